@@ -1,0 +1,613 @@
+// The eight add and modify forms without a server: their fields, the records they send, their
+// checks in order, the exact-key preselection, and the change frame around them (what Save,
+// the answer, Cancel and closing do) through the fake server.
+#include "tables/DepartmentForms.h"
+#include "tables/DivisionForms.h"
+#include "tables/ExtensionForms.h"
+#include "tables/LineForms.h"
+
+#include "TablesTestSupport.h"
+#include "changes/ChangeRequest.h"
+#include "remote/CheckedLines.h"
+#include "support/FakeServer.h"
+#include "support/FakeSite.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempHome.h"
+#include "support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+using namespace quillon;
+using tablestest::items;
+using tablestest::pick;
+using testsupport::FakeSite;
+using State = ChangeExchange::State;
+
+namespace {
+
+using Opener = std::function<std::unique_ptr<ChangeForm>()>;
+
+template <class W>
+Opener add() {
+    return [] { return std::make_unique<W>(); };
+}
+template <class W>
+Opener edit(QStringList row) {
+    return [row] { return std::make_unique<W>(row); };
+}
+
+const QStringList kDivRow{"0003", "Operations"};
+const QStringList kDptRow{"0100", "Front Office", "3"};
+const QStringList kExtRow{"0012", "Front Desk", "100", "12.50", "0.00", "2.00", "148", ""};
+const QStringList kLineRow{"0005", "12", "1"};
+
+QLineEdit* box(ChangeForm& f, const char* name) {
+    auto* b = f.findChild<QLineEdit*>(QString::fromLatin1(name));
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+}
+QComboBox* list(ChangeForm& f, const char* name) {
+    auto* c = f.findChild<QComboBox*>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tablestest::writeMirror(home);
+        FakeSite::addServerTables(server);
+    }
+    // The answer the server writes for the request the form sent.
+    void answer(ChangeForm& f, const QByteArray& bytes) {
+        const QString done = f.exchange().answerName();
+        server.on(answerPollLine(done)).reply(done + "\n");
+        server.addFile(FakeSite::folder() + "/" + done, bytes);
+    }
+    QString missingReply(ChangeForm& f) {
+        return "ls: cannot access '" + f.exchange().answerName() + "': No such file or directory\n";
+    }
+    // Fetches of table files (a pull fetches 13).
+    int tableFetches() const {
+        int n = 0;
+        for (const auto& fetch : server.fetches())
+            if (fetch.remotePath.endsWith(".csv")) ++n;
+        return n;
+    }
+
+    testsupport::TempHome home;
+    FakeSite site;
+    testsupport::FakeServer server;
+    testsupport::ScriptedPrompter prompter;
+};
+
+// ---- fields ---------------------------------------------------------------------------------
+
+TEST_F(FormTest, TheDivisionFormsHoldTheNumberAndTheName) {
+    fAddDiv a;
+    EXPECT_EQ(a.windowTitle(), "Add Division ");
+    EXPECT_TRUE(a.txtdivnumber->isEnabled());
+    EXPECT_TRUE(a.txtDivName->text().isEmpty());
+    fEditDiv e(kDivRow);
+    EXPECT_EQ(e.windowTitle(), "Modify Division");
+    EXPECT_FALSE(e.txtdivnumber->isEnabled());
+    EXPECT_EQ(e.txtdivnumber->text(), "0003");
+    EXPECT_EQ(e.txtDivName->text(), "Operations");
+    EXPECT_EQ(e.txtdivnumberold->text(), "0003");
+    EXPECT_EQ(e.txtDivNameold->text(), "Operations");
+    EXPECT_TRUE(e.txtDivNameold->isHidden());
+}
+
+TEST_F(FormTest, PickListsShowTheMirrorInFileOrderWithTheirKeys) {
+    fAddDpt d;
+    EXPECT_EQ(d.windowTitle(), "Add Department");
+    EXPECT_EQ(items(d.cboDivision),
+              (QStringList{"12345 Big Division", "0003 Operations", "1234 Twelve"}));
+    EXPECT_EQ(items(d.cboDivisionhidden), (QStringList{"12345", "0003", "1234"}));
+    EXPECT_EQ(d.cboDivision->currentIndex(), -1);
+    EXPECT_TRUE(d.cboDivisionhidden->isHidden());
+    EXPECT_FALSE(d.cboDivision->isEditable());
+    pick(d.cboDivision, "1234 Twelve");
+    EXPECT_EQ(d.cboDivisionhidden->currentText(), "1234");
+
+    FAddLine l;
+    EXPECT_EQ(items(l.cboext), (QStringList{"0012 Front Desk", "12345 Suite", "1234 Lobby"}));
+    EXPECT_EQ(items(l.cbolt), (QStringList{"0001 Administrative", "0003 Guest Room"}));
+    fAddext x;
+    EXPECT_EQ(items(x.cboDepartmenthidden), (QStringList{"0100", "10000", "1000"}));
+    for (QLineEdit* amount : {x.txtequipment, x.txtcredit, x.txtoverhead, x.txttotal, x.txtother})
+        EXPECT_EQ(amount->text(), "0");
+}
+
+TEST_F(FormTest, AMissingTableLeavesItsListEmptyAndIsTold) {
+    QFile::remove(home.file("North/Bats/div.csv"));
+    prompter.ok();
+    fAddDpt d;
+    EXPECT_EQ(d.cboDivision->count(), 0);
+    EXPECT_EQ(prompter.messages(),
+              QStringList{"The table div.csv is not on this computer. Choose the site again to "
+                          "fetch its tables."});
+}
+
+// Exact keys: 1234 is never taken for 12345 (listed first), 1000 never for 10000.
+TEST_F(FormTest, ModifyFormsPreselectTheRowsOwnKey) {
+    feditdpt d1({"0100", "Front Office", "1234"});
+    EXPECT_EQ(d1.cboDivision->currentText(), "1234 Twelve");
+    EXPECT_EQ(d1.cboDivisionhidden->currentText(), "1234");
+    feditdpt d2({"0100", "Front Office", "12345"});
+    EXPECT_EQ(d2.cboDivision->currentText(), "12345 Big Division");
+    feditdpt d3({"0100", "Front Office", "3"});
+    EXPECT_EQ(d3.cboDivision->currentText(), "0003 Operations");
+    feditext x({"0012", "Front Desk", "1000", "1", "0", "0", "0", "0"});
+    EXPECT_EQ(x.cboDepartment->currentText(), "1000 Thousand");
+    feditline l({"0006", "1234", "3"});
+    EXPECT_EQ(l.cboext->currentText(), "1234 Lobby");
+    EXPECT_EQ(l.cbolt1->currentText(), "0003 Guest Room");
+    // A key the table does not hold chooses nothing.
+    feditline missing({"0006", "99", "1"});
+    EXPECT_EQ(missing.cboext->currentIndex(), -1);
+    EXPECT_EQ(missing.cbolt1->currentText(), "0001 Administrative");
+}
+
+TEST_F(FormTest, NumberBoxesKeepTheLongestNumberAndNamesTwentyFiveTypedCharacters) {
+    fAddext x;
+    QTest::keyClicks(x.txtextnumber, "12a");
+    EXPECT_EQ(x.txtextnumber->text(), "12");
+    x.txtequipment->setText("1,000");
+    EXPECT_EQ(x.txtequipment->text(), "1");
+    x.txtcredit->setText("-");
+    EXPECT_EQ(x.txtcredit->text(), "");
+    QTest::keyClicks(x.txtextname, QString(30, QLatin1Char('n')));
+    EXPECT_EQ(x.txtextname->text(), QString(25, QLatin1Char('n')));
+
+    // A longer stored name stays whole and is sent whole.
+    QStringList row = kExtRow;
+    row[1] = QString(30, QLatin1Char('L'));
+    row[7] = "0";
+    feditext e(row);
+    EXPECT_EQ(e.txtextname->text(), row[1]);
+    QTest::keyClick(e.txtextname, Qt::Key_End);
+    QTest::keyClick(e.txtextname, Qt::Key_M);
+    EXPECT_EQ(e.txtextname->text(), row[1]);
+    EXPECT_TRUE(e.recordsNow().first().contains(",\"" + row[1] + "\","));
+}
+
+// ---- records ---------------------------------------------------------------------------------
+
+struct RecordCase {
+    const char* name;
+    Opener open;
+    std::function<void(ChangeForm&)> fill;
+    QString record;
+};
+void PrintTo(const RecordCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Records : public FormTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(Records, SaveWritesTheRecordAsTheFileMustHoldIt) {
+    const RecordCase& c = GetParam();
+    const auto f = c.open();
+    c.fill(*f);
+    EXPECT_EQ(f->recordsNow(), QStringList{c.record});
+    f->cmdsave_Click();
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+    ASSERT_EQ(f->state(), State::Waiting);
+    const QString todo = f->exchange().requestName();
+    EXPECT_EQ(server.linesOf(0).value(1).toStdString(),
+              withExitStatus("echo '" + c.record + "' > " + todo).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, Records,
+    ::testing::Values(
+        RecordCase{"AddDivision", add<fAddDiv>(),
+                   [](ChangeForm& f) {
+                       box(f, "txtdivnumber")->setText("7");
+                       box(f, "txtDivName")->setText("Sales  Team ");
+                   },
+                   "1,add,div,7,Sales  Team "},
+        RecordCase{"ModifyDivision", edit<fEditDiv>(kDivRow),
+                   [](ChangeForm& f) { box(f, "txtDivName")->setText("Ops  North"); },
+                   "1,mod,div,0003,\"Operations\",0003,\"Ops  North\""},
+        RecordCase{"AddDepartment", add<fAddDpt>(),
+                   [](ChangeForm& f) {
+                       box(f, "txtdptnumber")->setText("120");
+                       box(f, "txtdptname")->setText("Sales");
+                       pick(list(f, "cboDivision"), "0003 Operations");
+                   },
+                   "1,add,dpt,120,Sales,0003"},
+        // Unchanged but for the name: the old division as the mirror holds it, the new one as
+        // the key, and the one trailing blank.
+        RecordCase{"ModifyDepartment", edit<feditdpt>({"0003", "Old", "3"}),
+                   [](ChangeForm& f) { box(f, "txtdptname")->setText("New"); },
+                   "1,mod,dpt,0003,\"Old\",3,0003,\"New\",0003 "},
+        RecordCase{"AddExtension", add<fAddext>(),
+                   [](ChangeForm& f) {
+                       box(f, "txtextnumber")->setText("1060");
+                       box(f, "txtextname")->setText("Gift Shop");
+                       pick(list(f, "cboDepartment"), "0100 Front Office");
+                       box(f, "txtequipment")->setText("5.00");
+                   },
+                   "1,add,ext,1060,Gift Shop,0100,5.00,0,0,0,0"},
+        RecordCase{"ModifyExtension", edit<feditext>(kExtRow),
+                   [](ChangeForm& f) {
+                       box(f, "txtextname")->setText("Front  Desk");
+                       box(f, "txtother")->setText("0");
+                   },
+                   "1,mod,ext,0012,\"Front Desk\",100,12.50,0.00,2.00,148,,0012,\"Front  Desk\","
+                   "0100,12.50,0.00,2.00,148,0  "},
+        RecordCase{"AddLine", add<FAddLine>(),
+                   [](ChangeForm& f) {
+                       box(f, "txtlinenumber")->setText("8");
+                       pick(list(f, "cboext"), "0012 Front Desk");
+                       pick(list(f, "cbolt"), "0001 Administrative");
+                   },
+                   "1,add,line,8,0012,0001"},
+        RecordCase{"ModifyLineUnchanged", edit<feditline>(kLineRow), [](ChangeForm&) {},
+                   "1,mod,line,0005,12,1,0005,0012,0001"}));
+
+// ---- checks ---------------------------------------------------------------------------------
+
+struct CheckCase {
+    const char* name;
+    Opener open;
+    std::function<void(ChangeForm&)> fill;
+    QString message;
+};
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Checks : public FormTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(Checks, TheFirstFailingCheckIsToldAndNothingIsSent) {
+    const CheckCase& c = GetParam();
+    const auto f = c.open();
+    c.fill(*f);
+    prompter.ok();
+    f->cmdsave_Click();
+    EXPECT_EQ(prompter.messages(), QStringList{c.message});
+    EXPECT_TRUE(server.shellRequests().empty());
+    EXPECT_EQ(f->state(), State::Idle);
+    EXPECT_FALSE(f->cmdsave->isHidden());
+    EXPECT_TRUE(f->cmdsave->isEnabled());
+}
+
+const auto kNothing = [](ChangeForm&) {};
+const QString kNameChars =
+    "may not hold a comma, a double quote, a backslash or a control character.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, Checks,
+    ::testing::Values(
+        CheckCase{"AddDivisionEmpty", add<fAddDiv>(), kNothing, "You must enter a Division name"},
+        CheckCase{"AddDivisionWithoutNumber", add<fAddDiv>(),
+                  [](ChangeForm& f) { box(f, "txtDivName")->setText("Sales"); },
+                  "You must enter a Division number"},
+        CheckCase{"AddDivisionCommaInTheName", add<fAddDiv>(),
+                  [](ChangeForm& f) {
+                      box(f, "txtdivnumber")->setText("7");
+                      box(f, "txtDivName")->setText("Sales, North");
+                  },
+                  "The Division Name " + kNameChars},
+        CheckCase{"AddDivisionDecimalNumber", add<fAddDiv>(),
+                  [](ChangeForm& f) {
+                      box(f, "txtdivnumber")->setText("7.5");
+                      box(f, "txtDivName")->setText("Sales");
+                  },
+                  "The Division Number must be a whole number: digits only."},
+        CheckCase{"ModifyDivisionNameEmptied", edit<fEditDiv>(kDivRow),
+                  [](ChangeForm& f) { box(f, "txtDivName")->clear(); },
+                  "You must enter a Division name"},
+        CheckCase{"ModifyDivisionQuoteInTheName", edit<fEditDiv>(kDivRow),
+                  [](ChangeForm& f) { box(f, "txtDivName")->setText("Ops \"North\""); },
+                  "The Division Name " + kNameChars},
+        CheckCase{"AddDepartmentWithoutDivision", add<fAddDpt>(),
+                  [](ChangeForm& f) {
+                      box(f, "txtdptnumber")->setText("1");
+                      box(f, "txtdptname")->setText("A");
+                  },
+                  "You must Choose a Division"},
+        CheckCase{"AddDepartmentEmpty", add<fAddDpt>(), kNothing,
+                  "You must enter a Department name"},
+        CheckCase{"ModifyDepartmentDivisionNotInTheTable", edit<feditdpt>({"0100", "A", "99"}),
+                  kNothing, "You must Choose a Division"},
+        CheckCase{"ModifyDepartmentBackslash", edit<feditdpt>(kDptRow),
+                  [](ChangeForm& f) { box(f, "txtdptname")->setText("A\\B"); },
+                  "The Department Name " + kNameChars},
+        CheckCase{"AddExtensionEmpty", add<fAddext>(), kNothing,
+                  "You must enter a name for this extension"},
+        CheckCase{"AddExtensionWithoutNumber", add<fAddext>(),
+                  [](ChangeForm& f) { box(f, "txtextname")->setText("A"); },
+                  "You must enter an extension Number"},
+        CheckCase{"AddExtensionWithoutDepartment", add<fAddext>(),
+                  [](ChangeForm& f) {
+                      box(f, "txtextname")->setText("A");
+                      box(f, "txtextnumber")->setText("1");
+                  },
+                  "You must choose a Department"},
+        CheckCase{"AddExtensionAnAmountCleared", add<fAddext>(),
+                  [](ChangeForm& f) {
+                      box(f, "txtextname")->setText("A");
+                      box(f, "txtextnumber")->setText("1");
+                      box(f, "txtother")->clear();
+                  },
+                  "You must enter a value in Other category"},
+        CheckCase{"AddExtensionHalfANumber", add<fAddext>(),
+                  [](ChangeForm& f) {
+                      box(f, "txtextname")->setText("A");
+                      box(f, "txtextnumber")->setText("1");
+                      pick(list(f, "cboDepartment"), "0100 Front Office");
+                      box(f, "txtequipment")->setText("5.");
+                  },
+                  "The Equipment Cost must be a number such as 12.50: digits, an optional sign "
+                  "and \".\" before the decimals."},
+        CheckCase{"ModifyExtensionOtherEmpty", edit<feditext>(kExtRow), kNothing,
+                  "You must enter a value in Other category"},
+        CheckCase{"ModifyExtensionNumberAndNameEmpty", edit<feditext>(kExtRow),
+                  [](ChangeForm& f) {
+                      box(f, "txtextnumber")->clear();
+                      box(f, "txtextname")->clear();
+                  },
+                  "You must enter an extension Number"},
+        CheckCase{"ModifyExtensionNameEmpty", edit<feditext>(kExtRow),
+                  [](ChangeForm& f) {
+                      box(f, "txtother")->setText("0");
+                      box(f, "txtextname")->clear();
+                  },
+                  "YYou must enter an extension Name"},
+        CheckCase{"ModifyExtensionTotalEmpty", edit<feditext>(kExtRow),
+                  [](ChangeForm& f) {
+                      box(f, "txtother")->setText("0");
+                      box(f, "txttotal")->clear();
+                  },
+                  "YYou must enter a value in Total category"},
+        CheckCase{"AddLineEmpty", add<FAddLine>(), kNothing, "You must enter a Line number"},
+        CheckCase{"AddLineWithoutExtension", add<FAddLine>(),
+                  [](ChangeForm& f) { box(f, "txtlinenumber")->setText("8"); },
+                  "You must choose an Extension"},
+        CheckCase{"AddLineWithoutLineType", add<FAddLine>(),
+                  [](ChangeForm& f) {
+                      box(f, "txtlinenumber")->setText("8");
+                      pick(list(f, "cboext"), "1234 Lobby");
+                  },
+                  "You must choose a Line Type"},
+        CheckCase{"ModifyLineExtensionNotInTheTable", edit<feditline>({"0005", "99", "1"}),
+                  kNothing, "You must choose an Extension"}));
+
+// ---- the frame --------------------------------------------------------------------------------
+
+TEST_F(FormTest, SaveLocksTheFormAndAnAcceptedAnswerFinishesInOrder) {
+    feditdpt f(kDptRow);
+    f.show();
+    EXPECT_FALSE(f.tmrreport->isActive());  // the one form whose dots wait for Save
+    f.txtdptname->setText("Front Desk");
+    f.cmdsave_Click();
+    EXPECT_TRUE(f.cmdsave->isHidden());
+    EXPECT_TRUE(f.cmdcancel->isHidden());
+    EXPECT_FALSE(f.txtdptname->isEnabled());
+    EXPECT_FALSE(f.cboDivision->isEnabled());
+    EXPECT_FALSE(f.lblrunning->isHidden());
+    EXPECT_EQ(f.lblrunning->text(), "Saving Data");
+    EXPECT_FALSE(f.cmdwaitcancel->isHidden());
+    EXPECT_TRUE(f.tmrreport->isActive());
+    EXPECT_TRUE(f.tmrcheckdone->isActive());
+    f.tmrreport_Timer();
+    EXPECT_EQ(f.lblrunning->text(), "Saving Data.");
+
+    server.on(answerPollLine(f.exchange().answerName())).reply(missingReply(f));
+    f.tmrcheckdone_Timer();
+    EXPECT_EQ(f.state(), State::Waiting);
+    answer(f, "1,Record modify OK\n");
+    prompter.ok();
+    f.tmrcheckdone_Timer();
+
+    EXPECT_EQ(prompter.messages(), QStringList{"DPT Modified OK"});
+    EXPECT_EQ(f.lblrunning->text(), "Refreshing System information. Please wait");
+    EXPECT_FALSE(f.tmrreport->isActive());
+    EXPECT_FALSE(f.tmrcheckdone->isActive());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    const QString done = f.exchange().answerName();
+    const QStringList lines = server.linesOf(0);
+    EXPECT_EQ(lines.mid(2).join('\n').toStdString(),
+              QStringList({"ls " + done, "ls " + done, withExitStatus("./do_csv.sh"),
+                           "echo \">>reload_DPT"})
+                  .join('\n')
+                  .toStdString());
+    EXPECT_FALSE(server.isShellOpen(0));
+    // The answer, the pull after it and the pull of closing.
+    EXPECT_EQ(server.fetches().front().remotePath, "/usr/varnel/" + done);
+    EXPECT_EQ(tableFetches(), 26);
+    EXPECT_TRUE(f.txtdptname->isEnabled());
+}
+
+TEST_F(FormTest, TheAddDivisionFormPullsNoTablesWhenItCloses) {
+    fAddDiv f;
+    f.show();
+    f.txtdivnumber->setText("7");
+    f.txtDivName->setText("Sales");
+    f.cmdsave_Click();
+    answer(f, "1,Record added OK\n");
+    prompter.ok();
+    f.tmrcheckdone_Timer();
+    EXPECT_EQ(prompter.messages(), QStringList{"Div added OK"});
+    EXPECT_EQ(tableFetches(), 13);
+}
+
+TEST_F(FormTest, ARefusedAnswerIsShownAndTheTablesAreStillRewrittenAndPulled) {
+    fEditDiv f(kDivRow);
+    f.show();
+    f.cmdsave_Click();
+    answer(f, "1,Record not found\n");
+    prompter.ok();
+    f.tmrcheckdone_Timer();
+    EXPECT_EQ(prompter.messages(), QStringList{"1,Record not found\r\nRefeshing Data"});
+    const QStringList lines = server.linesOf(0);
+    EXPECT_EQ(lines.last(), withExitStatus("./do_csv.sh"));
+    EXPECT_FALSE(lines.contains("echo \">>reload_DIV"));
+    EXPECT_EQ(tableFetches(), 26);
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(FormTest, CancelBeforeSavingSendsNothingAndPullsAsTheFormPulls) {
+    for (const bool pulls : {false, true}) {
+        const std::unique_ptr<ChangeForm> f =
+            pulls ? std::unique_ptr<ChangeForm>(std::make_unique<fAddDpt>())
+                  : std::unique_ptr<ChangeForm>(std::make_unique<fAddDiv>());
+        f->show();
+        QTest::mouseClick(f->cmdcancel, Qt::LeftButton);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->result(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(server.shellRequests().empty());
+    EXPECT_EQ(tableFetches(), 13);
+}
+
+TEST_F(FormTest, ATickWhileTheRequestIsSentSendsNothing) {
+    fAddDiv f;
+    f.txtdivnumber->setText("7");
+    f.txtDivName->setText("Sales");
+    server.on(QRegularExpression("^echo ")).then([&f](const QString&) { f.tmrcheckdone_Timer(); });
+    f.cmdsave_Click();
+    EXPECT_EQ(f.state(), State::Waiting);
+    EXPECT_EQ(server.linesOf(0).size(), 2);  // cd and the record
+}
+
+TEST_F(FormTest, ASessionThatCannotOpenLeavesTheFormToTryAgain) {
+    fAddDiv f;
+    f.show();
+    f.txtdivnumber->setText("7");
+    f.txtDivName->setText("Sales");
+    server.failOpen(kSessionUnreachable, "Could not connect to 10.0.0.7: refused");
+    prompter.ok();
+    f.cmdsave_Click();
+    EXPECT_EQ(prompter.messages(),
+              QStringList{"The request was not sent: Could not connect to 10.0.0.7: refused"});
+    EXPECT_EQ(f.state(), State::Idle);
+    EXPECT_FALSE(f.cmdsave->isHidden());
+    EXPECT_TRUE(f.txtDivName->isEnabled());
+    EXPECT_TRUE(f.lblrunning->isHidden());
+    EXPECT_TRUE(f.isVisible());
+    f.cmdsave_Click();
+    EXPECT_EQ(f.state(), State::Waiting);
+}
+
+const QString kCancelled = QStringLiteral(
+    "The wait for the server's answer was cancelled. The server may still carry out the "
+    "request.");
+
+enum class EndOfWait { CancelBetweenPolls, CancelDuringAPoll, CloseTheForm };
+
+class EndingTheWait : public FormTest, public ::testing::WithParamInterface<EndOfWait> {};
+
+// The long-wait Cancel between polls and during one, and closing the form while it waits.
+TEST_P(EndingTheWait, ClosesTheSessionTellsAndCloses) {
+    feditdpt f(kDptRow);
+    f.show();
+    f.cmdsave_Click();
+    ASSERT_EQ(f.state(), State::Waiting);
+    const int pulled = tableFetches();
+    prompter.ok();
+    switch (GetParam()) {
+        case EndOfWait::CancelBetweenPolls:
+            QTest::mouseClick(f.cmdwaitcancel, Qt::LeftButton);
+            break;
+        case EndOfWait::CancelDuringAPoll:
+            server.on(answerPollLine(f.exchange().answerName()))
+                .blocksUntilCancel()
+                .then([&f](const QString&) {
+                    QTimer::singleShot(20, &f, [&f] { f.cmdwaitcancel_Click(); });
+                });
+            f.tmrcheckdone_Timer();
+            break;
+        case EndOfWait::CloseTheForm:
+            f.close();
+            break;
+    }
+    EXPECT_EQ(prompter.messages(), QStringList{kCancelled});
+    EXPECT_FALSE(server.isShellOpen(0));
+    EXPECT_FALSE(f.tmrcheckdone->isActive());
+    EXPECT_FALSE(f.isVisible());
+    // Closing pulls the tables; nothing runs ./do_csv.sh on a session that is gone.
+    EXPECT_EQ(tableFetches(), pulled + 13);
+    EXPECT_FALSE(server.linesOf(0).contains(withExitStatus("./do_csv.sh")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EndingTheWait,
+                         ::testing::Values(EndOfWait::CancelBetweenPolls,
+                                           EndOfWait::CancelDuringAPoll, EndOfWait::CloseTheForm));
+
+TEST_F(FormTest, TheFormStaysWhileTheRequestIsSent) {
+    fAddDiv f;
+    f.show();
+    f.txtdivnumber->setText("7");
+    f.txtDivName->setText("Sales");
+    bool stayed = false;
+    server.on(QRegularExpression("^echo ")).blocksUntilCancel().then([&](const QString&) {
+        QTimer::singleShot(10, &f, [&] {
+            f.close();
+            stayed = f.isVisible();
+            f.cmdwaitcancel_Click();
+        });
+    });
+    prompter.ok();
+    f.cmdsave_Click();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(prompter.messages(),
+              QStringList{"Sending the request was cancelled. The server may still carry out "
+                          "the request."});
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(FormTest, NoAnswerWithinTheLimitIsToldAndTheTablesAreRewrittenAndPulled) {
+    home.write("KTReports.ini", "[Sites]\r\nAnswerTimeout=1\r\n");
+    fEditDiv f(kDivRow);
+    f.show();
+    f.cmdsave_Click();
+    f.tmrcheckdone->stop();  // the test ticks
+    server.on(answerPollLine(f.exchange().answerName())).reply(missingReply(f));
+    f.tmrcheckdone_Timer();
+    EXPECT_EQ(f.state(), State::Waiting);
+    QTest::qWait(1100);
+    prompter.ok();
+    f.tmrcheckdone_Timer();
+    EXPECT_EQ(prompter.messages(),
+              QStringList{"The server has not answered within 1 second. The server may still "
+                          "carry out the request.\r\nRefeshing Data"});
+    EXPECT_EQ(server.linesOf(0).last(), withExitStatus("./do_csv.sh"));
+    EXPECT_EQ(tableFetches(), 26);
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(FormTest, ATablePullThatFailsIsToldOnce) {
+    server.failOpen(kSessionUnreachable, "refused", testsupport::FakeServer::Times::Every,
+                    testsupport::FakeServer::Kind::Files);
+    fEditDiv f(kDivRow);
+    f.show();
+    f.cmdsave_Click();
+    server.on(answerPollLine(f.exchange().answerName())).reply(f.exchange().answerName());
+    prompter.ok().ok();
+    f.tmrcheckdone_Timer();
+    // The answer could not be fetched either; both pulls fail, one message says so.
+    ASSERT_EQ(prompter.messages().size(), 2);
+    EXPECT_TRUE(prompter.messages()[0].endsWith("could not be fetched: refused\r\nRefeshing Data"));
+    EXPECT_EQ(prompter.messages()[1],
+              "The tables of this site could not all be fetched again: refused");
+}
+
+}  // namespace
