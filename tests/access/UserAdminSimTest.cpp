@@ -266,7 +266,7 @@ TEST_F(AdminOnServer, ASessionLostInAWriteLeavesTheOldFilesWhole) {
         QTest::mouseClick(w.cmdmoduser, Qt::LeftButton);
         if (!dropped()) GTEST_SKIP() << "the stand-in server has no drop_line knob (sim/start it)";
         EXPECT_TRUE(prompter.messages().last().startsWith(
-            QStringLiteral("The functions of DROP_T may not have been changed.")))
+            QStringLiteral("The functions of DROP_T were not changed.")))
             << prompter.messages().last().toStdString();
         EXPECT_NE(w.result(), QDialog::Accepted);
     }
@@ -323,6 +323,7 @@ TEST_F(AdminOnServer, PlantedLinksAndLeftoversAreNeitherFollowedNorInTheWay) {
     SimServer::writeSiteFile(QStringLiteral("linkvictim.txt"), victim);
     SimServer::writeSiteFile(kPlantButtons, "ENABLED BUTTONS DO NOT REMOVE THIS LINE\n");
     SimServer::writeSiteFile(kPlantUser, UserFile::digestOf(QStringLiteral("old")).toLatin1() + "\n");
+    const QString userMode = modeOf(kPlantUser);
     const QString dir = SimServer::siteDir();
     const QString link = dir + QStringLiteral("/ACL/BUTTONS/.PLANT_T.BUT.tmp");
     const QString leftover = dir + QStringLiteral("/ACL/USERS/.PLANT_T.USE.tmp");
@@ -350,7 +351,7 @@ TEST_F(AdminOnServer, PlantedLinksAndLeftoversAreNeitherFollowedNorInTheWay) {
               QByteArray("ENABLED BUTTONS DO NOT REMOVE THIS LINE\n01.cmddetail\n03.cmdcost\n"));
     EXPECT_EQ(SimServer::readSiteFile(kPlantUser),
               UserFile::digestOf(QStringLiteral("new1")).toLatin1() + "\n");
-    EXPECT_EQ(modeOf(kPlantUser), QStringLiteral("666"));
+    EXPECT_EQ(modeOf(kPlantUser), userMode);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     QFile::remove(link);
     QFile::remove(leftover);
