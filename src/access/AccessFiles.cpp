@@ -113,7 +113,8 @@ QByteArray readWholeFile(const QString& path) {
 }  // namespace
 
 bool isValidUserName(const QString& typed) {
-    // The longest of the names made from it is the temporary one, .<USER>.USE.tmp.
+    // As long as .<USER>.USE.tmp, once the temporary name, may be: the longest made from it
+    // now, mktemp's .<USER>.XXXXXX, is shorter.
     return isSafeFileName(
         typed,
         kMaxServerFileName - int(qstrlen(".") + qstrlen(UserFileKind::suffix) + qstrlen(".tmp")));

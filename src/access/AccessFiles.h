@@ -20,8 +20,8 @@ struct ServerFailure;
 
 // A user name that may be used at all: it becomes a file name on the server, so only letters,
 // digits, '_', '-' and '.', not starting with '.' or '-', and no longer than its files' names
-// (the longest, .<USER>.USE.tmp, was once the temporary name) allow. Every other name is refused before any
-// line reaches the server.
+// allow (as .<USER>.USE.tmp, once the temporary name, allowed). Every other name is refused
+// before any line reaches the server.
 bool isValidUserName(const QString& typed);
 // Why a name is refused, for the user.
 QString userNameRule();
