@@ -32,41 +32,72 @@ QString fileWord(const QString& name) {
 QString loginWord(const QString& login) {
     return plainOrQuoted(login, isPlainAccountName(login));
 }
-// The temporary name a file's new content is written under: hidden, so no listing of user
-// files (*.USE) ever shows it, and never a user's own file, as no user name begins with '.'.
-QString tempWord(const QString& name) {
-    return plainOrQuoted(QLatin1Char('.') + name + QStringLiteral(".tmp"),
-                         isSafeFileName(name, kMaxServerFileName));
+// The temporary file as the lines after its creation name it.
+QString tempWord() {
+    return QStringLiteral("\"$%1\"").arg(QLatin1String(kTempVariable));
 }
-// The lines that put `texts` (each "echo <text>") into the file's temporary name.
-QStringList contentLines(const QString& name, const QStringList& texts) {
-    const QString temp = tempWord(name);
-    QStringList lines;
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        lines << QStringLiteral("echo %1 %2%3").arg(texts.at(i), i == 0 ? ">" : ">>", temp);
-    return lines;
+// Makes the temporary file: hidden, so no listing of user files (*.USE) ever shows it, never a
+// user's own file (no user name begins with '.'), and new, so no link or leftover file under
+// a name known beforehand is written through.
+QString createLine(const QString& stem) {
+    const QString pattern = QLatin1Char('.') + stem + QStringLiteral(".XXXXXX");
+    return QStringLiteral("%1=$(mktemp %2)")
+        .arg(QLatin1String(kTempVariable),
+             plainOrQuoted(pattern, isSafeFileName(stem, kMaxServerFileName)));
 }
-// The file's write without its access lines: content into the temporary name, then moved.
-FileWrite fileWrite(const QString& name, const QStringList& texts) {
-    return {name, contentLines(name, texts), {},
-            QStringLiteral("mv -f %1 %2").arg(tempWord(name), fileWord(name)),
-            QStringLiteral("ls -1 ") + fileWord(name)};
+// "echo <text>" into the temporary file, the first one starting it.
+QString echoLine(const QString& text, bool first) {
+    return QStringLiteral("echo %1 %2%3").arg(text, first ? ">" : ">>", tempWord());
 }
-// Mode, owner and group as the given values, on the temporary file.
-QStringList accessLines(const QString& name, const QString& owner, const QString& group) {
-    const QString temp = tempWord(name);
-    return {QStringLiteral("sudo chmod 666 ") + temp,
-            QStringLiteral("sudo chown %1 %2").arg(owner, temp),
-            QStringLiteral("sudo chgrp %1 %2").arg(group, temp)};
+// A line of a button file appended exactly as it stands: printf, not echo, which takes "-n" or
+// "-e" for options and, on some shells, backslashes for escapes. A control character (a tab)
+// cannot be typed into the shell line; such a line goes as printf's format with the character
+// as an octal escape.
+QString appendLine(const QString& line) {
+    if (std::none_of(line.begin(), line.end(), isControlCharacter))
+        return QStringLiteral("printf '%s\\n' %1 >>%2")
+            .arg(plainOrQuoted(line, isSafeFileName(line, kMaxServerFileName)), tempWord());
+    QString format;
+    for (const QChar c : line) {
+        if (c == QLatin1Char('\\'))
+            format += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('%'))
+            format += QStringLiteral("%%");
+        // A format that starts with '-' would be read as an option.
+        else if (isControlCharacter(c) || (format.isEmpty() && c == QLatin1Char('-')))
+            format += QStringLiteral("\\%1").arg(
+                uint(uchar(platform::toCp1252(QString(c)).at(0))), 3, 8, QLatin1Char('0'));
+        else
+            format += c;
+    }
+    return QStringLiteral("printf %1 >>%2").arg(shellQuote(format + QStringLiteral("\\n")),
+                                                tempWord());
 }
-// Mode and owner (and group) of the file being replaced, on the temporary file. 666 first, so
-// that a file that was not there yet still becomes one the transfer login can read.
-QStringList keptAccessLines(const QString& name) {
-    const QString temp = tempWord(name);
-    const QString reference = QStringLiteral("--reference=") + fileWord(name);
-    return {QStringLiteral("sudo chmod 666 ") + temp,
-            QStringLiteral("sudo chmod %1 %2").arg(reference, temp),
-            QStringLiteral("sudo chown %1 %2").arg(reference, temp)};
+// The file's write without its access lines: content into the temporary file, then moved.
+FileWrite fileWrite(const QString& stem, const QString& name, const QStringList& content) {
+    return {name,
+            createLine(stem),
+            content,
+            {},
+            {},
+            QStringLiteral("mv -f %1 %2").arg(tempWord(), fileWord(name)),
+            QStringLiteral("ls -1 ") + fileWord(name),
+            QStringLiteral("rm -f ") + tempWord()};
+}
+// Mode and owner as the given values, on the temporary file, and its group (the stand-in and
+// some servers have no group of the shell login's name: only logged).
+void setAccess(FileWrite& write, const QString& owner, const QString& group) {
+    write.access = {QStringLiteral("sudo chmod 666 ") + tempWord(),
+                    QStringLiteral("sudo chown %1 %2").arg(owner, tempWord())};
+    write.kept = {QStringLiteral("sudo chgrp %1 %2").arg(group, tempWord())};
+}
+// Mode and owner of the file being replaced, on the temporary file. 666 first, so that a file
+// that was not there yet (no reference) still becomes one the transfer login can read.
+void keepAccess(FileWrite& write) {
+    const QString reference = QStringLiteral("--reference=") + fileWord(write.file);
+    write.access = {QStringLiteral("sudo chmod 666 ") + tempWord()};
+    write.kept = {QStringLiteral("sudo chmod %1 %2").arg(reference, tempWord()),
+                  QStringLiteral("sudo chown %1 %2").arg(reference, tempWord())};
 }
 QString digestWord(const QString& digest) {
     static const QRegularExpression hex(
@@ -82,7 +113,8 @@ QByteArray readWholeFile(const QString& path) {
 }  // namespace
 
 bool isValidUserName(const QString& typed) {
-    // The longest of the names made from it is the temporary one, .<USER>.USE.tmp.
+    // As long as .<USER>.USE.tmp, once the temporary name, may be: the longest made from it
+    // now, mktemp's .<USER>.XXXXXX, is shorter.
     return isSafeFileName(
         typed,
         kMaxServerFileName - int(qstrlen(".") + qstrlen(UserFileKind::suffix) + qstrlen(".tmp")));
@@ -189,18 +221,18 @@ std::optional<QString> UserFile::fetchDigest(ServerFiles& files, int site,
 
 FileWrite UserFile::writeLines(const QString& user, const QString& digest, Writer writer,
                                const QString& sshUser) {
-    const QString name = fileName(user);
-    FileWrite write = fileWrite(name, {digestWord(digest)});
+    FileWrite write = fileWrite(userFileStem(user), fileName(user),
+                                {echoLine(digestWord(digest), true)});
     switch (writer) {
         case Writer::AddUser:
-            write.access = accessLines(name, loginWord(sshUser), loginWord(sshUser));
+            setAccess(write, loginWord(sshUser), loginWord(sshUser));
             break;
         case Writer::OwnPassword:
-            write.access = accessLines(name, QStringLiteral("root"), QStringLiteral("users"));
+            setAccess(write, QStringLiteral("root"), QStringLiteral("users"));
             break;
         case Writer::AdminPassword:
-            write.access = keptAccessLines(name)
-                           << QStringLiteral("sudo chgrp users ") + tempWord(name);
+            keepAccess(write);
+            write.kept << QStringLiteral("sudo chgrp users ") + tempWord();
             break;
     }
     return write;
@@ -275,49 +307,69 @@ std::optional<QByteArray> ButtonFile::fetchContent(ServerFiles& files, int site,
 
 FileWrite ButtonFile::writeLines(int site, const QString& user, const QStringList& grantedLines,
                                  bool addUser, const QString& sshUser) {
-    const QString name = fileName(user);
-    QStringList texts{QLatin1String(kHeader)};
-    for (const QString& line : grantedLines) texts << fileWord(line);
-    FileWrite write = fileWrite(name, texts);
+    QStringList content{echoLine(QLatin1String(kHeader), true)};
+    for (const QString& line : grantedLines) content << appendLine(line);
+    FileWrite write = fileWrite(userFileStem(user), fileName(user), content);
     if (addUser) {
         const QString path = remotePath(site, user);
         write.content.prepend(QStringLiteral("sudo rm -f ") +
                               plainOrQuoted(path, isSafeServerPath(path)));
-        write.access = accessLines(name, loginWord(sshUser), loginWord(sshUser));
+        setAccess(write, loginWord(sshUser), loginWord(sshUser));
     } else {
-        write.access = keptAccessLines(name);
+        keepAccess(write);
     }
     return write;
 }
 
 ServerFailure runFileWrite(ServerShell& shell, const FileWrite& write, bool* mayHaveMoved) {
     bool moved = false;
-    const auto fail = [&](const ServerFailure& failure) {
+    bool created = false;
+    const auto fail = [&](const LineResult& r) {
+        // A temporary file left by a line that ended with a failing status is removed; after a
+        // time-out or a lost session the shell takes no more lines.
+        if (created && !moved && r.status && shell.isOpen()) shell.run(write.discard);
         if (mayHaveMoved) *mayHaveMoved = moved;
-        return failure;
+        return r.failure;
     };
-    for (const QString& line : write.content) {
+    const LineResult made = shell.runChecked(write.create);
+    if (!made.ok()) return fail(made);
+    created = true;
+    // The file stands in place only with its mode and owner: a refused mode or owner line
+    // stops the write before the move.
+    for (const QString& line : write.content + write.access) {
         const LineResult r = shell.runChecked(line);
-        if (!r.ok()) return fail(r.failure);
+        if (!r.ok()) return fail(r);
     }
-    for (const QString& line : write.access) {
+    for (const QString& line : write.kept) {
         const LineResult r = shell.run(line);
-        if (!r.ok()) return fail(r.failure);
+        if (!r.ok()) return fail(r);
         if (!r.reply.trimmed().isEmpty())
             WriteDebugLog(QStringLiteral("%1: %2").arg(line, r.reply.trimmed()));
     }
     const LineResult mv = shell.runChecked(write.move);
     // Only a move that ended with a failing status surely left the old file.
     moved = !mv.status || *mv.status == 0;
-    if (!mv.ok()) return fail(mv.failure);
-    const LineResult listed = shell.runChecked(write.verify);
-    if (!listed.ok()) return fail(listed.failure);
-    if (listed.reply.trimmed() != write.file)
-        return fail({kSessionFailed,
-                     QStringLiteral("The server does not list %1 after writing it: %2")
-                         .arg(write.file, listed.reply.trimmed()),
-                     write.verify});
+    if (!mv.ok()) return fail(mv);
+    LineResult listed = shell.runChecked(write.verify);
+    if (listed.ok() && listed.reply.trimmed() != write.file)
+        listed.failure = {kSessionFailed,
+                          QStringLiteral("The server does not list %1 after writing it: %2")
+                              .arg(write.file, listed.reply.trimmed()),
+                          write.verify};
+    if (!listed.ok()) return fail(listed);
     return {};
+}
+
+QString newPasswordProblem(const QString& password) {
+    if (const QString p = windows1252Problem(QStringLiteral("password"), password); !p.isEmpty())
+        return p;
+    if (password.size() > kMaxPasswordLength)
+        return QStringLiteral(
+                   "The password may be at most %1 characters long; this one has %2, and the "
+                   "characters after the %1th would not count.")
+            .arg(kMaxPasswordLength)
+            .arg(password.size());
+    return QString();
 }
 
 }  // namespace quillon

@@ -20,8 +20,8 @@ struct ServerFailure;
 
 // A user name that may be used at all: it becomes a file name on the server, so only letters,
 // digits, '_', '-' and '.', not starting with '.' or '-', and no longer than its files' names
-// (the longest, the temporary .<USER>.USE.tmp) allow. Every other name is refused before any
-// line reaches the server.
+// allow (as .<USER>.USE.tmp, once the temporary name, allowed). Every other name is refused
+// before any line reaches the server.
 bool isValidUserName(const QString& typed);
 // Why a name is refused, for the user.
 QString userNameRule();
@@ -33,22 +33,36 @@ QString userFileStem(const QString& typed);
 QStringList readTextLines(const QByteArray& bytes);
 
 // The shell lines that give a user or button file new content. The content is written whole
-// under a temporary name beside the file, given its mode, owner and group, and then moved over
+// into a temporary file beside the file, given its mode, owner and group, and then moved over
 // the file, so a session lost halfway leaves the old file as it was and the transfer login
 // never meets the new one with the shell login's umask; the file's final bytes are the
-// system's.
+// system's. The folders are open to every login: the temporary file is made new by mktemp
+// (never an existing file or a link planted under a known name), its name kept in the shell
+// variable kTempVariable between the lines.
 struct FileWrite {
     QString file;         // the file's name, as the verify line's reply gives it
+    QString create;       // checked: makes the temporary file
     QStringList content;  // checked, first to last: each must succeed
-    QStringList access;   // mode, owner and group of the temporary file; their output is logged
+    QStringList access;   // checked: the mode, and the owner where one is named
+    QStringList kept;     // group, and mode and owner kept from the replaced file: only logged,
+                          // as the reference may be missing by design
     QString move;         // checked: puts the temporary file in place
     QString verify;       // checked: lists the file, whose name must come back
+    QString discard;      // removes the temporary file when the write stops before the move
 };
+inline constexpr const char* kTempVariable = "qtmp";
 // Runs the write in the shell's current folder (the file's own); the first failure, or ok once
 // the file is listed on the server. `mayHaveMoved` tells whether the failure came when the move
-// may already have run (the file may hold the new content).
+// may already have run (the file may hold the new content); otherwise the file is as it was.
 ServerFailure runFileWrite(ServerShell& shell, const FileWrite& write,
                            bool* mayHaveMoved = nullptr);
+
+// The digest counts no character after the 120th of a password; a longer one would stand for
+// every password of the same first 120.
+inline constexpr int kMaxPasswordLength = 120;
+// Why a new password cannot be stored (a character without a Windows-1252 code, or longer
+// than kMaxPasswordLength); empty when it can.
+QString newPasswordProblem(const QString& password);
 
 // Where each of the two files lives and what its local copies are called.
 struct UserFileKind {
@@ -155,7 +169,7 @@ public:
                                                   ServerFailure* failure);
 
     // The lines that (re)write the file with the granted lines in the given order, to be run
-    // in folder(site) + "/". addUser also removes an old file first and sets mode 666 and the
+    // in folder(site) + "/". Each line after the header is written byte for byte as read. addUser also removes an old file first and sets mode 666 and the
     // shell login as owner and group; otherwise the file keeps the mode and owner of the one it
     // replaces (666 and the shell login's for a user who had none).
     static FileWrite writeLines(int site, const QString& user, const QStringList& grantedLines,

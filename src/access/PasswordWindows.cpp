@@ -46,11 +46,16 @@ bool PasswordWindow::confirmationMatches() const {
     return !confirm.isEmpty() && confirm == txtnewpasswd->text();
 }
 
-bool PasswordWindow::newPasswordRefused() const {
-    const QString problem = windows1252Problem(QStringLiteral("password"), txtnewpasswd->text());
+bool PasswordWindow::passwordRefused(QLineEdit* box, const QString& problem) {
     if (problem.isEmpty()) return false;
     tell(problem, platform::Icon::Exclamation);
+    box->setFocus();
+    box->selectAll();
     return true;
+}
+
+bool PasswordWindow::newPasswordRefused() const {
+    return passwordRefused(txtnewpasswd, newPasswordProblem(txtnewpasswd->text()));
 }
 
 namespace {
@@ -108,6 +113,11 @@ void frmpasswd::cmdmodpasswd_Click() {
         tell(kMismatch);
         return;
     }
+    // The stored digest is over Windows-1252 bytes: an old password with another character
+    // would be checked as a different one.
+    if (passwordRefused(txtoldpasswd, windows1252Problem(QStringLiteral("old password"),
+                                                          txtoldpasswd->text())))
+        return;
     if (newPasswordRefused()) return;
     const QString user = G().g_UserName;
     if (!isValidUserName(user)) {

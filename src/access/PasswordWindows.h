@@ -25,9 +25,12 @@ protected:
     PasswordWindow(QWidget* parent, QPushButton* change);
     // The click's own check: the confirmation must still equal the new password.
     bool confirmationMatches() const;
-    // A new password with a character the digest's Windows-1252 bytes cannot hold (it would be
-    // stored as the digest of another password) is refused and told; true when it was.
+    // A new password the digest cannot tell apart from another (newPasswordProblem: a
+    // character without a Windows-1252 code, more than 120 characters) is refused and told,
+    // its box focused; true when it was.
     bool newPasswordRefused() const;
+    // Tells the problem, if any, and focuses its box; true when there was one.
+    static bool passwordRefused(QLineEdit* box, const QString& problem);
 
     QPushButton* m_change;
 };

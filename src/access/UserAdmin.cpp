@@ -30,6 +30,13 @@ AdminOutcome failed(const QString& what, const ServerFailure& failure) {
             failure.code};
 }
 
+// A site without a server folder would have its user files looked for, and written, at the
+// server's root: every piece of work refuses it before it connects.
+std::optional<ServerFailure> noServerFolder(int site) {
+    if (!siteServerFolder(site).isEmpty()) return std::nullopt;
+    return ServerFailure{kSessionFailed, noServerFolderText(), QString()};
+}
+
 // A shell in the login's start folder. The windows that list or delete send a bare line feed
 // first; the writers start straight away once the prompt has come.
 std::unique_ptr<ServerShell> openAdminShell(int site, bool bareLineFeed, ServerFailure& failure) {
@@ -68,20 +75,24 @@ ServerFailure readBackDigest(int site, const QString& localFolder, const QString
 AdminOutcome writePassword(int site, const QString& localFolder, const QString& user,
                            const QString& newPassword, UserFile::Writer writer) {
     const QString notChanged = QStringLiteral("The password may not have been changed.");
+    const QString unchanged = QStringLiteral("The password was not changed.");
+    if (const auto none = noServerFolder(site)) return failed(unchanged, *none);
     const QString digest = UserFile::digestOf(newPassword);
     ServerFailure failure;
     const std::unique_ptr<ServerShell> shell = openAdminShell(site, false, failure);
-    if (!shell) return failed(QStringLiteral("The password was not changed."), failure);
+    if (!shell) return failed(unchanged, failure);
     if (const LineResult cd =
             changeFolderAsWritten(*shell, UserFile::folder(site) + QLatin1Char('/'));
         !cd.ok()) {
         shell->close();
-        return failed(QStringLiteral("The password was not changed."), cd.failure);
+        return failed(unchanged, cd.failure);
     }
+    bool mayHaveMoved = false;
     failure = runFileWrite(
-        *shell, UserFile::writeLines(user, digest, writer, shellTargetForSite(site).login));
+        *shell, UserFile::writeLines(user, digest, writer, shellTargetForSite(site).login),
+        &mayHaveMoved);
     shell->close();
-    if (!failure.ok()) return failed(notChanged, failure);
+    if (!failure.ok()) return failed(mayHaveMoved ? notChanged : unchanged, failure);
     if (failure = readBackDigest(site, localFolder, user, digest); !failure.ok())
         return failed(notChanged, failure);
     return done(QStringLiteral("Password Changed"));
@@ -127,6 +138,7 @@ UserList listSiteUsers(int site, const QString& localFolder) {
         list.code = failure.code;
         return list;
     };
+    if (const auto none = noServerFolder(site)) return fail(*none);
     ServerFailure failure;
     {
         const std::unique_ptr<ServerShell> shell = openAdminShell(site, true, failure);
@@ -182,6 +194,7 @@ AdminOutcome addUser(int site, const QString& typed, const QString& password,
         WriteDebugLog(QStringLiteral("adding ") + name +
                       QStringLiteral("  from lstItemHidden.Text"));
     WriteDebugLog(QStringLiteral("Item in list"));
+    if (const auto none = noServerFolder(site)) return failed(notAdded, *none);
     const QString sshUser = shellTargetForSite(site).login;
 
     ServerFailure failure;
@@ -237,6 +250,11 @@ AdminOutcome addUser(int site, const QString& typed, const QString& password,
 
 GrantsRead readGrants(int site, const QString& localFolder, const QString& user) {
     GrantsRead read;
+    if (const auto none = noServerFolder(site)) {
+        read.problem = failureText(*none);
+        read.code = none->code;
+        return read;
+    }
     ServerFailure failure;
     const std::unique_ptr<ServerFiles> files =
         ServerWork::instance().openFiles(filesRequestForSite(site), failure);
@@ -267,29 +285,33 @@ AdminOutcome writeGrants(int site, const QString& user, const QStringList& grant
         WriteDebugLog(QStringLiteral("adding ") + line +
                       QStringLiteral("  from lstItemHidden.Text"));
     WriteDebugLog(QStringLiteral("Item in list"));
+    const QString unchanged =
+        QStringLiteral("The functions of %1 were not changed.").arg(userFileStem(user));
+    if (const auto none = noServerFolder(site)) return failed(unchanged, *none);
     ServerFailure failure;
     const std::unique_ptr<ServerShell> shell = openAdminShell(site, false, failure);
-    if (!shell)
-        return failed(
-            QStringLiteral("The functions of %1 were not changed.").arg(userFileStem(user)),
-            failure);
+    if (!shell) return failed(unchanged, failure);
     if (const LineResult cd =
             changeFolderAsWritten(*shell, ButtonFile::folder(site) + QLatin1Char('/'));
         !cd.ok()) {
         shell->close();
-        return failed(notChanged, cd.failure);
+        return failed(unchanged, cd.failure);
     }
+    bool mayHaveMoved = false;
     failure =
         runFileWrite(*shell, ButtonFile::writeLines(site, user, grantedLines + unshownLines, false,
-                                                    QString()));
+                                                    QString()),
+                     &mayHaveMoved);
     shell->close();
-    if (!failure.ok()) return failed(notChanged, failure);
+    if (!failure.ok()) return failed(mayHaveMoved ? notChanged : unchanged, failure);
     WriteDebugLog(QStringLiteral("DONE RUNNING REPORT"));
     return done(QStringLiteral("USERS SETTINGS MODIFIED"));
 }
 
 AdminOutcome changeOwnPassword(int site, const QString& localFolder, const QString& user,
                                const QString& oldPassword, const QString& newPassword) {
+    if (const auto none = noServerFolder(site))
+        return failed(QStringLiteral("The password was not changed."), *none);
     ServerFailure failure;
     {
         const std::unique_ptr<ServerFiles> files =
@@ -319,6 +341,8 @@ AdminOutcome deleteUser(int site, const QString& user) {
         return {AdminOutcome::Kind::Failed,
                 QStringLiteral("The user %1 was not deleted.").arg(name) + kCrLf + kCrLf +
                     userNameRule()};
+    if (const auto none = noServerFolder(site))
+        return failed(QStringLiteral("The user %1 was not deleted.").arg(name), *none);
     ServerFailure failure;
     const std::unique_ptr<ServerShell> shell = openAdminShell(site, true, failure);
     if (!shell) return failed(QStringLiteral("The user %1 was not deleted.").arg(name), failure);

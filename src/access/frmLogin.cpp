@@ -129,6 +129,15 @@ void frmLogin::cmdOK_Click() {
 void frmLogin::checkLogin() {
     const int site = G().g_CurSite;
     const QString typed = txtUserName->text();
+    // The users are in the site's server folder: without one the server is not asked (its root
+    // holds no users), and no password was tried.
+    if (siteServerFolder(site).isEmpty()) {
+        WriteDebugLog(QStringLiteral("Login refused, the site has no server folder"));
+        tell(noServerFolderText(), platform::Icon::Exclamation, titles::kLogin);
+        setInputsEnabled(true);
+        cboSites->setFocus();
+        return;
+    }
     // The name becomes a file name in a shell line: anything a file name may not hold is
     // refused before the server hears of it. No password was tried, so it costs no try.
     if (!isValidUserName(typed)) {

@@ -96,9 +96,12 @@ void frmPermissions::cmdadduser_Click() {
         tell(QStringLiteral("Passwords do not Match Please try again"));
         return;
     }
-    // Its digest is taken over Windows-1252 bytes: another character would stand for this one.
-    if (const QString p = windows1252Problem(QStringLiteral("password"), password); !p.isEmpty()) {
+    // Its digest is taken over Windows-1252 bytes and its first 120 characters: another
+    // password would stand for this one.
+    if (const QString p = newPasswordProblem(password); !p.isEmpty()) {
         tell(p, platform::Icon::Exclamation);
+        txtaddpasswd->setFocus();
+        txtaddpasswd->selectAll();
         return;
     }
     const QStringList granted = picker->grantedLines();

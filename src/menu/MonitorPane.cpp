@@ -96,7 +96,12 @@ void MonitorPane::drop() {
 void MonitorPane::reconnect() {
     m_monitor.beginReconnect();
     drop();
-    m_session->connectToHost(shellTargetForSite(SiteContext::current().index()), G().g_FtpTimeout);
+    // The tail runs in the site's server folder: a site without one is refused before the
+    // connect (its start lines would "cd ''" and follow a file wherever the login starts), and
+    // told as the connect failure it is.
+    m_session->connectToHost(
+        shellRequestForSite(SiteContext::current().index(), SiteFolder::Home, QString()).target,
+        G().g_FtpTimeout);
 }
 
 void MonitorPane::session_Connected(int errorCode, const QString& errorText) {

@@ -154,12 +154,16 @@ protected:
     testsupport::TempHome home;
 };
 
-// The content goes to a hidden temporary name, which gets the file's mode, owner and group
-// before it is moved over the file (so the transfer login never meets a file with the shell
-// login's umask); the file is then listed.
+// The content goes to a temporary file made new by mktemp, which gets the file's mode, owner
+// and group before it is moved over the file (so the transfer login never meets a file with
+// mktemp's mode or the shell login's umask); the file is then listed. Checked lines first, the
+// logged ones (group, --reference) after them.
 TEST_P(AccessFileWrite, LinesAsTheSystemWritesThem) {
     const FileWrite w = GetParam().write();
-    EXPECT_EQ(w.content + w.access + QStringList({w.move, w.verify}), GetParam().expected);
+    EXPECT_EQ(QStringList{w.create} + w.content + w.access + w.kept +
+                  QStringList({w.move, w.verify}),
+              GetParam().expected);
+    EXPECT_EQ(w.discard, R"(rm -f "$qtmp")");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,48 +174,53 @@ INSTANTIATE_TEST_SUITE_P(
                       return UserFile::writeLines("alice", kSecret1, UserFile::Writer::AddUser,
                                                   "varneltail");
                   },
-                  {"echo E52D98C459819A11775936D8DFBB7929 >.ALICE.USE.tmp",
-                   "sudo chmod 666 .ALICE.USE.tmp", "sudo chown varneltail .ALICE.USE.tmp",
-                   "sudo chgrp varneltail .ALICE.USE.tmp", "mv -f .ALICE.USE.tmp ALICE.USE",
+                  {R"(qtmp=$(mktemp .ALICE.XXXXXX))",
+                   R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")",
+                   R"(sudo chmod 666 "$qtmp")", R"(sudo chown varneltail "$qtmp")",
+                   R"(sudo chgrp varneltail "$qtmp")", R"(mv -f "$qtmp" ALICE.USE)",
                    "ls -1 ALICE.USE"}},
         WriteCase{"own password",
                   [] {
                       return UserFile::writeLines("Alice", kSecret1, UserFile::Writer::OwnPassword,
                                                   "varneltail");
                   },
-                  {"echo E52D98C459819A11775936D8DFBB7929 >.ALICE.USE.tmp",
-                   "sudo chmod 666 .ALICE.USE.tmp", "sudo chown root .ALICE.USE.tmp",
-                   "sudo chgrp users .ALICE.USE.tmp", "mv -f .ALICE.USE.tmp ALICE.USE",
+                  {R"(qtmp=$(mktemp .ALICE.XXXXXX))",
+                   R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")",
+                   R"(sudo chmod 666 "$qtmp")", R"(sudo chown root "$qtmp")",
+                   R"(sudo chgrp users "$qtmp")", R"(mv -f "$qtmp" ALICE.USE)",
                    "ls -1 ALICE.USE"}},
         WriteCase{"administrator password: mode and owner kept, group users",
                   [] {
                       return UserFile::writeLines("a.b-c_d", kSecret1,
                                                   UserFile::Writer::AdminPassword, "varneltail");
                   },
-                  {"echo E52D98C459819A11775936D8DFBB7929 >.A.B-C_D.USE.tmp",
-                   "sudo chmod 666 .A.B-C_D.USE.tmp",
-                   "sudo chmod --reference=A.B-C_D.USE .A.B-C_D.USE.tmp",
-                   "sudo chown --reference=A.B-C_D.USE .A.B-C_D.USE.tmp",
-                   "sudo chgrp users .A.B-C_D.USE.tmp", "mv -f .A.B-C_D.USE.tmp A.B-C_D.USE",
+                  {R"(qtmp=$(mktemp .A.B-C_D.XXXXXX))",
+                   R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")",
+                   R"(sudo chmod 666 "$qtmp")",
+                   R"(sudo chmod --reference=A.B-C_D.USE "$qtmp")",
+                   R"(sudo chown --reference=A.B-C_D.USE "$qtmp")",
+                   R"(sudo chgrp users "$qtmp")", R"(mv -f "$qtmp" A.B-C_D.USE)",
                    "ls -1 A.B-C_D.USE"}},
         WriteCase{"add user, button file",
                   [] {
                       return ButtonFile::writeLines(1, "alice", {"01.cmddetail", "18.cmdedit"},
                                                     true, "varneltail");
                   },
-                  {"sudo rm -f /usr/varnel/ACL/BUTTONS/ALICE.BUT",
-                   "echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >.ALICE.BUT.tmp",
-                   "echo 01.cmddetail >>.ALICE.BUT.tmp", "echo 18.cmdedit >>.ALICE.BUT.tmp",
-                   "sudo chmod 666 .ALICE.BUT.tmp", "sudo chown varneltail .ALICE.BUT.tmp",
-                   "sudo chgrp varneltail .ALICE.BUT.tmp", "mv -f .ALICE.BUT.tmp ALICE.BUT",
-                   "ls -1 ALICE.BUT"}},
+                  {R"(qtmp=$(mktemp .ALICE.XXXXXX))",
+                   "sudo rm -f /usr/varnel/ACL/BUTTONS/ALICE.BUT",
+                   R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp")",
+                   R"(printf '%s\n' 01.cmddetail >>"$qtmp")",
+                   R"(printf '%s\n' 18.cmdedit >>"$qtmp")", R"(sudo chmod 666 "$qtmp")",
+                   R"(sudo chown varneltail "$qtmp")", R"(sudo chgrp varneltail "$qtmp")",
+                   R"(mv -f "$qtmp" ALICE.BUT)", "ls -1 ALICE.BUT"}},
         WriteCase{"rights editing: mode, owner and group kept",
                   [] { return ButtonFile::writeLines(1, "alice", {"03.cmdcost"}, false, ""); },
-                  {"echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >.ALICE.BUT.tmp",
-                   "echo 03.cmdcost >>.ALICE.BUT.tmp", "sudo chmod 666 .ALICE.BUT.tmp",
-                   "sudo chmod --reference=ALICE.BUT .ALICE.BUT.tmp",
-                   "sudo chown --reference=ALICE.BUT .ALICE.BUT.tmp",
-                   "mv -f .ALICE.BUT.tmp ALICE.BUT", "ls -1 ALICE.BUT"}},
+                  {R"(qtmp=$(mktemp .ALICE.XXXXXX))",
+                   R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp")",
+                   R"(printf '%s\n' 03.cmdcost >>"$qtmp")", R"(sudo chmod 666 "$qtmp")",
+                   R"(sudo chmod --reference=ALICE.BUT "$qtmp")",
+                   R"(sudo chown --reference=ALICE.BUT "$qtmp")", R"(mv -f "$qtmp" ALICE.BUT)",
+                   "ls -1 ALICE.BUT"}},
         WriteCase{
             "values their checks refuse",
             [] {
@@ -220,18 +229,73 @@ INSTANTIATE_TEST_SUITE_P(
                                                          UserFile::Writer::AddUser, "Var Tail");
                 const FileWrite b =
                     ButtonFile::writeLines(1, "al ice", {"01.cmd$(id)"}, false, "Var Tail");
-                return FileWrite{b.file, u.content + u.access + QStringList{u.move} + b.content,
-                                 b.access, b.move, b.verify};
+                return FileWrite{b.file,
+                                 u.create,
+                                 u.content + u.access + u.kept + QStringList{u.move, b.create} +
+                                     b.content,
+                                 b.access,
+                                 b.kept,
+                                 b.move,
+                                 b.verify,
+                                 b.discard};
             },
-            {"echo 'e52d; id' >'.AL ICE.USE.tmp'", "sudo chmod 666 '.AL ICE.USE.tmp'",
-             "sudo chown 'Var Tail' '.AL ICE.USE.tmp'", "sudo chgrp 'Var Tail' '.AL ICE.USE.tmp'",
-             "mv -f '.AL ICE.USE.tmp' 'AL ICE.USE'",
-             "echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >'.AL ICE.BUT.tmp'",
-             "echo '01.cmd$(id)' >>'.AL ICE.BUT.tmp'", "sudo chmod 666 '.AL ICE.BUT.tmp'",
-             "sudo chmod --reference='AL ICE.BUT' '.AL ICE.BUT.tmp'",
-             "sudo chown --reference='AL ICE.BUT' '.AL ICE.BUT.tmp'",
-             "mv -f '.AL ICE.BUT.tmp' 'AL ICE.BUT'", "ls -1 'AL ICE.BUT'"}}),
+            {R"(qtmp=$(mktemp '.AL ICE.XXXXXX'))", R"(echo 'e52d; id' >"$qtmp")",
+             R"(sudo chmod 666 "$qtmp")", R"(sudo chown 'Var Tail' "$qtmp")",
+             R"(sudo chgrp 'Var Tail' "$qtmp")", R"(mv -f "$qtmp" 'AL ICE.USE')",
+             R"(qtmp=$(mktemp '.AL ICE.XXXXXX'))",
+             R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp")",
+             R"(printf '%s\n' '01.cmd$(id)' >>"$qtmp")", R"(sudo chmod 666 "$qtmp")",
+             R"(sudo chmod --reference='AL ICE.BUT' "$qtmp")",
+             R"(sudo chown --reference='AL ICE.BUT' "$qtmp")", R"(mv -f "$qtmp" 'AL ICE.BUT')",
+             "ls -1 'AL ICE.BUT'"}}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// Lines the rights editor keeps go back byte for byte: what echo would take for an option or
+// an escape is printed as text, and a control character, which no typed shell line may hold,
+// goes as an octal escape of printf's format.
+struct KeptLineCase {
+    const char* what;
+    QString line;
+    const char* sent;
+};
+void PrintTo(const KeptLineCase& c, std::ostream* os) {
+    *os << c.what;
+}
+class KeptButtonLine : public ::testing::TestWithParam<KeptLineCase> {};
+
+TEST_P(KeptButtonLine, IsWrittenByteForByte) {
+    G().g_SiteHomedir[1] = QStringLiteral("/usr/varnel");
+    const FileWrite w = ButtonFile::writeLines(1, "alice", {GetParam().line}, false, "");
+    ASSERT_EQ(w.content.size(), 2);
+    EXPECT_EQ(w.content.at(1), QString::fromUtf8(GetParam().sent));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, KeptButtonLine,
+    ::testing::Values(
+        KeptLineCase{"-n", "-n", R"(printf '%s\n' '-n' >>"$qtmp")"},
+        KeptLineCase{"-e", "-e", R"(printf '%s\n' '-e' >>"$qtmp")"},
+        KeptLineCase{"-E", "-E", R"(printf '%s\n' '-E' >>"$qtmp")"},
+        KeptLineCase{"backslashes", R"(99.a\tb\c)", R"(printf '%s\n' '99.a\tb\c' >>"$qtmp")"},
+        KeptLineCase{"empty", "", R"(printf '%s\n' '' >>"$qtmp")"},
+        KeptLineCase{"a tab", "99.cmd\tx", R"(printf '99.cmd\011x\n' >>"$qtmp")"},
+        KeptLineCase{"a tab, % and \\ and a quote", "-%\t\\'",
+                     R"(printf '\055%%\011\\'\''\n' >>"$qtmp")"},
+        KeptLineCase{"a C1 code kept as its byte", QString(QChar(0x81)) + "x",
+                     R"(printf '\201x\n' >>"$qtmp")"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// The digest counts 120 characters: a longer new password, or one with a character the
+// digest's Windows-1252 bytes cannot hold, is refused; 120 is taken.
+TEST(NewPassword, LongerThanTheDigestCountsOrNotWindows1252IsRefused) {
+    EXPECT_TRUE(newPasswordProblem(QString(120, QLatin1Char('a'))).isEmpty());
+    EXPECT_TRUE(newPasswordProblem(QString(119, QLatin1Char('a')) + QChar(0xE9)).isEmpty());
+    EXPECT_TRUE(newPasswordProblem(QString(121, QLatin1Char('a'))).contains("at most 120"));
+    EXPECT_TRUE(newPasswordProblem(QStringLiteral("p\u0141ss")).contains("Windows-1252"));
+    // What the refusal protects: the digest itself stays as it is.
+    EXPECT_EQ(UserFile::digestOf(QString(121, QLatin1Char('a'))),
+              UserFile::digestOf(QString(120, QLatin1Char('a')) + QLatin1Char('b')));
+}
 
 // ---- fetching ------------------------------------------------------------------------------
 

@@ -22,9 +22,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -39,6 +42,10 @@ const QString kButtonFile = QStringLiteral("ACL/BUTTONS/ZED_E2E.BUT");
 const QString kStrictUser = QStringLiteral("ACL/USERS/ZED_UMASK.USE");
 const QString kStrictButtons = QStringLiteral("ACL/BUTTONS/ZED_UMASK.BUT");
 const QString kKeptButtons = QStringLiteral("ACL/BUTTONS/ZED_KEPT.BUT");
+const QString kPlantUser = QStringLiteral("ACL/USERS/PLANT_T.USE");
+const QString kPlantButtons = QStringLiteral("ACL/BUTTONS/PLANT_T.BUT");
+const QString kRefusedButtons = QStringLiteral("ACL/BUTTONS/REFUSE_T.BUT");
+const QString kKeepButtons = QStringLiteral("ACL/BUTTONS/KEEP_T.BUT");
 
 // The mode of a site file in octal, as the file-transfer login sees it.
 QString modeOf(const QString& relative) {
@@ -47,6 +54,14 @@ QString modeOf(const QString& relative) {
                                   QStringLiteral("stat -c %a ") + relative,
                                   testsupport::SimServer::siteDir(), &out);
     return QString::fromLatin1(out).trimmed();
+}
+
+// The entries with the name mktemp gave each temporary file written as its template,
+// ".<STEM>.XXXXXX".
+QStringList withTemplates(QStringList entries) {
+    static const QRegularExpression temp(QStringLiteral(R"((\.[A-Z0-9_.-]+\.)[A-Za-z0-9]{6}\b)"));
+    for (QString& e : entries) e.replace(temp, QStringLiteral("\\1XXXXXX"));
+    return entries;
 }
 
 class AdminOnServer : public testsupport::SimTest {
@@ -63,7 +78,10 @@ protected:
         SiteContext::install(nullptr);
         for (const QString& f : {kUserFile, kButtonFile, QStringLiteral("ACL/USERS/DROP_T.USE"),
                                  QStringLiteral("ACL/BUTTONS/DROP_T.BUT"), kStrictUser,
-                                 kStrictButtons, kKeptButtons})
+                                 kStrictButtons, kKeptButtons, kPlantUser, kPlantButtons,
+                                 kRefusedButtons, QStringLiteral("ACL/USERS/REFUSE_N.USE"),
+                                 QStringLiteral("ACL/BUTTONS/REFUSE_N.BUT"), kKeepButtons,
+                                 QStringLiteral("linkvictim.txt")})
             SimServer::removeSiteFile(f);
         SimTest::TearDown();
     }
@@ -128,7 +146,7 @@ TEST_F(AdminOnServer, AddLogInChangePasswordLogInAgainDelete) {
     }
     // The stand-in sudo cannot give the file to root or the users group; it says it skipped.
     const QStringList skipped = SimServer::entries(QStringLiteral("SUDO-SKIPPED"));
-    EXPECT_TRUE(skipped.contains(QStringLiteral("chown root .ZED_E2E.USE.tmp")))
+    EXPECT_TRUE(withTemplates(skipped).contains(QStringLiteral("chown root .ZED_E2E.XXXXXX")))
         << skipped.join('|').toStdString();
     prompter.ok();
     EXPECT_EQ(login(QStringLiteral("zed_e2e"), QStringLiteral("first1")),
@@ -197,8 +215,8 @@ TEST_F(AdminOnServer, FilesKeepTheirModesUnderAStrictUmask) {
     EXPECT_EQ(outcome.text, QStringLiteral("Password Changed"));
     EXPECT_EQ(modeOf(kStrictUser), QStringLiteral("666"));
     const QStringList skipped = SimServer::entries(QStringLiteral("SUDO-SKIPPED"));
-    EXPECT_EQ(skipped, (QStringList{QStringLiteral("chown root .ZED_UMASK.USE.tmp"),
-                                    QStringLiteral("chgrp users .ZED_UMASK.USE.tmp")}));
+    EXPECT_EQ(withTemplates(skipped), (QStringList{QStringLiteral("chown root .ZED_UMASK.XXXXXX"),
+                                                   QStringLiteral("chgrp users .ZED_UMASK.XXXXXX")}));
 
     // A button file of the transfer login's, mode 640: the rewrite keeps the mode, and asks
     // sudo for its owner.
@@ -211,8 +229,8 @@ TEST_F(AdminOnServer, FilesKeepTheirModesUnderAStrictUmask) {
     EXPECT_EQ(modeOf(kKeptButtons), QStringLiteral("640"));
     EXPECT_EQ(SimServer::readSiteFile(kKeptButtons),
               QByteArray("ENABLED BUTTONS DO NOT REMOVE THIS LINE\n02.cmdAudit\n"));
-    EXPECT_EQ(SimServer::entries(QStringLiteral("SUDO-SKIPPED")),
-              QStringList{QStringLiteral("chown --reference=ZED_KEPT.BUT .ZED_KEPT.BUT.tmp")});
+    EXPECT_EQ(withTemplates(SimServer::entries(QStringLiteral("SUDO-SKIPPED"))),
+              QStringList{QStringLiteral("chown --reference=ZED_KEPT.BUT .ZED_KEPT.XXXXXX")});
 }
 
 // The real transfer tells a button file the server does not have apart from any other failed
@@ -243,18 +261,18 @@ TEST_F(AdminOnServer, ASessionLostInAWriteLeavesTheOldFilesWhole) {
         pick(w.cbousers, QStringLiteral("DROP_T"));
         w.picker->lstDivision->setCurrentRow(0);  // 02.RPT Audit Report
         QTest::mouseClick(w.picker->cmdadd, Qt::LeftButton);
-        SimServer::setKnob(QStringLiteral("drop_line"), QStringLiteral("echo 02.cmdAudit"));
+        SimServer::setKnob(QStringLiteral("drop_line"), QStringLiteral("02.cmdAudit"));
         prompter.ok();
         QTest::mouseClick(w.cmdmoduser, Qt::LeftButton);
         if (!dropped()) GTEST_SKIP() << "the stand-in server has no drop_line knob (sim/start it)";
         EXPECT_TRUE(prompter.messages().last().startsWith(
-            QStringLiteral("The functions of DROP_T may not have been changed.")))
+            QStringLiteral("The functions of DROP_T were not changed.")))
             << prompter.messages().last().toStdString();
         EXPECT_NE(w.result(), QDialog::Accepted);
     }
     EXPECT_EQ(SimServer::readSiteFile(QStringLiteral("ACL/BUTTONS/DROP_T.BUT")), buttons);
 
-    SimServer::setKnob(QStringLiteral("drop_line"), QStringLiteral("mv -f .DROP_T.USE.tmp"));
+    SimServer::setKnob(QStringLiteral("drop_line"), QStringLiteral("\"$qtmp\" DROP_T.USE"));
     {
         frmchangepasswd w;
         pick(w.cbousers, QStringLiteral("DROP_T"));
@@ -269,7 +287,7 @@ TEST_F(AdminOnServer, ASessionLostInAWriteLeavesTheOldFilesWhole) {
     EXPECT_EQ(SimServer::readSiteFile(QStringLiteral("ACL/USERS/DROP_T.USE")), digest);
     SimServer::clearKnobs();
     SimServer::runAs(SimServer::shellUser(),
-                     QStringLiteral("rm -f ACL/BUTTONS/.DROP_T.BUT.tmp ACL/USERS/.DROP_T.USE.tmp"));
+                     QStringLiteral("rm -f ACL/BUTTONS/.DROP_T.?????? ACL/USERS/.DROP_T.??????"));
 }
 
 // A site whose users folder is empty: ls complains on its error output, UNAME.TXT is empty, and
@@ -292,6 +310,102 @@ TEST_F(AdminOnServer, ASiteWithoutUsersListsNone) {
               QByteArray());
     SiteContext::install(&site);
     SimServer::runAs(SimServer::shellUser(), QStringLiteral("rm -rf f19_nousers"));
+}
+
+// The user and button folders are open to every login. A link planted under a name known
+// beforehand (the temporary name earlier versions wrote through) and a root-owned temporary
+// file a lost session left are neither written through nor in the way: the linked file stays
+// as it was and both writes are done.
+TEST_F(AdminOnServer, PlantedLinksAndLeftoversAreNeitherFollowedNorInTheWay) {
+    const QString local = home.file(QStringLiteral("Sim/download"));
+    ASSERT_TRUE(QDir().mkpath(local));
+    const QByteArray victim = "not the server's to write\n";
+    SimServer::writeSiteFile(QStringLiteral("linkvictim.txt"), victim);
+    SimServer::writeSiteFile(kPlantButtons, "ENABLED BUTTONS DO NOT REMOVE THIS LINE\n");
+    SimServer::writeSiteFile(kPlantUser, UserFile::digestOf(QStringLiteral("old")).toLatin1() + "\n");
+    const QString userMode = modeOf(kPlantUser);
+    const QString dir = SimServer::siteDir();
+    const QString link = dir + QStringLiteral("/ACL/BUTTONS/.PLANT_T.BUT.tmp");
+    const QString leftover = dir + QStringLiteral("/ACL/USERS/.PLANT_T.USE.tmp");
+    QFile::remove(link);
+    QFile::remove(leftover);
+    ASSERT_TRUE(QFile::link(dir + QStringLiteral("/linkvictim.txt"), link));
+    {
+        // This test's own login (root where the tests run as root), mode 600: no login of the
+        // site's may write it.
+        QFile f(leftover);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("lost\n");
+        f.close();
+        ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+
+    AdminOutcome outcome = writeGrants(1, QStringLiteral("PLANT_T"),
+                                       {QStringLiteral("01.cmddetail"), QStringLiteral("03.cmdcost")});
+    EXPECT_TRUE(outcome.done()) << outcome.text.toStdString();
+    outcome = setUserPassword(1, local, QStringLiteral("PLANT_T"), QStringLiteral("new1"));
+    EXPECT_EQ(outcome.text, QStringLiteral("Password Changed"));
+
+    EXPECT_EQ(SimServer::readSiteFile(QStringLiteral("linkvictim.txt")), victim);
+    EXPECT_EQ(SimServer::readSiteFile(kPlantButtons),
+              QByteArray("ENABLED BUTTONS DO NOT REMOVE THIS LINE\n01.cmddetail\n03.cmdcost\n"));
+    EXPECT_EQ(SimServer::readSiteFile(kPlantUser),
+              UserFile::digestOf(QStringLiteral("new1")).toLatin1() + "\n");
+    EXPECT_EQ(modeOf(kPlantUser), userMode);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QFile::remove(link);
+    QFile::remove(leftover);
+}
+
+// A server whose sudo refuses chmod (knob chmod_refused): the new file is never moved in with
+// mktemp's mode 600, which the transfer login could not read. The old file stays, no
+// temporary file is left, and the user is told nothing changed.
+TEST_F(AdminOnServer, ARefusedModeLineMovesNothing) {
+    const QByteArray buttons = "ENABLED BUTTONS DO NOT REMOVE THIS LINE\n01.cmddetail\n";
+    SimServer::writeSiteFile(kRefusedButtons, buttons);
+    SimServer::setKnob(QStringLiteral("chmod_refused"));
+    if (SimServer::runAs(SimServer::shellUser(), QStringLiteral("sudo chmod 664 ") +
+                                                     kRefusedButtons) == 0)
+        GTEST_SKIP() << "the stand-in sudo has no chmod_refused knob (sim/start it)";
+    SimServer::clearJournal();
+
+    AdminOutcome outcome = writeGrants(1, QStringLiteral("REFUSE_T"), {QStringLiteral("03.cmdcost")});
+    EXPECT_TRUE(outcome.text.startsWith(QStringLiteral("The functions of REFUSE_T were not changed.")))
+        << outcome.text.toStdString();
+    EXPECT_TRUE(outcome.text.contains(QStringLiteral("is not allowed"))) << outcome.text.toStdString();
+    EXPECT_EQ(SimServer::readSiteFile(kRefusedButtons), buttons);
+
+    outcome = addUser(1, QStringLiteral("refuse_n"), QStringLiteral("pw"),
+                      {QStringLiteral("01.cmddetail")});
+    EXPECT_TRUE(outcome.text.startsWith(QStringLiteral("The user refuse_n was not added.")))
+        << outcome.text.toStdString();
+    EXPECT_FALSE(SimServer::siteFileExists(QStringLiteral("ACL/BUTTONS/REFUSE_N.BUT")));
+    EXPECT_FALSE(SimServer::siteFileExists(QStringLiteral("ACL/USERS/REFUSE_N.USE")));
+
+    const QStringList shell = SimServer::shellLines();
+    EXPECT_TRUE(shell.filter(QRegularExpression(QStringLiteral("^mv "))).isEmpty())
+        << shell.join('\n').toStdString();
+    const QStringList left =
+        QDir(SimServer::siteDir() + QStringLiteral("/ACL/BUTTONS"))
+            .entryList({QStringLiteral(".REFUSE_*")}, QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
+
+// The rights editor writes back the lines it does not show byte for byte: lines echo would
+// take for options, backslashes, a tab and a byte Windows-1252 has no letter for.
+TEST_F(AdminOnServer, KeptLinesGoBackByteForByte) {
+    const QString local = home.file(QStringLiteral("Sim/download"));
+    ASSERT_TRUE(QDir().mkpath(local));
+    const QByteArray content = "ENABLED BUTTONS DO NOT REMOVE THIS LINE\n01.cmddetail\n-n\n-e\n"
+                               "-E\n99.a\\tb\\c %s\n\n99.tab\there\n-x\tz'\x81\n";
+    SimServer::writeSiteFile(kKeepButtons, content);
+    const GrantsRead read = readGrants(1, local, QStringLiteral("KEEP_T"));
+    ASSERT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
+    QStringList shown;
+    for (const ButtonFile::Grant& g : read.grants) shown << g.line;
+    const AdminOutcome outcome = writeGrants(1, QStringLiteral("KEEP_T"), shown, read.unshown);
+    EXPECT_TRUE(outcome.done()) << outcome.text.toStdString();
+    EXPECT_EQ(SimServer::readSiteFile(kKeepButtons), content);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/ButtonCatalogue.h"
 #include "common/Globals.h"
 #include "common/SiteContext.h"
+#include "common/SiteTargets.h"
 #include "support/Controls.h"
 #include "support/DebugLogLines.h"
 #include "support/FakeServer.h"
@@ -25,6 +26,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <functional>
+#include <vector>
 
 using namespace quillon;
 using testsupport::control;
@@ -42,21 +46,33 @@ QString checked(const QString& line) {
     return line + QStringLiteral("; echo \"rc=$?\"");
 }
 
+// The temporary file of a write, as the lines after its creation name it.
+const QString kTemp = QStringLiteral(R"("$qtmp")");
+
 // The lines of a checked file write in the file's folder, as the fake records them: the
-// access lines, given as "sudo chmod 666 %1", name the temporary file.
-QStringList writeLines(const QString& file, const QStringList& echoed, const QStringList& access) {
-    QStringList lines;
-    const QString temp = QLatin1Char('.') + file + QStringLiteral(".tmp");
-    for (qsizetype i = 0; i < echoed.size(); ++i)
-        lines << checked(QStringLiteral("echo %1 %2%3").arg(echoed[i], i ? ">>" : ">", temp));
-    for (const QString& line : access) lines << line.arg(temp);
-    lines << checked(QStringLiteral("mv -f %1 %2").arg(temp, file))
+// temporary file made new, the first text echoed into it and the others printed, the access
+// lines, given as "sudo chmod 666 %1" (the checked ones as checked(...)), then the move and the
+// listing.
+QStringList writeLines(const QString& file, const QStringList& texts, const QStringList& access) {
+    const QString stem = file.left(file.lastIndexOf(QLatin1Char('.')));
+    QStringList lines{checked(QStringLiteral("qtmp=$(mktemp .%1.XXXXXX)").arg(stem))};
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        lines << checked(i ? QStringLiteral("printf '%s\\n' %1 >>%2").arg(texts[i], kTemp)
+                           : QStringLiteral("echo %1 >%2").arg(texts[i], kTemp));
+    for (const QString& line : access) lines << line.arg(kTemp);
+    lines << checked(QStringLiteral("mv -f %1 %2").arg(kTemp, file))
           << checked(QStringLiteral("ls -1 ") + file);
     return lines;
 }
+// The access lines of a write that names mode, owner and group: mode and owner checked.
+QStringList namedAccess(const QString& owner, const QString& group) {
+    return {checked(QStringLiteral("sudo chmod 666 %1")),
+            checked(QStringLiteral("sudo chown %1 %2").arg(owner, QStringLiteral("%1"))),
+            QStringLiteral("sudo chgrp %1 %2").arg(group, QStringLiteral("%1"))};
+}
 // The access lines of a rewrite that keeps the replaced file's mode and owner.
 QStringList keptAccess(const QString& file) {
-    return {QStringLiteral("sudo chmod 666 %1"),
+    return {checked(QStringLiteral("sudo chmod 666 %1")),
             QStringLiteral("sudo chmod --reference=%1 %2").arg(file, QStringLiteral("%1")),
             QStringLiteral("sudo chown --reference=%1 %2").arg(file, QStringLiteral("%1"))};
 }
@@ -195,20 +211,17 @@ TEST_F(AddUser, WritesTheButtonFileThenTheUserFile) {
     ASSERT_EQ(server.shellRequests().size(), 1u);
     EXPECT_FALSE(server.shellRequests()[0].folder.has_value());
     QStringList expected{QStringLiteral("cd /usr/varnel/ACL/USERS/"), QStringLiteral("ls ZED.USE"),
-                         QStringLiteral("cd /usr/varnel/ACL/BUTTONS/"),
-                         checked(QStringLiteral("sudo rm -f /usr/varnel/ACL/BUTTONS/ZED.BUT"))};
-    expected << writeLines(
-                    QStringLiteral("ZED.BUT"),
-                    {kHeaderLine, QStringLiteral("01.cmddetail"), QStringLiteral("18.cmdedit")},
-                    {QStringLiteral("sudo chmod 666 %1"),
-                     QStringLiteral("sudo chown varneltail %1"),
-                     QStringLiteral("sudo chgrp varneltail %1")})
+                         QStringLiteral("cd /usr/varnel/ACL/BUTTONS/")};
+    QStringList buttons = writeLines(
+        QStringLiteral("ZED.BUT"),
+        {kHeaderLine, QStringLiteral("01.cmddetail"), QStringLiteral("18.cmdedit")},
+        namedAccess(QStringLiteral("varneltail"), QStringLiteral("varneltail")));
+    buttons.insert(1, checked(QStringLiteral("sudo rm -f /usr/varnel/ACL/BUTTONS/ZED.BUT")));
+    expected << buttons
              << QStringLiteral("cd /usr/varnel/ACL/USERS/")
              << writeLines(QStringLiteral("ZED.USE"),
                            {QStringLiteral("E52D98C459819A11775936D8DFBB7929")},
-                           {QStringLiteral("sudo chmod 666 %1"),
-                            QStringLiteral("sudo chown varneltail %1"),
-                            QStringLiteral("sudo chgrp varneltail %1")});
+                           namedAccess(QStringLiteral("varneltail"), QStringLiteral("varneltail")));
     EXPECT_EQ(server.linesOf(0), expected);
     EXPECT_FALSE(server.isShellOpen(0));
 }
@@ -235,8 +248,8 @@ TEST_F(AddUser, EveryOfferedRowIsWrittenInRowOrder) {
     QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
     QStringList expected;
     for (int row = 1; row <= kButtonCount; ++row)
-        expected << checked(QStringLiteral("echo %1 >>.ZED.BUT.tmp").arg(G().g_ButtonNames[row]));
-    EXPECT_EQ(server.lines().filter(QStringLiteral(" >>.ZED.BUT.tmp")), expected);
+        expected << checked(QStringLiteral(R"(printf '%s\n' %1 >>"$qtmp")").arg(G().g_ButtonNames[row]));
+    EXPECT_EQ(server.lines().filter(QStringLiteral(R"(printf '%s\n' )")), expected);
 }
 
 // A name that could steer the shell or name another file is refused by addUser itself, before
@@ -289,13 +302,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AddUserFailure,
     ::testing::Values(
         AddFailureCase{"the digest line times out",
-                       "echo E52D98C459819A11775936D8DFBB7929 >.ZED.USE.tmp",
+                       R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")",
                        AddFailureCase::TimesOut, false},
-        AddFailureCase{"the mode line times out", "sudo chmod 666 .ZED.USE.tmp",
+        AddFailureCase{"the mode line times out", R"(sudo chmod 666 "$qtmp")",
                        AddFailureCase::TimesOut, false},
-        AddFailureCase{"the move is refused", "mv -f .ZED.USE.tmp ZED.USE",
+        AddFailureCase{"the move is refused", R"(mv -f "$qtmp" ZED.USE)",
                        AddFailureCase::Refused, false},
-        AddFailureCase{"the move times out", "mv -f .ZED.USE.tmp ZED.USE",
+        AddFailureCase{"the move times out", R"(mv -f "$qtmp" ZED.USE)",
                        AddFailureCase::TimesOut, true},
         AddFailureCase{"the file is not listed after the move", "ls -1 ZED.USE",
                        AddFailureCase::NotListed, true},
@@ -357,8 +370,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct AddStepCase {
     const char* name;
     std::function<void(testsupport::FakeServer&)> fault;
-    const char* lastLine;  // the last line sent, status check left off
-    bool lineChecked = true;
+    const char* lastLine;  // the last line sent before the temporary file's removal, if any
+    bool discarded;        // the temporary file is removed after it
 };
 void PrintTo(const AddStepCase& c, std::ostream* os) {
     *os << c.name;
@@ -380,9 +393,13 @@ TEST_P(AddUserStepFailure, IsToldAndStopsThere) {
     EXPECT_NE(w->result(), QDialog::Accepted);
     EXPECT_EQ(w->txtadduser->text(), QStringLiteral("zed"));
     EXPECT_EQ(w->picker->lstItemHidden->count(), 1);
-    ASSERT_FALSE(server.lines().isEmpty());
-    const QString last = QString::fromLatin1(c.lastLine);
-    EXPECT_EQ(server.lines().last(), c.lineChecked ? checked(last) : last);
+    QStringList sent = server.lines();
+    if (c.discarded) {
+        ASSERT_FALSE(sent.isEmpty());
+        EXPECT_EQ(sent.takeLast(), QStringLiteral(R"(rm -f "$qtmp")"));
+    }
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.last(), checked(QString::fromLatin1(c.lastLine)));
     EXPECT_FALSE(server.isShellOpen(0));
 }
 
@@ -391,19 +408,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AddStepCase{"AButtonFileContentLine",
                        [](testsupport::FakeServer& s) {
-                           s.on(QStringLiteral("echo 01.cmddetail >>.ZED.BUT.tmp")).status(1);
+                           s.on(QStringLiteral(R"(printf '%s\n' 01.cmddetail >>"$qtmp")")).status(1);
                        },
-                       "echo 01.cmddetail >>.ZED.BUT.tmp"},
+                       R"(printf '%s\n' 01.cmddetail >>"$qtmp")", true},
         AddStepCase{"TheUserFileMove",
                        [](testsupport::FakeServer& s) {
-                           s.on(QStringLiteral("mv -f .ZED.USE.tmp ZED.USE")).status(1);
+                           s.on(QStringLiteral(R"(mv -f "$qtmp" ZED.USE)")).status(1);
                        },
-                       "mv -f .ZED.USE.tmp ZED.USE"},
+                       R"(mv -f "$qtmp" ZED.USE)", true},
         AddStepCase{"TheSessionLost",
                        [](testsupport::FakeServer& s) {
-                           s.on(QStringLiteral("sudo chmod 666 .ZED.USE.tmp")).dropsSession();
+                           s.on(QStringLiteral(R"(sudo chmod 666 "$qtmp")")).dropsSession();
                        },
-                       "sudo chmod 666 .ZED.USE.tmp", false}),
+                       R"(sudo chmod 666 "$qtmp")", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A blank typed into the name box is taken out again and told; the rest of the name stays.
@@ -462,8 +479,8 @@ TEST_F(AddUser, RefusalsSendNothing) {
     prompter.ok();
     QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
     EXPECT_EQ(prompter.messages().last(), QStringLiteral("User zedadded."));
-    EXPECT_EQ(server.lines().filter(QStringLiteral(">>.ZED.BUT.tmp")),
-              QStringList{checked(QStringLiteral("echo 05.cmdWatchdog >>.ZED.BUT.tmp"))});
+    EXPECT_EQ(server.lines().filter(QStringLiteral(R"(printf '%s\n' )")),
+              QStringList{checked(QStringLiteral(R"(printf '%s\n' 05.cmdWatchdog >>"$qtmp")"))});
 }
 
 // Name, password, matching confirmation: each box opens the next; emptying one closes the
@@ -701,7 +718,7 @@ TEST_F(ModifyRights, KeysOnTheBoxWhileGrantsAreReadChangeNothing) {
     prompter.ok();
     save();
     EXPECT_TRUE(server.lines().contains(
-        checked(QStringLiteral("echo 01.cmddetail >>.ALICE.BUT.tmp"))));
+        checked(QStringLiteral(R"(printf '%s\n' 01.cmddetail >>"$qtmp")"))));
 }
 
 // A grant of a row the edition does not offer is shown and written again; granting a row and
@@ -726,7 +743,7 @@ TEST_F(ModifyRights, HiddenRowKeptAndMovesRestoreTheOrder) {
     prompter.ok();
     save();
     EXPECT_TRUE(
-        server.lines().contains(checked(QStringLiteral("echo 24.cmddatabase >>.X24.BUT.tmp"))));
+        server.lines().contains(checked(QStringLiteral(R"(printf '%s\n' 24.cmddatabase >>"$qtmp")"))));
 }
 
 // Taking every grant back asks first: No sends nothing, Yes writes the header alone. A user
@@ -810,13 +827,13 @@ TEST_F(ModifyRights, UnreadOrUnconfirmedGrantsAreNotClaimed) {
     EXPECT_FALSE(w->picker->lstDivision->isEnabled());
 
     pick(w->cbousers, QStringLiteral("DUPE"));
-    server.on(QStringLiteral("mv -f .DUPE.BUT.tmp DUPE.BUT"))
+    server.on(QStringLiteral(R"(mv -f "$qtmp" DUPE.BUT)"))
         .reply(QStringLiteral("mv: cannot move: Disk quota exceeded"))
         .status(1);
     prompter.ok();
     save();
     EXPECT_TRUE(prompter.messages().last().startsWith(
-        QStringLiteral("The functions of DUPE may not have been changed.\r\n\r\nmv: cannot move")))
+        QStringLiteral("The functions of DUPE were not changed.\r\n\r\nmv: cannot move")))
         << prompter.messages().last().toStdString();
     EXPECT_EQ(prompter.prompts().back().icon, platform::Icon::Exclamation);
     EXPECT_NE(w->result(), QDialog::Accepted);
@@ -829,10 +846,12 @@ TEST_F(ModifyRights, UnreadOrUnconfirmedGrantsAreNotClaimed) {
 class Passwords : public AdminOnFake {
 protected:
     void storesOnMove(const QString& user) {
-        server.on(QStringLiteral("mv -f .%1.USE.tmp %1.USE").arg(user))
+        server.on(QStringLiteral(R"(mv -f "$qtmp" %1.USE)").arg(user))
             .then([this, user](const QString&) {
                 const QString echo =
-                    server.lines().filter(QStringLiteral(".%1.USE.tmp").arg(user)).first();
+                    server.lines()
+                        .filter(QRegularExpression(QStringLiteral(R"(^echo \S+ >"\$qtmp")")))
+                        .first();
                 server.addFile(kUsers + "/" + user + ".USE",
                                echo.section(QLatin1Char(' '), 1, 1).toLatin1() + "\n");
             });
@@ -895,9 +914,8 @@ TEST_F(Passwords, OwnWindowChecksTheOldOneAndWritesAsRoot) {
     const QString digest = UserFile::digestOf(QStringLiteral("pass2"));
     EXPECT_EQ(server.linesOf(0), QStringList{QStringLiteral("cd /usr/varnel/ACL/USERS/")} +
                                      writeLines(QStringLiteral("ALICE.USE"), {digest},
-                                                {QStringLiteral("sudo chmod 666 %1"),
-                                                 QStringLiteral("sudo chown root %1"),
-                                                 QStringLiteral("sudo chgrp users %1")}));
+                                                namedAccess(QStringLiteral("root"),
+                                                            QStringLiteral("users"))));
     // The old digest before, the new one read back after.
     ASSERT_EQ(server.fetches().size(), 2u);
     for (const auto& f : server.fetches()) EXPECT_EQ(f.remotePath, kUsers + "/ALICE.USE");
@@ -1048,5 +1066,178 @@ TEST_F(AdminOnFake, FailedDeletionIsTold) {
         << prompter.messages().last().toStdString();
     EXPECT_NE(w.result(), QDialog::Accepted);
 }
+
+// ---- what is refused before or instead of the move -------------------------------------------
+
+// A site without a server folder: every piece of the user administration refuses it before it
+// connects (its users would be looked for, and written, at the server's root), with the one
+// no-folder text; a window that lists users tells it.
+TEST_F(AdminOnFake, NoServerFolderConnectsNothing) {
+    G().g_SiteHomedir[1] = QString();
+    const QString local = siteDownloadFolder(QStringLiteral("Sim"));
+    const std::vector<std::pair<const char*, std::function<QString()>>> work = {
+        {"listing", [&] { return listSiteUsers(1, local).problem; }},
+        {"adding", [] { return addUser(1, "zed", "pw", {"01.cmddetail"}).text; }},
+        {"reading grants", [&] { return readGrants(1, local, "ALICE").problem; }},
+        {"writing grants", [] { return writeGrants(1, "ALICE", {"01.cmddetail"}).text; }},
+        {"own password", [&] { return changeOwnPassword(1, local, "alice", "secret1", "n").text; }},
+        {"any password", [&] { return setUserPassword(1, local, "ALICE", "n").text; }},
+        {"deleting", [] { return deleteUser(1, "ALICE").text; }},
+    };
+    for (const auto& [what, run] : work)
+        EXPECT_TRUE(run().endsWith(noServerFolderText())) << what;
+    prompter.ok();
+    frmdeluser w;
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].endsWith(noServerFolderText()))
+        << prompter.messages()[0].toStdString();
+    EXPECT_TRUE(server.shellRequests().empty());
+    EXPECT_TRUE(server.filesRequests().empty());
+}
+
+// A mode or owner line the server's sudo refuses stops the write before the move: the file
+// would stand in place unreadable by the transfer login (mktemp makes it 600). The temporary
+// file is removed and the user told that nothing changed. A --reference line, whose file may
+// be missing by design, is only logged.
+struct RefusedAccessCase {
+    const char* what;
+    std::function<AdminOutcome(const QString& local)> run;
+    const char* refused;  // the line sudo refuses
+    const char* told;     // how the outcome starts; empty: done
+};
+void PrintTo(const RefusedAccessCase& c, std::ostream* os) {
+    *os << c.what;
+}
+class RefusedAccess : public AdminOnFake, public ::testing::WithParamInterface<RefusedAccessCase> {};
+
+TEST_P(RefusedAccess, MovesNothingAndSaysSo) {
+    const RefusedAccessCase& c = GetParam();
+    server.on(QStringLiteral("ls ZED.USE"))
+        .reply(QStringLiteral("ls: cannot access 'ZED.USE': No such file or directory\n"))
+        .status(2);
+    for (const char* file : {"ZED.BUT", "ZED.USE", "ALICE.BUT"})
+        listsAfterWrite(QLatin1String(file));
+    server.on(QString::fromLatin1(c.refused))
+        .reply(QStringLiteral("Sorry, user varneltail is not allowed to execute this as root.\n"))
+        .status(1);
+    const AdminOutcome outcome = c.run(siteDownloadFolder(QStringLiteral("Sim")));
+    const QStringList sent = server.lines();
+    if (!*c.told) {
+        EXPECT_TRUE(outcome.done()) << outcome.text.toStdString();
+        EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^mv -f "))).size(), 1);
+        return;
+    }
+    EXPECT_EQ(outcome.kind, AdminOutcome::Kind::Failed);
+    EXPECT_TRUE(outcome.text.startsWith(QLatin1String(c.told))) << outcome.text.toStdString();
+    EXPECT_TRUE(outcome.text.contains(QStringLiteral("not allowed"))) << outcome.text.toStdString();
+    EXPECT_FALSE(outcome.text.contains(QLatin1String(kSecret1Digest)));
+    EXPECT_TRUE(sent.filter(QRegularExpression(QStringLiteral("^mv "))).isEmpty())
+        << sent.join('\n').toStdString();
+    EXPECT_EQ(sent.last(), QStringLiteral(R"(rm -f "$qtmp")"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, RefusedAccess,
+    ::testing::Values(
+        RefusedAccessCase{"add user: the mode",
+                          [](const QString&) {
+                              return addUser(1, "zed", "secret1", {"01.cmddetail"});
+                          },
+                          R"(sudo chmod 666 "$qtmp")", "The user zed was not added.\r\n\r\n"},
+        RefusedAccessCase{"add user: the owner",
+                          [](const QString&) {
+                              return addUser(1, "zed", "secret1", {"01.cmddetail"});
+                          },
+                          R"(sudo chown varneltail "$qtmp")",
+                          "The user zed was not added.\r\n\r\n"},
+        RefusedAccessCase{"rights editing: the mode",
+                          [](const QString&) { return writeGrants(1, "ALICE", {"01.cmddetail"}); },
+                          R"(sudo chmod 666 "$qtmp")",
+                          "The functions of ALICE were not changed.\r\n\r\n"},
+        RefusedAccessCase{"own password: the owner",
+                          [](const QString& local) {
+                              return changeOwnPassword(1, local, "alice", "secret1", "secret1");
+                          },
+                          R"(sudo chown root "$qtmp")", "The password was not changed.\r\n\r\n"},
+        RefusedAccessCase{"any password: the mode",
+                          [](const QString& local) {
+                              return setUserPassword(1, local, "ALICE", "secret1");
+                          },
+                          R"(sudo chmod 666 "$qtmp")", "The password was not changed.\r\n\r\n"},
+        RefusedAccessCase{"rights editing: no button file to take the owner from",
+                          [](const QString&) { return writeGrants(1, "ALICE", {"01.cmddetail"}); },
+                          R"(sudo chown --reference=ALICE.BUT "$qtmp")", ""}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// A password box refuses what the digest cannot tell apart from another password: a new one
+// longer than the 120 characters it counts (its first 120 would do), and a character without a
+// Windows-1252 code in the new or the old one (it would count as "?"). Nothing is sent.
+struct PasswordBoxCase {
+    const char* what;
+    // Fills the window's boxes and clicks its button.
+    std::function<void()> click;
+    const char* told;
+};
+void PrintTo(const PasswordBoxCase& c, std::ostream* os) {
+    *os << c.what;
+}
+class PasswordBoxes : public AdminOnFake, public ::testing::WithParamInterface<PasswordBoxCase> {};
+
+const QString kLong = QString(121, QLatin1Char('p'));
+
+void ownPassword(const QString& old, const QString& typed) {
+    G().g_UserName = QStringLiteral("alice");
+    frmpasswd w;
+    w.txtoldpasswd->setText(old);
+    w.txtnewpasswd->setText(typed);
+    w.txtconfirmpasswd->setText(typed);
+    QTest::mouseClick(w.cmdmodpasswd, Qt::LeftButton);
+}
+
+TEST_P(PasswordBoxes, RefuseWhatTheDigestCannotTellApart) {
+    listing("ALICE.USE\n");
+    prompter.ok();
+    GetParam().click();
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    EXPECT_TRUE(prompter.messages().last().contains(QLatin1String(GetParam().told)))
+        << prompter.messages().last().toStdString();
+    // Only the user list of the administrator's window was fetched.
+    for (const auto& fetch : server.fetches())
+        EXPECT_TRUE(fetch.remotePath.endsWith(QStringLiteral("/UNAME.TXT")))
+            << fetch.remotePath.toStdString();
+    EXPECT_TRUE(server.lines().filter(QStringLiteral("mktemp")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PasswordBoxes,
+    ::testing::Values(
+        PasswordBoxCase{"add user, 121 characters",
+                        [] {
+                            frmPermissions w;
+                            w.txtadduser->setText(QStringLiteral("zed"));
+                            w.txtaddpasswd->setText(kLong);
+                            w.txtconfirmpasswd->setText(kLong);
+                            QTest::mouseClick(w.cmdadduser, Qt::LeftButton);
+                        },
+                        "at most 120 characters"},
+        PasswordBoxCase{"own password, 121 characters",
+                        [] { ownPassword(QStringLiteral("secret1"), kLong); },
+                        "at most 120 characters"},
+        PasswordBoxCase{"own password, an old one without Windows-1252",
+                        [] {
+                            ownPassword(QString::fromUtf8("p\u0141ss"), QStringLiteral("new"));
+                        },
+                        "The old password may not hold the character"},
+        PasswordBoxCase{"any user's password, 121 characters",
+                        [] {
+                            frmchangepasswd w;
+                            w.cbousers->setCurrentIndex(0);
+                            emit w.cbousers->activated(0);
+                            w.txtnewpasswd->setText(kLong);
+                            w.txtconfirmpasswd->setText(kLong);
+                            QTest::mouseClick(w.cmdchgpasswd, Qt::LeftButton);
+                        },
+                        "at most 120 characters"}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace

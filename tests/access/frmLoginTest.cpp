@@ -346,8 +346,27 @@ TEST_F(LoginOnFake, APasswordTheDigestCannotHoldIsRefusedBeforeTheServer) {
     EXPECT_TRUE(server.filesRequests().empty());
 }
 
-// A name is as long as a file name may hold it: its longest file, the temporary name a new user
-// file is written under (.<USER>.USE.tmp), fits in 255.
+// A site without a server folder has no users to check: the login names the missing folder
+// (not a wrong password), sends nothing, spends no try, and a password is not asked again.
+TEST_F(LoginOnFake, ASiteWithoutAServerFolderIsNamedNotRefused) {
+    for (const char* homedir : {"", "  "}) {
+        G().g_SiteHomedir[1] = QLatin1String(homedir);
+        prompter.ok();
+        attempt(QStringLiteral("alice"), QStringLiteral("secret1"));
+        ASSERT_FALSE(prompter.prompts().empty());
+        EXPECT_EQ(prompter.prompts().back().text,
+                  QStringLiteral("No server folder is configured for this site."));
+        EXPECT_EQ(prompter.prompts().back().title, QStringLiteral("Login"));
+    }
+    EXPECT_EQ(login->wrongPasswordCount(), 0);
+    EXPECT_TRUE(login->cmdOK->isEnabled());
+    EXPECT_EQ(login->txtPassword->text(), QStringLiteral("secret1"));
+    EXPECT_TRUE(server.shellRequests().empty());
+    EXPECT_TRUE(server.filesRequests().empty());
+}
+
+// A name is as long as a file name may hold it: its longest name, .<USER>.USE.tmp (once the
+// temporary name of a new user file), fits in 255.
 TEST_F(LoginOnFake, ANameAsLongAsAFileNameMayHoldReachesTheServer) {
     for (const int length : {33, 246, 247}) {
         SCOPED_TRACE(length);

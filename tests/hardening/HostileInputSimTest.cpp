@@ -559,7 +559,7 @@ Field callCalcField(const char* name, int which, const char* valid) {
 
 Field passwordField(const char* name, bool own) {
     return {name,
-            "echo <digest> > .<USER>.USE.tmp",
+            "echo <digest> >\"$qtmp\"",
             {},
             "password",
             [own](HostileInputSimTest& t, const QString& payload) {
@@ -978,7 +978,7 @@ std::vector<Field> fields() {
         // A line of a user's button file that the rights editor does not show: saving the
         // user's rights writes it back as it stood, or refuses; nothing else runs.
         {"ButtonFileUnshownLine",
-         "echo <line> >> .<USER>.BUT.tmp; mv -f .<USER>.BUT.tmp <USER>.BUT",
+         R"(printf '%s\n' <line> >>"$qtmp"; mv -f "$qtmp" <USER>.BUT)",
          {},
          "functions|shell line cannot hold",
          [](HostileInputSimTest& t, const QString& payload) {
@@ -1022,7 +1022,7 @@ std::vector<Field> fields() {
         // A user file on the server whose name holds the payload, as the administrator's password
         // window lists it: listed only when it names a user, and then its file alone changed.
         {"PasswordWindowListedUser",
-         "echo <digest> > .<USER>.USE.tmp; mv -f .<USER>.USE.tmp <USER>.USE",
+         "echo <digest> >\"$qtmp\"; mv -f \"$qtmp\" <USER>.USE",
          {},
          "",
          [](HostileInputSimTest& t, const QString& payload) {

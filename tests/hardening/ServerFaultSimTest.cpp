@@ -57,6 +57,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -161,7 +162,18 @@ protected:
         for (const QPointer<QTimer>& t : triggers) delete t.data();
         if (fMain::isLoaded()) fMain::unloadInstance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const QString& f : cleanUp) QFile::remove(f);
+        // A name with wildcards stands for the files it matches (a temporary file made by mktemp).
+        for (const QString& f : cleanUp) {
+            const QFileInfo info(f);
+            if (!info.fileName().contains(QLatin1Char('?'))) {
+                QFile::remove(f);
+                continue;
+            }
+            QDir dir = info.dir();
+            for (const QString& name :
+                 dir.entryList({info.fileName()}, QDir::Files | QDir::Hidden | QDir::System))
+                dir.remove(name);
+        }
         for (const QString& f : loginFolderFiles) SimServer::removeSiteFile(f);
         relay.reset();
         silent.reset();
@@ -770,15 +782,15 @@ Family printQueue() {
 
 Family addUser() {
     return {"AddUser",
-            "SHELL mv -f .HRDNEW.USE.tmp",
+            "SHELL mv -f \"$qtmp\" HRDNEW.USE",
             {},
             {},
             {},
             [](ServerFaultSimTest& t) {
                 t.cleanUp << HardeningSite::file("ACL/USERS/HRDNEW.USE")
                           << HardeningSite::file("ACL/BUTTONS/HRDNEW.BUT")
-                          << HardeningSite::file("ACL/USERS/.HRDNEW.USE.tmp")
-                          << HardeningSite::file("ACL/BUTTONS/.HRDNEW.BUT.tmp");
+                          << HardeningSite::file("ACL/USERS/.HRDNEW.??????")
+                          << HardeningSite::file("ACL/BUTTONS/.HRDNEW.??????");
                 fillButtonCatalogue();
                 frmPermissions w;
                 w.show();
@@ -799,7 +811,7 @@ Family addUser() {
 Family rightsEditing() {
     static const QByteArray kOld = kButtonHeader + "01.cmddetail\n";
     return {"RightsEditing",
-            "SHELL mv -f .HRDMOD.BUT.tmp",
+            "SHELL mv -f \"$qtmp\" HRDMOD.BUT",
             {},
             {},
             {},
@@ -807,7 +819,7 @@ Family rightsEditing() {
                 t.writeServerFile(HardeningSite::file("ACL/USERS/HRDMOD.USE"),
                                   digestLine("secret1"));
                 t.writeServerFile(HardeningSite::file("ACL/BUTTONS/HRDMOD.BUT"), kOld);
-                t.cleanUp << HardeningSite::file("ACL/BUTTONS/.HRDMOD.BUT.tmp");
+                t.cleanUp << HardeningSite::file("ACL/BUTTONS/.HRDMOD.??????");
                 // Copies of a read before, with a grant the server's file does not hold.
                 const QByteArray stale = kButtonHeader + "01.cmddetail\n03.cmdcost\n";
                 t.home.write("North/download/HRDMOD.BUTU", stale);
@@ -854,7 +866,7 @@ Family passwordChange(const char* name, const char* midLine, bool own) {
                 const QString user = own ? QStringLiteral("HRDOWN") : QStringLiteral("HRDADM");
                 const QString file = "ACL/USERS/" + user + ".USE";
                 t.writeServerFile(HardeningSite::file(file), digestLine("secret1"));
-                t.cleanUp << HardeningSite::file("ACL/USERS/." + user + ".USE.tmp");
+                t.cleanUp << HardeningSite::file("ACL/USERS/." + user + ".??????");
                 t.prompter.ok();
                 QPushButton* change = nullptr;
                 const std::unique_ptr<PasswordWindow> w =
@@ -1031,8 +1043,8 @@ std::vector<Family> families() {
             printQueue(),
             addUser(),
             rightsEditing(),
-            passwordChange("OwnPassword", "SHELL mv -f .HRDOWN.USE.tmp", /*own=*/true),
-            passwordChange("AdminPassword", "SHELL mv -f .HRDADM.USE.tmp", /*own=*/false),
+            passwordChange("OwnPassword", "SHELL mv -f \"$qtmp\" HRDOWN.USE", /*own=*/true),
+            passwordChange("AdminPassword", "SHELL mv -f \"$qtmp\" HRDADM.USE", /*own=*/false),
             deleteUser(),
             clockAndUnlock(),
             pullBackReports(),

@@ -9,6 +9,7 @@
 #include "menu/LiveMonitor.h"
 #include "menu/MonitorPane.h"
 #include "platform/ProfileFile.h"
+#include "remote/LiveTailSession.h"
 #include "maintenance/BackupLists.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
@@ -579,6 +580,31 @@ TEST_F(MonitorWindowTest, ConnectFailureSaysWhichTraceAndWhy) {
         EXPECT_EQ(p.buttons, platform::Buttons::Ok);
         EXPECT_TRUE(p.title.isEmpty());  // the program's title
     }
+}
+
+// A site without a server folder: neither monitor connects (its start lines would "cd ''" and
+// follow a file wherever the login starts); each says why.
+TEST_F(MonitorWindowTest, NoServerFolderConnectsNeitherMonitor) {
+    G().g_SiteHomedir[1] = QString();
+    // Nothing listens there: a connect that were made would fail on its own words.
+    G().g_SiteIPAddress[1] = QStringLiteral("127.0.0.1");
+    G().g_SiteSSHPort[1] = QStringLiteral("1");
+    prompter.ok().ok();
+    w->callLogPane().reconnect();
+    w->pmsPane().reconnect();
+    testsupport::waitFor([this] { return prompter.messages().size() >= 2; }, 10000);
+    // The two connects end in either order.
+    QStringList told = prompter.messages();
+    told.sort();
+    EXPECT_EQ(told.join('|').toStdString(),
+              (QStringList{"Unable To Connect for Call Trace\r\n\r\nNo server folder is "
+                           "configured for this site.",
+                           "Unable To Connect for PMS Trace\r\n\r\nNo server folder is "
+                           "configured for this site."})
+                  .join('|')
+                  .toStdString());
+    EXPECT_FALSE(w->callLogPane().session()->isConnected());
+    EXPECT_FALSE(w->pmsPane().session()->isConnected());
 }
 
 }  // namespace
