@@ -148,6 +148,9 @@ void fbackup::cmdbackup_Click() {
     lstCommands->clear();
     m_work.begin();
     const ServerFailure failure = backUp(pc);
+    // A step that failed leaves its session open: none outlives the run.
+    m_work.closeShell();
+    m_work.closeFiles();
     setRunning(false);
     if (!failure.ok()) {
         QString text = failure.code == kSessionCancelled ? cancelledWaitText(QStringLiteral("The backup"))
