@@ -75,16 +75,83 @@ ServerFailure ChangeExchange::sendFailed(const ServerFailure& failure) {
         m_state = State::Finishing;
         closeAfterTimeOut(failure);
     } else {
+        const bool cancelled = m_cancelled;
+        removeUnpublished(failure);
+        m_cancelled = m_cancelled || cancelled;
         close();
         m_state = State::Idle;
     }
     return told;
 }
 
+// The request goes out under its own name when that is free on the server, else under the
+// first free one of the seconds after it (the clock set back, or a second this computer used
+// before): an older request and its answer stay as they are.
+ServerFailure ChangeExchange::publish() {
+    LineResult moved;
+    for (int second = 0; second < kRequestNameTries; ++second) {
+        const QString name = laterRequestName(m_written, second);
+        if (name.isEmpty() || !isSafeFileName(name, 64)) break;
+        m_published = true;
+        {
+            const ReentryGuard::Entry busy = m_busy.enter();
+            moved = m_shell->runChecked(publishLine(m_written, name));
+        }
+        if (moved.ok()) {
+            m_todo = name;
+            m_done = answerFileName(name);
+            return {};
+        }
+        // A line that said it failed moved nothing.
+        if (moved.status && *moved.status != 0) m_published = false;
+        if (!publishRefused(moved.status, moved.reply)) return moved.failure;
+    }
+    m_published = false;
+    return {kSessionFailed,
+            QStringLiteral("The request could not be given a name: every name of the %1 seconds "
+                           "from %2 is already a request or an answer on the server.")
+                .arg(kRequestNameTries)
+                .arg(m_written),
+            moved.failure.line};
+}
+
+// A request whose publishing never ran leaves no hidden part behind: on the same shell when it
+// still answers, else on a shell of its own (a Cancel or a lost session ended the first). A
+// server that stopped answering in time gets no further line, on this session or a new one.
+void ChangeExchange::removeUnpublished(const ServerFailure& failure) {
+    if (m_published || !m_hiddenWritten) return;
+    m_hiddenWritten = false;
+    const QString line = removeUnpublishedLine(m_written);
+    if (failure.code == kSessionTimedOut) {
+        WriteDebugLog(line + QStringLiteral(": not sent, the server did not answer in time"));
+        return;
+    }
+    const bool sameShell = m_shell && m_shell->isOpen() && !m_cancelled &&
+                           failure.code != kSessionCancelled;
+    if (!sameShell) {
+        if (m_shell) m_shell->close();
+        ServerFailure opened;
+        m_cancelled = false;
+        m_shell = ServerWork::instance().openShell(
+            shellRequestForSite(m_site, SiteFolder::Home, kShellControl), opened);
+        if (!m_shell) {
+            WriteDebugLog(line + QStringLiteral(": ") + opened.text);
+            return;
+        }
+    }
+    LineResult removed;
+    {
+        const ReentryGuard::Entry busy = m_busy.enter();
+        removed = m_shell->runChecked(line);
+    }
+    if (!removed.ok()) WriteDebugLog(line + QStringLiteral(": ") + removed.failure.text);
+}
+
 ServerFailure ChangeExchange::send(QStringList& lstCommands) {
     m_state = State::Sending;
     m_cancelled = false;
     m_published = false;
+    m_hiddenWritten = false;
     // The names go into shell lines unquoted: they must be plain file names.
     if (!isSafeFileName(m_todo, 64) || lstCommands.isEmpty()) {
         m_state = State::Idle;
@@ -106,22 +173,25 @@ ServerFailure ChangeExchange::send(QStringList& lstCommands) {
         return {kSessionCancelled, QStringLiteral("The request was not sent."), QString()};
     }
 
-    const QString publishing = publishLine(m_todo);
+    m_written = m_todo;
+    const QString publishing = publishLine(m_todo, m_todo);
     while (!lstCommands.isEmpty()) {
         const QString line = lstCommands.first();
         // A line the shell layer refuses never goes out; one that does may have run, whatever
         // its outcome.
         if (const auto refusal = lineRefusal(typedLine(line)))
             return sendFailed({kSessionFailed, *refusal, line});
-        if (line == publishing) m_published = true;
-        LineResult written;
-        {
-            const ReentryGuard::Entry busy = m_busy.enter();
-            written = m_shell->runChecked(line);
+        if (line == publishing) {
+            if (const ServerFailure f = publish(); !f.ok()) return sendFailed(f);
+        } else {
+            m_hiddenWritten = true;
+            LineResult written;
+            {
+                const ReentryGuard::Entry busy = m_busy.enter();
+                written = m_shell->runChecked(line);
+            }
+            if (!written.ok()) return sendFailed(written.failure);
         }
-        // A move that ran and said it failed renamed nothing.
-        if (line == publishing && written.status && *written.status != 0) m_published = false;
-        if (!written.ok()) return sendFailed(written.failure);
         lstCommands.removeFirst();
     }
     m_requestSent = true;

@@ -56,10 +56,11 @@ public:
     const QString& answerName() const { return m_done; }
 
     // Opens the shell in the site's server folder (control wodSSH1) and sends the queued lines,
-    // removing each one sent: the records go to a hidden name, a stale answer of the request's
-    // name is removed, and one line publishes the request whole. On success the request stands
+    // removing each one sent: the records go to a hidden name and one line publishes the
+    // request whole under a name free on the server (the request's own, or the first free
+    // second after it: requestName() and answerName() follow). On success the request stands
     // on the server and the wait for its answer begins. On failure nothingSent() tells whether
-    // the request surely is not there (its publishing line never went out).
+    // the request surely is not there (its publishing never ran); its hidden part is removed.
     ServerFailure send(QStringList& lstCommands);
     bool requestSent() const { return m_requestSent; }
     bool nothingSent() const { return !m_published; }
@@ -85,6 +86,8 @@ public:
     State state() const { return m_state; }
 
 private:
+    ServerFailure publish();
+    void removeUnpublished(const ServerFailure& failure);
     Outcome judge();
     Outcome waitOn();
     ServerFailure failedFor(const ServerFailure& failure) const;
@@ -97,6 +100,9 @@ private:
     QString m_siteName;
     QString m_todo;
     QString m_done;
+    // The name the records were written under (their hidden file's), kept when the request is
+    // published under a later one.
+    QString m_written;
     std::unique_ptr<ServerShell> m_shell;
     // From the first line until the session is closed, polls and the time between them
     // included, the program waits on the server.
@@ -105,6 +111,7 @@ private:
     State m_state = State::Idle;
     bool m_requestSent = false;
     bool m_published = false;
+    bool m_hiddenWritten = false;  // a record line went out; its hidden file may be there
     bool m_cancelled = false;
     ReentryGuard m_busy;  // held while a call to the server waits
     ProgramStopwatch m_waiting;  // since the request was published

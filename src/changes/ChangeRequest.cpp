@@ -7,6 +7,7 @@
 #include "platform/TextCodec.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -39,24 +40,45 @@ QString recordLine(const QString& record, const QString& requestName, bool first
            (first ? QStringLiteral(" > ") : QStringLiteral(" >> ")) + unpublishedName(requestName);
 }
 
-QString staleAnswerLine(const QString& requestName) {
-    return QStringLiteral("rm -f ") + answerFileName(requestName);
+QString publishLine(const QString& written, const QString& requestName) {
+    return QStringLiteral("test ! -e %1 && test ! -e %2 && mv %3 %1")
+        .arg(requestName, answerFileName(requestName), unpublishedName(written));
 }
 
-QString publishLine(const QString& requestName) {
-    return QStringLiteral("mv -f %1 %2").arg(unpublishedName(requestName), requestName);
+bool publishRefused(const std::optional<int>& status, const QString& reply) {
+    return status == 1 && reply.trimmed().isEmpty();
+}
+
+QString laterRequestName(const QString& requestName, int seconds) {
+    static const QRegularExpression name(QRegularExpression::anchoredPattern(
+        QStringLiteral("(.*_)([0-9]{2})([0-9]{2})([0-9]{2})([0-9]{2})([0-9]{2})([0-9]{2})"
+                       "\\.todo")));
+    const QRegularExpressionMatch m = name.match(requestName);
+    if (!m.hasMatch()) return {};
+    const auto at = [&m](int i) { return m.captured(i).toInt(); };
+    // Wall-clock digits, counted in UTC so that no daylight-saving hour is skipped or repeated.
+    const QDateTime stamp(QDate(2000 + at(4), at(2), at(3)), QTime(at(5), at(6), at(7)),
+                          QTimeZone::utc());
+    if (!stamp.isValid()) return {};
+    return m.captured(1) +
+           stamp.addSecs(seconds).toString(QStringLiteral("MMddyyHHmmss")) +
+           QStringLiteral(".todo");
+}
+
+QString removeUnpublishedLine(const QString& requestName) {
+    return QStringLiteral("rm -f ") + unpublishedName(requestName);
 }
 
 QStringList requestLines(const QStringList& records, const QString& requestName) {
     QStringList lines;
     for (qsizetype i = 0; i < records.size(); ++i)
         lines << recordLine(records[i], requestName, i == 0);
-    lines << staleAnswerLine(requestName) << publishLine(requestName);
+    lines << publishLine(requestName, requestName);
     return lines;
 }
 
 QString answerPollLine(const QString& answerName) {
-    return QStringLiteral("ls ") + answerName;
+    return QStringLiteral("test -s %1 && ls %1").arg(answerName);
 }
 
 QString reloadLine(const QString& word) {

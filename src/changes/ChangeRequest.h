@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace quillon {
 
 // The answers that accept a request, compared whole as answerText() reads them.
@@ -43,14 +45,25 @@ QString unpublishedName(const QString& requestName);
 // (a ' as '\''), so the file gets it byte for byte, blanks and all, and nothing in it reaches
 // the shell.
 QString recordLine(const QString& record, const QString& requestName, bool first);
-// rm -f <answer>: an answer of the same name left from before (the clock set back) would be
-// read as this request's.
-QString staleAnswerLine(const QString& requestName);
-// mv -f .<request>.tmp <request>: the request appears whole, in one step.
-QString publishLine(const QString& requestName);
-// Every line of a request, in order: the records, the stale answer's removal, the publishing.
+// The line that publishes the request written under unpublishedName(`written`) as `requestName`
+// (the same name, or a later one when that was taken): the request appears whole, in one step,
+// and only under a name that neither a request nor an answer holds, so nothing pending is
+// replaced and no answer is ever deleted. A refusal prints nothing and ends with status 1.
+QString publishLine(const QString& written, const QString& requestName);
+// Whether a publishing line that failed was refused because the name was taken (the move never
+// ran): status 1 and not a word from the server.
+bool publishRefused(const std::optional<int>& status, const QString& reply);
+// Seconds a request may move on from its first name to find one free on the server.
+inline constexpr int kRequestNameTries = 60;
+// The request name `seconds` after `requestName` (its stamp read as a clock, the computer name
+// kept); empty for a name that is no request name.
+QString laterRequestName(const QString& requestName, int seconds);
+// rm -f .<request>.tmp: the hidden part of a request whose publishing never ran.
+QString removeUnpublishedLine(const QString& requestName);
+// Every line of a request, in order: the records, then the publishing under its own name.
 QStringList requestLines(const QStringList& records, const QString& requestName);
-// "ls <answer>", the poll.
+// The poll: one shell line that lists the answer file only once it holds bytes, so an answer
+// not there yet, or made but not yet written, costs no file transfer.
 QString answerPollLine(const QString& answerName);
 // echo ">>reload_<word> — its quote left open, as the server expects; the shell answers with
 // its continuation prompt.

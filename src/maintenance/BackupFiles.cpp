@@ -192,18 +192,42 @@ BackupListing readBackupListing(const QString& path) {
 }
 
 QString refusedRecordsText(const BackupListing& listing) {
+    QStringList refused;
+    for (const QString& value : listing.refused) {
+        const QStringList files = listing.refusedFiles.value(value);
+        refused << (files.isEmpty() ? value
+                                    : files.join(QStringLiteral(", ")) + QStringLiteral(": ") + value);
+    }
     QStringList parts;
     if (!listing.refused.isEmpty())
         parts << QStringLiteral(
                      "These backup records do not name a backup archive and are left out "
                      "of the list:\r\n") +
-                     listing.refused.join(QStringLiteral("\r\n"));
+                     refused.join(QStringLiteral("\r\n"));
     if (!listing.tooManyFields.isEmpty())
         parts << QStringLiteral(
                      "These lines of the backup list hold more than six fields and are left "
                      "out of the list:\r\n") +
                      listing.tooManyFields.join(QStringLiteral("\r\n"));
     return parts.join(QStringLiteral("\r\n\r\n"));
+}
+
+QString recordFilesLine(const QString& value) {
+    // The value as a basic regular expression matched literally, anchored at the line's start.
+    QString pattern = QStringLiteral("^");
+    for (const QChar c : value) {
+        if (QStringLiteral("\\.[]*^$").contains(c)) pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    pattern += QLatin1Char(',');
+    return QStringLiteral("grep -l -e ") + shellQuote(pattern) + QStringLiteral(" -- *.info");
+}
+
+QStringList recordFilesOf(const QString& reply) {
+    QStringList files;
+    for (const QString& line : splitTextLines(reply))
+        if (line.endsWith(QStringLiteral(".info"))) files << line;
+    return files;
 }
 
 std::optional<DiskSpace> parseDiskSpaceLine(const QString& line) {
@@ -254,27 +278,31 @@ QList<ServerStep> backupPackSteps(const QString& home, const QString& callPut, c
     };
 }
 
-ServerStep backupMoveStep(const QString& home) {
-    // The final "/" makes a missing backup folder an error, not a file named "backup".
-    return checked(QStringLiteral("mv *.gz ") + shellQuote(home + QStringLiteral("/backup/")),
-                   QStringLiteral("The archive could not be moved to the backup folder"),
-                   backupStepTimeoutSec());
+namespace {
+const QString kNameTaken = QStringLiteral("The backup's name is already taken on the server");
+}  // namespace
+
+QString backupMoveLine(const QString& home, const QString& provisional, const QString& finalName) {
+    const QString target = home + QStringLiteral("/backup/") + finalName;
+    // test reads no alias or colour, only the files; a missing backup folder fails the mv.
+    return QStringLiteral("test ! -e ") + shellQuote(target) + QStringLiteral(" && test ! -e ") +
+           shellQuote(target + QStringLiteral(".info")) + QStringLiteral(" && mv ") + provisional +
+           QLatin1Char(' ') + shellQuote(target);
 }
 
-QList<ServerStep> backupRecordSteps(const QString& provisional, const BackupInfoRecord& record) {
+QString backupMoveProblem(const std::optional<int>& status, const QString& reply) {
+    // A refusing test prints nothing and ends the line with 1; mv says why it failed.
+    if (status == 1 && reply.trimmed().isEmpty()) return kNameTaken;
+    return QStringLiteral("The archive could not be moved to the backup folder");
+}
+
+QList<ServerStep> backupRecordSteps(const QString& backupFolder, const BackupInfoRecord& record) {
     const QString info = record.fileName + QStringLiteral(".info");
     return {
-        // The name was free when the folder was listed; mv and ">" would replace what took it
-        // since. test reads no alias or colour, only the files.
-        checked(QStringLiteral("test ! -e ") + record.fileName + QStringLiteral(" && test ! -e ") +
-                    info,
-                QStringLiteral("The backup's name is already taken on the server")),
-        checked(QStringLiteral("mv ") + provisional + QLatin1Char(' ') + record.fileName,
-                QStringLiteral("The archive could not be given its name")),
-        checked(QStringLiteral("echo ") + shellQuote(record.line()) + QLatin1Char('>') +
-                    record.fileName + QStringLiteral(".info"),
+        folder(backupFolder, QStringLiteral("The backup folder could not be reached")),
+        checked(QStringLiteral("echo ") + shellQuote(record.line()) + QLatin1Char('>') + info,
                 QStringLiteral("The backup's record could not be written")),
-        checked(QStringLiteral("ls ") + record.fileName + QStringLiteral(".info"),
+        checked(QStringLiteral("ls ") + info,
                 QStringLiteral("The backup's record is not on the server")),
     };
 }

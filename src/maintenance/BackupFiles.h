@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -74,13 +75,21 @@ struct BackupListing {
     bool present = false;  // the file was on this computer
     QList<BackupInfoRecord> records;
     QStringList refused;
+    // The record files (in the backup folder) that hold each refused value, where known.
+    QMap<QString, QStringList> refusedFiles;
     QStringList tooManyFields;
     int shortLines = 0;
 };
 BackupListing parseBackupListing(const QStringList& lines);
 BackupListing readBackupListing(const QString& path);
-// What the user hears about records the list leaves out; empty when there are none.
+// What the user hears about records the list leaves out, each refused value with the record
+// files that hold it where known; empty when there are none.
 QString refusedRecordsText(const BackupListing& listing);
+// The line, in the backup folder, that names the record files whose line starts with `value`
+// and a comma, one name a line (grep -l): the administrator learns which file to mend.
+QString recordFilesLine(const QString& value);
+// The record file names in its reply.
+QStringList recordFilesOf(const QString& reply);
 
 // One line of diskspace.txt: trimmed, each two blanks a comma, the last 13 characters dropped,
 // split at commas; piece 0 is the disk's size and piece 2 the space remaining. A line too short
@@ -103,12 +112,15 @@ QString callPutCommand(const QString& type, const QDate& start, const QDate& end
 QList<ServerStep> backupPackSteps(const QString& home, const QString& callPut, const QString& pc);
 // The line that names the packed archive in the scratch folder.
 inline const QString kListPackedArchive = QStringLiteral("ls *.tar.gz");
-// Moving it into the backup folder.
-ServerStep backupMoveStep(const QString& home);
-// In the backup folder: the check that nothing holds the final name or its record yet, the
-// final name and the info record (kRecordNameSteps of them up to the rename).
-inline constexpr int kRecordNameSteps = 2;
-QList<ServerStep> backupRecordSteps(const QString& provisional, const BackupInfoRecord& record);
+// Moving it from the scratch folder into the backup folder under its final name, in one line:
+// the name (and its record's) is checked free right before the move, so no archive or record
+// there is ever replaced, also when something took the name after the folder was listed.
+QString backupMoveLine(const QString& home, const QString& provisional, const QString& finalName);
+// What a failed move line means: its status and reply (test says nothing when it refuses).
+QString backupMoveProblem(const std::optional<int>& status, const QString& reply);
+// In the backup folder `backupFolder`, the archive there under its final name: its info record
+// and the check that it is there.
+QList<ServerStep> backupRecordSteps(const QString& backupFolder, const BackupInfoRecord& record);
 
 // Restoring archive `name` (an archive name) in the backup folder, as computer `pc` and login
 // `login`. From its step kRemoveTablesLine on, the backup folder's tables may be gone.

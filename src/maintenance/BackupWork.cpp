@@ -100,8 +100,10 @@ FetchedListing fetchBackupListing(bool withDiskSpace) {
     }
     DeleteFileIfExists(listingUnix);
 
+    // The shell stays open until the listing is read: a record it refuses is then traced to its
+    // file there.
+    BackupWork work;
     {
-        BackupWork work;
         out.failure = work.openShell(SiteFolder::Backup);
         if (!out.failure.ok()) return out;
         const QString login = G().g_SiteSSHUser[site.index()];
@@ -144,6 +146,16 @@ FetchedListing fetchBackupListing(bool withDiskSpace) {
         return out;
     }
     out.listing = readBackupListing(listing);
+    constexpr int kMostTraced = 20;
+    for (const QString& value : out.listing.refused.mid(0, kMostTraced)) {
+        if (!work.shellOpen() || out.listing.refusedFiles.contains(value)) continue;
+        const LineResult found = work.runLine(recordFilesLine(value));
+        if (found.ok())
+            out.listing.refusedFiles.insert(value, recordFilesOf(found.reply));
+        else
+            WriteDebugLog(recordFilesLine(value) + QStringLiteral(": ") + found.failure.text);
+    }
+    work.closeShell();
     if (withDiskSpace) {
         ConvertUnixFile(diskUnix, disk);
         QFile file(disk);

@@ -148,6 +148,9 @@ void fbackup::cmdbackup_Click() {
     lstCommands->clear();
     m_work.begin();
     const ServerFailure failure = backUp(pc);
+    // A step that failed leaves its session open: none outlives the run.
+    m_work.closeShell();
+    m_work.closeFiles();
     setRunning(false);
     if (!failure.ok()) {
         QString text = failure.code == kSessionCancelled ? cancelledWaitText(QStringLiteral("The backup"))
@@ -194,9 +197,6 @@ ServerFailure fbackup::backUp(const QString& pc) {
                 QStringLiteral("The packed archive was not found in the scratch folder:\r\n") +
                     packed.reply.trimmed(),
                 kListPackedArchive};
-    f = m_work.run({backupMoveStep(home)});
-    if (!f.ok()) return f;
-    m_archive = backupFolder + m_provisional;
     // The names already taken: a backup never replaces another, also when the clock was set
     // back and gives a name again.
     const LineResult listed = m_work.runCheckedLine(backupFolderListLine(home));
@@ -208,8 +208,6 @@ ServerFailure fbackup::backUp(const QString& pc) {
     QSet<QString> onServer;
     for (const QString& name : listed.reply.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         onServer.insert(name.trimmed());
-    m_work.closeShell();
-    WriteDebugLog(QStringLiteral("unloading form done backing up"));
 
     const QString base = siteBackupsFolder(site.name());
     if (base.isEmpty()) return {kSessionFailed, unusableSiteText(site.name(), 1), {}};
@@ -227,28 +225,33 @@ ServerFailure fbackup::backUp(const QString& pc) {
                     .arg(kBackupNameTries)
                     .arg(backupArchiveName(now, pc)),
                 {}};
+
+    // The archive leaves the scratch folder under its final name, never over another backup.
+    const QString move = backupMoveLine(home, m_provisional, finalName);
+    const LineResult moved = m_work.runCheckedLine(move, backupStepTimeoutSec());
+    if (!moved.ok()) {
+        return {moved.failure.code,
+                failureText(moved.failure, backupMoveProblem(moved.status, moved.reply)),
+                moved.failure.line};
+    }
+    m_archive = backupFolder + finalName;
     BackupInfoRecord record{finalName,
                             backupCreatedDate(now.date()),
                             m_type,
                             backupPickerDate(startdate->date()),
                             backupPickerDate(enddate->date()),
                             pc};
+    // Recorded before the copy: a copy that fails or is cancelled leaves a whole backup there.
+    f = m_work.run(backupRecordSteps(site.serverFolder(true), record));
+    m_work.closeShell();
+    WriteDebugLog(QStringLiteral("unloading form done backing up"));
+    if (!f.ok()) return f;
+
+    // The copy here takes the final name only now that the server's archive has it.
     const QString local = base + QLatin1Char('/') + record.fileName;
     const ServerFailure fetched = m_work.fetch(m_archive, local);
     m_work.closeFiles();
     if (fetched.code == kSessionCancelled) return fetched;
-
-    // Named and recorded on the server even when the copy failed: it can be brought back later.
-    f = m_work.openShell(SiteFolder::Backup);
-    if (!f.ok()) return f;
-    const QList<ServerStep> steps = backupRecordSteps(m_provisional, record);
-    f = m_work.run(steps.mid(0, kRecordNameSteps));
-    if (f.ok()) {
-        m_archive = backupFolder + record.fileName;
-        f = m_work.run(steps.mid(kRecordNameSteps));
-    }
-    m_work.closeShell();
-    if (!f.ok()) return f;
     if (!fetched.ok())
         return {fetched.code,
                 failureText(fetched, QStringLiteral("The backup %1 is on the server but "

@@ -1,9 +1,10 @@
 #pragma once
 // Makes one backup of the current site: the server gathers the calls (all, or a date range),
-// packs the tables and the call file into an archive in its backup folder, the archive is
-// copied to this computer and gets its final name and its info record on the server. The
-// archive is found by the name the server gave it, so the two clocks need not agree; every
-// step is checked and "BACKUP COMPLETE" comes only when the copy and the record are there.
+// packs the tables and the call file into an archive in a scratch folder, the archive moves
+// into the backup folder under its final name (checked free in the same line, so no backup is
+// ever replaced), gets its info record there and is then copied to this computer under that
+// name. The archive is found by the name the server gave it, so the two clocks need not agree;
+// every step is checked and "BACKUP COMPLETE" comes only when the copy and the record are there.
 #include "common/ReentryGuard.h"
 #include "maintenance/BackupWork.h"
 
@@ -66,7 +67,8 @@ private:
 
     QString m_type;
     QString m_provisional;
-    // Where the archive lies on the server once it is there; empty before.
+    // Where the archive lies in the backup folder once it is there under its final name; empty
+    // before (a message names only an archive that is there).
     QString m_archive;
     BackupWork m_work;
     ReentryGuard m_guard;

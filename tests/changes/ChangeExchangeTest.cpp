@@ -86,9 +86,9 @@ TEST_F(ChangeExchangeTest, WritesTheRequestPollsFetchesTheAnswerAndFinishes) {
     EXPECT_EQ(server.linesOf(0).join('\n').toStdString(),
               (QStringList{"cd '/usr/varnel'",
                            withExitStatus("echo '1,add,div,7,Sales' > ." + todo + ".tmp"),
-                           withExitStatus("rm -f " + done),
-                           withExitStatus("mv -f ." + todo + ".tmp " + todo), "ls " + done,
-                           "ls " + done, withExitStatus("./do_csv.sh"), "echo \">>reload_DIV"})
+                           withExitStatus(publishLine(todo, todo)), answerPollLine(done),
+                           answerPollLine(done), withExitStatus("./do_csv.sh"),
+                           "echo \">>reload_DIV"})
                   .join('\n')
                   .toStdString());
     ASSERT_EQ(server.fetches().size(), 1u);
@@ -103,8 +103,8 @@ TEST_F(ChangeExchangeTest, WritesEachRecordOfARequestOfSeveral) {
     EXPECT_EQ(server.linesOf(0).mid(1).join('\n').toStdString(),
               (QStringList{withExitStatus("echo '1,mod,rate,1,a  ' > ." + todo + ".tmp"),
                            withExitStatus("echo '2,mod,calc,1,b  ' >> ." + todo + ".tmp"),
-                           withExitStatus("rm -f " + done),
-                           withExitStatus("mv -f ." + todo + ".tmp " + todo)})
+                           withExitStatus("test ! -e " + todo + " && test ! -e " + done +
+                                          " && mv ." + todo + ".tmp " + todo)})
                   .join('\n')
                   .toStdString());
 }
@@ -132,7 +132,7 @@ TEST_F(ChangeExchangeTest, ASessionThatTimedOutIsNotUsedAgain) {
             ASSERT_TRUE(exchange.send(queued).ok());
             EXPECT_EQ(exchange.poll().kind, Kind::Failed);
         } else if (step == std::string("poll")) {
-            server.on(QRegularExpression("^ls ")).timesOut();
+            server.on(QRegularExpression("^test -s ")).timesOut();
             ASSERT_TRUE(exchange.send(queued).ok());
             EXPECT_EQ(exchange.poll().kind, Kind::Failed);
         } else {
@@ -201,15 +201,16 @@ TEST_F(ChangeExchangeTest, AnOpenThatFailsSendsNothing) {
     EXPECT_EQ(sent.text, "Could not connect to 10.0.0.7: refused");
     EXPECT_TRUE(x.nothingSent());
     EXPECT_EQ(x.state(), State::Idle);
-    EXPECT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.size(), 2);
     EXPECT_TRUE(server.lines().isEmpty());
 }
 
 struct SendFailureCase {
     const char* name;
     const char* line;  // the line that fails: a pattern found at its start
-    bool drops;        // the session is lost while it runs; else it ends with status 1
+    enum How { Refused, Dropped, Cancelled } how;  // Refused: it ends with status 1 and a word
     bool published;    // the request may stand on the server
+    int cleanedOn;     // the shell that removed the hidden part; -1: none was sent
 };
 void PrintTo(const SendFailureCase& c, std::ostream* os) {
     *os << c.name;
@@ -219,14 +220,20 @@ class FailedRequestLine : public ChangeExchangeTest,
                           public ::testing::WithParamInterface<SendFailureCase> {};
 
 // Until its publishing line went out the request is not on the server: the exchange is as it was
-// before Save, and the form may send it again. Once the move went out (and did not surely fail)
-// the request may stand there, so the wait never begins and the form says so.
+// before Save, and the form may send it again; the hidden part written so far is removed, on
+// the same shell or, when the failure ended it, on one of its own. Once the move went out (and
+// did not surely fail) the request may stand there, so the wait never begins and the form says
+// so.
 TEST_P(FailedRequestLine, LeavesTheRequestOnTheServerOnlyOnceThePublishingLineWentOut) {
     const SendFailureCase& c = GetParam();
     lines = x.prepare({kRecord, "2,add,div,8,Rooms"});
+    const QString hidden = unpublishedName(x.requestName());
     auto rule = server.on(QRegularExpression(QStringLiteral("^") + c.line));
-    if (c.drops)
+    if (c.how == SendFailureCase::Dropped)
         rule.dropsSession();
+    else if (c.how == SendFailureCase::Cancelled)
+        rule.blocksUntilCancel().then(
+            [this](const QString&) { QTimer::singleShot(20, [this] { x.cancel(); }); });
     else
         rule.reply("bash: Permission denied\n").status(1);
     const ServerFailure sent = x.send(lines);
@@ -236,18 +243,66 @@ TEST_P(FailedRequestLine, LeavesTheRequestOnTheServerOnlyOnceThePublishingLineWe
     EXPECT_EQ(sent.text.startsWith("The request could not be sent completely: "), c.published)
         << sent.text.toStdString();
     EXPECT_EQ(sent.text.endsWith("The server may still carry out the request."), c.published);
+    if (c.how == SendFailureCase::Cancelled)
+        EXPECT_EQ(sent.code, kSessionCancelled);
     EXPECT_EQ(x.state(), c.published ? State::Finishing : State::Idle);
     EXPECT_EQ(x.poll().kind, Kind::Waiting);
-    EXPECT_FALSE(server.lines().filter(QRegularExpression("^ls ")).size());
+    EXPECT_FALSE(server.lines().filter(QRegularExpression("^test -s ")).size());
+    const QString removal = withExitStatus("rm -f " + hidden);
+    EXPECT_EQ(server.lines().count(removal), c.cleanedOn < 0 ? 0 : 1)
+        << server.lines().join('|').toStdString();
+    if (c.cleanedOn >= 0) {
+        EXPECT_EQ(server.linesOf(c.cleanedOn).last(), removal);
+        EXPECT_EQ(server.shellRequests().at(c.cleanedOn).folder, FakeSite::folder());
+    }
+    EXPECT_EQ(server.shellRequests().size(), c.cleanedOn == 1 ? 2u : 1u);
+    EXPECT_FALSE(server.isShellOpen(0) || (c.cleanedOn == 1 && server.isShellOpen(1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, FailedRequestLine,
-    ::testing::Values(SendFailureCase{"FirstRecordDropped", "echo '1,", true, false},
-                      SendFailureCase{"SecondRecordRefused", "echo '2,", false, false},
-                      SendFailureCase{"StaleAnswerRefused", "rm -f ", false, false},
-                      SendFailureCase{"MoveRefused", "mv -f ", false, false},
-                      SendFailureCase{"MoveDropped", "mv -f ", true, true}));
+    ::testing::Values(
+        SendFailureCase{"FirstRecordDropped", "echo '1,", SendFailureCase::Dropped, false, 1},
+        SendFailureCase{"FirstRecordCancelled", "echo '1,", SendFailureCase::Cancelled, false, 1},
+        SendFailureCase{"SecondRecordRefused", "echo '2,", SendFailureCase::Refused, false, 0},
+        SendFailureCase{"MoveRefused", "test ! -e ", SendFailureCase::Refused, false, 0},
+        SendFailureCase{"MoveDropped", "test ! -e ", SendFailureCase::Dropped, true, -1}));
+
+// A stem already on the server (the clocks went back an hour, or a request of that second was
+// sent before) is neither replaced nor answered for: the request takes the next free second,
+// and its answer is the one of that name. Nothing of the older request is removed.
+TEST_F(ChangeExchangeTest, ATakenNameMovesOnToTheNextFreeSecond) {
+    lines = x.prepare({kRecord});
+    const QString first = x.requestName();
+    const QString second = laterRequestName(first, 1);
+    const QString third = laterRequestName(first, 2);
+    for (const QString& taken : {first, second})
+        server.on(publishLine(first, taken)).status(1);
+    ASSERT_TRUE(x.send(lines).ok());
+    EXPECT_EQ(x.requestName(), third);
+    EXPECT_EQ(x.answerName(), answerFileName(third));
+    EXPECT_EQ(x.state(), State::Waiting);
+    EXPECT_EQ(server.linesOf(0).mid(1),
+              (QStringList{withExitStatus("echo '1,add,div,7,Sales' > ." + first + ".tmp"),
+                           withExitStatus(publishLine(first, first)),
+                           withExitStatus(publishLine(first, second)),
+                           withExitStatus(publishLine(first, third))}));
+    EXPECT_FALSE(server.lines().filter(QRegularExpression("rm |mv -f")).size());
+    done = x.answerName();
+    answer("1,Record added OK\n");
+    EXPECT_EQ(x.poll().kind, Kind::Accepted);
+    EXPECT_EQ(server.linesOf(0).last(), answerPollLine(answerFileName(third)));
+
+    // Every second taken: told, nothing published, the hidden part removed.
+    ChangeExchange full{kRecordAddedOK};
+    QStringList queue = full.prepare({kRecord});
+    server.on(QRegularExpression("^test ! -e ")).status(1);
+    const ServerFailure sent = full.send(queue);
+    EXPECT_TRUE(sent.text.startsWith("The request could not be given a name")) << sent.text.toStdString();
+    EXPECT_TRUE(full.nothingSent());
+    EXPECT_EQ(server.linesOf(1).filter(QRegularExpression("^test ! -e ")).size(), kRequestNameTries);
+    EXPECT_EQ(server.linesOf(1).last(), withExitStatus(removeUnpublishedLine(full.requestName())));
+}
 
 // A line the shell layer refuses (a character with no Windows-1252 byte) never went out: the
 // request is not sent, and nothing after it goes either.
@@ -257,8 +312,11 @@ TEST_F(ChangeExchangeTest, ALineThatCannotBeTypedIsNotSent) {
     EXPECT_FALSE(sent.ok());
     EXPECT_TRUE(x.nothingSent());
     EXPECT_EQ(x.state(), State::Idle);
-    EXPECT_EQ(server.linesOf(0).size(), 2) << server.linesOf(0).join('|').toStdString();
-    EXPECT_FALSE(server.lines().filter("mv -f").size());
+    // What the first record wrote is removed again.
+    EXPECT_EQ(server.linesOf(0).mid(2),
+              QStringList{withExitStatus(removeUnpublishedLine(x.requestName()))})
+        << server.linesOf(0).join('|').toStdString();
+    EXPECT_FALSE(server.lines().filter(" mv ").size());
 }
 
 TEST_F(ChangeExchangeTest, AnAnswerWrittenAfterItsFileWasMadeIsRead) {
@@ -343,7 +401,7 @@ TEST_F(ChangeExchangeTest, CancelBetweenPollsSendsNoMore) {
     x.cancel();
     EXPECT_FALSE(server.isShellOpen(0));
     EXPECT_EQ(x.poll().kind, Kind::Cancelled);
-    EXPECT_EQ(server.linesOf(0).filter(QRegularExpression("^ls ")).size(), 1);
+    EXPECT_EQ(server.linesOf(0).filter(QRegularExpression("^test -s ")).size(), 1);
 }
 
 TEST_F(ChangeExchangeTest, CancelEndsAWaitingFetch) {

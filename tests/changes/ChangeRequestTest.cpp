@@ -108,30 +108,109 @@ TEST(RequestLines, WriteEachRecordByteForByteAndPublishTheRequestWhole) {
         "2,mod,calc,1,O'Brien; $(touch x) `id` | * & > y,2  ",
     };
     const QStringList lines = requestLines(records, todo);
-    // The records go to a name *.todo does not match; the one line that publishes it comes last,
-    // after an answer of the same name left from before is gone.
-    ASSERT_EQ(lines.size(), 4);
+    // The records go to a name *.todo does not match; the one line that publishes it comes last.
+    ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0],
               "echo '1,mod,dpt,0003,\"Old  Name\",3,0003,\"New\",0003 ' > "
               ".DESK7_120926143005.todo.tmp");
     EXPECT_TRUE(lines[1].endsWith(" >> .DESK7_120926143005.todo.tmp"));
-    EXPECT_EQ(lines[2], "rm -f DESK7_120926143005.done");
-    EXPECT_EQ(lines[3], "mv -f .DESK7_120926143005.todo.tmp DESK7_120926143005.todo");
+    EXPECT_EQ(lines[2],
+              "test ! -e DESK7_120926143005.todo && test ! -e DESK7_120926143005.done && "
+              "mv .DESK7_120926143005.todo.tmp DESK7_120926143005.todo");
     QStringList files;
-    EXPECT_EQ(testsupport::runLocally(QStringList{"echo stale > DESK7_120926143005.done"} + lines,
-                                      todo, &files),
-              records);
+    EXPECT_EQ(testsupport::runLocally(lines, todo, &files), records);
     EXPECT_EQ(files, QStringList{todo});
 }
 
+// A name a request or an answer already holds (the clock went back an hour, a second this
+// computer used before) is never published over: the older request and its answer stay as they
+// were and the hidden part waits for a free name. Run by bash on the files each case leaves.
+TEST(RequestLines, PublishOnlyUnderAFreeName) {
+    const QString todo = QStringLiteral("DESK7_120926143005.todo");
+    const QString done = QStringLiteral("DESK7_120926143005.done");
+    const QString hidden = unpublishedName(todo);
+    struct Case {
+        const char* name;
+        QStringList before;  // the files there first, each holding "old"
+        bool published;
+    };
+    for (const Case& c : {Case{"Free", {}, true},
+                          Case{"PendingRequest", {todo}, false},
+                          Case{"AnsweredRequest", {todo, done}, false},
+                          Case{"AnswerOnly", {done}, false}}) {
+        SCOPED_TRACE(c.name);
+        QStringList lines;
+        for (const QString& f : c.before) lines << "echo old > " + f;
+        lines << recordLine("1,add,div,7,Sales", todo, true) << publishLine(todo, todo)
+              << "echo \"rc=$?\" > status";
+        QStringList files;
+        const QStringList request = testsupport::runLocally(lines, todo, &files);
+        EXPECT_EQ(request, c.published               ? QStringList{"1,add,div,7,Sales"}
+                           : c.before.contains(todo) ? QStringList{"old"}
+                                                     : QStringList{"<no request file>"});
+        EXPECT_EQ(files.contains(hidden), !c.published);
+        EXPECT_EQ(files.contains(done), c.before.contains(done));
+        EXPECT_EQ(testsupport::runLocally(lines, "status"),
+                  QStringList{c.published ? "rc=0" : "rc=1"});
+    }
+    // A refusal says nothing and ends with 1; a move that failed says why.
+    EXPECT_TRUE(publishRefused(1, ""));
+    EXPECT_TRUE(publishRefused(1, "\n"));
+    EXPECT_FALSE(publishRefused(1, "mv: cannot move: Permission denied\n"));
+    EXPECT_FALSE(publishRefused(2, ""));
+    EXPECT_FALSE(publishRefused(std::nullopt, ""));
+    // Published under a later name, the records written under the first are moved there.
+    EXPECT_EQ(publishLine(todo, "DESK7_120926143006.todo"),
+              "test ! -e DESK7_120926143006.todo && test ! -e DESK7_120926143006.done && "
+              "mv .DESK7_120926143005.todo.tmp DESK7_120926143006.todo");
+    EXPECT_EQ(removeUnpublishedLine(todo), "rm -f .DESK7_120926143005.todo.tmp");
+}
+
+TEST(RequestNames, MoveOnBySecondsAcrossMinutesDaysAndYears) {
+    struct Case {
+        QString from;
+        int seconds;
+        QString later;
+    };
+    for (const Case& c : {Case{"DESK7_120926143005.todo", 0, "DESK7_120926143005.todo"},
+                          Case{"DESK7_120926143059.todo", 1, "DESK7_120926143100.todo"},
+                          Case{"DESK7_123126235959.todo", 1, "DESK7_010127000000.todo"},
+                          Case{"DESK7_022824235959.todo", 1, "DESK7_022924000000.todo"},
+                          // The stamp is wall-clock digits: the hour the clocks go back
+                          // repeats, it is not skipped.
+                          Case{"DESK7_110126015959.todo", 1, "DESK7_110126020000.todo"},
+                          Case{"A_B_120926143005.todo", 2, "A_B_120926143007.todo"},
+                          Case{"DESK7_133226143005.todo", 1, ""},
+                          Case{"DESK7.todo", 1, ""}}) {
+        SCOPED_TRACE(c.from.toStdString());
+        EXPECT_EQ(laterRequestName(c.from, c.seconds), c.later);
+    }
+}
+
 TEST(RequestLines, PollAndReload) {
-    EXPECT_EQ(answerPollLine(kAnswer), "ls " + kAnswer);
+    EXPECT_EQ(answerPollLine(kAnswer),
+              "test -s DESK7_120926143000.done && ls DESK7_120926143000.done");
     // The reload line leaves its quote open: 18 characters for DIV, DPT and EXT, 19 for LINE,
     // 17 for LD.
     EXPECT_EQ(reloadLine("DIV"), "echo \">>reload_DIV");
     EXPECT_EQ(reloadLine("EXT").size(), 18);
     EXPECT_EQ(reloadLine("LINE").size(), 19);
     EXPECT_EQ(reloadLine("LD").size(), 17);
+}
+
+// The poll lists the answer only once it holds bytes: a missing or still empty answer gives no
+// name to judge, so no transfer is opened for it.
+TEST(RequestLines, ThePollListsOnlyAnAnswerWithBytes) {
+    for (const auto& [content, listed] :
+         {std::pair{QString(), false}, std::pair{QStringLiteral("printf ''"), false},
+          std::pair{QStringLiteral("echo 1,Record added OK"), true}}) {
+        SCOPED_TRACE(content.toStdString());
+        QStringList lines;
+        if (!content.isNull()) lines << content + " > " + kAnswer;
+        lines << answerPollLine(kAnswer) + " > reply 2>&1" << "echo >> reply";
+        const QStringList reply = testsupport::runLocally(lines, "reply");
+        EXPECT_EQ(answerListed(reply.join('\n'), kAnswer), listed) << reply.join('|').toStdString();
+    }
 }
 
 TEST(AnswerTimeout, IsTheConfiguredSecondsOrTenMinutes) {

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QRegularExpression>
+
 #include <ostream>
 
 using namespace quillon;
@@ -103,6 +106,43 @@ INSTANTIATE_TEST_SUITE_P(
         KnobCase{"AnotherText", "answer_text", "1,Table is locked", "1,Table is locked\n",
                  Kind::Refused, false},
         KnobCase{"Delay", "answer.delay", "1.5", "1,Record added OK\n", Kind::Accepted, true}));
+
+// The request's stem is taken on the server (the clocks went back an hour): an answered request
+// of that second, and an answer alone of the next. The request moves on to the first free
+// second and is answered there; the older files stay byte for byte, the older request is not
+// carried out again, and no hidden part is left.
+TEST_F(ExchangeSimTest, ARequestWhoseStemIsTakenMovesToTheNextSecond) {
+    ChangeExchange x(kRecordAddedOK);
+    QStringList lines = x.prepare({"1,add,div,79,Next Second"});
+    const QString stem = x.requestName();
+    const QString next = laterRequestName(stem, 1);
+    const QString free = laterRequestName(stem, 2);
+    const QByteArray oldRequest = "1,add,div,80,Older\n";
+    const QByteArray oldAnswer = "1,Record added OK\n";
+    ASSERT_EQ(SimServer::runAs(SimServer::shellUser(),
+                               "printf '%s\\n' 1,add,div,80,Older >" + stem + " && printf '%s\\n' "
+                               "'1,Record added OK' >" + answerFileName(stem) +
+                                   " && printf '%s\\n' '1,Record added OK' >" +
+                                   answerFileName(next),
+                               site.folder()),
+              0);
+    ASSERT_TRUE(x.send(lines).ok());
+    EXPECT_EQ(x.requestName(), free);
+    EXPECT_EQ(x.answerName(), answerFileName(free));
+    const ChangeExchange::Outcome o = waitForAnswer(x);
+    EXPECT_EQ(o.kind, Kind::Accepted) << o.message.toStdString();
+    x.close();
+    EXPECT_EQ(site.read(free), "1,add,div,79,Next Second\n");
+    EXPECT_EQ(site.read(stem), oldRequest);
+    EXPECT_EQ(site.read(answerFileName(stem)), oldAnswer);
+    EXPECT_EQ(site.read(answerFileName(next)), oldAnswer);
+    EXPECT_FALSE(site.exists(next));
+    EXPECT_EQ(SimServer::calls("answer"), QStringList{free});
+    EXPECT_TRUE(QDir(site.folder()).entryList({".*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+    // Nothing was removed or replaced by force.
+    EXPECT_TRUE(SimServer::shellLines().filter(QRegularExpression("^rm |mv -f")).isEmpty())
+        << SimServer::shellLines().join('\n').toStdString();
+}
 
 TEST_F(ExchangeSimTest, ARefusedRecordChangesNothing) {
     ChangeExchange x(kRecordAddedOK);

@@ -7,14 +7,28 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <ostream>
 
 using namespace quillon;
 
 namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
 
 struct NameCase {
     const char* name;
@@ -156,6 +170,38 @@ TEST(BackupListing, ShortAndBlankLinesAreSkippedAndHostileNamesLeftOut) {
     EXPECT_EQ(refusedRecordsText(l),
               "These backup records do not name a backup archive and are left out of the "
               "list:\r\n*\r\n../../etc/passwd");
+}
+
+// A refused record names the record file that holds it, so the administrator knows what to
+// mend; a value whose file was not found is named alone. The line that finds the files matches
+// the value literally at a record's start, run by grep on record files.
+TEST(BackupListing, ARefusedRecordNamesItsFile) {
+    BackupListing l = parseBackupListing({"*,12/1/2008,P,11/01/08,12/01/08,EVIL",
+                                          "a.b,12/1/2008,P,11/01/08,12/01/08,EVIL"});
+    l.refusedFiles.insert("*", recordFilesOf("hostile.info\nold hostile.info\n"));
+    EXPECT_EQ(refusedRecordsText(l),
+              "These backup records do not name a backup archive and are left out of the "
+              "list:\r\nhostile.info, old hostile.info: *\r\na.b");
+
+    QTemporaryDir folder;
+    writeFile(folder.path() + "/hostile.info", "*,12/1/2008,P,11/01/08,12/01/08,EVIL\n");
+    writeFile(folder.path() + "/dots.info", "a.b,12/1/2008,P,11/01/08,12/01/08,EVIL\n");
+    writeFile(folder.path() + "/axb.info", "axb,12/1/2008,P,11/01/08,12/01/08,EVIL\n");
+    writeFile(folder.path() + "/fine.info",
+              "143005_120908_OFFICE1.tar.gz,12/9/2008,P,11/09/08,12/09/08,OFFICE1*,x\n");
+    writeFile(folder.path() + "/-e.info", "[x],1,P,2,3,EVIL\n");
+    for (const auto& [value, files] :
+         {std::pair{QString("*"), QStringList{"hostile.info"}},
+          std::pair{QString("a.b"), QStringList{"dots.info"}},
+          std::pair{QString("[x]"), QStringList{"-e.info"}},
+          std::pair{QString("none"), QStringList{}}}) {
+        SCOPED_TRACE(value.toStdString());
+        QProcess bash;
+        bash.setWorkingDirectory(folder.path());
+        bash.start("bash", {"--noprofile", "--norc", "-c", recordFilesLine(value)});
+        ASSERT_TRUE(bash.waitForFinished());
+        EXPECT_EQ(recordFilesOf(QString::fromUtf8(bash.readAllStandardOutput())), files);
+    }
 }
 
 // cat joins a record file without its final line feed to the next one.
@@ -349,17 +395,60 @@ TEST(BackupSteps, PackCheckedWithLongDeadlinesForTheSlowSteps) {
     }
     home.write("KTReports.ini", "[Sites]\r\nBackupTimeout=90\r\n");
     EXPECT_EQ(backupPackSteps("/usr/varnel", "./CALL_PUT5 ", "PC").at(0).deadlineSec, 90);
-    // The final "/": a missing backup folder fails the move instead of taking its name.
-    EXPECT_EQ(backupMoveStep("/usr/v'arnel").line, "mv *.gz '/usr/v'\\''arnel/backup/'");
+    EXPECT_EQ(backupMoveLine("/usr/v'arnel", "120908OFFICE1.tar.gz", "143005_120908_OFFICE1.tar.gz"),
+              "test ! -e '/usr/v'\\''arnel/backup/143005_120908_OFFICE1.tar.gz' && test ! -e "
+              "'/usr/v'\\''arnel/backup/143005_120908_OFFICE1.tar.gz.info' && "
+              "mv 120908OFFICE1.tar.gz '/usr/v'\\''arnel/backup/143005_120908_OFFICE1.tar.gz'");
+}
+
+// The archive leaves the scratch folder under its final name, and only when neither the name
+// nor its record is in the backup folder: an archive there is never replaced, a refusal says
+// nothing (status 1) and a move that fails says why. Run by bash in a scratch copy of the site.
+TEST(BackupSteps, TheMoveReplacesNoArchive) {
+    const QString finalName = "143005_120908_OFFICE1.tar.gz";
+    struct Case {
+        const char* name;
+        QStringList before;  // in the backup folder, each holding "old"
+        bool backupFolder;
+        int status;
+        bool says;  // the server said something
+    };
+    for (const Case& c : {Case{"Free", {"143004_120908_OFFICE1.tar.gz"}, true, 0, false},
+                          Case{"ArchiveTaken", {finalName}, true, 1, false},
+                          Case{"RecordTaken", {finalName + ".info"}, true, 1, false},
+                          Case{"NoBackupFolder", {}, false, 1, true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        QDir(home.path()).mkpath("remotebackup");
+        if (c.backupFolder) QDir(home.path()).mkpath("backup");
+        for (const QString& f : c.before) writeFile(home.path() + "/backup/" + f, "old");
+        writeFile(home.path() + "/remotebackup/120908OFFICE1.tar.gz", "new");
+        QProcess bash;
+        bash.setWorkingDirectory(home.path() + "/remotebackup");
+        bash.setProcessChannelMode(QProcess::MergedChannels);
+        bash.start("bash", {"--noprofile", "--norc", "-c",
+                            backupMoveLine(home.path(), "120908OFFICE1.tar.gz", finalName)});
+        ASSERT_TRUE(bash.waitForFinished());
+        const QString said = QString::fromUtf8(bash.readAll());
+        EXPECT_EQ(bash.exitCode(), c.status);
+        EXPECT_EQ(!said.isEmpty(), c.says) << said.toStdString();
+        EXPECT_EQ(backupMoveProblem(bash.exitCode(), said).startsWith("The backup's name is "
+                                                                        "already taken"),
+                  c.status == 1 && !c.says);
+        for (const QString& f : c.before) EXPECT_EQ(readFile(home.path() + "/backup/" + f), "old");
+        const bool moved = c.status == 0;
+        EXPECT_EQ(QFile::exists(home.path() + "/remotebackup/120908OFFICE1.tar.gz"), !moved);
+        if (moved) EXPECT_EQ(readFile(home.path() + "/backup/" + finalName), "new");
+    }
 }
 
 TEST(BackupSteps, TheRecordIsOneQuotedWordForEcho) {
     const BackupInfoRecord r{
         "143005_120908_OFFICE1.tar.gz", "12/9/2008", "P", "11/09/08", "12/09/08", "OFFICE1"};
-    EXPECT_EQ(linesOf(backupRecordSteps("120908OFFICE1.tar.gz", r)),
-              (QStringList{"test ! -e 143005_120908_OFFICE1.tar.gz && test ! -e "
-                           "143005_120908_OFFICE1.tar.gz.info",
-                           "mv 120908OFFICE1.tar.gz 143005_120908_OFFICE1.tar.gz",
+    const QList<ServerStep> steps = backupRecordSteps("/usr/varnel/backup", r);
+    EXPECT_EQ(steps[0].kind, ServerStep::Kind::Folder);
+    EXPECT_EQ(linesOf(steps),
+              (QStringList{"/usr/varnel/backup",
                            "echo '143005_120908_OFFICE1.tar.gz,12/9/2008,P,11/09/08,12/09/08,"
                            "OFFICE1'>143005_120908_OFFICE1.tar.gz.info",
                            "ls 143005_120908_OFFICE1.tar.gz.info"}));

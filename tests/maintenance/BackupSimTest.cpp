@@ -9,6 +9,7 @@
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
 #include "common/SiteContext.h"
+#include "remote/ServerWork.h"
 #include "maintenance/BackupFiles.h"
 #include "maintenance/BackupLists.h"
 #include "maintenance/fbackup.h"
@@ -28,6 +29,10 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 using testsupport::control;
 
@@ -36,8 +41,52 @@ using testsupport::SimServer;
 
 namespace {
 
+// The site's hostile record, named with the record file that holds it.
 const QString kRefused =
-    "These backup records do not name a backup archive and are left out of the list:\r\n*";
+    "These backup records do not name a backup archive and are left out of the list:\r\n"
+    "hostile.info: *";
+
+// The real server work, with a Cancel clicked the moment a copy to this computer begins: the
+// copy is cut on its real session, as a user's Cancel during a long copy cuts it.
+class CancelAtCopy : public ServerWork {
+public:
+    explicit CancelAtCopy(std::function<void()> click)
+        : m_real(ServerWork::instance()), m_click(std::move(click)) {
+        ServerWork::install(this);
+    }
+    ~CancelAtCopy() override { ServerWork::install(nullptr); }
+    std::unique_ptr<ServerShell> openShell(const ShellRequest& request,
+                                           ServerFailure& failure) override {
+        return m_real.openShell(request, failure);
+    }
+    std::unique_ptr<ServerFiles> openFiles(const FilesRequest& request,
+                                           ServerFailure& failure) override {
+        std::unique_ptr<ServerFiles> real = m_real.openFiles(request, failure);
+        if (!real) return nullptr;
+        return std::make_unique<Files>(std::move(real), m_click);
+    }
+
+private:
+    class Files : public ServerFiles {
+    public:
+        Files(std::unique_ptr<ServerFiles> real, std::function<void()> click)
+            : m_real(std::move(real)), m_click(std::move(click)) {}
+        ServerFailure fetch(const QString& remotePath, const QString& localPath,
+                            int deadlineSec) override {
+            QTimer::singleShot(0, m_click);
+            return m_real->fetch(remotePath, localPath, deadlineSec);
+        }
+        bool isOpen() const override { return m_real->isOpen(); }
+        void close() override { m_real->close(); }
+        void cancel() override { m_real->cancel(); }
+
+    private:
+        std::unique_ptr<ServerFiles> m_real;
+        std::function<void()> m_click;
+    };
+    ServerWork& m_real;
+    std::function<void()> m_click;
+};
 
 class BackupSim : public testsupport::SimSiteTest {
 protected:
@@ -192,6 +241,44 @@ TEST_F(BackupSim, TheClockSetBackReplacesNoBackupAndRecordsRunTogetherAreListed)
     EXPECT_GT(rowOf(r.MSFlexGrid1, 0, first), 0);
     EXPECT_GT(rowOf(r.MSFlexGrid1, 0, second), 0);
     EXPECT_EQ(r.MSFlexGrid1->cell(rowOf(r.MSFlexGrid1, 0, first), 5), "TESTPC");
+}
+
+// A Cancel during the copy to this computer: the archive already lies in the backup folder under
+// its final name with its record, as the message says, and nothing here bears its name. The
+// next backup of the same second (the clock held) takes the next name; the first archive stays
+// as it was.
+TEST_F(BackupSim, ASecondBackupAfterACancelledCopyLeavesTheFirstArchive) {
+    const QString first = "143005_120908_TESTPC.tar.gz";
+    const QString second = "143006_120908_TESTPC.tar.gz";
+    SettableClock clock(QDateTime(QDate(2008, 12, 9), QTime(14, 30, 5)));
+    {
+        fbackup f;
+        const CancelAtCopy cut([&f] { f.cmdcancelwait_Click(); });
+        prompter.ok();
+        f.cmdbackup_Click();
+    }
+    EXPECT_EQ(prompter.messages().last(),
+              cancelledWaitText("The backup") + "\r\n\r\nThe backup archive is on the server: " +
+                  site.file("backup/" + first));
+    EXPECT_EQ(ownArchives(), QStringList{first});
+    EXPECT_TRUE(site.read("backup/" + first + ".info").startsWith((first + ",").toLatin1()));
+    EXPECT_FALSE(QFile::exists(home.file("North/Download/backups/" + first)));
+    const QByteArray archive = site.read("backup/" + first);
+    ASSERT_FALSE(archive.isEmpty());
+    // No archive is left under the server's provisional name.
+    EXPECT_TRUE(backupFolder().filter(QRegularExpression("^[0-9]{6}TESTPC")).isEmpty());
+
+    ASSERT_EQ(SimServer::runAs(SimServer::shellUser(), "echo second >second.DAT", site.file(".")),
+              0);
+    fbackup f;
+    prompter.ok();
+    f.cmdbackup_Click();
+    EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
+    EXPECT_EQ(ownArchives(), (QStringList{first, second}));
+    EXPECT_EQ(site.read("backup/" + first), archive);
+    EXPECT_TRUE(site.read("backup/" + first + ".info").startsWith((first + ",").toLatin1()));
+    EXPECT_EQ(home.read("North/Download/backups/" + second), site.read("backup/" + second));
+    EXPECT_NE(site.read("backup/" + second), archive);
 }
 
 // The gatherer outlives the site's line deadline: its step waits the backup deadline instead.

@@ -61,6 +61,7 @@ QString ck(const QString& line) {
     return withExitStatus(line);
 }
 
+// The lines that list the backups of kListing; its refused record is then traced to its file.
 QStringList listingSent(bool withDiskSpace) {
     QStringList lines{"cd '/usr/varnel/backup'",           "sudo chgrp varneltail restore.txt",
                       "sudo chown varneltail restore.txt", "sudo chmod 666 restore.txt",
@@ -70,6 +71,7 @@ QStringList listingSent(bool withDiskSpace) {
         lines << "sudo chgrp varneltail diskspace.txt"
               << "sudo chown varneltail diskspace.txt"
               << "sudo chmod 666 diskspace.txt";
+    lines << "grep -l -e '^\\*,' -- *.info";
     return lines;
 }
 
@@ -110,10 +112,15 @@ protected:
 // ---- making a backup ------------------------------------------------------------------------
 
 // The server's date (10 December) is already a day past the computer's: the archive is found
-// by the name the server gave it.
-void packedOnTheServer(FakeServer& server) {
+// by the name the server gave it. Its move to the backup folder under its final name puts it
+// there, as the server would.
+void packedOnTheServer(FakeServer& server, const QByteArray& bytes = "ARCHIVE") {
     server.on("ls *.tar.gz").reply("121008TESTPC.tar.gz\n");
-    server.addFile(kBackupFolder + "/121008TESTPC.tar.gz", "ARCHIVE");
+    server.on(QRegularExpression("&& mv 121008TESTPC\\.tar\\.gz '/usr/varnel/backup/([^']+)'"))
+        .then([&server, bytes](const QString& line) {
+            static const QRegularExpression target("/usr/varnel/backup/([^']+)'");
+            server.addFile(kBackupFolder + "/" + target.match(line).captured(1), bytes);
+        });
 }
 
 const QStringList kPackLines{
@@ -129,8 +136,13 @@ const QStringList kPackLines{
     ck("tar cvf `date +%m%d%y`TESTPC.tar *"),
     ck("gzip *.tar"),
     ck("ls *.tar.gz"),
-    ck("mv *.gz '/usr/varnel/backup/'"),
     ck("ls -1 '/usr/varnel/backup/'")};
+
+// The move under the final name, checked free in the same line.
+QString moveLine(const QString& name) {
+    return "test ! -e '/usr/varnel/backup/" + name + "' && test ! -e '/usr/varnel/backup/" + name +
+           ".info' && mv 121008TESTPC.tar.gz '/usr/varnel/backup/" + name + "'";
+}
 
 TEST_F(BackupWindows, AllCallsSendsTheBareCallPutAndRecordsBothPickerDates) {
     packedOnTheServer(server);
@@ -148,20 +160,17 @@ TEST_F(BackupWindows, AllCallsSendsTheBareCallPutAndRecordsBothPickerDates) {
     prompter.ok();
     f.cmdbackup_Click();
     EXPECT_EQ(prompter.messages(), QStringList{"BACKUP COMPLETE"});
-    EXPECT_EQ(server.linesOf(0), kPackLines);
-    EXPECT_EQ(server.linesOf(1),
-              (QStringList{"cd '/usr/varnel/backup'",
-                           ck("test ! -e 143005_120908_TESTPC.tar.gz && test ! -e "
-                              "143005_120908_TESTPC.tar.gz.info"),
-                           ck("mv 121008TESTPC.tar.gz 143005_120908_TESTPC.tar.gz"),
-                           ck("echo '143005_120908_TESTPC.tar.gz,12/9/2008,A,11/09/08,12/09/08,"
-                              "TESTPC'>143005_120908_TESTPC.tar.gz.info"),
-                           ck("ls 143005_120908_TESTPC.tar.gz.info")}));
+    EXPECT_EQ(server.linesOf(0),
+              kPackLines + QStringList({ck(moveLine("143005_120908_TESTPC.tar.gz")),
+                                        "cd '/usr/varnel/backup'",
+                                        ck("echo '143005_120908_TESTPC.tar.gz,12/9/2008,A,11/09/"
+                                           "08,12/09/08,TESTPC'>143005_120908_TESTPC.tar.gz.info"),
+                                        ck("ls 143005_120908_TESTPC.tar.gz.info")}));
+    EXPECT_EQ(server.shellRequests().size(), 1u);
     ASSERT_EQ(server.fetches().size(), 1u);
-    EXPECT_EQ(server.fetches()[0].remotePath, kBackupFolder + "/121008TESTPC.tar.gz");
+    EXPECT_EQ(server.fetches()[0].remotePath, kBackupFolder + "/143005_120908_TESTPC.tar.gz");
     EXPECT_EQ(home.read("North/Download/backups/143005_120908_TESTPC.tar.gz"), "ARCHIVE");
     EXPECT_FALSE(server.isShellOpen(0));
-    EXPECT_FALSE(server.isShellOpen(1));
 }
 
 TEST_F(BackupWindows, ADateRangeSendsThePickersAsTheyStandInCommandAndRecord) {
@@ -174,7 +183,7 @@ TEST_F(BackupWindows, ADateRangeSendsThePickersAsTheyStandInCommandAndRecord) {
     prompter.ok();
     f.cmdbackup_Click();
     EXPECT_EQ(server.linesOf(0).at(1), ck("./CALL_PUT5 11/20/08 12/01/08"));
-    EXPECT_EQ(server.linesOf(1).at(3),
+    EXPECT_EQ(server.linesOf(0).at(kPackLines.size() + 2),
               ck("echo '143005_120908_TESTPC.tar.gz,12/9/2008,P,11/20/08,12/01/08,TESTPC'>"
                  "143005_120908_TESTPC.tar.gz.info"));
 }
@@ -192,15 +201,16 @@ TEST_F(BackupWindows, ABackupNeverTakesANameAlreadyTaken) {
     prompter.ok();
     f.cmdbackup_Click();
     EXPECT_EQ(prompter.messages(), QStringList{"BACKUP COMPLETE"});
-    EXPECT_EQ(server.linesOf(1).mid(2, 2),
-              (QStringList{ck("mv 121008TESTPC.tar.gz 143008_120908_TESTPC.tar.gz"),
+    EXPECT_EQ(server.linesOf(0).mid(kPackLines.size()),
+              (QStringList{ck(moveLine("143008_120908_TESTPC.tar.gz")), "cd '/usr/varnel/backup'",
                            ck("echo '143008_120908_TESTPC.tar.gz,12/9/2008,P,11/09/08,12/09/08,"
-                              "TESTPC'>143008_120908_TESTPC.tar.gz.info")}));
+                              "TESTPC'>143008_120908_TESTPC.tar.gz.info"),
+                           ck("ls 143008_120908_TESTPC.tar.gz.info")}));
     EXPECT_EQ(home.read("North/Download/backups/143006_120908_TESTPC.tar.gz"), "EARLIER");
     EXPECT_EQ(home.read("North/Download/backups/143008_120908_TESTPC.tar.gz"), "ARCHIVE");
 }
 
-TEST_F(BackupWindows, NoFreeNameIsRefusedBeforeAnythingIsRenamed) {
+TEST_F(BackupWindows, NoFreeNameIsRefusedBeforeAnythingIsMoved) {
     packedOnTheServer(server);
     QString taken;
     for (int s = 0; s < 60; ++s)  // every second the backup may move on to
@@ -211,18 +221,50 @@ TEST_F(BackupWindows, NoFreeNameIsRefusedBeforeAnythingIsRenamed) {
     f.cmdbackup_Click();
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].startsWith("The backup could not be given a name"));
-    EXPECT_TRUE(prompter.messages()[0].endsWith(kBackupFolder + "/121008TESTPC.tar.gz"));
+    EXPECT_FALSE(prompter.messages()[0].contains("The backup archive is on the server"));
+    EXPECT_EQ(server.linesOf(0).mid(2), kPackLines.mid(2));
     EXPECT_EQ(server.shellRequests().size(), 1u);
     EXPECT_TRUE(server.fetches().empty());
+}
+
+// A Cancel during the long copy: the archive already has its final name and its record on the
+// server, the message names it as it is, and nothing here bears its name. The next backup of
+// the same second finds that name taken and leaves the archive as it is.
+TEST_F(BackupWindows, ACancelledCopyLeavesAWholeBackupThatTheNextOneKeeps) {
+    packedOnTheServer(server);
+    const QString first = "143005_120908_TESTPC.tar.gz";
+    server.blockFetchUntilCancel(kBackupFolder + "/" + first);
+    fbackup f;
+    server.onFetch(kBackupFolder + "/" + first,
+                   [&f] { QTimer::singleShot(20, [&f] { f.cmdcancelwait_Click(); }); });
+    prompter.ok();
+    f.cmdbackup_Click();
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages()[0], cancelledWaitText("The backup") +
+                                          "\r\n\r\nThe backup archive is on the server: " +
+                                          kBackupFolder + "/" + first);
+    EXPECT_EQ(server.linesOf(0).last(), ck("ls " + first + ".info"));
+    EXPECT_FALSE(QFileInfo::exists(localBackup(first)));
+
+    server.on("ls -1 '/usr/varnel/backup/'").reply(first + "\n" + first + ".info\n");
+    server.on(QRegularExpression("^test ! -e '/usr/varnel/backup/" + QRegularExpression::escape(first)))
+        .then([](const QString&) { ADD_FAILURE() << "moved over the first backup"; });
+    fbackup second;
+    prompter.ok();
+    second.cmdbackup_Click();
+    EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
+    EXPECT_EQ(server.linesOf(1).mid(kPackLines.size(), 1),
+              QStringList{ck(moveLine("143006_120908_TESTPC.tar.gz"))});
+    EXPECT_EQ(home.read("North/Download/backups/143006_120908_TESTPC.tar.gz"), "ARCHIVE");
 }
 
 struct BackupFault {
     const char* name;
     std::function<void(FakeServer&)> arrange;
     const char* told;      // in the message
-    const char* lastLine;  // the last line the first shell received
-    bool recorded;         // the second shell (name and record) ran
-    const char* archive;   // where the message says the archive is; "" before it is there
+    QString lastLine;      // the last line the shell received
+    bool fetched;          // the copy to this computer was tried
+    const char* archive;   // where the message says the archive is; "" when it is not there
 };
 
 class BackupFaults : public BackupWindows, public ::testing::WithParamInterface<BackupFault> {};
@@ -238,14 +280,21 @@ TEST_P(BackupFaults, TheFailingStepIsToldAndNothingAfterItIsSent) {
     EXPECT_NE(told, "BACKUP COMPLETE");
     EXPECT_TRUE(told.contains(QString::fromUtf8(GetParam().told))) << told.toStdString();
     const QString archive = QString::fromUtf8(GetParam().archive);
-    if (archive.isEmpty())
+    if (archive.isEmpty()) {
         EXPECT_FALSE(told.contains("The backup archive is on the server")) << told.toStdString();
-    else
+    } else {
         EXPECT_TRUE(told.endsWith("\r\n\r\nThe backup archive is on the server: " + kBackupFolder +
                                   "/" + archive))
             << told.toStdString();
+        // A message names only an archive that is there.
+        EXPECT_TRUE(server.hasFile(kBackupFolder + "/" + archive));
+    }
     EXPECT_EQ(server.linesOf(0).last(), ck(GetParam().lastLine));
-    EXPECT_EQ(server.shellRequests().size(), GetParam().recorded ? 2u : 1u);
+    EXPECT_EQ(server.shellRequests().size(), 1u);
+    EXPECT_EQ(server.fetches().size(), GetParam().fetched ? 1u : 0u);
+    // No copy here is named like a backup the server does not hold.
+    EXPECT_FALSE(QFileInfo::exists(localBackup("143005_120908_TESTPC.tar.gz")) &&
+                 !server.hasFile(kBackupFolder + "/143005_120908_TESTPC.tar.gz"));
     // The form is the user's again.
     EXPECT_FALSE(f.cmdbackup->isHidden());
     EXPECT_TRUE(f.lblrunning->isHidden());
@@ -273,14 +322,6 @@ INSTANTIATE_TEST_SUITE_P(
         BackupFault{"NoArchiveOfThisComputer",
                     [](FakeServer& s) { s.on("ls *.tar.gz").reply("121008OTHERPC.tar.gz\n"); },
                     "The packed archive was not found", "ls *.tar.gz", false, ""},
-        BackupFault{"TheBackupFolderIsMissing",
-                    [](FakeServer& s) {
-                        s.on("mv *.gz '/usr/varnel/backup/'")
-                            .reply("mv: target '/usr/varnel/backup/' is not a directory\n")
-                            .status(1);
-                    },
-                    "The archive could not be moved to the backup folder",
-                    "mv *.gz '/usr/varnel/backup/'", false, ""},
         BackupFault{"TheBackupFolderCannotBeListed",
                     [](FakeServer& s) {
                         s.on("ls -1 '/usr/varnel/backup/'")
@@ -288,52 +329,59 @@ INSTANTIATE_TEST_SUITE_P(
                             .status(2);
                     },
                     "The backup folder could not be listed", "ls -1 '/usr/varnel/backup/'", false,
-                    "121008TESTPC.tar.gz"},
-        BackupFault{"TheCopyFails",
+                    ""},
+        BackupFault{"TheBackupFolderIsMissing",
                     [](FakeServer& s) {
-                        s.failFetch(kBackupFolder + "/121008TESTPC.tar.gz", kSessionFailed,
-                                    "No such file");
+                        s.on(moveLine("143005_120908_TESTPC.tar.gz"))
+                            .reply("mv: cannot move '121008TESTPC.tar.gz' to "
+                                   "'/usr/varnel/backup/143005_120908_TESTPC.tar.gz': No such "
+                                   "file or directory\n")
+                            .status(1);
                     },
-                    "143005_120908_TESTPC.tar.gz is on the server but could not be copied",
-                    "ls -1 '/usr/varnel/backup/'", true, "143005_120908_TESTPC.tar.gz"},
-        BackupFault{"AnEmptyCopy",
-                    [](FakeServer& s) { s.addFile(kBackupFolder + "/121008TESTPC.tar.gz", ""); },
-                    "The copy of the backup on this computer is empty",
-                    "ls -1 '/usr/varnel/backup/'", true, "143005_120908_TESTPC.tar.gz"},
+                    "The archive could not be moved to the backup folder",
+                    moveLine("143005_120908_TESTPC.tar.gz"), false, ""},
         BackupFault{"TheNameWasTakenMeanwhile",
                     [](FakeServer& s) {
-                        s.on("test ! -e 143005_120908_TESTPC.tar.gz && test ! -e "
-                             "143005_120908_TESTPC.tar.gz.info")
-                            .status(1);
-                        s.on(QRegularExpression("^mv 121008")).then([](const QString&) {
-                            ADD_FAILURE() << "renamed over a backup";
-                        });
+                        s.on(moveLine("143005_120908_TESTPC.tar.gz")).status(1);
                     },
                     "The backup's name is already taken on the server",
-                    "ls -1 '/usr/varnel/backup/'", true, "121008TESTPC.tar.gz"},
-        BackupFault{"TheRenameFails",
-                    [](FakeServer& s) {
-                        s.on("mv 121008TESTPC.tar.gz 143005_120908_TESTPC.tar.gz").status(1);
-                    },
-                    "The archive could not be given its name", "ls -1 '/usr/varnel/backup/'", true,
-                    "121008TESTPC.tar.gz"},
+                    moveLine("143005_120908_TESTPC.tar.gz"), false, ""},
         BackupFault{"TheRecordIsMissing",
                     [](FakeServer& s) {
                         s.on("ls 143005_120908_TESTPC.tar.gz.info")
                             .reply("ls: cannot access '143005_120908_TESTPC.tar.gz.info'\n")
                             .status(2);
                     },
-                    "The backup's record is not on the server", "ls -1 '/usr/varnel/backup/'", true,
-                    "143005_120908_TESTPC.tar.gz"}),
+                    "The backup's record is not on the server",
+                    "ls 143005_120908_TESTPC.tar.gz.info", false, "143005_120908_TESTPC.tar.gz"},
+        BackupFault{"TheCopyFails",
+                    [](FakeServer& s) {
+                        s.failFetch(kBackupFolder + "/143005_120908_TESTPC.tar.gz", kSessionFailed,
+                                    "No such file");
+                    },
+                    "143005_120908_TESTPC.tar.gz is on the server but could not be copied",
+                    "ls 143005_120908_TESTPC.tar.gz.info", true, "143005_120908_TESTPC.tar.gz"},
+        BackupFault{"AnEmptyCopy",
+                    [](FakeServer& s) {
+                        s.onFetch(kBackupFolder + "/143005_120908_TESTPC.tar.gz", [&s] {
+                            s.addFile(kBackupFolder + "/143005_120908_TESTPC.tar.gz", "");
+                        });
+                    },
+                    "The copy of the backup on this computer is empty",
+                    "ls 143005_120908_TESTPC.tar.gz.info", true, "143005_120908_TESTPC.tar.gz"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- restoring ------------------------------------------------------------------------------
 
 TEST_F(BackupWindows, TheRestoreListShowsTheRecordsAndNothingIsChosen) {
     listing();
+    server.on("grep -l -e '^\\*,' -- *.info").reply("hostile.info\n");
     prompter.ok();
     frestore r;
-    EXPECT_EQ(prompter.messages(), QStringList{kRefused});
+    // The refused record names the record file that holds it.
+    EXPECT_EQ(prompter.messages(),
+              QStringList{"These backup records do not name a backup archive and are left out "
+                          "of the list:\r\nhostile.info: *"});
     EXPECT_EQ(r.windowTitle(), "Restore Calls ");
     EXPECT_EQ(server.linesOf(0), listingSent(false));
     EXPECT_EQ(r.MSFlexGrid1->rowCells(0),

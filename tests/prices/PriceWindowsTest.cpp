@@ -388,7 +388,7 @@ TEST_P(StoredCosts, AnUntouchedStoredValueIsSentAsStored) {
             domestic ? kLocalRate + "250," + stored + ",0.10," + stored + ",0.10,0.50,250"
                      : kUkRate + "209," + stored + ",0.90," + stored + ",0.90,0,209";
         EXPECT_EQ(
-            server.lines().value(server.lines().size() - 4).toStdString(),
+            server.lines().value(server.lines().size() - 3).toStdString(),
             withExitStatus("echo '" + rate + "  ' > ." + f->exchange().requestName() + ".tmp")
                 .toStdString());
         f->exchange().cancel();
@@ -464,7 +464,7 @@ TEST_P(HostileAmounts, NeverReachTheShell) {
             EXPECT_FALSE(record.trimmed().contains(QRegularExpression("[$`\"'\\\\!;| ]")))
                 << record.toStdString();
             EXPECT_EQ(record.count(','), 16);
-            EXPECT_EQ(server.lines().value(server.lines().size() - 4),
+            EXPECT_EQ(server.lines().value(server.lines().size() - 3),
                       withExitStatus("echo '" + record + "' > ." + f->exchange().requestName() +
                                      ".tmp"));
             f->exchange().cancel();

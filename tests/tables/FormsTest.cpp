@@ -596,8 +596,8 @@ TEST_F(FormTest, SaveLocksTheFormAndAnAcceptedAnswerFinishesInOrder) {
     EXPECT_EQ(f.result(), QDialog::Accepted);
     const QString done = f.exchange().answerName();
     const QStringList lines = server.linesOf(0);
-    EXPECT_EQ(lines.mid(4).join('\n').toStdString(),
-              QStringList({"ls " + done, "ls " + done, withExitStatus("./do_csv.sh"),
+    EXPECT_EQ(lines.mid(3).join('\n').toStdString(),
+              QStringList({answerPollLine(done), answerPollLine(done), withExitStatus("./do_csv.sh"),
                            "echo \">>reload_DPT"})
                   .join('\n')
                   .toStdString());
@@ -676,7 +676,7 @@ TEST_F(FormTest, ATickWhileTheRequestIsSentSendsNothing) {
     server.on(QRegularExpression("^echo ")).then([&f](const QString&) { f.tmrcheckdone_Timer(); });
     f.cmdsave_Click();
     EXPECT_EQ(f.state(), State::Waiting);
-    EXPECT_EQ(server.linesOf(0).size(), 4);  // cd, the record, the stale answer, the move
+    EXPECT_EQ(server.linesOf(0).size(), 3);  // cd, the record, the move
 }
 
 TEST_F(FormTest, ASessionThatCannotOpenLeavesTheFormToTryAgain) {
@@ -759,7 +759,7 @@ TEST_F(FormTest, TheFormStaysWhileTheRequestIsSent) {
         f.txtdivnumber->setText("7");
         f.txtDivName->setText("Sales");
         bool stayed = false;
-        server.on(QRegularExpression(publishing ? "^mv -f " : "^echo "))
+        server.on(QRegularExpression(publishing ? "^test ! -e " : "^echo "))
             .blocksUntilCancel()
             .then([&](const QString&) {
                 QTimer::singleShot(10, &f, [&] {

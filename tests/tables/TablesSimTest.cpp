@@ -345,7 +345,7 @@ TEST_F(TablesSimTest, CancelEndsTheWaitAndClosingIsRefused) {
         f.cmdsave_Click();
         ASSERT_EQ(f.state(), ChangeExchange::State::Waiting);
         EXPECT_TRUE(testsupport::waitFor(
-            [] { return !SimServer::shellLines().filter(QRegularExpression("^ls ")).isEmpty(); },
+            [] { return !SimServer::shellLines().filter(QRegularExpression("^test -s ")).isEmpty(); },
             10000));  // a poll or two
         prompter.ok();
         if (!cancel) {
@@ -359,7 +359,7 @@ TEST_F(TablesSimTest, CancelEndsTheWaitAndClosingIsRefused) {
         EXPECT_FALSE(f.tmrcheckdone->isActive());
         const QStringList shell = SimServer::shellLines();
         EXPECT_FALSE(shell.isEmpty());
-        EXPECT_TRUE(shell.last().startsWith("ls ")) << shell.join('\n').toStdString();
+        EXPECT_TRUE(shell.last().startsWith("test -s ")) << shell.join('\n').toStdString();
         EXPECT_FALSE(site.exists(f.exchange().answerName()));
     }
 }

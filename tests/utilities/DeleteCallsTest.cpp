@@ -380,8 +380,7 @@ TEST_F(DeleteCallsWindow, TheRequestHoldsOneRecordPerItemAndTheAnswerClosesTheWi
                            withExitStatus("echo '1,deletecalls,ext,0005,030226,1305' > " + hidden),
                            withExitStatus("echo '2,deletecalls,ext,0101,030226,1305' >> " + hidden),
                            withExitStatus("echo '3,deletecalls,ext,12345,030226,1305' >> " + hidden),
-                           withExitStatus("rm -f " + w.exchange().answerName()),
-                           withExitStatus("mv -f " + hidden + " " + todo)})
+                           withExitStatus(publishLine(todo, todo))})
                   .join('\n')
                   .toStdString());
 
@@ -389,8 +388,8 @@ TEST_F(DeleteCallsWindow, TheRequestHoldsOneRecordPerItemAndTheAnswerClosesTheWi
     prompter.ok();
     w.tmrcheckdone_Timer();
     EXPECT_EQ(prompter.messages().last(), "Calls deleted");
-    EXPECT_EQ(server.linesOf(0).mid(6),
-              (QStringList{"ls " + w.exchange().answerName(), withExitStatus("./do_csv.sh")}));
+    EXPECT_EQ(server.linesOf(0).mid(5),
+              (QStringList{answerPollLine(w.exchange().answerName()), withExitStatus("./do_csv.sh")}));
     EXPECT_FALSE(server.isShellOpen(0));
     EXPECT_FALSE(w.isVisible());
     // Deleted calls are in no table of the mirror: nothing is pulled.
