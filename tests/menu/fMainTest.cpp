@@ -6,6 +6,7 @@
 #include "widgets/WindowRegistry.h"
 
 #include "common/Globals.h"
+#include "common/ShowFile.h"
 #include "menu/LiveMonitor.h"
 #include "menu/MonitorPane.h"
 #include "platform/ProfileFile.h"
@@ -14,6 +15,7 @@
 #include "support/FakeSite.h"
 #include "support/RecordingViewer.h"
 #include "support/ScriptedPrompter.h"
+#include "support/StandInViewer.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
 #include "widgets/AppControl.h"
@@ -304,6 +306,22 @@ TEST_F(MainWindowTest, DownloadFolderOfASiteWithBlanks) {
                                           home.file("Main_Office/Download/")}));
 }
 
+// The desktop's viewer decides: a download folder no program opens is told.
+TEST_F(MainWindowTest, ADownloadFolderNothingOpensIsTold) {
+    addSites({"Default", "North"});
+    control<QComboBox>(w, "cboSites")->setCurrentIndex(1);
+    const QString folder = home.file("North/download/");
+    for (const auto outcome : testsupport::kViewerOutcomes) {
+        testsupport::StandInViewer desktop(outcome);
+        testsupport::ScriptedPrompter script;
+        if (outcome == testsupport::StandInViewer::Outcome::OpensNothing) script.ok();
+        QTest::mouseClick(button("cmdDload"), Qt::LeftButton);
+        ASSERT_TRUE(desktop.settle());
+        EXPECT_EQ(desktop.opened(), QStringList{folder});
+        EXPECT_EQ(script.messages(), desktop.told(outcome, folderNotOpenedText(folder), folder));
+    }
+}
+
 TEST_F(MainWindowTest, UpdateRunsTheBatchFileAndWaits) {
     // Sees the program apart from its arguments.
     struct ProgramViewer : testsupport::RecordingViewer {
@@ -565,6 +583,49 @@ TEST_F(MonitorWindowTest, BoxKeepsOnlyTheNewestText) {
     EXPECT_GT(text.size(), cap - 1000);
     EXPECT_TRUE(text.endsWith(QStringLiteral("newest\n")));
     EXPECT_TRUE(text.startsWith(line));  // cut at a line start
+}
+
+// What a box at its cap shows, chunk after chunk: the text received so far, less what
+// excessToDrop cuts from the front of it each time it grows past the cap.
+TEST_F(MonitorWindowTest, FullBoxShowsTheNewestTextUpToItsCap) {
+    const int cap = w->callLogPane().monitor().cap();
+    const QString shortLines = (QString(79, QLatin1Char('s')) + QLatin1Char('\n')).repeated(1500);
+    // Lines of 700 characters: a cut inside one finds no line start near enough.
+    const QString longLines = (QString(699, QLatin1Char('l')) + QLatin1Char('\n')).repeated(150);
+    struct Feed {
+        const char* name;
+        QStringList chunks;
+    };
+    const Feed feeds[] = {
+        {"short lines", QStringList(12, shortLines) << QStringLiteral("newest\r\n")},
+        {"long lines", QStringList(11, longLines) << shortLines << longLines},
+        {"one chunk past the cap", {QString(cap + 5000, QLatin1Char('x')) + QStringLiteral("\nend")}},
+        {"no line end but the last",
+         {QString(cap - 10, QLatin1Char('y')), QString(30, QLatin1Char('z')) + QLatin1Char('\n')}},
+    };
+    for (const Feed& feed : feeds) {
+        SCOPED_TRACE(feed.name);
+        w->callLogPane().monitor().beginReconnect();
+        control<QTextEdit>(w, "txtCOLL")->clear();
+        G().g_CallLogState = QStringLiteral("PRINT");
+        QString expected;
+        int n = 0;
+        for (const QString& chunk : feed.chunks) {
+            w->callLogPane().session_Data(chunk);
+            expected += quillon::LiveMonitor::forDisplay(chunk);
+            expected.remove(0, quillon::LiveMonitor::excessToDrop(expected, cap));
+            const QString shown = control<QTextEdit>(w, "txtCOLL")->toPlainText();
+            ASSERT_EQ(shown.size(), expected.size()) << "after chunk " << n;
+            ASSERT_TRUE(shown == expected) << "after chunk " << n;
+            ++n;
+        }
+        const QTextCursor sel = control<QTextEdit>(w, "txtCOLL")->textCursor();
+        EXPECT_EQ(sel.selectionStart(), 0);
+        EXPECT_EQ(sel.selectionEnd(), expected.size());
+        EXPECT_TRUE(control<QLabel>(w, "callrecordsin")
+                        ->text()
+                        .startsWith(QStringLiteral("Live Call Records Received at :")));
+    }
 }
 
 TEST_F(MonitorWindowTest, ConnectFailureSaysWhichTraceAndWhy) {
