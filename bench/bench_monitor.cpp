@@ -84,13 +84,15 @@ int main(int argc, char** argv) {
     window.show();
     QApplication::processEvents();
 
-    // Past the cap in chunks of many lines, as a backlog arrives.
+    // Past the cap in chunks of many lines, as a backlog arrives; the box is then cut at a
+    // line start a little below the cap.
     int next = 0;
     const int cap = full->monitor().cap();
-    while (shownSize(*full) < cap) {
+    for (qsizetype fed = 0; fed < cap + cap / 10;) {
         QString chunk;
         for (int i = 0; i < 500; ++i) chunk += callLine(next++);
         full->session_Data(chunk);
+        fed += chunk.size();
     }
     QApplication::processEvents();
     std::printf("bench_monitor: full box %lld characters (cap %d), %d rounds of %d lines, "

@@ -78,13 +78,13 @@ void DesktopViewer::open(const QString& path, ViewerAnswer answer) {
     // and a viewer the user still reads must outlive the window, and the program.
     auto* process = new QProcess;
     ++g_running;
-    QObject::connect(process, &QObject::destroyed, [] { --g_running; });
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::readyReadStandardError, process,
                      [process, run] { run->keepWords(process->readAllStandardError()); });
     QObject::connect(process, &QProcess::finished, process,
                      [process, run](int exitCode, QProcess::ExitStatus status) {
+                         --g_running;
                          run->keepWords(process->readAllStandardError());
                          if (status == QProcess::NormalExit && exitCode == 0)
                              run->give({});
@@ -95,6 +95,7 @@ void DesktopViewer::open(const QString& path, ViewerAnswer answer) {
     QObject::connect(process, &QProcess::errorOccurred, process,
                      [process, run](QProcess::ProcessError error) {
                          if (error != QProcess::FailedToStart) return;
+                         --g_running;
                          run->give({false, QStringLiteral("%1 could not be started: %2")
                                                .arg(run->program, process->errorString())});
                          process->deleteLater();

@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, ADownloadFolderNothingOpensIsTold) {
         QTest::mouseClick(button("cmdDload"), Qt::LeftButton);
         ASSERT_TRUE(desktop.settle());
         EXPECT_EQ(desktop.opened(), QStringList{folder});
-        EXPECT_EQ(script.messages(), desktop.told(outcome, folderNotOpenedText(folder), folder));
+        EXPECT_EQ(script.messages(), desktop.told(outcome, quillon::folderNotOpenedText(folder), folder));
     }
 }
 

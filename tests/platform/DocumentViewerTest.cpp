@@ -16,6 +16,7 @@ struct VerdictCase {
     QByteArray script;  // the viewer command's script; its path is the file
     bool opened;
     QString reason;  // the reason's beginning, when not opened
+    bool answeredWhileRunning = false;
 };
 
 std::ostream& operator<<(std::ostream& os, const VerdictCase& c) {
@@ -37,6 +38,7 @@ TEST_P(ViewerVerdicts, AreTheViewersOwn) {
     EXPECT_FALSE(verdict.has_value());  // nothing waits for the viewer
     ASSERT_TRUE(testsupport::waitFor([&] { return verdict.has_value(); }, 10000));
     EXPECT_EQ(verdict->opened, c.opened);
+    EXPECT_EQ(platform::DesktopViewer::running() > 0, c.answeredWhileRunning);
     if (!c.opened) EXPECT_TRUE(verdict->reason.startsWith(c.reason)) << verdict->reason.toStdString();
     EXPECT_TRUE(viewer.settle());
 }
@@ -50,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("no method for /tmp/x.rtf")},
         VerdictCase{"KilledViewer", "#!/bin/sh\nkill -9 $$\n", false,
                     QStringLiteral("/")},  // "<the command> ended abnormally."
-        VerdictCase{"StillRunningOpened", "#!/bin/sh\nsleep 1\nexit 5\n", true, {}},
+        VerdictCase{"StillRunningOpened", "#!/bin/sh\nsleep 1\nexit 5\n", true, {}, true},
         VerdictCase{"NotAProgram", "not a script", false, QStringLiteral("/")}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -6,6 +6,7 @@
 #include "platform/DocumentViewer.h"
 #include "support/Wait.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -44,12 +45,14 @@ public:
     }
     // Serves events until every verdict is in and every viewer has ended.
     bool settle(int timeoutMs = 10000) const {
-        return waitFor(
+        const bool settled = waitFor(
             [] {
                 return platform::DesktopViewer::unanswered() == 0 &&
                        platform::DesktopViewer::running() == 0;
             },
             timeoutMs);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return settled;
     }
     // The paths the command was given, in order.
     QStringList opened() const {
