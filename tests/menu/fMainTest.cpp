@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -34,7 +35,6 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QTimer>
 
 #include <ostream>
@@ -520,7 +520,7 @@ protected:
         G().g_SiteTailPbxFile[1] = QStringLiteral("COLL.LOG");
         G().g_SiteTailPmsFile[1] = QStringLiteral("pms_trn");
     }
-    static bool allGreen(QTextEdit* box) {
+    static bool allGreen(QPlainTextEdit* box) {
         for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
             for (auto it = b.begin(); !it.atEnd(); ++it)
                 if (it.fragment().charFormat().foreground().color() != QColor(0, 255, 0))
@@ -532,29 +532,29 @@ protected:
 TEST_F(MonitorWindowTest, AppendsGreenSelectsAllAndStamps) {
     w->callLogPane().monitor().beginReconnect();
     w->callLogPane().session_Data(QStringLiteral("Welcome\r\n$ tail -f CO"));
-    EXPECT_TRUE(control<QTextEdit>(w, "txtCOLL")->toPlainText().isEmpty());
+    EXPECT_TRUE(control<QPlainTextEdit>(w, "txtCOLL")->toPlainText().isEmpty());
     EXPECT_EQ(control<QLabel>(w, "callrecordsin")->text(), QStringLiteral("Live Call Records"));
 
     w->callLogPane().session_Data(QStringLiteral("LL.LOG\r\nrec 1\r\n"));
     w->callLogPane().session_Data(QStringLiteral("rec 2\r\n"));
 
-    EXPECT_EQ(control<QTextEdit>(w, "txtCOLL")->toPlainText(), QStringLiteral("\nrec 1\nrec 2\n"));
-    EXPECT_TRUE(allGreen(control<QTextEdit>(w, "txtCOLL")));
-    const QTextCursor sel = control<QTextEdit>(w, "txtCOLL")->textCursor();
+    EXPECT_EQ(control<QPlainTextEdit>(w, "txtCOLL")->toPlainText(), QStringLiteral("\nrec 1\nrec 2\n"));
+    EXPECT_TRUE(allGreen(control<QPlainTextEdit>(w, "txtCOLL")));
+    const QTextCursor sel = control<QPlainTextEdit>(w, "txtCOLL")->textCursor();
     EXPECT_EQ(sel.selectionStart(), 0);
-    EXPECT_EQ(sel.selectionEnd(), control<QTextEdit>(w, "txtCOLL")->toPlainText().size());
+    EXPECT_EQ(sel.selectionEnd(), control<QPlainTextEdit>(w, "txtCOLL")->toPlainText().size());
     EXPECT_TRUE(control<QLabel>(w, "callrecordsin")
                     ->text()
                     .startsWith(QStringLiteral("Live Call Records Received at :")));
     EXPECT_GT(control<QLabel>(w, "callrecordsin")->text().size(),
               QStringLiteral("Live Call Records Received at :").size());
     // The twin is untouched.
-    EXPECT_TRUE(control<QTextEdit>(w, "txtPMS")->toPlainText().isEmpty());
+    EXPECT_TRUE(control<QPlainTextEdit>(w, "txtPMS")->toPlainText().isEmpty());
     EXPECT_EQ(control<QLabel>(w, "callrecordsout")->text(), QStringLiteral("Calls Posted to PMS"));
 
     // A change while not printing shows the bare stamp text.
     G().g_CallLogState = QStringLiteral("RECONNECTING");
-    control<QTextEdit>(w, "txtCOLL")->append(QStringLiteral("x"));
+    control<QPlainTextEdit>(w, "txtCOLL")->appendPlainText(QStringLiteral("x"));
     EXPECT_EQ(control<QLabel>(w, "callrecordsin")->text(),
               QStringLiteral("Live Call Records Received at :"));
 }
@@ -562,11 +562,11 @@ TEST_F(MonitorWindowTest, AppendsGreenSelectsAllAndStamps) {
 TEST_F(MonitorWindowTest, PmsTwinStampsItsOwnLabel) {
     w->pmsPane().monitor().beginReconnect();
     w->pmsPane().session_Data(QStringLiteral("$ tail -f pms_trn\r\npost 1\r\n"));
-    EXPECT_EQ(control<QTextEdit>(w, "txtPMS")->toPlainText(), QStringLiteral("\npost 1\n"));
+    EXPECT_EQ(control<QPlainTextEdit>(w, "txtPMS")->toPlainText(), QStringLiteral("\npost 1\n"));
     EXPECT_TRUE(control<QLabel>(w, "callrecordsout")
                     ->text()
                     .startsWith(QStringLiteral("Last Calls Posted to PMS at :")));
-    EXPECT_TRUE(control<QTextEdit>(w, "txtCOLL")->toPlainText().isEmpty());
+    EXPECT_TRUE(control<QPlainTextEdit>(w, "txtCOLL")->toPlainText().isEmpty());
 }
 
 TEST_F(MonitorWindowTest, BoxKeepsOnlyTheNewestText) {
@@ -578,7 +578,7 @@ TEST_F(MonitorWindowTest, BoxKeepsOnlyTheNewestText) {
     for (int i = 0; i < chunks; ++i) w->callLogPane().session_Data(chunk);
     w->callLogPane().session_Data(QStringLiteral("newest\n"));
 
-    const QString text = control<QTextEdit>(w, "txtCOLL")->toPlainText();
+    const QString text = control<QPlainTextEdit>(w, "txtCOLL")->toPlainText();
     EXPECT_LE(text.size(), cap);
     EXPECT_GT(text.size(), cap - 1000);
     EXPECT_TRUE(text.endsWith(QStringLiteral("newest\n")));
@@ -606,7 +606,7 @@ TEST_F(MonitorWindowTest, FullBoxShowsTheNewestTextUpToItsCap) {
     for (const Feed& feed : feeds) {
         SCOPED_TRACE(feed.name);
         w->callLogPane().monitor().beginReconnect();
-        control<QTextEdit>(w, "txtCOLL")->clear();
+        control<QPlainTextEdit>(w, "txtCOLL")->clear();
         G().g_CallLogState = QStringLiteral("PRINT");
         QString expected;
         int n = 0;
@@ -614,12 +614,12 @@ TEST_F(MonitorWindowTest, FullBoxShowsTheNewestTextUpToItsCap) {
             w->callLogPane().session_Data(chunk);
             expected += quillon::LiveMonitor::forDisplay(chunk);
             expected.remove(0, quillon::LiveMonitor::excessToDrop(expected, cap));
-            const QString shown = control<QTextEdit>(w, "txtCOLL")->toPlainText();
+            const QString shown = control<QPlainTextEdit>(w, "txtCOLL")->toPlainText();
             ASSERT_EQ(shown.size(), expected.size()) << "after chunk " << n;
             ASSERT_TRUE(shown == expected) << "after chunk " << n;
             ++n;
         }
-        const QTextCursor sel = control<QTextEdit>(w, "txtCOLL")->textCursor();
+        const QTextCursor sel = control<QPlainTextEdit>(w, "txtCOLL")->textCursor();
         EXPECT_EQ(sel.selectionStart(), 0);
         EXPECT_EQ(sel.selectionEnd(), expected.size());
         EXPECT_TRUE(control<QLabel>(w, "callrecordsin")
