@@ -69,14 +69,14 @@ TEST(GridExport, AnExportNothingOpensIsToldWhereItWasSaved) {
             SCOPED_TRACE(n);
             testsupport::StandInViewer desktop(outcome);
             testsupport::ScriptedPrompter prompter;
-            if (outcome == testsupport::StandInViewer::Outcome::OpensNothing) prompter.ok();
+            desktop.scriptAnswer(prompter);
             const QString path = home.file(QStringLiteral("export%1").arg(n++));
             ASSERT_TRUE(exportTo(path));
             ASSERT_TRUE(desktop.settle());
             EXPECT_EQ(desktop.opened(), QStringList{path});
             EXPECT_TRUE(QFile(path).size() > 0);
             EXPECT_EQ(prompter.messages(),
-                      desktop.told(outcome, savedButNotOpenedText(path), path));
+                      desktop.told(savedButNotOpenedText(path), path));
         }
     }
 }

@@ -314,11 +314,11 @@ TEST_F(MainWindowTest, ADownloadFolderNothingOpensIsTold) {
     for (const auto outcome : testsupport::kViewerOutcomes) {
         testsupport::StandInViewer desktop(outcome);
         testsupport::ScriptedPrompter script;
-        if (outcome == testsupport::StandInViewer::Outcome::OpensNothing) script.ok();
+        desktop.scriptAnswer(script);
         QTest::mouseClick(button("cmdDload"), Qt::LeftButton);
         ASSERT_TRUE(desktop.settle());
         EXPECT_EQ(desktop.opened(), QStringList{folder});
-        EXPECT_EQ(script.messages(), desktop.told(outcome, quillon::folderNotOpenedText(folder), folder));
+        EXPECT_EQ(script.messages(), desktop.told(quillon::folderNotOpenedText(folder), folder));
     }
 }
 

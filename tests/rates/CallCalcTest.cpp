@@ -349,7 +349,7 @@ TEST_F(CallCalcTest, APricingReportNothingOpensIsToldWhereItWasSaved) {
         testsupport::ScriptedPrompter script;
         const QString saved = callCalc(n++ ? "second.rtf" : "first.rtf");
         script.filePath(saved);
-        if (outcome == testsupport::StandInViewer::Outcome::OpensNothing) script.ok();
+        desktop.scriptAnswer(script);
         fcallcalc w;
         fill(w, "617", "555", "5");
         w.Command1_Click();
@@ -357,7 +357,7 @@ TEST_F(CallCalcTest, APricingReportNothingOpensIsToldWhereItWasSaved) {
 
         EXPECT_EQ(desktop.opened(), QStringList{saved});
         EXPECT_TRUE(QFile(saved).size() > 0);
-        EXPECT_EQ(script.messages(), desktop.told(outcome, savedButNotOpenedText(saved), saved));
+        EXPECT_EQ(script.messages(), desktop.told(savedButNotOpenedText(saved), saved));
         EXPECT_TRUE(script.exhausted());
     }
 }

@@ -4,6 +4,7 @@
 // the file, with its words on the error output and exit status 3. Installed for its lifetime
 // (in place of a RecordingViewer).
 #include "platform/DocumentViewer.h"
+#include "support/ScriptedPrompter.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,7 @@ public:
     enum class Outcome { Opens, OpensNothing };
 
     explicit StandInViewer(Outcome outcome, int patienceMs = platform::DesktopViewer::kPatienceMs)
-        : m_desktop(patienceMs), m_old(qgetenv("QUILLON_VIEWER")), m_hadOld(qEnvironmentVariableIsSet("QUILLON_VIEWER")) {
+        : m_outcome(outcome), m_desktop(patienceMs), m_old(qgetenv("QUILLON_VIEWER")), m_hadOld(qEnvironmentVariableIsSet("QUILLON_VIEWER")) {
         const QByteArray end = outcome == Outcome::Opens
                                    ? QByteArray("exit 0\n")
                                    : QByteArray("echo \"xdg-open: no method available for opening "
@@ -64,14 +65,19 @@ public:
     static QString nothingOpensWords(const QString& path) {
         return QStringLiteral("xdg-open: no method available for opening '%1'").arg(path);
     }
-    // What the user is told, `notOpened` and the command's words, for the outcome: nothing
-    // when the command opens the file.
-    static QStringList told(Outcome outcome, const QString& notOpened, const QString& path) {
-        if (outcome == Outcome::Opens) return {};
+    // What the user is told of `path`, `notOpened` and the command's words: nothing when the
+    // command opens it.
+    QStringList told(const QString& notOpened, const QString& path) const {
+        if (m_outcome == Outcome::Opens) return {};
         return {notOpened + QStringLiteral("\r\n\r\n") + nothingOpensWords(path)};
+    }
+    // The OK of that message, when there is one.
+    void scriptAnswer(ScriptedPrompter& prompter) const {
+        if (m_outcome == Outcome::OpensNothing) prompter.ok();
     }
 
 private:
+    Outcome m_outcome;
     QTemporaryDir m_dir;
     platform::DesktopViewer m_desktop;
     QByteArray m_old;

@@ -197,14 +197,14 @@ TEST_F(RetrievalTest, AReportNothingOpensIsToldWhereItWasSaved) {
         testsupport::ScriptedPrompter script;
         const QString saved = report(n++ ? "second.rtf" : "first.rtf");
         script.filePath(saved);
-        if (outcome == testsupport::StandInViewer::Outcome::OpensNothing) script.ok();
+        desktop.scriptAnswer(script);
 
         executeBatFileForReport(2, nullptr);
         ASSERT_TRUE(desktop.settle());
 
         EXPECT_EQ(desktop.opened(), QStringList{saved});
         EXPECT_TRUE(QFile::exists(saved));
-        EXPECT_EQ(script.messages(), desktop.told(outcome, savedButNotOpenedText(saved), saved));
+        EXPECT_EQ(script.messages(), desktop.told(savedButNotOpenedText(saved), saved));
         EXPECT_TRUE(script.exhausted());
     }
 }
