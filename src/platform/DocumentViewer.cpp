@@ -1,7 +1,9 @@
 #include "platform/DocumentViewer.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <memory>
@@ -14,7 +16,7 @@ DocumentViewer* g_installed = nullptr;
 int g_unanswered = 0;
 int g_running = 0;
 
-// As much of a viewer's error output as a message can show; the rest is read and dropped.
+// As much of a viewer's error output as a message can show.
 constexpr qsizetype kWordsKept = 2000;
 
 // One viewer run: answered once, by its end or by the patience running out.
@@ -29,9 +31,6 @@ struct ViewerRun {
         answered = true;
         --g_unanswered;
         if (answer) answer(verdict);
-    }
-    void keepWords(const QByteArray& bytes) {
-        if (words.size() < kWordsKept) words += bytes.left(kWordsKept - words.size());
     }
     QString failure(int exitCode, QProcess::ExitStatus status) const {
         const QString said = QString::fromLocal8Bit(words).trimmed();
@@ -80,12 +79,20 @@ void DesktopViewer::open(const QString& path, ViewerAnswer answer) {
     ++g_running;
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::readyReadStandardError, process,
-                     [process, run] { run->keepWords(process->readAllStandardError()); });
+    // Its words go to a file, not a pipe: a viewer that writes after the program has ended
+    // must not die of a closed pipe. The file's name is gone once the viewer holds it open.
+    auto* words = new QTemporaryFile(process);
+    if (words->open()) {
+        process->setStandardErrorFile(words->fileName());
+        QObject::connect(process, &QProcess::started, words,
+                         [words] { QFile::remove(words->fileName()); });
+    } else {
+        process->setStandardErrorFile(QProcess::nullDevice());
+    }
     QObject::connect(process, &QProcess::finished, process,
-                     [process, run](int exitCode, QProcess::ExitStatus status) {
+                     [process, run, words](int exitCode, QProcess::ExitStatus status) {
                          --g_running;
-                         run->keepWords(process->readAllStandardError());
+                         if (words->isOpen() && words->seek(0)) run->words = words->read(kWordsKept);
                          if (status == QProcess::NormalExit && exitCode == 0)
                              run->give({});
                          else
