@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # build-quietly shows the build's output when it builds something or fails, and nothing when
-# every target is up to date. A scratch project of one generated file keeps it cheap.
+# every target is up to date. A scratch project of one empty file and one copied file keeps it
+# cheap.
 set -u
 run=$(cd "$(dirname "$0")/../.." && pwd)/tools/build-quietly
 dir=$(mktemp -d)
@@ -8,14 +9,20 @@ trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir "$dir/src"
+# Qt's code generator runs on every build, as in the program's own build.
 cat >"$dir/src/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.16)
-project(scratch NONE)
+project(scratch CXX)
+find_package(Qt6 REQUIRED COMPONENTS Core)
+set(CMAKE_AUTOMOC ON)
+add_library(empty STATIC empty.cpp)
+target_link_libraries(empty PRIVATE Qt6::Core)
 add_custom_command(OUTPUT out.txt
                    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/in.txt out.txt
                    DEPENDS ${CMAKE_SOURCE_DIR}/in.txt)
 add_custom_target(copy ALL DEPENDS out.txt)
 CMAKE
+echo 'int scratch() { return 0; }' >"$dir/src/empty.cpp"
 echo one >"$dir/src/in.txt"
 
 build() { "$run" "$dir/src" "$dir/build" >"$dir/out" 2>&1; }
