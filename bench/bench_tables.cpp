@@ -38,7 +38,7 @@ constexpr double kGoalRatio = 5;
 // The exports open their file in the desktop's viewer; here nothing is opened.
 class NoViewer : public platform::DocumentViewer {
 public:
-    bool open(const QString&) override { return true; }
+    void open(const QString&, platform::ViewerAnswer) override {}
     int runAndWait(const QString&, const QStringList&) override { return 0; }
 };
 

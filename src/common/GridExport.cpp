@@ -1,8 +1,8 @@
 #include "common/GridExport.h"
 
 #include "common/ExcelFileV2.h"
+#include "common/ShowFile.h"
 #include "common/TextFormats.h"
-#include "platform/DocumentViewer.h"
 #include "platform/SaveFile.h"
 #include "platform/TextCodec.h"
 
@@ -22,7 +22,7 @@ bool writeWhole(const QString& path, const QByteArray& bytes) {
 
 bool writeAndOpen(const QString& path, const QByteArray& bytes) {
     if (!writeWhole(path, bytes)) return false;
-    platform::DocumentViewer::instance().open(path);
+    showSavedFile(path);
     return true;
 }
 
@@ -208,7 +208,7 @@ bool ExportGridToExcel(const GridSource& grid, const QString& path, const QStrin
     }
     for (int i = 0; i < below.size(); ++i) xls.EWriteString(rows + n + i + 1, 1, below.at(i));
     if (!xls.CloseFile()) return false;
-    platform::DocumentViewer::instance().open(path);
+    showSavedFile(path);
     return true;
 }
 

@@ -40,8 +40,9 @@ private:
 };
 
 // Each writes the file whole (an existing one is replaced only once the new one is complete)
-// and then opens it through platform::DocumentViewer. False, with nothing opened, when the file
-// could not be written. Text files are Windows-1252 with CR LF line ends.
+// and then shows it (showSavedFile: a file no program opens is told, with where it was saved).
+// False, with nothing opened, when the file could not be written. Text files are Windows-1252
+// with CR LF line ends.
 
 // One line per row, cells joined by ","; a cell holding a comma, a double quote, CR or LF is
 // quoted with its quotes doubled, so it stays one field.

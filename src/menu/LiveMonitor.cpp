@@ -122,10 +122,16 @@ QString LiveMonitor::forDisplay(const QString& text) {
 }
 
 qsizetype LiveMonitor::excessToDrop(const QString& text, int cap) {
-    const qsizetype excess = text.size() - cap;
+    return excessToDrop(text.size(), cap,
+                        [&text](qsizetype from) { return text.indexOf(QLatin1Char('\n'), from); });
+}
+
+qsizetype LiveMonitor::excessToDrop(qsizetype size, int cap,
+                                    const std::function<qsizetype(qsizetype)>& lineEndFrom) {
+    const qsizetype excess = size - cap;
     if (excess <= 0) return 0;
-    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), excess - 1);
-    if (lineEnd >= 0 && lineEnd - (excess - 1) <= kLineSearch && lineEnd + 1 < text.size())
+    const qsizetype lineEnd = lineEndFrom(excess - 1);
+    if (lineEnd >= 0 && lineEnd - (excess - 1) <= kLineSearch && lineEnd + 1 < size)
         return lineEnd + 1;
     return excess;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace quillon {
@@ -55,6 +56,10 @@ public:
     // Where to cut text that has grown past `cap` so that the newest text stays: the number of
     // leading characters to drop (0 when it fits). Cuts at a line start when one is near.
     static qsizetype excessToDrop(const QString& text, int cap);
+    // The same for text of `size` characters held elsewhere (a text box's document):
+    // `lineEndFrom(p)` gives the place of the first line end at or after p, or -1.
+    static qsizetype excessToDrop(qsizetype size, int cap,
+                                  const std::function<qsizetype(qsizetype)>& lineEndFrom);
 
     static inline const QString kReconnecting = QStringLiteral("RECONNECTING");
     static inline const QString kPrint = QStringLiteral("PRINT");

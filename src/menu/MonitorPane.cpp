@@ -12,10 +12,11 @@
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -42,12 +43,14 @@ PaneNames namesOf(LiveMonitor::Kind kind) {
 
 const QColor kGreen(0, 255, 0);
 
-QTextEdit* makeBox(const char* name) {
-    auto* box = new QTextEdit;
+// A plain-text box: its layout takes text off the front as cheaply as it adds it at the end, so
+// a box at its cap costs no more a line than an empty one.
+QPlainTextEdit* makeBox(const char* name) {
+    auto* box = new QPlainTextEdit;
     box->setObjectName(QLatin1String(name));
     box->setReadOnly(true);
     box->setUndoRedoEnabled(false);
-    box->setLineWrapMode(QTextEdit::NoWrap);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setMinimumHeight(80);
     QPalette p = box->palette();
     p.setColor(QPalette::Base, Qt::black);
@@ -75,7 +78,7 @@ MonitorPane::MonitorPane(LiveMonitor::Kind kind, QWidget* parent)
     m_box = makeBox(names.box);
     layout->addWidget(m_stamp);
     layout->addWidget(m_box, 1);
-    connect(m_box, &QTextEdit::textChanged, this, &MonitorPane::box_Change);
+    connect(m_box, &QPlainTextEdit::textChanged, this, &MonitorPane::box_Change);
 
     m_session = new LiveTailSession(this);
     m_session->setObjectName(QLatin1String(names.session));
@@ -137,13 +140,7 @@ void MonitorPane::session_Data(const QString& text) {
     end.movePosition(QTextCursor::End);
     end.insertText(data, green);  // raises the box's change handler
 
-    // Only the newest text stays in the box.
-    if (m_box->document()->characterCount() - 1 > m_monitor.cap()) {
-        const qsizetype drop = LiveMonitor::excessToDrop(m_box->toPlainText(), m_monitor.cap());
-        QTextCursor cut(m_box->document());
-        cut.setPosition(int(drop), QTextCursor::KeepAnchor);
-        cut.removeSelectedText();
-    }
+    trimToCap();
 
     // The whole text selected, the view at its end.
     QTextCursor all(m_box->document());
@@ -153,6 +150,22 @@ void MonitorPane::session_Data(const QString& text) {
     selection.setPosition(all.position(), QTextCursor::KeepAnchor);
     m_box->setTextCursor(selection);
     m_box->ensureCursorVisible();
+}
+
+void MonitorPane::trimToCap() {
+    QTextDocument* document = m_box->document();
+    // Each line of the box is a block; its line end is the block's last place.
+    const auto lineEndFrom = [document](qsizetype from) -> qsizetype {
+        const QTextBlock block = document->findBlock(int(from));
+        if (!block.isValid() || !block.next().isValid()) return -1;  // the last line has none
+        return block.position() + block.length() - 1;
+    };
+    const qsizetype drop =
+        LiveMonitor::excessToDrop(document->characterCount() - 1, m_monitor.cap(), lineEndFrom);
+    if (drop == 0) return;
+    QTextCursor cut(document);
+    cut.setPosition(int(drop), QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
 }
 
 void MonitorPane::box_Change() {

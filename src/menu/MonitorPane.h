@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class QLabel;
-class QTextEdit;
+class QPlainTextEdit;
 class QTimer;
 
 namespace quillon {
@@ -38,10 +38,12 @@ public:
 private:
     // The start lines' deadline passed: a monitor still waiting for the tail's echo is closed.
     void startOverdue();
+    // Drops the oldest text of a box grown past the cap, without copying the rest.
+    void trimToCap();
 
     LiveMonitor m_monitor;
     QLabel* m_stamp = nullptr;
-    QTextEdit* m_box = nullptr;
+    QPlainTextEdit* m_box = nullptr;
     LiveTailSession* m_session = nullptr;
     // From the start lines to the echo of the tail command.
     QTimer* m_start = nullptr;

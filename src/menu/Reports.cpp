@@ -4,9 +4,9 @@
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/ProgramClock.h"
+#include "common/ShowFile.h"
 #include "common/SiteContext.h"
 #include "menu/ReportList.h"
-#include "platform/DocumentViewer.h"
 #include "rates/PricingReport.h"
 #include "remote/FetchFile.h"
 #include "remote/ServerWork.h"
@@ -208,7 +208,7 @@ void Reports::lstDivision_DblClick() {
                  platform::Icon::Critical, titles::kVarnelReports);
     }
     WriteDebugLog(QStringLiteral("BRING UP REPORT IN WORDPAD"));
-    platform::DocumentViewer::instance().open(saved.path);
+    showSavedFile(saved.path);
     QCoreApplication::processEvents();
 }
 

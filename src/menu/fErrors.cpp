@@ -6,11 +6,11 @@
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/ProgramClock.h"
+#include "common/ShowFile.h"
 #include "common/SiteContext.h"
 #include "common/TextFormats.h"
 #include "menu/ErrorFiles.h"
 #include "menu/ServerUtilities.h"
-#include "platform/DocumentViewer.h"
 #include "platform/Prompter.h"
 #include "remote/ShellControl.h"
 #include "widgets/LongWaitCancel.h"
@@ -105,9 +105,7 @@ void fErrors::File1_DblClick() {
     const QListWidgetItem* item = File1->currentItem();
     if (!item) return;
     const QString path = m_folder + QLatin1Char('/') + item->text();
-    if (!platform::DocumentViewer::instance().open(path))
-        tell(QStringLiteral("The file could not be opened:") + kCrLf + path,
-             platform::Icon::Exclamation);
+    showFile(path, QStringLiteral("The file could not be opened:") + kCrLf + path);
 }
 
 QString fErrors::askSaveName(const QString& entry) {

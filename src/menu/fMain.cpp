@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/ReentryGuard.h"
+#include "common/ShowFile.h"
 #include "common/ProgramClock.h"
 #include "common/TextFormats.h"
 #include "menu/ErrorFiles.h"
@@ -15,7 +16,6 @@
 #include "menu/MenuButtons.h"
 #include "menu/MonitorPane.h"
 #include "menu/ServerUtilities.h"
-#include "platform/DocumentViewer.h"
 #include "platform/FileLookup.h"
 #include "platform/ProfileFile.h"
 #include "platform/Prompter.h"
@@ -391,7 +391,7 @@ void fMain::cmdDload_Click() {
     QString folder = sitePath(site, QStringLiteral("download"));
     if (folder.isEmpty()) return;  // a site that cannot be chosen has no folder to show
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    platform::DocumentViewer::instance().open(folder);
+    showFolder(folder);
 }
 
 void fMain::cmdexit_Click() {

@@ -4,8 +4,8 @@
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/ProgramClock.h"
+#include "common/ShowFile.h"
 #include "common/SiteContext.h"
-#include "platform/DocumentViewer.h"
 #include "platform/FileLookup.h"
 #include "rates/PricingReport.h"
 #include "remote/FetchFile.h"
@@ -227,7 +227,7 @@ void fcallcalc::finishRun() {
         return;
     }
     WriteDebugLog(QStringLiteral("BRING UP REPORT IN STXT"));
-    platform::DocumentViewer::instance().open(saved.path);
+    showSavedFile(saved.path);
 }
 
 }  // namespace quillon

@@ -17,8 +17,11 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quillon {
 
@@ -62,6 +65,8 @@ frmac::frmac(QWidget* parent) : QDialog(parent) {
     MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
     MSFlexGrid2->setSortable(false);
     MSFlexGrid2->setVisible(false);
+    // Shown, but out of the layout and out of sight: it only holds the calc rows the modify
+    // form reads.
     MSFlexGrid3 = new SortableGrid(this);
     MSFlexGrid3->setObjectName(QStringLiteral("MSFlexGrid3"));
     MSFlexGrid3->setSortable(false);
@@ -78,7 +83,6 @@ frmac::frmac(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(MSFlexGrid1, 1);
-    layout->addWidget(MSFlexGrid3);
     layout->addWidget(new WaitPanel(this, WaitPanel::Cancel::AnyWait), 0, Qt::AlignRight);
     setMinimumWidth(325);
 
@@ -86,6 +90,12 @@ frmac::frmac(QWidget* parent) : QDialog(parent) {
 }
 
 frmac::~frmac() = default;
+
+void frmac::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // Its place on the form, or just below the lower edge of a window taller than that.
+    MSFlexGrid3->setGeometry(72, std::max(528, height()), 321, 81);
+}
 
 void frmac::Form_Load() {
     BusyPointer busy(this);

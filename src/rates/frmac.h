@@ -30,7 +30,7 @@ public:
     QPushButton* cmdFilter = nullptr;
     SortableGrid* MSFlexGrid1 = nullptr;  // the LD table
     SortableGrid* MSFlexGrid2 = nullptr;  // rate.csv, never shown
-    SortableGrid* MSFlexGrid3 = nullptr;  // calc.csv
+    SortableGrid* MSFlexGrid3 = nullptr;  // calc.csv, shown below the window's lower edge
     QTimer* tmrShowMe = nullptr;
 
     const LdTables& tables() const { return m_tables; }
@@ -47,6 +47,9 @@ public:
     void Form_Unload();
 
     void done(int result) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void loadLdGrid(const LdFilter& filter);

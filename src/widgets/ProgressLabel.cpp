@@ -1,6 +1,7 @@
 #include "widgets/ProgressLabel.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPalette>
 
 namespace quillon {
@@ -19,6 +20,22 @@ void ProgressLabel::setBaseText(const QString& text) {
 void ProgressLabel::tick() {
     const QString full = m_base + QString(m_mostDots, QLatin1Char('.'));
     setText(text() == full ? m_base + QLatin1Char('.') : text() + QLatin1Char('.'));
+}
+
+QSize ProgressLabel::sizeHint() const {
+    return withMostDots(QLabel::sizeHint());
+}
+
+QSize ProgressLabel::minimumSizeHint() const {
+    return withMostDots(QLabel::minimumSizeHint());
+}
+
+QSize ProgressLabel::withMostDots(QSize hint) const {
+    const QFontMetrics metrics = fontMetrics();
+    const int more = metrics.horizontalAdvance(m_base + QString(m_mostDots, QLatin1Char('.'))) -
+                     metrics.horizontalAdvance(text());
+    if (more > 0) hint.rwidth() += more;
+    return hint;
 }
 
 void ProgressLabel::showInRed(bool on, bool bold) {

@@ -23,7 +23,13 @@ public:
     // own colour back.
     void showInRed(bool on, bool bold = false);
 
+    // As wide as the text with its most dots, so the dots never widen the window.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 private:
+    QSize withMostDots(QSize hint) const;
+
     QString m_base;
     int m_mostDots = kMostDots;
 };

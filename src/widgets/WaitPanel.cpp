@@ -11,6 +11,15 @@ namespace quillon {
 
 namespace {
 
+// A window keeps its size when a wait begins and ends: the panel holds the place of its label
+// and Cancel while they are hidden.
+void holdPlace(QWidget* w) {
+    if (!w) return;
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
 LongWaitCancel* makeCancel(QWidget* parent, WaitPanel::Cancel cancel) {
     switch (cancel) {
         case WaitPanel::Cancel::None:
@@ -28,6 +37,7 @@ LongWaitCancel* makeCancel(QWidget* parent, WaitPanel::Cancel cancel) {
 WaitPanel::WaitPanel(QWidget* parent, Cancel cancel) : QWidget(parent) {
     setObjectName(QStringLiteral("waitpanel"));
     m_cancel = makeCancel(this, cancel);
+    holdPlace(m_cancel);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_cancel) layout->addWidget(m_cancel);
@@ -42,6 +52,8 @@ WaitPanel::WaitPanel(QWidget* parent, const Progress& progress, Cancel cancel) :
     m_dots = makeTimer(this, progress.timerName, 1000, TimerShot::Repeating,
                        [this] { dots_Timer(); });
     m_cancel = makeCancel(this, cancel);
+    holdPlace(m_label);
+    holdPlace(m_cancel);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_label, 1);

@@ -4,7 +4,9 @@
 // (LongWaitCancel, "cmdcancelwait") and, once a user ended the wait, the one text and icon for
 // it (tellCancelledWait). Input during the wait is refused by the program's one filter
 // (widgets/WaitGuard.h), not by the panel. A window puts the panel where the label shows and
-// keeps only its own start and stop of the dots.
+// keeps only its own start and stop of the dots. The panel keeps the place of its label and
+// Cancel while they are hidden, so its window's size stays what it was when a wait begins and
+// ends.
 #include "widgets/LongWaitCancel.h"
 #include "widgets/ProgressLabel.h"
 

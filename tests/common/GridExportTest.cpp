@@ -1,13 +1,18 @@
 #include "common/ExcelFileV2.h"
 #include "common/GridExport.h"
+#include "common/ShowFile.h"
 
 #include "support/RecordingViewer.h"
+#include "support/ScriptedPrompter.h"
+#include "support/StandInViewer.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QLocale>
+
+#include <functional>
 
 using namespace quillon;
 
@@ -46,6 +51,34 @@ TEST(GridExportCsv, ExactBytesAndOpensTheFile) {
                          "0003,Caf\xe9 \x80,\"two\nlines\"\r\n"
                          "0004,,\"cr\rhere\"\r\n"));
     EXPECT_EQ(viewer.opened, QStringList{path});
+}
+
+// The desktop's viewer decides: an export no program opens is told, with where it was saved;
+// the same for each kind of file.
+TEST(GridExport, AnExportNothingOpensIsToldWhereItWasSaved) {
+    testsupport::TempHome home;
+    const MemoryGrid grid({{"Key", "Name"}, {"0001", "North"}});
+    const std::function<bool(const QString&)> exports[] = {
+        [&](const QString& p) { return ExportGridToCsv(p, grid); },
+        [&](const QString& p) { return ExportGridToHtml(grid, p, QStringLiteral("t")); },
+        [&](const QString& p) { return ExportGridToExcel(grid, p, QString(), QString()); },
+    };
+    int n = 0;
+    for (const auto outcome : testsupport::kViewerOutcomes) {
+        for (const auto& exportTo : exports) {
+            SCOPED_TRACE(n);
+            testsupport::StandInViewer desktop(outcome);
+            testsupport::ScriptedPrompter prompter;
+            desktop.scriptAnswer(prompter);
+            const QString path = home.file(QStringLiteral("export%1").arg(n++));
+            ASSERT_TRUE(exportTo(path));
+            ASSERT_TRUE(desktop.settle());
+            EXPECT_EQ(desktop.opened(), QStringList{path});
+            EXPECT_TRUE(QFile(path).size() > 0);
+            EXPECT_EQ(prompter.messages(),
+                      desktop.told(savedButNotOpenedText(path), path));
+        }
+    }
 }
 
 TEST(GridExportCsv, HeadingRowOnlyAndSecondExportReplaces) {

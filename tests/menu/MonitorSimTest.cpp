@@ -17,7 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 using testsupport::control;
 
@@ -56,12 +56,12 @@ TEST_F(MonitorSimTest, CallLogShowsWhatTheServerLogsAfterTheEcho) {
     }
     const bool arrived = waitFor(
         [w] {
-            return control<QTextEdit>(w, "txtCOLL")
+            return control<QPlainTextEdit>(w, "txtCOLL")
                 ->toPlainText()
                 .contains(QStringLiteral("5551234 00:01:10"));
         },
         20000);
-    const QString text = control<QTextEdit>(w, "txtCOLL")->toPlainText();
+    const QString text = control<QPlainTextEdit>(w, "txtCOLL")->toPlainText();
     fMain::unloadInstance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

@@ -89,6 +89,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 
 using namespace quillon;
 using testsupport::FakeServer;
@@ -108,6 +109,10 @@ QStringList values(const QWidget* window) {
     for (const QAbstractSpinBox* s : window->findChildren<QAbstractSpinBox*>())
         out << s->objectName() + "=" + s->text();
     return out;
+}
+
+std::string sizeText(const QSize& size) {
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
 }
 
 // Everything a user can do to a window, aimed at each control.
@@ -146,6 +151,8 @@ struct WaitRow {
     std::function<void(QWidget*)> start;
     // The message that ends a cancelled wait, from its start, told with the one icon.
     QString cancelled;
+    // The window sizes itself to what its work loaded (its grid), wait or not.
+    bool sizesToItsGrid = false;
 };
 void PrintTo(const WaitRow& r, std::ostream* os) {
     *os << r.name;
@@ -562,7 +569,7 @@ const WaitRow kRows[] = {
          return new frmac;
      },
      holdFetch(FakeSite::folder() + "/ld.csv"), [](QWidget* w) { as<frmac>(w)->Form_Load(); },
-     cancelledWaitText("The table pull")},
+     cancelledWaitText("The table pull"), true},
     // The manager waits while a form it opened sends its change; its own Cancel ends that wait.
     {"Manager",
      [](Env& env) -> QWidget* {
@@ -665,6 +672,9 @@ TEST_P(WaitInput, NothingButCancelReachesTheWaitingWindow) {
     std::unique_ptr<QWidget> window(row.open(env));
     prompter.ok().ok();
     window->show();
+    QApplication::processEvents();
+    // Neither the wait's Cancel and running text nor their hiding afterwards change its size.
+    const QSize size = window->size();
     QPointer<QWidget> alive(window.get());
 
     bool held = false;
@@ -692,6 +702,8 @@ TEST_P(WaitInput, NothingButCancelReachesTheWaitingWindow) {
         ASSERT_NE(cancel, nullptr);
         EXPECT_TRUE(cancel->isOffered());
         EXPECT_TRUE(cancel->isVisible());
+        QApplication::processEvents();
+        EXPECT_EQ(sizeText(window->size()), sizeText(size));
         toldBeforeCancel = prompter.prompts().size();
         QTimer::singleShot(0, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
     });
@@ -706,6 +718,10 @@ TEST_P(WaitInput, NothingButCancelReachesTheWaitingWindow) {
     const auto& told = prompter.prompts()[toldBeforeCancel];
     EXPECT_TRUE(told.text.startsWith(row.cancelled)) << prompter.messages().join('|').toStdString();
     EXPECT_EQ(told.icon, platform::Icon::Information);
+    if (alive && alive->isVisible() && !row.sizesToItsGrid) {
+        QApplication::processEvents();
+        EXPECT_EQ(sizeText(alive->size()), sizeText(size));
+    }
     if (alive) alive->close();
 }
 

@@ -6,6 +6,7 @@
 #include "widgets/WindowRegistry.h"
 
 #include "common/Globals.h"
+#include "common/ShowFile.h"
 #include "menu/LiveMonitor.h"
 #include "menu/MonitorPane.h"
 #include "platform/ProfileFile.h"
@@ -15,6 +16,7 @@
 #include "support/FakeSite.h"
 #include "support/RecordingViewer.h"
 #include "support/ScriptedPrompter.h"
+#include "support/StandInViewer.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
 #include "widgets/AppControl.h"
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -33,7 +36,6 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QTimer>
 
 #include <ostream>
@@ -305,6 +307,22 @@ TEST_F(MainWindowTest, DownloadFolderOfASiteWithBlanks) {
                                           home.file("Main_Office/Download/")}));
 }
 
+// The desktop's viewer decides: a download folder no program opens is told.
+TEST_F(MainWindowTest, ADownloadFolderNothingOpensIsTold) {
+    addSites({"Default", "North"});
+    control<QComboBox>(w, "cboSites")->setCurrentIndex(1);
+    const QString folder = home.file("North/download/");
+    for (const auto outcome : testsupport::kViewerOutcomes) {
+        testsupport::StandInViewer desktop(outcome);
+        testsupport::ScriptedPrompter script;
+        desktop.scriptAnswer(script);
+        QTest::mouseClick(button("cmdDload"), Qt::LeftButton);
+        ASSERT_TRUE(desktop.settle());
+        EXPECT_EQ(desktop.opened(), QStringList{folder});
+        EXPECT_EQ(script.messages(), desktop.told(quillon::folderNotOpenedText(folder), folder));
+    }
+}
+
 TEST_F(MainWindowTest, UpdateRunsTheBatchFileAndWaits) {
     // Sees the program apart from its arguments.
     struct ProgramViewer : testsupport::RecordingViewer {
@@ -503,7 +521,7 @@ protected:
         G().g_SiteTailPbxFile[1] = QStringLiteral("COLL.LOG");
         G().g_SiteTailPmsFile[1] = QStringLiteral("pms_trn");
     }
-    static bool allGreen(QTextEdit* box) {
+    static bool allGreen(QPlainTextEdit* box) {
         for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
             for (auto it = b.begin(); !it.atEnd(); ++it)
                 if (it.fragment().charFormat().foreground().color() != QColor(0, 255, 0))
@@ -515,29 +533,29 @@ protected:
 TEST_F(MonitorWindowTest, AppendsGreenSelectsAllAndStamps) {
     w->callLogPane().monitor().beginReconnect();
     w->callLogPane().session_Data(QStringLiteral("Welcome\r\n$ tail -f CO"));
-    EXPECT_TRUE(control<QTextEdit>(w, "txtCOLL")->toPlainText().isEmpty());
+    EXPECT_TRUE(control<QPlainTextEdit>(w, "txtCOLL")->toPlainText().isEmpty());
     EXPECT_EQ(control<QLabel>(w, "callrecordsin")->text(), QStringLiteral("Live Call Records"));
 
     w->callLogPane().session_Data(QStringLiteral("LL.LOG\r\nrec 1\r\n"));
     w->callLogPane().session_Data(QStringLiteral("rec 2\r\n"));
 
-    EXPECT_EQ(control<QTextEdit>(w, "txtCOLL")->toPlainText(), QStringLiteral("\nrec 1\nrec 2\n"));
-    EXPECT_TRUE(allGreen(control<QTextEdit>(w, "txtCOLL")));
-    const QTextCursor sel = control<QTextEdit>(w, "txtCOLL")->textCursor();
+    EXPECT_EQ(control<QPlainTextEdit>(w, "txtCOLL")->toPlainText(), QStringLiteral("\nrec 1\nrec 2\n"));
+    EXPECT_TRUE(allGreen(control<QPlainTextEdit>(w, "txtCOLL")));
+    const QTextCursor sel = control<QPlainTextEdit>(w, "txtCOLL")->textCursor();
     EXPECT_EQ(sel.selectionStart(), 0);
-    EXPECT_EQ(sel.selectionEnd(), control<QTextEdit>(w, "txtCOLL")->toPlainText().size());
+    EXPECT_EQ(sel.selectionEnd(), control<QPlainTextEdit>(w, "txtCOLL")->toPlainText().size());
     EXPECT_TRUE(control<QLabel>(w, "callrecordsin")
                     ->text()
                     .startsWith(QStringLiteral("Live Call Records Received at :")));
     EXPECT_GT(control<QLabel>(w, "callrecordsin")->text().size(),
               QStringLiteral("Live Call Records Received at :").size());
     // The twin is untouched.
-    EXPECT_TRUE(control<QTextEdit>(w, "txtPMS")->toPlainText().isEmpty());
+    EXPECT_TRUE(control<QPlainTextEdit>(w, "txtPMS")->toPlainText().isEmpty());
     EXPECT_EQ(control<QLabel>(w, "callrecordsout")->text(), QStringLiteral("Calls Posted to PMS"));
 
     // A change while not printing shows the bare stamp text.
     G().g_CallLogState = QStringLiteral("RECONNECTING");
-    control<QTextEdit>(w, "txtCOLL")->append(QStringLiteral("x"));
+    control<QPlainTextEdit>(w, "txtCOLL")->appendPlainText(QStringLiteral("x"));
     EXPECT_EQ(control<QLabel>(w, "callrecordsin")->text(),
               QStringLiteral("Live Call Records Received at :"));
 }
@@ -545,11 +563,11 @@ TEST_F(MonitorWindowTest, AppendsGreenSelectsAllAndStamps) {
 TEST_F(MonitorWindowTest, PmsTwinStampsItsOwnLabel) {
     w->pmsPane().monitor().beginReconnect();
     w->pmsPane().session_Data(QStringLiteral("$ tail -f pms_trn\r\npost 1\r\n"));
-    EXPECT_EQ(control<QTextEdit>(w, "txtPMS")->toPlainText(), QStringLiteral("\npost 1\n"));
+    EXPECT_EQ(control<QPlainTextEdit>(w, "txtPMS")->toPlainText(), QStringLiteral("\npost 1\n"));
     EXPECT_TRUE(control<QLabel>(w, "callrecordsout")
                     ->text()
                     .startsWith(QStringLiteral("Last Calls Posted to PMS at :")));
-    EXPECT_TRUE(control<QTextEdit>(w, "txtCOLL")->toPlainText().isEmpty());
+    EXPECT_TRUE(control<QPlainTextEdit>(w, "txtCOLL")->toPlainText().isEmpty());
 }
 
 TEST_F(MonitorWindowTest, BoxKeepsOnlyTheNewestText) {
@@ -561,11 +579,54 @@ TEST_F(MonitorWindowTest, BoxKeepsOnlyTheNewestText) {
     for (int i = 0; i < chunks; ++i) w->callLogPane().session_Data(chunk);
     w->callLogPane().session_Data(QStringLiteral("newest\n"));
 
-    const QString text = control<QTextEdit>(w, "txtCOLL")->toPlainText();
+    const QString text = control<QPlainTextEdit>(w, "txtCOLL")->toPlainText();
     EXPECT_LE(text.size(), cap);
     EXPECT_GT(text.size(), cap - 1000);
     EXPECT_TRUE(text.endsWith(QStringLiteral("newest\n")));
     EXPECT_TRUE(text.startsWith(line));  // cut at a line start
+}
+
+// What a box at its cap shows, chunk after chunk: the text received so far, less what
+// excessToDrop cuts from the front of it each time it grows past the cap.
+TEST_F(MonitorWindowTest, FullBoxShowsTheNewestTextUpToItsCap) {
+    const int cap = w->callLogPane().monitor().cap();
+    const QString shortLines = (QString(79, QLatin1Char('s')) + QLatin1Char('\n')).repeated(1500);
+    // Lines of 700 characters: a cut inside one finds no line start near enough.
+    const QString longLines = (QString(699, QLatin1Char('l')) + QLatin1Char('\n')).repeated(150);
+    struct Feed {
+        const char* name;
+        QStringList chunks;
+    };
+    const Feed feeds[] = {
+        {"short lines", QStringList(12, shortLines) << QStringLiteral("newest\r\n")},
+        {"long lines", QStringList(11, longLines) << shortLines << longLines},
+        {"one chunk past the cap", {QString(cap + 5000, QLatin1Char('x')) + QStringLiteral("\nend")}},
+        {"no line end but the last",
+         {QString(cap - 10, QLatin1Char('y')), QString(30, QLatin1Char('z')) + QLatin1Char('\n')}},
+    };
+    for (const Feed& feed : feeds) {
+        SCOPED_TRACE(feed.name);
+        w->callLogPane().monitor().beginReconnect();
+        control<QPlainTextEdit>(w, "txtCOLL")->clear();
+        G().g_CallLogState = QStringLiteral("PRINT");
+        QString expected;
+        int n = 0;
+        for (const QString& chunk : feed.chunks) {
+            w->callLogPane().session_Data(chunk);
+            expected += quillon::LiveMonitor::forDisplay(chunk);
+            expected.remove(0, quillon::LiveMonitor::excessToDrop(expected, cap));
+            const QString shown = control<QPlainTextEdit>(w, "txtCOLL")->toPlainText();
+            ASSERT_EQ(shown.size(), expected.size()) << "after chunk " << n;
+            ASSERT_TRUE(shown == expected) << "after chunk " << n;
+            ++n;
+        }
+        const QTextCursor sel = control<QPlainTextEdit>(w, "txtCOLL")->textCursor();
+        EXPECT_EQ(sel.selectionStart(), 0);
+        EXPECT_EQ(sel.selectionEnd(), expected.size());
+        EXPECT_TRUE(control<QLabel>(w, "callrecordsin")
+                        ->text()
+                        .startsWith(QStringLiteral("Live Call Records Received at :")));
+    }
 }
 
 TEST_F(MonitorWindowTest, ConnectFailureSaysWhichTraceAndWhy) {

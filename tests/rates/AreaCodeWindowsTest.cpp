@@ -170,6 +170,24 @@ TEST_F(AreaCodeTest, TheWindowPullsTheTablesAndShowsEachRowWithItsClass) {
     for (QLineEdit* b : {w.txtareacode, w.txtprefix}) EXPECT_FALSE(b->isEnabled());
 }
 
+// The calc grid is shown but lies below the window's lower edge, however tall the window is
+// made; the LD grid has the window to itself.
+TEST_F(AreaCodeTest, TheCalcGridIsOutOfSight) {
+    frmac w;
+    w.show();
+    QApplication::processEvents();
+    for (const int extra : {0, 400}) {
+        w.resize(w.width(), w.height() + extra);
+        QApplication::processEvents();
+        SCOPED_TRACE(w.height());
+        EXPECT_TRUE(w.MSFlexGrid3->isVisible());
+        EXPECT_GE(w.MSFlexGrid3->y(), w.height());
+        EXPECT_FALSE(w.rect().intersects(w.MSFlexGrid3->geometry()));
+        const QRect ld = w.MSFlexGrid1->geometry();
+        EXPECT_GT(ld.bottom(), w.height() - 80);  // nothing of the calc grid's below it
+    }
+}
+
 TEST_F(AreaCodeTest, FiltersKeepExactFieldsAndOnlyApplyFilterReloads) {
     frmac w;
     struct Case {

@@ -6,6 +6,7 @@
 
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
+#include "common/ShowFile.h"
 #include "remote/CheckedLines.h"
 #include "reports/common/ReportTable.h"
 #include "support/Controls.h"
@@ -15,6 +16,7 @@
 #include "support/LocalShell.h"
 #include "support/RecordingViewer.h"
 #include "support/ScriptedPrompter.h"
+#include "support/StandInViewer.h"
 #include "support/TempHome.h"
 #include "widgets/KeyedPickList.h"
 
@@ -334,6 +336,30 @@ TEST_F(CallCalcTest, ANameThatExistsIsAskedForAgainUntilItIsFree) {
     EXPECT_EQ(home.read("North/Download/Call_Calc/taken2.rtf"), "keep me too");
     EXPECT_EQ(viewer.opened, QStringList{callCalc("free.rtf")});
     EXPECT_TRUE(home.read("North/Download/Call_Calc/free.rtf").startsWith("####"));
+}
+
+// The desktop's viewer decides: a pricing report no program opens is told, with where it was
+// saved.
+TEST_F(CallCalcTest, APricingReportNothingOpensIsToldWhereItWasSaved) {
+    server.addFile("/usr/varnel/TESTPC_CCAL.rep", kAnswer617);
+    int n = 0;
+    for (const auto outcome : testsupport::kViewerOutcomes) {
+        SCOPED_TRACE(n);
+        testsupport::StandInViewer desktop(outcome);
+        testsupport::ScriptedPrompter script;
+        const QString saved = callCalc(n++ ? "second.rtf" : "first.rtf");
+        script.filePath(saved);
+        desktop.scriptAnswer(script);
+        fcallcalc w;
+        fill(w, "617", "555", "5");
+        w.Command1_Click();
+        ASSERT_TRUE(desktop.settle());
+
+        EXPECT_EQ(desktop.opened(), QStringList{saved});
+        EXPECT_TRUE(QFile(saved).size() > 0);
+        EXPECT_EQ(script.messages(), desktop.told(savedButNotOpenedText(saved), saved));
+        EXPECT_TRUE(script.exhausted());
+    }
 }
 
 }  // namespace

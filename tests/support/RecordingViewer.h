@@ -11,9 +11,9 @@ public:
     RecordingViewer() { platform::DocumentViewer::setInstance(this); }
     ~RecordingViewer() override { platform::DocumentViewer::setInstance(nullptr); }
 
-    bool open(const QString& path) override {
+    void open(const QString& path, platform::ViewerAnswer answer) override {
         opened << path;
-        return true;
+        if (answer) answer(verdict);
     }
     int runAndWait(const QString& program, const QStringList& arguments) override {
         ran << (QStringList{program} + arguments).join(QLatin1Char(' '));
@@ -23,6 +23,8 @@ public:
     QStringList opened;
     QStringList ran;
     int exitCode = 0;
+    // What every open is answered, at once.
+    platform::ViewerVerdict verdict;
 };
 
 }  // namespace testsupport

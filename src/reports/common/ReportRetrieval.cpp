@@ -6,8 +6,8 @@
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/ProgramClock.h"
+#include "common/ShowFile.h"
 #include "common/SiteContext.h"
-#include "platform/DocumentViewer.h"
 #include "platform/Prompter.h"
 #include "remote/FetchFile.h"
 #include "reports/common/ReportTable.h"
@@ -91,7 +91,7 @@ void executeBatFileForReport(int reportNumber, QWidget* owner) {
     }
     if (!chosen.isEmpty()) {
         WriteDebugLog(QStringLiteral("BRING UP REPORT IN Wordpad"));
-        platform::DocumentViewer::instance().open(chosen);
+        showSavedFile(chosen);
     }
     QCoreApplication::processEvents();
 }

@@ -116,7 +116,8 @@ void SelectionReportWindow::Form_Load() {
         if (QCheckBox* box = optionBox(name)) box->setChecked(true);
     for (QCheckBox* box : std::as_const(m_options))
         if (!m_setup.tickedAtLoad.contains(box->objectName())) box->setChecked(false);
-    setDefaultDateTimes(QTime(0, 1), m_setup.endTime);
+    // The whole of the day: a run with the defaults leaves out no call of today.
+    setDefaultDateTimes(QTime(0, 1), QTime(23, 59));
     txtinterval->setMaxLength(3);
     reportType = -1;
     lblreporttype[0]->setText(m_setup.firstAddCaption);

@@ -43,7 +43,6 @@ struct SelectionWindowSetup {
     bool optionBoxesShown = true;
     bool chksendprinterTip = true;
     QStringList tickedAtLoad;
-    QTime endTime{23, 59};
     bool allCallsOffered = true;
     // Keys as the list shows them ("000#") or as the table holds them.
     bool formattedKeys = true;

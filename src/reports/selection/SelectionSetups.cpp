@@ -84,8 +84,6 @@ SelectionWindowSetup authSetup() {
     s.optionCaptions = {{"chkallpeg", "Total Calls Summary"},
                         {"chklongdistancepeg", "Long Distance Call Summary"}};
     s.tickedAtLoad = {"chkpostcalls"};
-    // The end time keeps the picker's initial value.
-    s.endTime = QTime(14, 4);
     s.allCallsOffered = false;
     s.formattedKeys = false;
     s.postCallsGatesDates = false;

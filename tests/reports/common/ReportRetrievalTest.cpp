@@ -5,9 +5,11 @@
 #include "FakeServer.h"
 #include "RecordingViewer.h"
 #include "ScriptedPrompter.h"
+#include "StandInViewer.h"
 #include "TempHome.h"
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
+#include "common/ShowFile.h"
 #include "common/SiteContext.h"
 #include "reports/common/ReportTable.h"
 
@@ -184,6 +186,27 @@ TEST_F(RetrievalTest, AnExistingNameIsAskedForAgainUntilItIsFree) {
     EXPECT_EQ(home.read(QStringLiteral("Sim/Download/reports/third.rtf")),
               QByteArray("the new detail report\n"));
     EXPECT_EQ(viewer.opened, QStringList{report("third.rtf")});
+}
+
+// The desktop's viewer decides: a report no program opens is told, with where it was saved.
+TEST_F(RetrievalTest, AReportNothingOpensIsToldWhereItWasSaved) {
+    int n = 0;
+    for (const auto outcome : testsupport::kViewerOutcomes) {
+        SCOPED_TRACE(n);
+        testsupport::StandInViewer desktop(outcome);
+        testsupport::ScriptedPrompter script;
+        const QString saved = report(n++ ? "second.rtf" : "first.rtf");
+        script.filePath(saved);
+        desktop.scriptAnswer(script);
+
+        executeBatFileForReport(2, nullptr);
+        ASSERT_TRUE(desktop.settle());
+
+        EXPECT_EQ(desktop.opened(), QStringList{saved});
+        EXPECT_TRUE(QFile::exists(saved));
+        EXPECT_EQ(script.messages(), desktop.told(savedButNotOpenedText(saved), saved));
+        EXPECT_TRUE(script.exhausted());
+    }
 }
 
 TEST_F(RetrievalTest, CancelDeletesTheFetchedFileAndOpensNothing) {

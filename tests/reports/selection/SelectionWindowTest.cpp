@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "chkline",
                                   {"chkpostcalls"},
                                   kDetailOff,
-                                  QTime(14, 4),
+                                  QTime(23, 59),  // the whole of today, like the others
                                   true,
                                   false,
                                   true,
