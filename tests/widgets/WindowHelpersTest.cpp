@@ -1,6 +1,7 @@
 // The small helpers every window uses: busy pointer, not-twice guard, timers, number boxes,
 // KeyUp calls, the progress label and the wait panel.
 #include "common/ReentryGuard.h"
+#include "support/Pace.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/KeyUpFilter.h"
 #include "widgets/NumericTextFilter.h"
@@ -280,6 +281,17 @@ TEST(WaitPanelTest, ShowsTheRunningLabelWithItsDotsUnderTheWindowsNames) {
     EXPECT_EQ(menu.findChild<LongWaitCancel*>(), nullptr);
     EXPECT_EQ(menu.label()->objectName(), "lblrunning");
     EXPECT_EQ(menu.dots()->objectName(), "tmrreport");
+}
+
+// The dots on real time: a dot a second while the panel runs, every second, not only once.
+TEST(WaitPanelTest, RunsItsDotsOnASecondsPace) {
+    QWidget window;
+    auto* panel = new WaitPanel(&window, {"Report Running"}, WaitPanel::Cancel::Offered);
+    window.show();
+    panel->showRunning(true);
+    const QLabel* label = panel->label();
+    for (const char* dots : {"Report Running.", "Report Running.."})
+        testsupport::expectWithinPace([label, dots] { return label->text() == dots; }, 1000, dots);
 }
 
 }  // namespace
