@@ -2,6 +2,8 @@
 // The texts a window shows, read as a user reads them: its caption, a control's own text, the
 // label beside a box, a grid's column header, a hint, and the words of a progress label through
 // one round of its dots. Controls are found by object name; a missing one fails the test.
+// Windows are made through the program's window table: only binaries that link the whole
+// program include this header.
 #include "app/WindowTable.h"
 #include "remote/ServerWaits.h"
 #include "support/Controls.h"
