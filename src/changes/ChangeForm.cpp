@@ -263,11 +263,6 @@ void ChangeForm::endWait() {
     finish(m_exchange.poll());
 }
 
-void ChangeForm::cmdcancelwait_Click() {
-    // While the request goes out whole the button stays disabled, and so does this call.
-    if (cmdcancelwait->isEnabled()) cmdcancelwait->cmdcancelwait_Click();
-}
-
 void ChangeForm::cancelWait() {
     if (m_exchange.state() == ChangeExchange::State::Waiting)
         endWait();

@@ -76,7 +76,6 @@ public:
     // Event handlers.
     void cmdsave_Click();
     void cmdcancel_Click();
-    void cmdcancelwait_Click();
     void tmrcheckdone_Timer();
 
     // Every way of closing comes here: Form_Unload, once. While the form waits on the server

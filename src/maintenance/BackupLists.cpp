@@ -200,12 +200,6 @@ void frestore::cmdcancel_Click() {
     done(QDialog::Rejected);
 }
 
-void frestore::cmdcancelwait_Click() {
-    cmdcancelwait->cmdcancelwait_Click();
-}
-
-
-
 // ---- the ticked lists ------------------------------------------------------------------------
 
 BackupTickList::BackupTickList(TickListSetup setup, QWidget* parent)
@@ -291,12 +285,6 @@ void BackupTickList::Command1_Click() {
 void BackupTickList::cmdcancel_Click() {
     done(QDialog::Rejected);
 }
-
-void BackupTickList::cmdcancelwait_Click() {
-    cmdcancelwait->cmdcancelwait_Click();
-}
-
-
 
 // ---- fdeletebackups --------------------------------------------------------------------------
 

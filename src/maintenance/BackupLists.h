@@ -43,7 +43,6 @@ public:
     void Command1_Click();
     void MSFlexGrid1_DblClick();
     void cmdcancel_Click();
-    void cmdcancelwait_Click();
 
 private:
     void setBusy(bool busy);
@@ -77,7 +76,6 @@ public:
     void Form_Load();
     void Command1_Click();
     void cmdcancel_Click();
-    void cmdcancelwait_Click();
     // The archive names of the ticked rows, top to bottom as shown.
     QStringList tickedNames() const;
 

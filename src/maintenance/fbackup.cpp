@@ -265,11 +265,6 @@ ServerFailure fbackup::backUp(const QString& pc) {
     return {};
 }
 
-void fbackup::cmdcancelwait_Click() {
-    cmdcancelwait->cmdcancelwait_Click();
-}
-
-
 void fbackup::Form_Unload() {
     if (auto* menu = qobject_cast<Fbackuprestore*>(parentWidget())) menu->setButtonsEnabled(true);
 }

@@ -55,7 +55,6 @@ public:
     void Optdate_Click(int index);
     void startdate_Change();
     void cmdbackup_Click();
-    void cmdcancelwait_Click();
     void Form_Unload();
 
     void done(int result) override;

@@ -6,6 +6,7 @@
 #include "access/frmdeluser.h"
 #include "access/frmmodusers.h"
 
+#include "AdminTextRows.h"
 #include "common/ButtonCatalogue.h"
 #include "common/Globals.h"
 #include "common/SiteContext.h"
@@ -29,11 +30,9 @@ namespace {
 
 const testsupport::WindowMakers& makers() {
     static const testsupport::WindowMakers m{
-        {"frmPermissions", [] { return std::make_unique<frmPermissions>(); }},
-        {"frmmodusers", [] { return std::make_unique<frmmodusers>(); }},
-        {"frmpasswd", [] { return std::make_unique<frmpasswd>(); }},
-        {"frmchangepasswd", [] { return std::make_unique<frmchangepasswd>(); }},
-        {"frmdeluser", [] { return std::make_unique<frmdeluser>(); }},
+        testsupport::byName("frmPermissions"), testsupport::byName("frmmodusers"),
+        testsupport::byName("frmpasswd"),      testsupport::byName("frmchangepasswd"),
+        testsupport::byName("frmdeluser"),
     };
     return m;
 }
@@ -64,51 +63,7 @@ TEST_P(AdminTexts, StandAsTheUserMustSeeThem) {
     testsupport::expectShownText(makers(), GetParam());
 }
 
-TextRow labelOf(const char* window, const char* control, const char* text) {
-    return {window, control, Shown::Label, 0, text};
-}
-TextRow textOf(const char* window, const char* control, const char* text) {
-    return {window, control, Shown::Text, 0, text};
-}
-TextRow captionOf(const char* window, const char* text) {
-    return {window, "", Shown::Caption, 0, text};
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Windows, AdminTexts,
-    ::testing::Values(
-        // Adding a user.
-        captionOf("frmPermissions", "User Permissions"),
-        labelOf("frmPermissions", "txtadduser", "User Name:"),
-        labelOf("frmPermissions", "txtaddpasswd", "Password:"),
-        labelOf("frmPermissions", "txtconfirmpasswd", "Confirm Password:"),
-        textOf("frmPermissions", "lblreporttype_0", "Functions"),
-        textOf("frmPermissions", "lblreporttype_1", "Added Functions"),
-        textOf("frmPermissions", "cmdadd", ">>"), textOf("frmPermissions", "cmdremove", "<<"),
-        textOf("frmPermissions", "cmdadduser", "Add User"),
-        // Editing rights.
-        captionOf("frmmodusers", "Modify Users Permissions"),
-        labelOf("frmmodusers", "cbousers", "User Name:"),
-        textOf("frmmodusers", "lblreporttype_0", "Functions"),
-        textOf("frmmodusers", "lblreporttype_1", "Added Functions"),
-        textOf("frmmodusers", "cmdadd", ">>"), textOf("frmmodusers", "cmdremove", "<<"),
-        textOf("frmmodusers", "cmdmoduser", "Modify User"),
-        // One's own password.
-        captionOf("frmpasswd", "Change Password"), labelOf("frmpasswd", "txtuser", "Current User"),
-        textOf("frmpasswd", "txtuser", "alice"),
-        labelOf("frmpasswd", "txtoldpasswd", "Old Password"),
-        labelOf("frmpasswd", "txtnewpasswd", "New Password"),
-        labelOf("frmpasswd", "txtconfirmpasswd", "Confirm New Password"),
-        textOf("frmpasswd", "cmdmodpasswd", "Change Password"),
-        // Any user's password.
-        captionOf("frmchangepasswd", "Admin Manage Passwords"),
-        labelOf("frmchangepasswd", "cbousers", "User Name:"),
-        labelOf("frmchangepasswd", "txtnewpasswd", "New Password"),
-        labelOf("frmchangepasswd", "txtconfirmpasswd", "Confirm New Password"),
-        textOf("frmchangepasswd", "cmdchgpasswd", "Change Password"),
-        // Deleting a user.
-        captionOf("frmdeluser", "Delete Users"), labelOf("frmdeluser", "cbousers", "User Name:"),
-        textOf("frmdeluser", "cmddeleteuser", "Delete User")),
-    testsupport::rowName);
+INSTANTIATE_TEST_SUITE_P(Windows, AdminTexts, ::testing::ValuesIn(admintexts::rows()),
+                         testsupport::rowName);
 
 }  // namespace

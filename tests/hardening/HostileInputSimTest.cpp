@@ -8,6 +8,7 @@
 // setting, a table of the mirror), what runs it and what the server then holds. One test runs
 // every payload of its row, each alone and after the row's own valid value.
 #include "support/ChangeForms.h"
+#include "support/Controls.h"
 #include "support/ProgramWindows.h"
 
 #include "HardeningSite.h"
@@ -272,7 +273,7 @@ public:
         if (f.state() == ChangeExchange::State::Waiting) {
             out.stored = HardeningSite::read(f.exchange().requestName());
             out.expected = platform::toCp1252(record) + '\n';
-            f.cmdcancelwait_Click();
+            testsupport::control<QPushButton>(f, "cmdcancelwait")->click();
         }
         f.close();
         out.messages = prompter.messages();

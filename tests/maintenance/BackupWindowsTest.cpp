@@ -13,6 +13,7 @@
 #include "remote/CheckedLines.h"
 #include "remote/TablePull.h"
 #include "reports/common/ReportTable.h"
+#include "support/Controls.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
 #include "support/NullMainWindow.h"
@@ -546,7 +547,7 @@ TEST_F(BackupWindows, ASecondRestoreIsRefusedAndCancelEndsTheWait) {
             r.Command1_Click();         // refused: no second question, no second session
             QTest::keyClick(&r, Qt::Key_Escape);  // refused while the restore waits
             EXPECT_FALSE(r.close());
-            r.cmdcancelwait_Click();
+            testsupport::control<QPushButton>(r, "cmdcancelwait")->click();
         });
     });
     prompter.yes().ok();
@@ -951,7 +952,9 @@ INSTANTIATE_TEST_SUITE_P(
             "Cancelled",
             [](FakeServer& s, frestore& r) {
                 s.on("gunzip TESTPCrestore.tar.gz").blocksUntilCancel().then([&r](const QString&) {
-                    QTimer::singleShot(0, &r, [&r] { r.cmdcancelwait_Click(); });
+                    QTimer::singleShot(0, &r, [&r] {
+                        testsupport::control<QPushButton>(r, "cmdcancelwait")->click();
+                    });
                 });
             },
             true}),

@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the main-window tests: the main window on a chosen site, the windows the menu
-// would open, and the texts of a list.
+// would open, what each window of the table is made with, and the texts of a list.
 #include "common/Globals.h"
 #include "menu/fMain.h"
 #include "support/Controls.h"
@@ -10,11 +10,27 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QListWidget>
+#include <QMap>
 #include <QStringList>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
 namespace menutest {
+
+// What each window's opener passes it: a grid row for the modify forms, the site names for the
+// login; nothing for the others.
+inline QVariant argumentFor(const QString& window) {
+    static const QMap<QString, QVariant> kArguments{
+        {"fEditDiv", QStringList{"0003", "Operations"}},
+        {"feditdpt", QStringList{"0100", "Front Office", "3"}},
+        {"feditext", QStringList{"0012", "Front Desk", "100", "12.50", "0.00", "2.00", "148", ""}},
+        {"feditline", QStringList{"0005", "12", "1"}},
+        {"frmeditAC", QStringList{"1", "617", "555", "Boston MA", "2"}},
+        {"frmLogin", QStringList{"Default", "North"}},
+    };
+    return kArguments.value(window);
+}
 
 // The main window for the length of a test, its site box holding "Default" and `site`, site 1
 // chosen (without the connecting window a user's pick would open).

@@ -3,6 +3,7 @@
 #include "MenuTestSupport.h"
 #include "menu/MonitorPane.h"
 #include "menu/fMain.h"
+#include "remote/LiveTailSession.h"
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
 #include "widgets/WindowRegistry.h"
@@ -16,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTest>
 
 using testsupport::control;
 
@@ -69,6 +72,39 @@ TEST_F(MonitorSimTest, CallLogShowsWhatTheServerLogsAfterTheEcho) {
     EXPECT_FALSE(text.contains(QStringLiteral("cd "))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("tail -f"))) << text.toStdString();
     EXPECT_TRUE(text.startsWith(QLatin1Char('\n'))) << text.toStdString();
+    EXPECT_TRUE(prompter.prompts().empty());
+}
+
+// On real time: with the log there, the tail's echo comes back well within the start deadline
+// (two seconds here) after the connect, and once the monitor prints, that deadline passing neither
+// cuts it nor tells the user anything.
+TEST_F(MonitorSimTest, AReconnectThatEchoesInTimeIsNotToldOverdue) {
+    home.write("KTReports.ini", "[Sites]\r\nLineTimeout=2\r\n");
+    testsupport::SimServer::configureSite(1);
+    G().g_CurSite = 1;
+    testsupport::SimServer::writeSiteFile(QStringLiteral("COLL.LOG"), QByteArray("0912 1400\n"));
+    fMain* w = fMain::instance();
+    control<QComboBox>(w, "cboSites")->addItems({"Default", "Site1"});
+    control<QComboBox>(w, "cboSites")->setCurrentIndex(1);
+
+    QElapsedTimer sinceConnect;
+    QObject::connect(w->callLogPane().session(), &quillon::LiveTailSession::connected,
+                     [&sinceConnect] { sinceConnect.start(); });
+    w->callLogPane().reconnect();
+    const bool printing =
+        waitFor([] { return G().g_CallLogState == QStringLiteral("PRINT"); }, 20000);
+    const qint64 echoMs = sinceConnect.isValid() ? sinceConnect.elapsed() : -1;
+    QTest::qWait(3000);  // the start deadline's tick, on real time
+    const QString state = G().g_CallLogState;
+    const bool connected = w->callLogPane().session()->isConnected();
+    fMain::unloadInstance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(printing) << "the echo of the tail command never came";
+    EXPECT_GE(echoMs, 0);
+    EXPECT_LE(echoMs, 2000) << "the echo came " << echoMs << " ms after the connect";
+    EXPECT_EQ(state, QStringLiteral("PRINT"));
+    EXPECT_TRUE(connected);
     EXPECT_TRUE(prompter.prompts().empty());
 }
 

@@ -6,12 +6,17 @@
 #include "support/Modal.h"
 #include "support/ProgramWindows.h"
 
+#include "MenuTestSupport.h"
+
 #include "access/LoginTestSupport.h"
 #include "access/PasswordWindows.h"
 #include "access/frmLogin.h"
 #include "access/frmPermissions.h"
 #include "access/frmdeluser.h"
 #include "access/frmmodusers.h"
+#include "common/ButtonCatalogue.h"
+#include "menu/Reports.h"
+#include "menu/fErrors.h"
 #include "prices/PriceModifyForm.h"
 #include "rates/frmaddac.h"
 #include "rates/frmeditAC.h"
@@ -26,12 +31,10 @@
 #include "reports/summary/fcrono.h"
 #include "reports/summary/fstatsreport.h"
 #include "support/ChangeForms.h"
+#include "support/Controls.h"
 #include "tables/DepartmentForms.h"
 #include "tables/ExtensionForms.h"
 #include "tables/LineForms.h"
-#include "common/ButtonCatalogue.h"
-#include "menu/Reports.h"
-#include "menu/fErrors.h"
 #include "utilities/fdeletecalls.h"
 #include "utilities/fhobiccall.h"
 #include "utilities/frmprintjobs.h"
@@ -626,12 +629,21 @@ const WaitRow kRows[] = {
 // The backup lists load before they show, under their menu's running text: the menu offers the
 // load's Cancel, as the unshown list cannot.
 const WaitRow kBackupListLoads[] = {
-    backupMenuRow<Fbackuprestore>("RestoreMenu", "frestore",
-                                  [](Fbackuprestore* menu) { menu->cmdrestore_Click(); }),
-    backupMenuRow<fmanagebackups>("DeleteBackupsMenu", "fdeletebackups",
-                                  [](fmanagebackups* menu) { menu->cmddeletebackups_Click(); }),
-    backupMenuRow<fmanagebackups>("BringBackMenu", "fbringbackbackups",
-                                  [](fmanagebackups* menu) { menu->cmdpullbackbackups_Click(); }),
+    backupMenuRow<Fbackuprestore>(
+        "RestoreMenu", "frestore",
+        [](Fbackuprestore* menu) {
+            testsupport::control<QPushButton>(menu, "cmdrestore")->click();
+        }),
+    backupMenuRow<fmanagebackups>(
+        "DeleteBackupsMenu", "fdeletebackups",
+        [](fmanagebackups* menu) {
+            testsupport::control<QPushButton>(menu, "cmddeletebackups")->click();
+        }),
+    backupMenuRow<fmanagebackups>(
+        "BringBackMenu", "fbringbackbackups",
+        [](fmanagebackups* menu) {
+            testsupport::control<QPushButton>(menu, "cmdpullbackbackups")->click();
+        }),
 };
 
 class WaitInput : public ::testing::TestWithParam<WaitRow> {
@@ -764,6 +776,34 @@ TEST(CancelledWait, ALaterFailureElsewhereIsToldAsItsOwn) {
     errors.Form_Load();
     ASSERT_EQ(prompter.messages().size(), 2);
     EXPECT_EQ(prompter.messages().last(), cancelledWaitText("Fetching the error files"));
+}
+
+// Every window of the program's table that holds a wait panel has a row above: a window that
+// waits is not left out of this test by being new. A row covers the window it opens (for a
+// menu whose button loads the next window, the menu).
+TEST_F(WaitInput, EveryWindowThatHoldsAWaitPanelHasARow) {
+    Env env{home, server, prompter};
+    prompter.allowUnusedAnswers();
+    QStringList covered;
+    const auto open = [&](const auto& rows) {
+        for (const WaitRow& row : rows) {
+            const std::unique_ptr<QWidget> window(row.open(env));
+            covered << window->objectName();
+        }
+    };
+    open(kRows);
+    open(kBackupListLoads);
+    QStringList missing;
+    for (const WindowEntry& entry : WindowRegistry::entries()) {
+        for (int i = 0; i < 4; ++i) prompter.ok();  // what a window tells while it is made
+        const std::unique_ptr<QWidget> window(
+            entry.create(nullptr, menutest::argumentFor(entry.window)));
+        ASSERT_NE(window, nullptr) << entry.window.toStdString();
+        if (window->findChild<WaitPanel*>() && !covered.contains(entry.window))
+            missing << entry.window;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(missing.isEmpty()) << "no wait-input row: " << missing.join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WaitInput, ::testing::ValuesIn(kRows),

@@ -15,6 +15,7 @@
 #include "menu/fMain.h"
 #include "remote/CheckedLines.h"
 #include "support/FakeServer.h"
+#include "support/Pace.h"
 #include "support/RecordingViewer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
@@ -139,6 +140,17 @@ TEST_F(ErrorIndicatorTest, BlinksBetweenYellowAndRed) {
     EXPECT_EQ(fill(control<QFrame>(w, "Shape1")), QColor(255, 0, 0));
     w->errorIndicator().tmrColorSwap_Timer();
     EXPECT_EQ(fill(control<QFrame>(w, "Shape1")), QColor(255, 255, 0));
+}
+
+// On real time: error files found by a pull show the indicator, which from then blinks at its
+// own pace, a change every 750 ms, again and again. (The pull's own minute is not waited for.)
+TEST_F(ErrorIndicatorTest, ErrorFilesFoundBlinkOnTheirPace) {
+    writeServer({QStringLiteral("ERROR.COM")});
+    w->errorIndicator().tmrGetErrors_Timer();
+    ASSERT_TRUE(indicatorShown());
+    const QFrame* shape = control<QFrame>(w, "Shape1");
+    for (const QColor& next : {QColor(255, 0, 0), QColor(255, 255, 0), QColor(255, 0, 0)})
+        testsupport::expectWithinPace([&] { return fill(shape) == next; }, 750, "a blink");
 }
 
 TEST_F(ErrorIndicatorTest, ClickHidesItPausesThePullAndOpensTheErrorWindow) {

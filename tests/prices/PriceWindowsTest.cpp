@@ -554,7 +554,8 @@ TEST_F(ModifyFormTest, CancelIsDisabledWhileSendingAndEnabledWhileWaiting) {
     QList<bool> enabledWhileSending;
     server.on(QRegularExpression("^echo ")).then([&](const QString&) {
         enabledWhileSending << f.cmdcancelwait->isEnabled();
-        f.cmdcancelwait_Click();  // refused: the request goes out whole
+        testsupport::control<QPushButton>(f, "cmdcancelwait")
+            ->click();  // refused: the request goes out whole
     });
     f.cmdsave_Click();
     EXPECT_EQ(enabledWhileSending, (QList<bool>{false, false}));

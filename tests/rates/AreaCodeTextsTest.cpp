@@ -7,6 +7,7 @@
 #include "rates/frmareacode.h"
 #include "rates/frmeditAC.h"
 
+#include "AreaCodeTextRows.h"
 #include "changes/ChangeRequest.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
@@ -40,24 +41,24 @@ const QByteArray kCalc = "1,0,0,5,0,0,60,60,60,60,1,0\n";
 
 const testsupport::WindowMakers& makers() {
     static const testsupport::WindowMakers m{
-        {"frmareacode", [] { return std::make_unique<frmareacode>(); }},
-        {"frmac", [] { return std::make_unique<frmac>(); }},
-        {"frmaddac", [] { return std::make_unique<frmaddac>(); }},
+        testsupport::byName("frmareacode"),
+        testsupport::byName("frmac"),
+        testsupport::byName("frmaddac"),
         {"frmeditAC",
          [] {
-             return std::make_unique<frmeditAC>(
-                 QStringList{"1", "617", "556", "Cambridge MA", "250", "Local"});
+             return testsupport::madeByName(
+                 "frmeditAC", QStringList{"1", "617", "556", "Cambridge MA", "250", "Local"});
          }},
-        {"fcallcalc", [] { return std::make_unique<fcallcalc>(); }},
+        testsupport::byName("fcallcalc"),
         {"fcallcalc international",
          [] {
-             auto w = std::make_unique<fcallcalc>();
+             auto w = testsupport::madeByName<fcallcalc>("fcallcalc");
              w->chkinternational->setChecked(true);
              return w;
          }},
         {"fcallcalc domestic again",
          [] {
-             auto w = std::make_unique<fcallcalc>();
+             auto w = testsupport::madeByName<fcallcalc>("fcallcalc");
              w->chkinternational->setChecked(true);
              w->chkinternational->setChecked(false);
              return w;
@@ -90,71 +91,8 @@ TEST_P(AreaCodeTexts, StandAsTheUserMustSeeThem) {
     testsupport::expectShownText(makers(), GetParam());
 }
 
-// A column header of one of the table window's three grids.
-TextRow headerOf(const char* grid, int column, const char* text) {
-    return {"frmac", grid, Shown::Header, column, text};
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Windows, AreaCodeTexts,
-    ::testing::Values(
-        TextRow{"frmareacode", "", Shown::Caption, 0, "Areacodes/Prefixes"},
-        TextRow{"frmareacode", "cmdLD", Shown::Label, 0, "Modify Area Codes"},
-        TextRow{"frmareacode", "cmdaddac", Shown::Label, 0, "Add Area Codes"},
-        // The table window.
-        TextRow{"frmac", "", Shown::Caption, 0, "Area Codes"},
-        headerOf("MSFlexGrid1", 0, "Key Field"), headerOf("MSFlexGrid1", 1, "Area Code"),
-        headerOf("MSFlexGrid1", 2, "Prefix"), headerOf("MSFlexGrid1", 3, "Location"),
-        headerOf("MSFlexGrid1", 4, "Rate Number"), headerOf("MSFlexGrid1", 5, "Rate"),
-        headerOf("MSFlexGrid2", 0, "Row #"), headerOf("MSFlexGrid2", 1, "OAIC"),
-        headerOf("MSFlexGrid2", 2, "OAAC"), headerOf("MSFlexGrid2", 3, "DDIC"),
-        headerOf("MSFlexGrid2", 4, "DDAC"), headerOf("MSFlexGrid2", 5, "MARKUP"),
-        headerOf("MSFlexGrid2", 6, "Cacl Row"), headerOf("MSFlexGrid3", 0, "Row #"),
-        headerOf("MSFlexGrid3", 1, "pmkup"), headerOf("MSFlexGrid3", 2, "fmkup"),
-        headerOf("MSFlexGrid3", 3, "ptax"), headerOf("MSFlexGrid3", 4, "grace"),
-        headerOf("MSFlexGrid3", 5, "thres"), headerOf("MSFlexGrid3", 6, "ddit"),
-        headerOf("MSFlexGrid3", 7, "ddat"), headerOf("MSFlexGrid3", 8, "oait"),
-        headerOf("MSFlexGrid3", 9, "oaat"), headerOf("MSFlexGrid3", 10, "flag"),
-        headerOf("MSFlexGrid3", 11, "br"),
-        TextRow{"frmac", "chkAreaCode", Shown::Text, 0, "Filter Area Code"},
-        TextRow{"frmac", "chkPrefix", Shown::Text, 0, "Filter Prefix"},
-        TextRow{"frmac", "cmdFilter", Shown::Text, 0, "Apply Filter"},
-        // The add form.
-        TextRow{"frmaddac", "", Shown::Caption, 0, "Add Area Codes"},
-        TextRow{"frmaddac", "txtname", Shown::Label, 0, "Name:"},
-        TextRow{"frmaddac", "txtareacode", Shown::Label, 0, "Area Code:"},
-        TextRow{"frmaddac", "txtprefix", Shown::Label, 0, "Prefix:"},
-        TextRow{"frmaddac", "cborate", Shown::Label, 0, "Rate:"},
-        TextRow{"frmaddac", "cborate", Shown::Items, 0,
-                "Intrastate|Local|Interstate|Toll Free|Local Information|Intrastate "
-                "Information|LD Information|900 Calls|911"},
-        TextRow{"frmaddac", "cmdsave", Shown::Text, 0, "Save"},
-        TextRow{"frmaddac", "cmdcancel", Shown::Text, 0, "Cancel"},
-        // The modify form.
-        TextRow{"frmeditAC", "", Shown::Caption, 0, "Modify Area Codes"},
-        TextRow{"frmeditAC", "txtareacode", Shown::Label, 0, "Area Code"},
-        TextRow{"frmeditAC", "txtprefix", Shown::Label, 0, "Prefix"},
-        TextRow{"frmeditAC", "txtname", Shown::Label, 0, "Name"},
-        TextRow{"frmeditAC", "cborate", Shown::Label, 0, "Rate"},
-        TextRow{"frmeditAC", "cborate", Shown::Items, 0,
-                "Intrastate|Local|Interstate|Toll Free|Local Information|Intrastate "
-                "Information|LD Information|900 Calls"},
-        TextRow{"frmeditAC", "cmdsave", Shown::Text, 0, "Save "},
-        TextRow{"frmeditAC", "Cmdclose", Shown::Text, 0, "Cancel"},
-        // The calculator, as it opens and after the international tick is set and cleared.
-        TextRow{"fcallcalc", "", Shown::Caption, 0, "Call Calculator"},
-        TextRow{"fcallcalc", "Lblareacode", Shown::Text, 0, "Enter Area Code"},
-        TextRow{"fcallcalc", "lblprefix", Shown::Text, 0, "Enter Prefix"},
-        TextRow{"fcallcalc", "lblduration", Shown::Text, 0, "Enter Duration"},
-        TextRow{"fcallcalc", "chkinternational", Shown::Text, 0, "International call"},
-        TextRow{"fcallcalc", "Label5", Shown::Text, 0, "Choose Line Type"},
-        TextRow{"fcallcalc", "Command1", Shown::Text, 0, "RUN REPORT"},
-        TextRow{"fcallcalc international", "Lblareacode", Shown::Text, 0, "International Code"},
-        TextRow{"fcallcalc international", "lblprefix", Shown::Text, 0, "Country Code"},
-        TextRow{"fcallcalc international", "txtarea", Shown::Text, 0, "011"},
-        TextRow{"fcallcalc domestic again", "Lblareacode", Shown::Text, 0, "Area Code"},
-        TextRow{"fcallcalc domestic again", "lblprefix", Shown::Text, 0, "Prefix"}),
-    testsupport::rowName);
+INSTANTIATE_TEST_SUITE_P(Windows, AreaCodeTexts, ::testing::ValuesIn(areacodetexts::rows()),
+                         testsupport::rowName);
 
 // Each window's progress while the server holds its first line of work.
 struct ProgressCase {

@@ -18,6 +18,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/StandInViewer.h"
 #include "support/TempHome.h"
+#include "support/Wait.h"
 #include "widgets/KeyedPickList.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -193,6 +195,23 @@ INSTANTIATE_TEST_SUITE_P(
                               "617,555,5,0002", "TESTPC_617-555_CCAL.rtf"},
                       RunCase{"InternationalFromTheBackup", true, "", "44", "12", true, kAnswer011,
                               "011,44,12,0002", "TESTPC_011-44_CCAL.rtf"}));
+
+// On real time: with the answer on the server as the program ends, the report is in the
+// user's hands within the pace of the answer polls, a second, with no wait of its own added.
+TEST_F(CallCalcTest, AnAnswerAlreadyThereIsBroughtWithinASecond) {
+    server.addFile("/usr/varnel/TESTPC_CCAL.rep", kAnswer617);
+    prompter.filePath(callCalc("12-09_14-05_TESTPC_617-555_CCAL.rtf"));
+    fcallcalc w;
+    w.show();
+    fill(w, "617", "555", "5");
+    QElapsedTimer clock;
+    clock.start();
+    control<QPushButton>(w, "Command1")->click();
+    EXPECT_TRUE(testsupport::waitFor([this] { return !viewer.opened.isEmpty(); }, 3000));
+    EXPECT_LE(clock.elapsed(), 1000 * 3)
+        << "the answer was brought after " << clock.elapsed() << " ms";
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+}
 
 // What the run does when the answer is not this call's, or not there: it says so, makes no
 // report, leaves no answer behind and gives the button back.

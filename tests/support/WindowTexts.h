@@ -2,9 +2,13 @@
 // The texts a window shows, read as a user reads them: its caption, a control's own text, the
 // label beside a box, a grid's column header, a hint, and the words of a progress label through
 // one round of its dots. Controls are found by object name; a missing one fails the test.
+// Windows are made through the program's window table: only binaries that link the whole
+// program include this header.
+#include "app/WindowTable.h"
 #include "remote/ServerWaits.h"
 #include "support/Controls.h"
 #include "support/FakeServer.h"
+#include "widgets/WindowRegistry.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -16,6 +20,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVariant>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -112,6 +117,25 @@ inline QString shownText(QWidget* window, const TextRow& row) {
 
 // The windows of a family's table, each made by its name.
 using WindowMakers = std::map<std::string, std::function<std::unique_ptr<QWidget>()>>;
+
+// The named window as its opener makes it: through the program's window table, with what the
+// opener passes. A window the table does not hold fails the test.
+template <class W = QWidget>
+std::unique_ptr<W> madeByName(const char* window, const QVariant& argument = QVariant()) {
+    static const bool kTable = [] {
+        quillon::registerWindows();
+        return true;
+    }();
+    (void)kTable;
+    QWidget* made = quillon::createWindow(QString::fromLatin1(window), nullptr, argument);
+    EXPECT_NE(made, nullptr) << window << " is not in the window table";
+    return std::unique_ptr<W>(static_cast<W*>(made));
+}
+
+// A table's maker of a window that takes nothing from its opener.
+inline WindowMakers::value_type byName(const char* window) {
+    return {window, [window] { return madeByName(window); }};
+}
 
 // Makes the row's window, shows it and checks the row's text.
 inline void expectShownText(const WindowMakers& makers, const TextRow& row) {

@@ -12,15 +12,16 @@
 
 #include "TablesTestSupport.h"
 #include "changes/ChangeRequest.h"
+#include "common/ProgramClock.h"
 #include "remote/CheckedLines.h"
 #include "support/ChangeForms.h"
 #include "support/Controls.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
+#include "support/Pace.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
-#include "common/ProgramClock.h"
 
 #include <gtest/gtest.h>
 
@@ -608,6 +609,26 @@ TEST_F(FormTest, SaveLocksTheFormAndAnAcceptedAnswerFinishesInOrder) {
     EXPECT_TRUE(f.txtdptname->isEnabled());
 }
 
+// On real time: the form's own timer polls once a second, again after a poll that found no
+// answer, and an answer there by then is picked up at that poll.
+TEST_F(FormTest, TheAnswerIsPolledForEverySecondAndPickedUpWhenThere) {
+    feditdpt f(kDptRow);
+    f.show();
+    f.txtdptname->setText("Front Desk");
+    f.cmdsave_Click();
+    ASSERT_EQ(f.state(), State::Waiting);
+    const QString poll = answerPollLine(f.exchange().answerName());
+    server.on(poll).reply(missingReply(f));
+    testsupport::expectWithinPace([&] { return server.linesOf(0).contains(poll); }, 1000,
+                                  "the first poll");
+    answer(f, "1,Record modify OK\n");
+    prompter.ok();
+    testsupport::expectWithinPace([this] { return !prompter.messages().isEmpty(); }, 1000,
+                                  "the answer");
+    EXPECT_EQ(prompter.messages(), QStringList{"DPT Modified OK"});
+    EXPECT_TRUE(testsupport::waitFor([&f] { return !f.isVisible(); }, 10000));
+}
+
 TEST_F(FormTest, TheAddDivisionFormPullsNoTablesWhenItCloses) {
     fAddDiv f;
     f.show();
@@ -721,7 +742,9 @@ TEST_P(EndingTheWait, ClosesTheSessionTellsAndCloses) {
             server.on(answerPollLine(f.exchange().answerName()))
                 .blocksUntilCancel()
                 .then([&f](const QString&) {
-                    QTimer::singleShot(20, &f, [&f] { f.cmdcancelwait_Click(); });
+                    QTimer::singleShot(20, &f, [&f] {
+                        testsupport::control<QPushButton>(f, "cmdcancelwait")->click();
+                    });
                 });
             f.tmrcheckdone_Timer();
             break;
@@ -765,7 +788,7 @@ TEST_F(FormTest, TheFormStaysWhileTheRequestIsSent) {
                 QTimer::singleShot(10, &f, [&] {
                     f.close();
                     stayed = f.isVisible();
-                    f.cmdcancelwait_Click();
+                    testsupport::control<QPushButton>(f, "cmdcancelwait")->click();
                 });
             });
         prompter.ok();

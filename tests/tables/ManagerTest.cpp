@@ -276,7 +276,7 @@ TEST_F(ManagerTest, ExportsTheGridAsItIsSortedToTheChosenKindOfFile) {
     m.MSFlexGrid1->SortByColumn(1);
 
     prompter.inputText("12-09-2026 15-30 DIVISION.html");
-    m.cmdExport_Click();
+    control<QPushButton>(m, "cmdExport")->click();
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_EQ(prompter.prompts()[0].text, kExportPrompt);
     EXPECT_EQ(prompter.prompts()[0].title, "Rename File");
@@ -287,14 +287,14 @@ TEST_F(ManagerTest, ExportsTheGridAsItIsSortedToTheChosenKindOfFile) {
 
     m.cboExport->setCurrentIndex(1);
     prompter.inputText("divisions.xls");
-    m.cmdExport_Click();
+    control<QPushButton>(m, "cmdExport")->click();
     const QByteArray sheet = home.read("North/Download/export/divisions.xls");
     EXPECT_TRUE(sheet.startsWith(ExcelFileV2::bofRecord()));
     EXPECT_TRUE(sheet.contains(ExcelFileV2::labelRecord(0, 1, "< Div Name")));
     EXPECT_TRUE(sheet.contains(ExcelFileV2::numberRecord(1, 0, 1234)));
 
     prompter.inputText("divisions.csv");
-    m.cmdsaveascsv_Click();
+    control<QPushButton>(m, "cmdsaveascsv")->click();
     EXPECT_EQ(home.read("North/Download/export/divisions.csv"),
               "Div #,< Div Name\r\n1234,Twelve\r\n0003,Operations\r\n12345,Big Division\r\n");
 
@@ -316,18 +316,18 @@ TEST_F(ManagerTest, ATableLongerThanASheetIsNotExportedToExcel) {
     m.Optreporttype_Click(1);
     m.cboExport->setCurrentIndex(1);
     prompter.ok();
-    m.cmdExport_Click();
+    control<QPushButton>(m, "cmdExport")->click();
     EXPECT_EQ(prompter.messages(),
               QStringList{"The table has 65536 rows; an Excel file holds at most 65535 below its "
                           "heading. Export it as an HTML or CSV file."});
     prompter.inputText("all.csv");
-    m.cmdsaveascsv_Click();
+    control<QPushButton>(m, "cmdsaveascsv")->click();
     EXPECT_EQ(home.read("North/Download/export/all.csv").count('\n'), ExcelFileV2::kMaxRows + 1);
 
     writeExtensions(ExcelFileV2::kMaxRows - 1);
     m.Optreporttype_Click(1);
     prompter.inputText("all.xls");
-    m.cmdExport_Click();
+    control<QPushButton>(m, "cmdExport")->click();
     EXPECT_TRUE(home.read("North/Download/export/all.xls").endsWith(ExcelFileV2::eofRecord()));
     EXPECT_EQ(viewer.opened, (QStringList{exportFile("all.csv"), exportFile("all.xls")}));
 }
@@ -336,13 +336,13 @@ TEST_F(ManagerTest, ProposesADatedNameForEachKind) {
     frmmanager m;
     m.Optreporttype_Click(1);
     prompter.cancelInput();
-    m.cmdExport_Click();
+    control<QPushButton>(m, "cmdExport")->click();
     m.cboExport->setCurrentIndex(1);
     prompter.cancelInput();
-    m.cmdExport_Click();
+    control<QPushButton>(m, "cmdExport")->click();
     m.Optreporttype_Click(0);
     prompter.cancelInput();
-    m.cmdsaveascsv_Click();
+    control<QPushButton>(m, "cmdsaveascsv")->click();
     ASSERT_EQ(prompter.prompts().size(), 3u);
     EXPECT_EQ(prompter.prompts()[0].defaultText, "12-09-2026 15-30 EXTENSION.html");
     EXPECT_EQ(prompter.prompts()[1].defaultText, "12-09-2026 15-30 EXTENSION.xls");
@@ -367,7 +367,7 @@ TEST_P(ExportNames, AreAskedAgainUntilTheyAreNewAndPlain) {
     home.write("North/Download/export/taken.csv", "old\r\n");
     frmmanager m;
     GetParam().script(prompter);
-    m.cmdsaveascsv_Click();
+    control<QPushButton>(m, "cmdsaveascsv")->click();
     QStringList asked;
     for (const auto& p : prompter.prompts()) asked << p.text;
     EXPECT_EQ(asked, GetParam().prompts);

@@ -11,6 +11,7 @@
 #include "TablesTestSupport.h"
 #include "changes/ChangeRequest.h"
 #include "support/ChangeForms.h"
+#include "support/Modal.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SimServer.h"
 #include "support/SimSite.h"
@@ -20,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -28,7 +28,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -46,20 +45,12 @@ using testsupport::box;
 using testsupport::list;
 using testsupport::modifyForm;
 using testsupport::saveAndWait;
+using testsupport::whenShown;
 
 class TablesSimTest : public testsupport::SimSiteTest {
 protected:
     QStringList requests() const { return QDir(site.folder()).entryList({"*.todo"}, QDir::Files); }
     QByteArray mirror(const QString& table) const { return home.read("North/Bats/" + table); }
-    // Runs `act` on the named window once the opener has shown it modally.
-    static void whenShown(const QString& name, std::function<void(QWidget&)> act) {
-        QTimer::singleShot(10, [name, act] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == name && w->isVisible()) return act(*w);
-            whenShown(name, act);
-        });
-    }
-
     testsupport::ScriptedPrompter prompter;
 };
 

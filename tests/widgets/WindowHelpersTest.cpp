@@ -1,6 +1,8 @@
 // The small helpers every window uses: busy pointer, not-twice guard, timers, number boxes,
 // KeyUp calls, the progress label and the wait panel.
 #include "common/ReentryGuard.h"
+#include "support/Pace.h"
+#include "support/ScriptedPrompter.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/KeyUpFilter.h"
 #include "widgets/NumericTextFilter.h"
@@ -12,6 +14,7 @@
 
 #include <QEventLoop>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -280,6 +283,46 @@ TEST(WaitPanelTest, ShowsTheRunningLabelWithItsDotsUnderTheWindowsNames) {
     EXPECT_EQ(menu.findChild<LongWaitCancel*>(), nullptr);
     EXPECT_EQ(menu.label()->objectName(), "lblrunning");
     EXPECT_EQ(menu.dots()->objectName(), "tmrreport");
+}
+
+// The Cancel stands beside the label in the panel's row; a panel without a label has nothing
+// to run when asked to.
+TEST(WaitPanelTest, HoldsItsCancelBesideItsLabelAndRunsNothingWithoutALabel) {
+    for (const WaitPanel::Cancel kind : {WaitPanel::Cancel::Offered, WaitPanel::Cancel::AnyWait}) {
+        WaitPanel running(nullptr, {"Report Running"}, kind);
+        ASSERT_NE(running.cancelButton(), nullptr);
+        EXPECT_GE(running.layout()->indexOf(running.label()), 0);
+        EXPECT_GE(running.layout()->indexOf(running.cancelButton()), 0);
+        WaitPanel cancelOnly(nullptr, kind);
+        ASSERT_NE(cancelOnly.cancelButton(), nullptr);
+        EXPECT_GE(cancelOnly.layout()->indexOf(cancelOnly.cancelButton()), 0);
+        cancelOnly.showRunning(true);
+        EXPECT_EQ(cancelOnly.label(), nullptr);
+        EXPECT_EQ(cancelOnly.dots(), nullptr);
+    }
+}
+
+// A wait the user ended is told, once, with the one icon; a wait that ended otherwise is left
+// to the window to tell.
+TEST(CancelledWaitTest, IsToldOnlyWhenTheUserEndedIt) {
+    testsupport::ScriptedPrompter prompter;
+    prompter.ok();
+    EXPECT_TRUE(toldCancelledWait(QStringLiteral("The list"), kSessionCancelled));
+    EXPECT_FALSE(toldCancelledWait(QStringLiteral("The list"), kSessionTimedOut));
+    ASSERT_EQ(prompter.prompts().size(), 1u);
+    EXPECT_EQ(prompter.prompts()[0].text, cancelledWaitText(QStringLiteral("The list")));
+    EXPECT_EQ(prompter.prompts()[0].icon, platform::Icon::Information);
+}
+
+// The dots on real time: a dot a second while the panel runs, every second, not only once.
+TEST(WaitPanelTest, RunsItsDotsOnASecondsPace) {
+    QWidget window;
+    auto* panel = new WaitPanel(&window, {"Report Running"}, WaitPanel::Cancel::Offered);
+    window.show();
+    panel->showRunning(true);
+    const QLabel* label = panel->label();
+    for (const char* dots : {"Report Running.", "Report Running.."})
+        testsupport::expectWithinPace([label, dots] { return label->text() == dots; }, 1000, dots);
 }
 
 }  // namespace

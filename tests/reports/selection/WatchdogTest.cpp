@@ -6,6 +6,7 @@
 #include "common/Globals.h"
 #include "platform/ProfileFile.h"
 #include "reports/selection/SavedNumbers.h"
+#include "support/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,10 @@ protected:
     // Site 2 (the site box's index 1) has these numbers saved.
     void saved(const QByteArray& lines) { ini("[Sites]\r\nNum=2\r\n[Site2]\r\n" + lines); }
     void type(fWatchdog& w, const QString& number) { w.txtitem->setText(number); }
+    // The window's buttons as the user presses them: a missing connection fails.
+    static void click(fWatchdog& w, const char* button) {
+        testsupport::control<QPushButton>(w, button)->click();
+    }
 
     testsupport::TempHome home;
     testsupport::ScriptedPrompter prompter;
@@ -117,7 +122,7 @@ TEST_F(WatchdogTest, SavesTheListAndAShorterOneOverIt) {
         fWatchdog w;
         for (const char* n : {"5551", "5552", "5553"}) {
             type(w, n);
-            w.cmdaddtosave_Click();
+            click(w, "cmdaddtosave");
         }
         w.cmdsave_Click();
         EXPECT_EQ(w.lstsaved->currentRow(), 2);
@@ -129,9 +134,9 @@ TEST_F(WatchdogTest, SavesTheListAndAShorterOneOverIt) {
         fWatchdog w;
         EXPECT_EQ(texts(w.lstsaved), (QStringList{"5551", "5552", "5553"}));
         w.lstsaved->setCurrentRow(0);
-        w.cmdsaveremove_Click();
+        QTest::keyClick(w.lstsaved, Qt::Key_Delete);
         w.lstsaved->setCurrentRow(1);
-        w.cmdsaveremove_Click();
+        QTest::keyClick(w.lstsaved, Qt::Key_Delete);
         w.cmdsave_Click();
     }
     EXPECT_EQ(file.read("Site2", "NumWDogEntries"), "1");
@@ -153,7 +158,7 @@ TEST_F(WatchdogTest, ALongSavedListSurvivesASave) {
     {
         fWatchdog w;
         type(w, "999");
-        w.cmdaddtosave_Click();
+        click(w, "cmdaddtosave");
         w.cmdsave_Click();
     }
     numbers << "999";
@@ -178,7 +183,7 @@ TEST_F(WatchdogTest, ASaveThatCannotBeWrittenIsReported) {
     prompter.ok().ok();
     fWatchdog w;
     type(w, "123");
-    w.cmdaddtosave_Click();
+    click(w, "cmdaddtosave");
     w.cmdsave_Click();
     ASSERT_EQ(prompter.messages().size(), 2);
     EXPECT_TRUE(prompter.messages()[1].contains("KTREPORTS.INI"));
@@ -210,11 +215,11 @@ TEST_F(WatchdogTest, EachListHoldsANumberOnce) {
     w.cmdadd_Click();
     EXPECT_EQ(prompter.messages().last(), "Already in list");
     EXPECT_EQ(texts(w.lstItem), QStringList{"123"});
-    w.cmdaddtosave_Click();  // the saved list does not hold it yet
+    click(w, "cmdaddtosave");  // the saved list does not hold it yet
     EXPECT_EQ(texts(w.lstsaved), QStringList{"123"});
     w.lstItem->setCurrentRow(0);
     prompter.ok();
-    w.cmdAddToSaved_Click();
+    click(w, "cmdAddToSaved");
     EXPECT_EQ(prompter.messages().last(), "Already in list");
     EXPECT_EQ(texts(w.lstsaved), QStringList{"123"});
 }
@@ -222,7 +227,7 @@ TEST_F(WatchdogTest, EachListHoldsANumberOnce) {
 TEST_F(WatchdogTest, CopiesBetweenTheListsKeepTheSource) {
     saved("NumWDogEntries=2\r\nwdognum0=111\r\nwdognum1=222\r\n");
     fWatchdog w;
-    w.cmdAddFromSaved_Click();  // nothing highlighted
+    click(w, "cmdAddFromSaved");  // nothing highlighted
     EXPECT_EQ(w.lstItem->count(), 0);
     w.lstsaved->setCurrentRow(1);
     w.lstsaved_DblClick();
@@ -231,7 +236,7 @@ TEST_F(WatchdogTest, CopiesBetweenTheListsKeepTheSource) {
     type(w, "333");
     w.cmdadd_Click();
     w.lstItem->setCurrentRow(1);
-    w.cmdAddToSaved_Click();
+    click(w, "cmdAddToSaved");
     EXPECT_EQ(texts(w.lstsaved), (QStringList{"111", "222", "333"}));
     EXPECT_EQ(w.lstItem->currentRow(), 1);
 }
@@ -245,12 +250,12 @@ TEST_F(WatchdogTest, SavedEntriesThatAreNoNumbersStayOutOfTheSearch) {
     for (int row : {0, 2}) {
         prompter.ok();
         w.lstsaved->setCurrentRow(row);
-        w.cmdAddFromSaved_Click();
+        click(w, "cmdAddFromSaved");
     }
     EXPECT_EQ(w.lstItem->count(), 0);
     EXPECT_EQ(prompter.messages().size(), 2);
     w.lstsaved->setCurrentRow(1);
-    w.cmdAddFromSaved_Click();
+    click(w, "cmdAddFromSaved");
     EXPECT_EQ(texts(w.lstItem), QStringList{"123"});
 }
 
