@@ -9,11 +9,11 @@
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
 #include "common/SiteContext.h"
-#include "remote/ServerWork.h"
 #include "maintenance/BackupFiles.h"
 #include "maintenance/BackupLists.h"
 #include "maintenance/fbackup.h"
 #include "menu/fMain.h"
+#include "remote/ServerWork.h"
 #include "reports/common/ReportTable.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SimServer.h"
@@ -211,9 +211,9 @@ TEST_F(BackupSim, TheClockSetBackReplacesNoBackupAndRecordsRunTogetherAreListed)
         // A call file changed between the two (the archive holds *DAT), so their archives can be
         // told apart even when both are packed within one second.
         if (i == 1)
-            ASSERT_EQ(SimServer::runAs(SimServer::shellUser(), "echo second >second.DAT",
-                                       site.file(".")),
-                      0);
+            ASSERT_EQ(
+                SimServer::runAs(SimServer::shellUser(), "echo second >second.DAT", site.file(".")),
+                0);
         fbackup f;
         prompter.ok();
         f.cmdbackup_Click();
@@ -253,13 +253,14 @@ TEST_F(BackupSim, ASecondBackupAfterACancelledCopyLeavesTheFirstArchive) {
     SettableClock clock(QDateTime(QDate(2008, 12, 9), QTime(14, 30, 5)));
     {
         fbackup f;
-        const CancelAtCopy cut([&f] { f.cmdcancelwait_Click(); });
+        const CancelAtCopy cut(
+            [&f] { testsupport::control<QPushButton>(&f, "cmdcancelwait")->click(); });
         prompter.ok();
         f.cmdbackup_Click();
     }
     EXPECT_EQ(prompter.messages().last(),
-              cancelledWaitText("The backup") + "\r\n\r\nThe backup archive is on the server: " +
-                  site.file("backup/" + first));
+              cancelledWaitText("The backup") +
+                  "\r\n\r\nThe backup archive is on the server: " + site.file("backup/" + first));
     EXPECT_EQ(ownArchives(), QStringList{first});
     EXPECT_TRUE(site.read("backup/" + first + ".info").startsWith((first + ",").toLatin1()));
     EXPECT_FALSE(QFile::exists(home.file("North/Download/backups/" + first)));

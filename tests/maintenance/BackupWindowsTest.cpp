@@ -90,12 +90,8 @@ QStringList items(const QListWidget* l) {
 
 class BackupWindows : public ::testing::Test {
 protected:
-    void SetUp() override {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    void TearDown() override {
-        QLocale::setDefault(QLocale::c());
-    }
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
     void listing(const QByteArray& bytes = kListing) {
         server.addFile(kBackupFolder + "/restore.txt", bytes);
     }
@@ -236,19 +232,23 @@ TEST_F(BackupWindows, ACancelledCopyLeavesAWholeBackupThatTheNextOneKeeps) {
     const QString first = "143005_120908_TESTPC.tar.gz";
     server.blockFetchUntilCancel(kBackupFolder + "/" + first);
     fbackup f;
-    server.onFetch(kBackupFolder + "/" + first,
-                   [&f] { QTimer::singleShot(20, [&f] { f.cmdcancelwait_Click(); }); });
+    server.onFetch(kBackupFolder + "/" + first, [&f] {
+        QTimer::singleShot(
+            20, [&f] { testsupport::control<QPushButton>(&f, "cmdcancelwait")->click(); });
+    });
     prompter.ok();
     f.cmdbackup_Click();
     ASSERT_EQ(prompter.messages().size(), 1);
-    EXPECT_EQ(prompter.messages()[0], cancelledWaitText("The backup") +
-                                          "\r\n\r\nThe backup archive is on the server: " +
-                                          kBackupFolder + "/" + first);
+    EXPECT_EQ(prompter.messages()[0],
+              cancelledWaitText("The backup") +
+                  "\r\n\r\nThe backup archive is on the server: " + kBackupFolder + "/" + first);
     EXPECT_EQ(server.linesOf(0).last(), ck("ls " + first + ".info"));
     EXPECT_FALSE(QFileInfo::exists(localBackup(first)));
 
     server.on("ls -1 '/usr/varnel/backup/'").reply(first + "\n" + first + ".info\n");
-    server.on(QRegularExpression("^test ! -e '/usr/varnel/backup/" + QRegularExpression::escape(first)))
+    server
+        .on(QRegularExpression("^test ! -e '/usr/varnel/backup/" +
+                               QRegularExpression::escape(first)))
         .then([](const QString&) { ADD_FAILURE() << "moved over the first backup"; });
     fbackup second;
     prompter.ok();
@@ -262,10 +262,10 @@ TEST_F(BackupWindows, ACancelledCopyLeavesAWholeBackupThatTheNextOneKeeps) {
 struct BackupFault {
     const char* name;
     std::function<void(FakeServer&)> arrange;
-    const char* told;      // in the message
-    QString lastLine;      // the last line the shell received
-    bool fetched;          // the copy to this computer was tried
-    const char* archive;   // where the message says the archive is; "" when it is not there
+    const char* told;     // in the message
+    QString lastLine;     // the last line the shell received
+    bool fetched;         // the copy to this computer was tried
+    const char* archive;  // where the message says the archive is; "" when it is not there
 };
 
 class BackupFaults : public BackupWindows, public ::testing::WithParamInterface<BackupFault> {};
@@ -334,17 +334,16 @@ INSTANTIATE_TEST_SUITE_P(
         BackupFault{"TheBackupFolderIsMissing",
                     [](FakeServer& s) {
                         s.on(moveLine("143005_120908_TESTPC.tar.gz"))
-                            .reply("mv: cannot move '121008TESTPC.tar.gz' to "
-                                   "'/usr/varnel/backup/143005_120908_TESTPC.tar.gz': No such "
-                                   "file or directory\n")
+                            .reply(
+                                "mv: cannot move '121008TESTPC.tar.gz' to "
+                                "'/usr/varnel/backup/143005_120908_TESTPC.tar.gz': No such "
+                                "file or directory\n")
                             .status(1);
                     },
                     "The archive could not be moved to the backup folder",
                     moveLine("143005_120908_TESTPC.tar.gz"), false, ""},
         BackupFault{"TheNameWasTakenMeanwhile",
-                    [](FakeServer& s) {
-                        s.on(moveLine("143005_120908_TESTPC.tar.gz")).status(1);
-                    },
+                    [](FakeServer& s) { s.on(moveLine("143005_120908_TESTPC.tar.gz")).status(1); },
                     "The backup's name is already taken on the server",
                     moveLine("143005_120908_TESTPC.tar.gz"), false, ""},
         BackupFault{"TheRecordIsMissing",
@@ -544,7 +543,7 @@ TEST_F(BackupWindows, ASecondRestoreIsRefusedAndCancelEndsTheWait) {
         QTimer::singleShot(0, &r, [&r] {
             EXPECT_FALSE(r.Command1->isEnabled());
             EXPECT_FALSE(r.cmdcancelwait->isHidden());
-            r.Command1_Click();         // refused: no second question, no second session
+            r.Command1_Click();                   // refused: no second question, no second session
             QTest::keyClick(&r, Qt::Key_Escape);  // refused while the restore waits
             EXPECT_FALSE(r.close());
             testsupport::control<QPushButton>(r, "cmdcancelwait")->click();
@@ -753,7 +752,6 @@ TEST_F(BackupWindows, ANewCopyThatCannotTakeItsPlaceIsKeptAndNamed) {
     EXPECT_EQ(home.read("North/Download/backups/" + kA + ".download"), "ARCHIVE A");
     EXPECT_EQ(home.read("North/Download/backups/" + kA + "/inside"), "OLD A");
 }
-
 
 // ---- a site without a server folder ---------------------------------------------------------
 

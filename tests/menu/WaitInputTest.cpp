@@ -50,10 +50,10 @@
 #include "rates/fcallcalc.h"
 #include "rates/frmac.h"
 #include "rates/frmareacode.h"
-#include "startup/fgetdata.h"
 #include "reports/common/ReportTable.h"
 #include "reports/summary/SummaryTestSupport.h"
 #include "reports/summary/fTrunk.h"
+#include "startup/fgetdata.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
 #include "support/RecordingViewer.h"
@@ -163,8 +163,9 @@ void PrintTo(const WaitRow& r, std::ostream* os) {
 
 std::function<void(Env&, std::function<void()>)> holdLine(const QString& pattern) {
     return [pattern](Env& env, std::function<void()> meanwhile) {
-        env.server.on(QRegularExpression(pattern)).blocksUntilCancel().then(
-            [meanwhile](const QString&) { meanwhile(); });
+        env.server.on(QRegularExpression(pattern))
+            .blocksUntilCancel()
+            .then([meanwhile](const QString&) { meanwhile(); });
     };
 }
 
@@ -242,7 +243,8 @@ WaitRow formRow(const char* name, testsupport::FormOpener open,
                 fill(*form);
                 return form.release();
             },
-            holdLine("^mv -f "), [](QWidget* w) { as<ChangeForm>(w)->cmdsave_Click(); },
+            holdLine("^test ! -e [^ ]*\\.todo "),
+            [](QWidget* w) { as<ChangeForm>(w)->cmdsave_Click(); },
             cancelledWaitText("The request")};
 }
 
@@ -254,8 +256,8 @@ WaitRow priceFormRow(const char* name, testsupport::FormOpener open) {
     row.start = [](QWidget* w) {
         auto* form = as<ChangeForm>(w);
         form->cmdsave_Click();
-        EXPECT_TRUE(testsupport::waitFor([form] { return !form->cmdcancelwait->isOffered(); },
-                                         15000));
+        EXPECT_TRUE(
+            testsupport::waitFor([form] { return !form->cmdcancelwait->isOffered(); }, 15000));
     };
     return row;
 }
@@ -358,8 +360,7 @@ const WaitRow kRows[] = {
                 a.cborate->setCurrentIndex(a.cborate->findText("Local"));
             }),
     formRow("ModifyAreaCode",
-            testsupport::modifyForm<frmeditAC>(
-                {"1", "617", "556", "Cambridge MA", "250", "Local"}),
+            testsupport::modifyForm<frmeditAC>({"1", "617", "556", "Cambridge MA", "250", "Local"}),
             [](ChangeForm& f) { static_cast<frmeditAC&>(f).txtname->setText("Kendall MA"); }),
     priceFormRow("ModifyDomesticPrice",
                  [] {
@@ -387,8 +388,8 @@ const WaitRow kRows[] = {
          env.prompter.yes();
          return w;
      },
-     holdLine("^mv -f "), [](QWidget* w) { as<fdeletecalls>(w)->Command1_Click(); },
-     cancelledWaitText("The request")},
+     holdLine("^test ! -e [^ ]*\\.todo "),
+     [](QWidget* w) { as<fdeletecalls>(w)->Command1_Click(); }, cancelledWaitText("The request")},
     {"CallCalculator",
      [](Env& env) -> QWidget* {
          env.home.write("North/Bats/lt.csv", "1,Administrative\r\n2,Guest Room\r\n");
@@ -419,15 +420,16 @@ const WaitRow kRows[] = {
                                    w.allBoxes[1]->setChecked(true);
                                }),
     // No number saved for the site yet: the window says so on opening.
-    reportRow<fWatchdog>("WatchdogReport",
-                         [](Env& env) {
-                             selectionTables(env);
-                             env.prompter.ok();
-                         },
-                         [](fWatchdog& w) {
-                             w.txtitem->setText("5551234");
-                             w.cmdadd_Click();
-                         }),
+    reportRow<fWatchdog>(
+        "WatchdogReport",
+        [](Env& env) {
+            selectionTables(env);
+            env.prompter.ok();
+        },
+        [](fWatchdog& w) {
+            w.txtitem->setText("5551234");
+            w.cmdadd_Click();
+        }),
     reportRow<fAuditReport>("AuditReport", summaryTables, [](fAuditReport&) {}),
     reportRow<fstatsreport>("StatsReport", summaryTables,
                             [](fstatsreport& w) { w.txtValue->setText("10"); }),
@@ -498,8 +500,9 @@ const WaitRow kRows[] = {
      cancelledWaitText("The change")},
     {"OwnPassword",
      [](Env& env) -> QWidget* {
-         logintest::forEachSimUserFile(
-             [&env](const QString& path, const QByteArray& bytes) { env.server.addFile(path, bytes); });
+         logintest::forEachSimUserFile([&env](const QString& path, const QByteArray& bytes) {
+             env.server.addFile(path, bytes);
+         });
          G().g_UserName = "alice";
          auto* w = new frmpasswd;
          w->txtoldpasswd->setText("secret1");
@@ -525,8 +528,9 @@ const WaitRow kRows[] = {
      cancelledWaitText("The change")},
     {"PrintQueue",
      [](Env& env) -> QWidget* {
-         env.server.addFile("printjob.rtf", "Rank    Owner   Job     File(s)     Total Size\n"
-                                            "1st     root    12345   (stdin)     1024 bytes\n");
+         env.server.addFile("printjob.rtf",
+                            "Rank    Owner   Job     File(s)     Total Size\n"
+                            "1st     root    12345   (stdin)     1024 bytes\n");
          env.prompter.yes();
          auto* w = new frmprintjobs;
          w->chkrmall->setChecked(true);
@@ -582,7 +586,7 @@ const WaitRow kRows[] = {
          w->MSFlexGrid1->setCurrentRow(1);
          return w;
      },
-     holdLine("^mv -f "),
+     holdLine("^test ! -e [^ ]*\\.todo "),
      [](QWidget* w) {
          testsupport::whenShown<ChangeForm>("fEditDiv",
                                             [](ChangeForm& form) { form.cmdsave_Click(); });
