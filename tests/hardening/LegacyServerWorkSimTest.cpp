@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextEdit>
 
@@ -128,11 +129,13 @@ Work selectionReport() {
                 ASSERT_EQ(found.size(), 1);
                 w.lstDivision->setCurrentItem(found.first());
                 w.cmdadd->click();
+                const QString saved = t.home.file("North/Download/reports/legacy.rtf");
+                t.prompter.filePath(saved);
                 w.Command1_Click();
                 EXPECT_TRUE(t.prompter.messages().isEmpty())
                     << t.prompter.messages().join('|').toStdString();
-                ASSERT_EQ(t.viewer.opened.size(), 1);
-                const QByteArray report = fileBytes(t.viewer.opened.first());
+                ASSERT_EQ(t.viewer.opened, QStringList{saved});
+                const QByteArray report = fileBytes(saved);
                 EXPECT_TRUE(report.contains("Program: ORV_B1 2 " + HardeningSite::pc().toLatin1() +
                                             "_DETAIL.TMP"))
                     << report.toStdString();
@@ -174,8 +177,9 @@ Work changeRequest() {
                 EXPECT_EQ(t.prompter.messages(), QStringList{QStringLiteral("Div added OK")});
                 EXPECT_TRUE(HardeningSite::read("div.csv").contains("71,Legacy Wing"));
                 // Reloaded: the mirror holds the server's table with the new row.
-                EXPECT_TRUE(fileBytes(siteTableFolder(HardeningSite::name()) + "/div.csv")
-                                .contains("71,Legacy Wing\r\n"));
+                QByteArray server = HardeningSite::read("div.csv");
+                server.replace("\n", "\r\n");
+                EXPECT_EQ(fileBytes(siteTableFolder(HardeningSite::name()) + "/div.csv"), server);
             }};
 }
 
