@@ -83,7 +83,8 @@ void LiveTailSession::connectToHost(const SessionTarget& target, int timeoutSec)
             if (conn.shell()) {
                 // Ready means at the prompt, so the first lines sent are not typed ahead.
                 const ReadResult r = waitForShell(conn.shell(), deadline, &greeting);
-                if (r == ReadResult::TimedOut || r == ReadResult::PasswordQuestion || st->guard->fired)
+                if (r == ReadResult::TimedOut || r == ReadResult::PasswordQuestion ||
+                    st->guard->fired)
                     f.set(kSessionTimedOut, timeoutText(target, seconds));
                 else if (r == ReadResult::Dropped)
                     f.set(

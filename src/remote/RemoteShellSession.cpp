@@ -117,8 +117,8 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
         StillBusy,
         TimedOut,
         Dropped,
-        PasswordAsked,        // interrupted at a password question, back at the prompt
-        PasswordAskedBusy,    // interrupted, but the prompt has not come back yet
+        PasswordAsked,      // interrupted at a password question, back at the prompt
+        PasswordAskedBusy,  // interrupted, but the prompt has not come back yet
     } outcome = Outcome::Dropped;
     const QByteArray typed = encodeServerText(line);
     PromptMatcher matcher = PromptMatcher::forLine(typed);

@@ -63,9 +63,8 @@ protected:
     void SetUp() override {
         HardeningTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(SimServer::isLegacyUp())
-            << "the legacy sshd is not listening on " << SimServer::legacyPort()
-            << ": run sim/start";
+        ASSERT_TRUE(SimServer::isLegacyUp()) << "the legacy sshd is not listening on "
+                                             << SimServer::legacyPort() << ": run sim/start";
         SimServer::configureLegacySite(HardeningSite::kIndex, HardeningSite::folder());
         SimServer::setKnob(QStringLiteral("motd"));
         home.write("North/Bats/ext.csv", "12,Front Desk\r\n");
@@ -100,24 +99,24 @@ TEST_P(LegacyServerWorkSimTest, IsDoneAsOnACurrentServer) {
 }
 
 Work login() {
-    return {"Login", [](LegacyServerWorkSimTest& t) {
-                logintest::LoginScene scene;
-                scene.start();
-                scene.open({QStringLiteral("Default"), HardeningSite::name()},
-                           HardeningSite::kIndex);
-                scene.attempt(QStringLiteral("alice"), QStringLiteral("secret1"));
-                logintest::flushDeletes();
-                EXPECT_TRUE(t.prompter.messages().isEmpty())
-                    << t.prompter.messages().join('|').toStdString();
-                EXPECT_TRUE(scene.login.isNull());
-                EXPECT_EQ(G().g_UserName, QStringLiteral("alice"));
-                EXPECT_EQ(scene.enabledMenuButtons(),
-                          (QStringList{QStringLiteral("cmddetail"), QStringLiteral("cmdEdit"),
-                                       QStringLiteral("cmdpasswd")}));
-                EXPECT_EQ(scene.opened, QStringList{QStringLiteral("fgetdata")});
-                EXPECT_FALSE(SimServer::calls(QStringLiteral("do_csv.sh")).isEmpty());
-                scene.finish();
-            }};
+    return {
+        "Login", [](LegacyServerWorkSimTest& t) {
+            logintest::LoginScene scene;
+            scene.start();
+            scene.open({QStringLiteral("Default"), HardeningSite::name()}, HardeningSite::kIndex);
+            scene.attempt(QStringLiteral("alice"), QStringLiteral("secret1"));
+            logintest::flushDeletes();
+            EXPECT_TRUE(t.prompter.messages().isEmpty())
+                << t.prompter.messages().join('|').toStdString();
+            EXPECT_TRUE(scene.login.isNull());
+            EXPECT_EQ(G().g_UserName, QStringLiteral("alice"));
+            EXPECT_EQ(scene.enabledMenuButtons(),
+                      (QStringList{QStringLiteral("cmddetail"), QStringLiteral("cmdEdit"),
+                                   QStringLiteral("cmdpasswd")}));
+            EXPECT_EQ(scene.opened, QStringList{QStringLiteral("fgetdata")});
+            EXPECT_FALSE(SimServer::calls(QStringLiteral("do_csv.sh")).isEmpty());
+            scene.finish();
+        }};
 }
 
 Work selectionReport() {
@@ -190,8 +189,8 @@ Work backup() {
                 t.prompter.ok();
                 f.cmdbackup_Click();
                 EXPECT_EQ(t.prompter.messages(), QStringList{QStringLiteral("BACKUP COMPLETE")});
-                const QRegularExpression own(QStringLiteral("^[0-9]{6}_[0-9]{6}_%1\\.tar\\.gz$")
-                                                 .arg(HardeningSite::pc()));
+                const QRegularExpression own(
+                    QStringLiteral("^[0-9]{6}_[0-9]{6}_%1\\.tar\\.gz$").arg(HardeningSite::pc()));
                 const QStringList made =
                     QDir(HardeningSite::file("backup")).entryList(QDir::Files).filter(own);
                 ASSERT_EQ(made.size(), 1) << made.join(' ').toStdString();
@@ -233,8 +232,8 @@ Work liveMonitor() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LegacyServerWorkSimTest,
-                         ::testing::Values(login(), selectionReport(), tablePull(),
-                                           changeRequest(), backup(), liveMonitor()),
+                         ::testing::Values(login(), selectionReport(), tablePull(), changeRequest(),
+                                           backup(), liveMonitor()),
                          [](const ::testing::TestParamInfo<Work>& info) {
                              return std::string(info.param.name);
                          });

@@ -35,8 +35,7 @@ SessionTarget legacy(SessionTarget t) {
 
 void requireLegacy() {
     ASSERT_TRUE(SimServer::isLegacyUp())
-        << "the legacy sshd is not listening on " << SimServer::legacyPort()
-        << ": run sim/start";
+        << "the legacy sshd is not listening on " << SimServer::legacyPort() << ": run sim/start";
 }
 
 // --- what is negotiated, for each kind of session ---------------------------------------------
@@ -66,8 +65,9 @@ TEST_P(Negotiated, EverySessionLogsWhatItsConnectionNegotiated) {
     if (n.legacy) requireLegacy();
     const int port = n.legacy ? SimServer::legacyPort() : SimServer::port();
     const QString expected =
-        QStringLiteral("Connected to 127.0.0.1 port %1: key exchange %2, host key %3, cipher %4, "
-                       "MAC %5")
+        QStringLiteral(
+            "Connected to 127.0.0.1 port %1: key exchange %2, host key %3, cipher %4, "
+            "MAC %5")
             .arg(port)
             .arg(QLatin1String(n.kex), QLatin1String(n.hostKey), QLatin1String(n.cipher),
                  QLatin1String(n.mac));
@@ -88,7 +88,8 @@ TEST_P(Negotiated, EverySessionLogsWhatItsConnectionNegotiated) {
     ASSERT_TRUE(files.connectToHost(target(simFiles()), 30)) << files.errorString().toStdString();
     EXPECT_EQ(filesLog, QStringList{expected});
     const QString local = home.file(QStringLiteral("do_csv.sh"));
-    EXPECT_TRUE(files.getFile(local, QStringLiteral("do_csv.sh"))) << files.errorString().toStdString();
+    EXPECT_TRUE(files.getFile(local, QStringLiteral("do_csv.sh")))
+        << files.errorString().toStdString();
 
     QStringList tailLog;
     LiveTailSession tail;
