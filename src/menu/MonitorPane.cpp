@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "common/SiteContext.h"
 #include "common/Messages.h"
+#include "common/SessionLog.h"
 #include "common/SiteTargets.h"
 #include "remote/LiveTailSession.h"
 #include "widgets/Timers.h"
@@ -82,6 +83,7 @@ MonitorPane::MonitorPane(LiveMonitor::Kind kind, QWidget* parent)
 
     m_session = new LiveTailSession(this);
     m_session->setObjectName(QLatin1String(names.session));
+    m_session->log = sessionDebugLog(QLatin1String(names.session));
     connect(m_session, &LiveTailSession::connected, this, &MonitorPane::session_Connected);
     connect(m_session, &LiveTailSession::dataReceived, this, &MonitorPane::session_Data);
     connect(m_session, &LiveTailSession::disconnected, this, &MonitorPane::session_Disconnected);

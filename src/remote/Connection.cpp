@@ -70,6 +70,27 @@ void SshConnection::close() {
     m_session = nullptr;
 }
 
+QString connectedText(const SessionTarget& t, ssh_session s) {
+    auto name = [](const char* text) {
+        return text ? QString::fromLatin1(text) : QStringLiteral("unknown");
+    };
+    // Each direction has its own; they differ only when a server chose so.
+    auto pair = [&](const char* in, const char* out) {
+        const QString a = name(in), b = name(out);
+        return a == b ? a : QStringLiteral("%1 in, %2 out").arg(a, b);
+    };
+    QString hostKey = QStringLiteral("unknown");
+    ssh_key key = nullptr;
+    if (ssh_get_server_publickey(s, &key) == SSH_OK && key) {
+        hostKey = name(ssh_key_type_to_char(ssh_key_type(key)));
+        ssh_key_free(key);
+    }
+    return QStringLiteral("Connected to %1: key exchange %2, host key %3, cipher %4, MAC %5")
+        .arg(hostLabel(t), name(ssh_get_kex_algo(s)), hostKey,
+             pair(ssh_get_cipher_in(s), ssh_get_cipher_out(s)),
+             pair(ssh_get_hmac_in(s), ssh_get_hmac_out(s)));
+}
+
 // --- connecting -----------------------------------------------------------------------------
 
 namespace {
@@ -82,6 +103,49 @@ QString knownHostsPath() {
 std::mutex& knownHostsMutex() {
     static std::mutex m;
     return m;
+}
+
+// The algorithms offered, in order of preference: libssh 0.10's own defaults first, so a current
+// server negotiates exactly what it did before, then what an OpenSSH of 2005-2016 offers alone
+// (an ssh-rsa host key signed with SHA-1, the SHA-1 key exchanges, hmac-sha1, CBC ciphers).
+// Nothing older (diffie-hellman-group1-sha1, ssh-dss, MD5 MACs): no server since 2004 needs it.
+struct OfferedAlgorithms {
+    ssh_options_e option;
+    const char* list;
+};
+constexpr OfferedAlgorithms kOffered[] = {
+    {SSH_OPTIONS_KEY_EXCHANGE,
+     "curve25519-sha256,curve25519-sha256@libssh.org,ecdh-sha2-nistp256,ecdh-sha2-nistp384,"
+     "ecdh-sha2-nistp521,diffie-hellman-group18-sha512,diffie-hellman-group16-sha512,"
+     "diffie-hellman-group-exchange-sha256,diffie-hellman-group14-sha256,"
+     "diffie-hellman-group14-sha1,diffie-hellman-group-exchange-sha1"},
+    // libssh still puts the types known_hosts holds for the server first.
+    {SSH_OPTIONS_HOSTKEYS,
+     "ssh-ed25519,ecdsa-sha2-nistp521,ecdsa-sha2-nistp384,ecdsa-sha2-nistp256,"
+     "sk-ssh-ed25519@openssh.com,sk-ecdsa-sha2-nistp256@openssh.com,rsa-sha2-512,rsa-sha2-256,"
+     "ssh-rsa"},
+    {SSH_OPTIONS_CIPHERS_C_S,
+     "chacha20-poly1305@openssh.com,aes256-gcm@openssh.com,aes128-gcm@openssh.com,aes256-ctr,"
+     "aes192-ctr,aes128-ctr,aes256-cbc,aes192-cbc,aes128-cbc,3des-cbc"},
+    {SSH_OPTIONS_CIPHERS_S_C,
+     "chacha20-poly1305@openssh.com,aes256-gcm@openssh.com,aes128-gcm@openssh.com,aes256-ctr,"
+     "aes192-ctr,aes128-ctr,aes256-cbc,aes192-cbc,aes128-cbc,3des-cbc"},
+    {SSH_OPTIONS_HMAC_C_S,
+     "hmac-sha2-256-etm@openssh.com,hmac-sha2-512-etm@openssh.com,hmac-sha2-256,hmac-sha2-512,"
+     "hmac-sha1"},
+    {SSH_OPTIONS_HMAC_S_C,
+     "hmac-sha2-256-etm@openssh.com,hmac-sha2-512-etm@openssh.com,hmac-sha2-256,hmac-sha2-512,"
+     "hmac-sha1"},
+};
+
+bool offerAlgorithms(ssh_session s, QString& why) {
+    for (const OfferedAlgorithms& o : kOffered) {
+        if (ssh_options_set(s, o.option, o.list) != SSH_OK) {
+            why = sshError(s);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool checkHostKey(ssh_session s, const SessionTarget& t, ServerFailure& f) {
@@ -182,6 +246,11 @@ SshConnection openSsh(const SessionTarget& t, Clock::time_point deadline,
     ssh_options_set(s, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, known.constData());
     ssh_options_set(s, SSH_OPTIONS_TIMEOUT, &timeout);
     SshConnection conn(s, guard);
+    QString why;
+    if (!offerAlgorithms(s, why)) {
+        f.set(kSessionFailed, QStringLiteral("Could not set the SSH algorithms: %1").arg(why));
+        return {};
+    }
 
     // The connection closes as it goes out of scope.
     auto fail = [&](int code, const QString& text) {

@@ -19,6 +19,9 @@ QString sshError(ssh_session s);
 // "host", or "host port N" off port 22: how messages name the server.
 QString hostLabel(const SessionTarget& t);
 QString timeoutText(const SessionTarget& t, int seconds);
+// The debug log's line for a connection: "Connected to <host>: key exchange <kex>, host key
+// <type>, cipher <cipher>, MAC <mac>", so a site on legacy algorithms shows as one.
+QString connectedText(const SessionTarget& t, ssh_session s);
 
 struct SshChannelFree {
     void operator()(ssh_channel c) const { ssh_channel_free(c); }

@@ -105,13 +105,15 @@ bool FileTransferSession::connectToHost(const SessionTarget& target, int timeout
     const auto deadline = deadlineIn(seconds);
     ServerFailure f;
     bool ok = false;
+    QString connected;
     Impl* p = d.get();
     d->startWait();
     const std::shared_ptr<bool> alive = d->alive;
-    runBlocking(p->worker(), [p, target, deadline, seconds, &f, &ok] {
+    runBlocking(p->worker(), [p, target, deadline, seconds, &f, &ok, &connected] {
         ArmedWatchdog dog(p->guard, deadline);
         SshConnection conn = openSsh(target, deadline, p->guard, f);
         if (!conn) return;
+        connected = connectedText(target, conn.session());
         conn.setSftp(SftpSession(sftp_new(conn.session())));
         if (conn.sftp() && sftp_init(conn.sftp()) == SSH_OK && !p->guard->fired) {
             p->conn = std::move(conn);
@@ -131,6 +133,7 @@ bool FileTransferSession::connectToHost(const SessionTarget& target, int timeout
     }
     d->connected = ok;
     if (!ok) d->fail(f.code, f.text);
+    if (log) log(ok ? connected : d->error);
     return ok;
 }
 

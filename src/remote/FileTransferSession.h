@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace quillon {
@@ -33,6 +34,9 @@ public:
     bool isConnected() const;
     QString errorString() const;
     int errorCode() const;  // a SessionError
+
+    // The connection's line (what it negotiated), for the caller's debug log.
+    std::function<void(const QString&)> log;
 
 private:
     struct Impl;

@@ -70,18 +70,21 @@ void LiveTailSession::connectToHost(const SessionTarget& target, int timeoutSec)
     d->threads.emplace_back([st, target, deadline, seconds, deliver] {
         ServerFailure f;
         SshConnection conn;
-        PromptMatcher greeting = PromptMatcher::withoutEcho();
+        QByteArray greeting;
+        QString connectedLine;
         {
             ArmedWatchdog dog(st->guard, deadline);
             conn = openSsh(target, deadline, st->guard, f);
             if (conn) {
+                connectedLine = connectedText(target, conn.session());
                 SshChannel channel = openShellChannel(conn.session(), target, f);
                 if (channel) conn.adoptShell(std::move(channel));
             }
             if (conn.shell()) {
                 // Ready means at the prompt, so the first lines sent are not typed ahead.
-                const ReadResult r = readUntilPrompt(conn.shell(), greeting, deadline);
-                if (r == ReadResult::TimedOut || st->guard->fired)
+                const ReadResult r = waitForShell(conn.shell(), deadline, &greeting);
+                if (r == ReadResult::TimedOut || r == ReadResult::PasswordQuestion ||
+                    st->guard->fired)
                     f.set(kSessionTimedOut, timeoutText(target, seconds));
                 else if (r == ReadResult::Dropped)
                     f.set(
@@ -102,8 +105,9 @@ void LiveTailSession::connectToHost(const SessionTarget& target, int timeoutSec)
                 });
             return;
         }
-        deliver([greeting = greeting.received()](LiveTailSession* self, Impl* impl) {
+        deliver([greeting, connectedLine](LiveTailSession* self, Impl* impl) {
             impl->connected = true;
+            if (self->log) self->log(connectedLine);
             emit self->connected(kSessionOk, QString());
             if (!greeting.isEmpty()) emit self->dataReceived(decodeServerText(greeting));
         });

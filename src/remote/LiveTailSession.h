@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace quillon {
@@ -26,6 +27,10 @@ public:
     // Drops the session without waiting; nothing more is emitted for it.
     void disconnect();
     bool isConnected() const;
+
+    // The connection's line (what it negotiated), for the caller's debug log; called on the
+    // user-interface thread.
+    std::function<void(const QString&)> log;
 
 signals:
     void connected(int errorCode, const QString& errorText);  // 0 = connected and ready

@@ -26,6 +26,13 @@ PromptMatcher PromptMatcher::withoutEcho() {
     return PromptMatcher();
 }
 
+PromptMatcher PromptMatcher::afterLine(const QByteArray& text) {
+    PromptMatcher m;
+    m.m_echo = text;
+    m.m_strict = true;
+    return m;
+}
+
 void PromptMatcher::add(QByteArrayView chunk) {
     m_buf.append(chunk);
     if (m_echo) scan();
@@ -64,6 +71,7 @@ void PromptMatcher::scan() {
 
 qsizetype PromptMatcher::echoEnd() const {
     if (!m_echo) return 0;
+    if (m_strict) return m_echoEnd;
     return m_echoEnd >= 0 ? m_echoEnd : m_firstLineEnd;
 }
 
@@ -83,6 +91,24 @@ qsizetype PromptMatcher::promptStart() const {
 
 bool PromptMatcher::complete() const {
     return promptStart() >= 0;
+}
+
+QByteArray PromptMatcher::afterEcho() const {
+    const qsizetype from = echoEnd();
+    return from < 0 ? QByteArray() : m_buf.mid(from);
+}
+
+// Only the last line counts, and only once the line's echo came: a question is what the line
+// waits at. Output that merely holds the word goes on and is not one.
+bool PromptMatcher::asksPassword() const {
+    static const QRegularExpression question(
+        QStringLiteral("^(\\[sudo\\] password for [^\\r\\n]*|Password): ?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!m_echo || m_echoEnd < 0) return false;
+    const qsizetype lineStart = std::max(m_echoEnd, m_buf.lastIndexOf('\n') + 1);
+    if (m_buf.size() - lineStart > 200) return false;
+    const QString last = decodeServerText(m_buf.mid(lineStart));
+    return question.match(last).hasMatch();
 }
 
 QString PromptMatcher::reply() const {

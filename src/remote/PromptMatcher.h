@@ -24,6 +24,9 @@ public:
     static PromptMatcher forLine(const QByteArray& line);
     // No echo to wait for: the first prompt of a shell, or the rest of a line still running.
     static PromptMatcher withoutEcho();
+    // The reply that follows a whole line reading `text` and nothing else (a marker the shell
+    // printed): unlike forLine, nothing before that line counts, however prompt-like.
+    static PromptMatcher afterLine(const QByteArray& text);
 
     void add(QByteArrayView chunk);
     // The received text after the echo ends in the prompt. A prompt-like text that ends one
@@ -33,6 +36,11 @@ public:
     // Between echo and prompt, CR LF as LF (while not complete: what came after the echo).
     QString reply() const;
     const QByteArray& received() const { return m_buf; }
+    // The received bytes after the echo (reply and prompt); empty while the echo has not come.
+    QByteArray afterEcho() const;
+    // The text after the echo ends in a password question ("[sudo] password for <login>: ",
+    // "Password:"): the line waits for a password nobody will type.
+    bool asksPassword() const;
 
 private:
     PromptMatcher() = default;
@@ -41,6 +49,7 @@ private:
     qsizetype promptStart() const;
 
     std::optional<QByteArray> m_echo;
+    bool m_strict = false;  // the echo must come; no fallback to the first line end
     QByteArray m_buf;
     // Found once and then fixed; the scans go on where they stopped, so a long reply is not
     // searched again with every chunk.

@@ -4,6 +4,7 @@
 #include "remote/CheckedLines.h"
 #include "remote/FileTransferSession.h"
 #include "remote/RemoteShellSession.h"
+#include "remote/ShellControl.h"
 
 #include <memory>
 
@@ -87,6 +88,7 @@ std::unique_ptr<ServerShell> RealServerWork::openShell(const ShellRequest& reque
 std::unique_ptr<ServerFiles> RealServerWork::openFiles(const FilesRequest& request,
                                                        ServerFailure& failure) {
     auto files = std::make_unique<RealServerFiles>();
+    files->session.log = sessionDebugLog(kFilesControl);
     if (!files->session.connectToHost(request.target, request.timeoutSec)) {
         failure = {files->session.errorCode(), files->session.errorString(), QString()};
         return nullptr;

@@ -36,23 +36,25 @@ bool RemoteShellSession::connectToHost(const SessionTarget& target, int timeoutS
     const auto deadline = deadlineIn(seconds);
     ServerFailure f;
     bool ok = false;
+    QString connected;
     d->startWait();
     Impl* p = d.get();
     const std::shared_ptr<bool> alive = d->alive;
-    runBlocking(p->worker(), [p, target, deadline, seconds, &f, &ok] {
+    runBlocking(p->worker(), [p, target, deadline, seconds, &f, &ok, &connected] {
         ArmedWatchdog dog(p->guard, deadline);
         SshConnection conn = openSsh(target, deadline, p->guard, f);
         if (!conn) return;
+        connected = connectedText(target, conn.session());
         SshChannel channel = openShellChannel(conn.session(), target, f);
         if (channel) {
             conn.adoptShell(std::move(channel));
-            PromptMatcher greeting = PromptMatcher::withoutEcho();
-            switch (readUntilPrompt(conn.shell(), greeting, deadline)) {
+            switch (waitForShell(conn.shell(), deadline)) {
                 case ReadResult::Prompt:
                     p->conn = std::move(conn);
                     ok = true;
                     return;
                 case ReadResult::TimedOut:
+                case ReadResult::PasswordQuestion:
                     f.set(kSessionTimedOut,
                           QStringLiteral("The server %1 showed no shell prompt within %2 seconds.")
                               .arg(hostLabel(target))
@@ -76,7 +78,7 @@ bool RemoteShellSession::connectToHost(const SessionTarget& target, int timeoutS
     d->connected = ok;
     d->unfinishedLine.clear();
     if (!ok) d->fail(f.code, f.text);
-    if (log) log(ok ? QStringLiteral("Connected to %1").arg(hostLabel(target)) : d->error);
+    if (log) log(ok ? connected : d->error);
     return ok;
 }
 
@@ -110,7 +112,14 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
     const int seconds = timeoutSec > 0 ? timeoutSec : kLineTimeoutSec;
     const auto deadline = deadlineIn(seconds);
     if (log) log(line);
-    enum class Outcome { Reply, StillBusy, TimedOut, Dropped } outcome = Outcome::Dropped;
+    enum class Outcome {
+        Reply,
+        StillBusy,
+        TimedOut,
+        Dropped,
+        PasswordAsked,      // interrupted at a password question, back at the prompt
+        PasswordAskedBusy,  // interrupted, but the prompt has not come back yet
+    } outcome = Outcome::Dropped;
     const QByteArray typed = encodeServerText(line);
     PromptMatcher matcher = PromptMatcher::forLine(typed);
     const bool unfinished = !d->unfinishedLine.isEmpty();
@@ -151,6 +160,27 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
             case ReadResult::Dropped:
                 outcome = Outcome::Dropped;
                 break;
+            case ReadResult::PasswordQuestion: {
+                // Nobody may answer it: Ctrl-C ends the question (and the command), and the
+                // shell's prompt follows, so the next line starts clean.
+                if (!writeAll(ch, QByteArray(1, '\x03'))) {
+                    outcome = Outcome::Dropped;
+                    break;
+                }
+                PromptMatcher back = PromptMatcher::withoutEcho();
+                switch (readUntilPrompt(ch, back, deadline)) {
+                    case ReadResult::Prompt:
+                        outcome = Outcome::PasswordAsked;
+                        break;
+                    case ReadResult::Dropped:
+                        outcome = Outcome::Dropped;
+                        break;
+                    default:
+                        outcome = Outcome::PasswordAskedBusy;
+                        break;
+                }
+                break;
+            }
         }
     });
     if (!*alive) return {};
@@ -171,6 +201,12 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
             if (log) log(reply);
             return reply;
         }
+        case Outcome::PasswordAsked:
+        case Outcome::PasswordAskedBusy:
+            d->unfinishedLine = outcome == Outcome::PasswordAskedBusy ? line : QString();
+            d->fail(kSessionPasswordAsked, sessiontexts::passwordAsked(line));
+            if (log) log(d->error);
+            return std::nullopt;
         case Outcome::StillBusy:
             d->error = QStringLiteral(
                            "No answer from the server within %1 seconds: it is still busy with: %2")

@@ -13,6 +13,8 @@ enum SessionError {
     kSessionTimedOut = 4,        // a deadline passed
     kSessionFailed = 5,          // anything else (dropped session, missing file, ...)
     kSessionCancelled = 6,       // the user ended the wait; the session is closed
+    kSessionPasswordAsked = 7,   // the line stopped at a password question (a sudo that asks);
+                                 // it was interrupted, nothing was typed, the session stays open
 };
 
 // How a failed fetch ends when the server has no such file (or folder): the one failure that

@@ -27,6 +27,15 @@ inline QString lineTimedOut(int seconds, const QString& line, bool closed = fals
                .arg(line) +
            (closed ? QStringLiteral("; the session was closed.") : QString());
 }
+// The line stopped at a password question (sudo asking the shell login's password); it was
+// interrupted with Ctrl-C and nothing was typed into the question.
+inline QString passwordAsked(const QString& line) {
+    return QStringLiteral(
+               "The server asked the shell login for a password while running: %1. The command "
+               "was not run; nothing was typed into the question. The shell login must be "
+               "allowed to run it without a password (sudo NOPASSWD).")
+        .arg(line);
+}
 // The server ended the session while the line ran.
 inline QString droppedWhileRunning(const QString& line) {
     return QStringLiteral("The server closed the session while running: %1").arg(line);

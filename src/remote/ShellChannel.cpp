@@ -1,5 +1,9 @@
 #include "remote/ShellChannel.h"
 
+#include <QRandomGenerator>
+
+#include <algorithm>
+
 namespace quillon {
 
 SshChannel openShellChannel(ssh_session s, const SessionTarget& t, ServerFailure& f) {
@@ -16,6 +20,19 @@ SshChannel openShellChannel(ssh_session s, const SessionTarget& t, ServerFailure
 ReadResult readUntilPrompt(ssh_channel ch, PromptMatcher& matcher, Clock::time_point deadline) {
     char chunk[16384];
     for (;;) {
+        if (matcher.asksPassword()) {
+            // A question waits; output that only paused there goes on within a moment.
+            const int n = ssh_channel_read_timeout(ch, chunk, sizeof chunk, 0,
+                                                   std::min(msLeft(deadline), 300));
+            if (n > 0) {
+                matcher.add(QByteArrayView(chunk, n));
+                continue;
+            }
+            if (n < 0 || ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch))
+                return ReadResult::Dropped;
+            if (msLeft(deadline) == 0) return ReadResult::TimedOut;
+            return ReadResult::PasswordQuestion;
+        }
         if (matcher.complete()) {
             // Take what is already here too: a prompt-like text in the middle of output.
             const int more = ssh_channel_read_nonblocking(ch, chunk, sizeof chunk, 0);
@@ -34,6 +51,27 @@ ReadResult readUntilPrompt(ssh_channel ch, PromptMatcher& matcher, Clock::time_p
             return ReadResult::Dropped;
         }
     }
+}
+
+QByteArray readyLine(const QByteArray& marker) {
+    // Printed, the two quotes are gone: the marker's output is a line of its own that its echo
+    // (which keeps them) never is. Plain echo and '' read the same in sh, ksh, csh and bash.
+    const qsizetype half = marker.size() / 2;
+    return "echo " + marker.left(half) + "''" + marker.mid(half);
+}
+
+ReadResult waitForShell(ssh_channel ch, Clock::time_point deadline, QByteArray* rest) {
+    PromptMatcher first = PromptMatcher::withoutEcho();
+    if (const ReadResult r = readUntilPrompt(ch, first, deadline); r != ReadResult::Prompt)
+        return r;
+    const QByteArray marker =
+        "QUILLON-READY-" +
+        QByteArray::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFull, 16);
+    if (!writeAll(ch, readyLine(marker) + '\n')) return ReadResult::Dropped;
+    PromptMatcher ready = PromptMatcher::afterLine(marker);
+    const ReadResult r = readUntilPrompt(ch, ready, deadline);
+    if (r == ReadResult::Prompt && rest) *rest = ready.afterEcho();
+    return r;
 }
 
 bool writeAll(ssh_channel ch, const QByteArray& data) {

@@ -6,5 +6,7 @@
 namespace quillon {
 
 inline const QString kShellControl = QStringLiteral("wodSSH1");
+// The file-transfer session's, for its connection line.
+inline const QString kFilesControl = QStringLiteral("wodSFTP1");
 
 }  // namespace quillon

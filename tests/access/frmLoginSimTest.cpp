@@ -91,8 +91,10 @@ TEST_F(LoginOnServer, GoodLoginTurnsOnExactlyTheGrantedButtons) {
     const QStringList own = {QStringLiteral("Turning on Button: "),
                              QStringLiteral("NOT Turning on Button: "), QStringLiteral("Login: ")};
     for (const QString& line : log) {
+        // The file transfer logs only its connection's line.
         const bool fromSession =
-            line.startsWith(QStringLiteral("wodSSH1 ")) && !line.mid(8).trimmed().isEmpty();
+            (line.startsWith(QStringLiteral("wodSSH1 ")) && !line.mid(8).trimmed().isEmpty()) ||
+            line.startsWith(QStringLiteral("wodSFTP1 Connected to "));
         const bool fromLogin = std::any_of(own.begin(), own.end(), [&](const QString& start) {
             return line.startsWith(start) && line.size() > start.size();
         });

@@ -1,6 +1,7 @@
 #include "remote/PromptMatcher.h"
 
 #include "platform/TextCodec.h"
+#include "remote/ShellChannel.h"
 #include "remote/ShellLines.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,61 @@ TEST(ServerText, ALineHoldsOnlyWhatWindows1252Can) {
         ASSERT_TRUE(refusal) << text;
         EXPECT_TRUE(refusal->contains("no Windows-1252 code")) << refusal->toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A line that stops at a password question waits for an answer nobody types; output that only
+// holds the word, or stops there for a moment and goes on, is no question.
+struct QuestionCase {
+    const char* name;
+    const char* received;  // after the echo "sudo x"
+    bool asks;
+};
+
+void PrintTo(const QuestionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PasswordQuestion : public ::testing::TestWithParam<QuestionCase> {};
+
+TEST_P(PasswordQuestion, IsTheLastLineAfterTheEcho) {
+    const QuestionCase& c = GetParam();
+    PromptMatcher m = PromptMatcher::forLine("sudo x");
+    m.add(QByteArrayView(c.received));
+    EXPECT_EQ(m.asksPassword(), c.asks);
+    EXPECT_FALSE(m.complete());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, PasswordQuestion,
+    ::testing::Values(QuestionCase{"Sudo", "sudo x\r\n[sudo] password for varneltail: ", true},
+                      QuestionCase{"OldSudo", "sudo x\r\nPassword:", true},
+                      QuestionCase{"OldSudoWithBlank", "sudo x\r\nPassword: ", true},
+                      QuestionCase{"AfterOutput", "sudo x\r\nstarting\r\nPassword:", true},
+                      QuestionCase{"BeforeTheEcho", "Password:", false},
+                      QuestionCase{"OutputGoesOn", "sudo x\r\nPassword: reset\r\n", false},
+                      QuestionCase{"WordInALine", "sudo x\r\nthe Password: field", false},
+                      QuestionCase{"OtherQuestion", "sudo x\r\nOverwrite? ", false}));
+
+// The first prompt is the one after the marker's own output: prompt-like lines of a message of
+// the day before it, and the marker's echo (which keeps its quotes), do not end the wait.
+TEST(ReadyMarker, OnlyThePromptAfterTheMarkersOutputCounts) {
+    const QByteArray line = readyLine("QUILLON-READY-5a");
+    EXPECT_EQ(line, "echo QUILLON-''READY-5a");
+    PromptMatcher m = PromptMatcher::afterLine("QUILLON-READY-5a");
+    m.add("Welcome $ ");
+    EXPECT_FALSE(m.complete());
+    m.add("\r\nLast login: today\r\n" + line + "\r\n$ ");
+    EXPECT_FALSE(m.complete());
+    m.add(line + "\r\n");
+    EXPECT_FALSE(m.complete());
+    m.add("QUILLON-READY-5a\r\n$ ");
+    EXPECT_TRUE(m.complete());
+    EXPECT_EQ(m.afterEcho(), "$ ");
+    EXPECT_EQ(m.reply(), "");
 }
 
 }  // namespace

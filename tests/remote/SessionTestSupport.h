@@ -77,7 +77,8 @@ private:
                 while ((nl = partial.indexOf('\n')) >= 0) {
                     const QString line = QString::fromUtf8(partial.left(nl));
                     partial.remove(0, nl + 1);
-                    if (line.startsWith(QStringLiteral("SHELL "))) {
+                    if (line.startsWith(QStringLiteral("SHELL ")) &&
+                        !SimServer::isReadyLine(line.mid(6))) {
                         std::lock_guard lock(m_);
                         lines_ << line.mid(6);
                     }

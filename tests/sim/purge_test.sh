@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# sim/stop ends sshd and nothing else; sim/stop --purge removes every login, group, file and
+# sim/stop ends the sshds and nothing else; sim/stop --purge removes every login, group, file and
 # folder that sim/start made, also the root door an earlier start opened, and refuses while a
 # login still runs something; sim/start builds it all again. It tears the shared server down,
 # so it runs only when asked, as root:
@@ -19,6 +19,8 @@ logins=(varneltail varnel)
 fail() { echo "FAIL: $*"; exit 1; }
 quiet() { "$@" >/dev/null 2>&1; }
 answers() { quiet timeout 2 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$1"' _ "$port"; }
+legacy_port=${QUILLON_SIM_LEGACY_PORT:-2223}
+legacy_answers() { quiet timeout 2 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$1"' _ "$legacy_port"; }
 diverted() { dpkg-divert --list /sbin/hwclock 2>/dev/null | grep -q .; }
 
 # The root door of the earlier scheme: a sudoers file, and /sbin/hwclock diverted to a wrapper.
@@ -46,11 +48,13 @@ all_there() {
 
 quiet "$sim/start" || fail "start"
 answers || fail "start: sshd does not answer on port $port"
+legacy_answers || fail "start: the legacy sshd does not answer on port $legacy_port"
 all_there start
 
 # stop alone: sshd ends, everything else stays.
 quiet "$sim/stop" || fail "stop"
 ! answers || fail "stop: sshd still answers"
+! legacy_answers || fail "stop: the legacy sshd still answers"
 all_there stop
 
 # start moves an earlier installation off its root door.
@@ -72,6 +76,7 @@ wait "$sleeper" 2>/dev/null
 open_old_door
 quiet "$sim/stop" --purge || fail "purge"
 ! answers || fail "purge: sshd still answers"
+! legacy_answers || fail "purge: the legacy sshd still answers"
 for u in "${logins[@]}"; do
     ! getent passwd "$u" >/dev/null || fail "purge: the login $u is still there"
 done
@@ -86,6 +91,7 @@ quiet "$sim/stop" --purge || fail "a second purge"
 # start after a purge builds everything again.
 quiet "$sim/start" || fail "start after purge"
 answers || fail "start after purge: sshd does not answer"
+legacy_answers || fail "start after purge: the legacy sshd does not answer"
 all_there "start after purge"
 no_old_door "start after purge"
 echo ok

@@ -95,7 +95,13 @@ TEST_F(ConnectingToSim, LeavesExactlyTheMirrorAndLogsEachStepInOrder) {
         " About To Reconnect PMS",
         "Done Connecting PMS",
         "Done getting data Unloading connecting form and starting main form"};
-    const QStringList log = testsupport::debugLogMessages();
+    // The table pull's and the monitors' connection lines (what each negotiated) come as their
+    // sessions connect, the monitors' whenever their connect ends.
+    QStringList log = testsupport::debugLogMessages();
+    log.removeIf([](const QString& line) {
+        return line.startsWith("wodSFTP1 Connected to ") ||
+               line.startsWith("sshCOLL Connected to ") || line.startsWith("sshPMS Connected to ");
+    });
     qsizetype at = -1;
     for (const QString& line : order) {
         const qsizetype found = log.indexOf(line, at + 1);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -86,13 +87,15 @@ void SimServer::lockForTest() {
     g_lockFd = fd;
 }
 
-bool SimServer::isUp() {
+namespace {
+
+bool listens(int listenPort) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port()));
-    ::inet_pton(AF_INET, host().toLatin1().constData(), &addr.sin_addr);
+    addr.sin_port = htons(static_cast<uint16_t>(listenPort));
+    ::inet_pton(AF_INET, SimServer::host().toLatin1().constData(), &addr.sin_addr);
     bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     if (!up && errno == EINPROGRESS) {
         pollfd pfd{fd, POLLOUT, 0};
@@ -106,6 +109,16 @@ bool SimServer::isUp() {
     return up;
 }
 
+}  // namespace
+
+bool SimServer::isUp() {
+    return listens(port());
+}
+
+bool SimServer::isLegacyUp() {
+    return listens(legacyPort());
+}
+
 QString SimServer::host() {
     return QStringLiteral("127.0.0.1");
 }
@@ -114,6 +127,12 @@ int SimServer::port() {
     bool ok = false;
     const int p = qEnvironmentVariable("QUILLON_SIM_PORT").toInt(&ok);
     return ok && p > 0 && p < 65536 ? p : 2222;
+}
+
+int SimServer::legacyPort() {
+    bool ok = false;
+    const int p = qEnvironmentVariable("QUILLON_SIM_LEGACY_PORT").toInt(&ok);
+    return ok && p > 0 && p < 65536 ? p : 2223;
 }
 
 QString SimServer::shellUser() {
@@ -140,7 +159,16 @@ QStringList SimServer::journal() {
     if (!f.open(QIODevice::ReadOnly)) return {};
     QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    lines.removeIf([](const QString& line) {
+        return line.startsWith(QLatin1String("SHELL ")) && isReadyLine(line.mid(6));
+    });
     return lines;
+}
+
+bool SimServer::isReadyLine(const QString& typed) {
+    static const QRegularExpression readyLine(QStringLiteral("^echo QUILLON-READY-[0-9a-f]+$"));
+    return typed.startsWith(QLatin1String("echo QUILLON")) &&
+           readyLine.match(QString(typed).remove(QStringLiteral("''"))).hasMatch();
 }
 
 void SimServer::clearJournal() {
@@ -276,6 +304,12 @@ void SimServer::configureSite(int index, const QString& homedir) {
     g.g_SiteTailPbxTimeout[index] = QStringLiteral("0");
     g.g_SiteTailPmsTimeout[index] = QStringLiteral("0");
     if (g.g_SiteCount < index + 1) g.g_SiteCount = index + 1;
+}
+
+void SimServer::configureLegacySite(int index, const QString& homedir) {
+    configureSite(index, homedir);
+    if (index >= 0 && index < quillon::kMaxSites)
+        quillon::G().g_SiteSSHPort[index] = QString::number(legacyPort());
 }
 
 void SimTest::SetUp() {

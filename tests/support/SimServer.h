@@ -14,6 +14,10 @@ struct SimServer {
     static bool isUp();  // TCP connect to host():port() works (short time-out)
     static QString host();
     static int port();  // 2222 or $QUILLON_SIM_PORT
+    // The legacy sshd of the same logins and site (sim/start): ssh-rsa host key, SHA-1 key
+    // exchanges, hmac-sha1, CBC ciphers, keyboard-interactive logins only.
+    static bool isLegacyUp();
+    static int legacyPort();  // 2223 or $QUILLON_SIM_LEGACY_PORT
     static QString shellUser();
     static QString shellPassword();
     static QString sftpUser();
@@ -22,8 +26,12 @@ struct SimServer {
     static QString stateDir();
 
     // Journal lines, in order: "SHELL <line>", "CALL <program> <args>", "SUDO <command> <args>"
-    // and "SUDO-SKIPPED <command> <args>".
+    // and "SUDO-SKIPPED <command> <args>" (and the sudo_asks knob's lines). The line every shell
+    // session types to find its first prompt (`echo QUILLON-READY-<n>`, quoted) is left out: it
+    // is the session's own, not the work's.
     static QStringList journal();
+    // Whether a typed line (a SHELL entry's text) is that marker line.
+    static bool isReadyLine(const QString& typed);
     static void clearJournal();
     // The text after "<tag> " of each line with that tag ("SHELL", "SUDO", "SUDO-SKIPPED").
     static QStringList entries(const QString& tag);
@@ -63,6 +71,8 @@ struct SimServer {
     // SSHUser=varneltail, Username=varnel, Password=v, Homedir=homedir, tail files COLL.LOG and
     // pms_trn, time-outs "0", TelnetPort "23"; raises G().g_SiteCount to index+1 when lower.
     static void configureSite(int index, const QString& homedir = siteDir());
+    // The same, reached through the legacy sshd (legacyPort()).
+    static void configureLegacySite(int index, const QString& homedir = siteDir());
 };
 
 inline constexpr const char* kSimDownMessage =
