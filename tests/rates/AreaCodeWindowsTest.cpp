@@ -425,6 +425,12 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"AStoredNameWithAComma",
                   {"1", "617", "555", "Boston, MA", "252", "Intrastate"},
                   [](frmeditAC& f) { f.txtname->setText("Boston"); },
+                  "The stored name \"Boston, MA\" is a value which a change request cannot "
+                  "carry. This line cannot be modified here."},
+        // Beyond what the record cannot carry, the stored name is held to the name's rules.
+        CheckCase{"AStoredNameWithABackslash",
+                  {"1", "617", "555", "Boston\\MA", "252", "Intrastate"},
+                  [](frmeditAC& f) { f.txtname->setText("Boston"); },
                   "The stored name " + kNameChars}));
 
 TEST_F(ModifyTest, AnAcceptedAnswerSaysDataModifiedSendsTheLdReloadAndPullsOnce) {
