@@ -36,9 +36,11 @@ QString missingTableText(const QString& fileName) {
         .arg(fileName);
 }
 
-QList<QStringList> readTableRecords(const QString& path, int columns, QString* problem) {
+QList<QStringList> readTableRecords(const QString& path, int columns, QString* problem,
+                                    QList<MisshapenRecord>* misshapen) {
     QList<QStringList> rows;
     if (problem) problem->clear();
+    if (misshapen) misshapen->clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (problem) *problem = missingTableText(QFileInfo(path).fileName());
@@ -46,9 +48,13 @@ QList<QStringList> readTableRecords(const QString& path, int columns, QString* p
     }
     const QStringList lines = splitTextLines(platform::fromCp1252(file.readAll()));
     rows.reserve(lines.size());
-    for (const QString& line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
         if (line.trimmed().isEmpty()) continue;
         QStringList fields = SplitCsvLine(line);
+        const bool endingComma = fields.size() == columns + 1 && fields.last().isEmpty();
+        if (misshapen && fields.size() != columns && !endingComma)
+            misshapen->append({int(rows.size()), int(i + 1), int(fields.size())});
         if (fields.size() > columns) fields.resize(columns);
         while (fields.size() < columns) fields.append(QString());
         rows.append(std::move(fields));

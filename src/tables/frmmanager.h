@@ -4,10 +4,13 @@
 // it is sorted (HTML, Excel, CSV), and the add and modify forms of the shown table. It reads
 // only the local copies; after a form has closed it shows the table afresh.
 #include <QDialog>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <utility>
 
 class QComboBox;
 class QPushButton;
@@ -60,6 +63,11 @@ private:
     QString askExportName(const QString& proposed, const QString& folder);
 
     int m_index = 3;
+    // The shown table's rows whose line holds another number of fields, by their place in the
+    // file's rows: the line and its fields.
+    QHash<int, std::pair<int, int>> m_misshapen;
+    // The tables whose misshapen lines were told: once per table while the window is open.
+    QSet<int> m_misshapenTold;
 };
 
 }  // namespace quillon
