@@ -62,4 +62,23 @@ QList<QStringList> readTableRecords(const QString& path, int columns, QString* p
     return rows;
 }
 
+QString misshapenLinesText(const QString& fileName, qsizetype count, int columns) {
+    return QStringLiteral(
+               "%1 of %2 %3 another number of fields than the table's %4. They are shown as "
+               "read, which may be cut or shifted, and cannot be modified here.")
+        .arg(count == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(count),
+             fileName, count == 1 ? QStringLiteral("holds") : QStringLiteral("hold"))
+        .arg(columns);
+}
+
+QString misshapenRowText(const QString& fileName, const MisshapenRecord& record, int columns) {
+    return QStringLiteral(
+               "Line %1 of %2 holds %3 fields where the table has %4: this row cannot be "
+               "modified here.")
+        .arg(record.line)
+        .arg(fileName)
+        .arg(record.fields)
+        .arg(columns);
+}
+
 }  // namespace quillon

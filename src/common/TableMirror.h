@@ -34,6 +34,10 @@ struct MisshapenRecord {
 // empty field more, the comma that ends the server's rows, is not another number.
 QList<QStringList> readTableRecords(const QString& path, int columns, QString* problem,
                                     QList<MisshapenRecord>* misshapen = nullptr);
+// What a window showing a table's records tells of its misshapen lines: once per table how
+// many there are, and for a row the user would modify, which line it is.
+QString misshapenLinesText(const QString& fileName, qsizetype count, int columns);
+QString misshapenRowText(const QString& fileName, const MisshapenRecord& record, int columns);
 
 struct TableMirrorResult {
     bool ok = false;

@@ -114,8 +114,7 @@ void frmmanager::Optreporttype_Click(int index) {
     BusyPointer busy(this);
     OrgRows rows = loadOrgRows(table);
     m_misshapen.clear();
-    for (const MisshapenRecord& r : std::as_const(rows.misshapen))
-        m_misshapen.insert(r.record, {r.line, r.fields});
+    for (const MisshapenRecord& r : std::as_const(rows.misshapen)) m_misshapen.insert(r.record, r);
     MSFlexGrid1->load(table.headers, std::move(rows.rows));
     WriteDebugLog(QStringLiteral("Done Loading %1 Grid").arg(table.gridName));
     MSFlexGrid1->AutoSizeGrid();
@@ -123,14 +122,7 @@ void frmmanager::Optreporttype_Click(int index) {
     if (!rows.problem.isEmpty()) tell(rows.problem, platform::Icon::Exclamation);
     if (!m_misshapen.isEmpty() && !m_misshapenTold.contains(m_index)) {
         m_misshapenTold.insert(m_index);
-        tell(QStringLiteral("%1 of %2 %3 another number of fields than the table's %4. They "
-                            "are shown as read, which may be cut or shifted, and cannot be "
-                            "modified here.")
-                 .arg(m_misshapen.size() == 1 ? QStringLiteral("1 line")
-                                              : QStringLiteral("%1 lines").arg(m_misshapen.size()),
-                      table.file, m_misshapen.size() == 1 ? QStringLiteral("holds")
-                                                          : QStringLiteral("hold"))
-                 .arg(table.headers.size()),
+        tell(misshapenLinesText(table.file, m_misshapen.size(), int(table.headers.size())),
              platform::Icon::Exclamation);
     }
 }
@@ -157,12 +149,7 @@ void frmmanager::cmdmodify_Click() {
     // or shift every later field.
     if (const auto it = m_misshapen.constFind(MSFlexGrid1->sourceIndex(row));
         it != m_misshapen.constEnd()) {
-        tell(QStringLiteral("Line %1 of %2 holds %3 fields where the table has %4: this row "
-                            "cannot be modified here.")
-                 .arg(it->first)
-                 .arg(table.file)
-                 .arg(it->second)
-                 .arg(table.headers.size()),
+        tell(misshapenRowText(table.file, *it, int(table.headers.size())),
              platform::Icon::Exclamation);
         return;
     }
