@@ -26,8 +26,8 @@ struct OrgTable {
 const OrgTable& orgTable(int index);
 
 struct OrgRows {
-    QList<QStringList> rows;  // in file order, the key formatted "000#"
-    QString problem;          // for the user: a missing file; empty when it was read
+    QList<QStringList> rows;           // in file order, the key formatted "000#"
+    QString problem;                   // for the user: a missing file; empty when it was read
     QList<MisshapenRecord> misshapen;  // rows whose line holds another number of fields
 };
 

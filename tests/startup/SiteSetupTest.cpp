@@ -95,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"homedir", "/usr/varnel'", "Invalid HomeDir."},
         FieldCase{"homedir", "", "Invalid HomeDir."},
         FieldCase{"homedir", "/usr/v\u00e4rnel", "Invalid HomeDir.\r\nThe HomeDir may not hold"},
-        FieldCase{"port", " 2222 ", nullptr},
-        FieldCase{"port", "0", "Invalid SSH Port."},
+        FieldCase{"port", " 2222 ", nullptr}, FieldCase{"port", "0", "Invalid SSH Port."},
         FieldCase{"port", "65536", "Invalid SSH Port."},
         FieldCase{"port", "22;id", "Invalid SSH Port."}, FieldCase{"port", "", "Invalid SSH Port."},
         FieldCase{"ip", "   ", "Invalid IP Address."}));

@@ -38,8 +38,9 @@ TEST(SelectionTableTest, AGroupOnSeveralLinesIsListedOnceWithItsFirstName) {
 // else it holds.
 TEST(SelectionTableTest, ALineWithoutAKeyIsNotListed) {
     testsupport::TempHome home;
-    home.write("ext.csv", "1001,Front Desk\r\n,,,,,,,\r\n,Nameless\r\n  ,Blank key\r\n,\r\n"
-                          "1002,Night\r\n");
+    home.write("ext.csv",
+               "1001,Front Desk\r\n,,,,,,,\r\n,Nameless\r\n  ,Blank key\r\n,\r\n"
+               "1002,Night\r\n");
     const QString path = home.file("ext.csv");
     for (const bool formatted : {true, false}) {
         for (const KeyRepeats repeats : {KeyRepeats::EachLine, KeyRepeats::FirstLineOnly}) {
