@@ -205,9 +205,9 @@ TEST(RecordValues, AStoredValueGoesOnlyWhereItsFieldCanCarryIt) {
         bool bare;
         bool quoted;
     } cases[] = {
-        {"1000.00", true, true},      {"5.00-", true, true}, {"Smith; J", true, true},
-        {"1,000.00", false, true},    {"Smith, J", false, true}, {"say \"hi\"", false, false},
-        {"\"", false, false},         {"", true, true},
+        {"1000.00", true, true},   {"5.00-", true, true},     {"Smith; J", true, true},
+        {"1,000.00", false, true}, {"Smith, J", false, true}, {"say \"hi\"", false, false},
+        {"\"", false, false},      {"", true, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(storedValueProblem("Credit", c.value, RecordField::Bare).isEmpty(), c.bare)

@@ -559,6 +559,7 @@ const WaitRow kRows[] = {
     {"AreaCodeTable",
      [](Env& env) -> QWidget* {
          FakeSite::addServerTables(env.server);
+         env.prompter.ok();  // the stand-in ld table's line of two fields, told on opening
          return new frmac;
      },
      holdFetch(FakeSite::folder() + "/ld.csv"), [](QWidget* w) { as<frmac>(w)->Form_Load(); },

@@ -290,13 +290,12 @@ INSTANTIATE_TEST_SUITE_P(
                    modifyForm<feditdpt>({"0100", "Front Office", "3\""}),
                    [](ChangeForm& f) { pick(list(f, "cboDivision"), "0003 Operations"); },
                    "Division Number", "3\""},
-        StoredCase{"DepartmentNameWithAQuote",
-                   modifyForm<feditdpt>({"0100", "Front \"O\"", "3"}),
+        StoredCase{"DepartmentNameWithAQuote", modifyForm<feditdpt>({"0100", "Front \"O\"", "3"}),
                    [](ChangeForm& f) { box(f, "txtdptname")->setText("Front O"); },
                    "Department Name", "Front \"O\""},
         StoredCase{"DivisionNameWithAQuote", modifyForm<fEditDiv>({"0003", "Ops \"N\""}),
-                   [](ChangeForm& f) { box(f, "txtDivName")->setText("Ops N"); },
-                   "Division Name", "Ops \"N\""},
+                   [](ChangeForm& f) { box(f, "txtDivName")->setText("Ops N"); }, "Division Name",
+                   "Ops \"N\""},
         StoredCase{"LineTypeWithAComma", modifyForm<feditline>({"0005", "12", "1,1"}),
                    [](ChangeForm& f) { pick(list(f, "cbolt1"), "0001 Administrative"); },
                    "Line Type Number", "1,1"},
@@ -304,14 +303,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ChangeForm& f) { pick(list(f, "cboext"), "0012 Front Desk"); },
                    "Extension Number", "1\"2"},
         StoredCase{"AreaCodeStoredNameWithAComma",
-                   modifyForm<frmeditAC>(
-                       {"1", "617", "555", "Boston, MA", "252", "Intrastate"}),
+                   modifyForm<frmeditAC>({"1", "617", "555", "Boston, MA", "252", "Intrastate"}),
                    [](ChangeForm& f) { box(f, "txtname")->setText("Boston"); }, "name",
                    "Boston, MA"},
         // A quoted name carries a comma: the old half goes as stored.
         StoredCase{"DivisionNameWithACommaIsCarried", modifyForm<fEditDiv>({"0003", "Ops, N"}),
-                   [](ChangeForm& f) { box(f, "txtDivName")->setText("Ops N"); }, nullptr,
-                   nullptr, "1,mod,div,0003,\"Ops, N\",0003,\"Ops N\""}),
+                   [](ChangeForm& f) { box(f, "txtDivName")->setText("Ops N"); }, nullptr, nullptr,
+                   "1,mod,div,0003,\"Ops, N\",0003,\"Ops N\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Shown and active, every change form has the focus on its first field that takes input, as the

@@ -189,11 +189,11 @@ TEST_F(ManagerTest, LinesOfAnotherFieldCountAreToldOnceAndNeverModified) {
     QByteArray longLine = "1003,Long";
     for (int i = 0; i < 198; ++i) longLine += ",0";
     home.write("North/Bats/ext.csv",
-               "0012,Front Desk,100,12.50,0.00,2.00,148,\r\n"   // line 1: eight and the comma
-               "1001,Smith, J,100,1.00,0.00,0.00,5,0\r\n"       // line 2: one field too many
+               "0012,Front Desk,100,12.50,0.00,2.00,148,\r\n"  // line 1: eight and the comma
+               "1001,Smith, J,100,1.00,0.00,0.00,5,0\r\n"      // line 2: one field too many
                "\r\n" +
-                   longLine + "\r\n" +                          // line 4: 200 fields
-                   "1004,Short\r\n"                             // line 5: two fields
+                   longLine + "\r\n" +  // line 4: 200 fields
+                   "1004,Short\r\n"     // line 5: two fields
                    "1005,Kept,100,1,2,3,4,5\r\n");
     frmmanager m;
     m.show();
@@ -215,12 +215,15 @@ TEST_F(ManagerTest, LinesOfAnotherFieldCountAreToldOnceAndNeverModified) {
         const char* name;
         const char* told;  // nullptr: the form opens
     } picks[] = {
-        {"Smith", "Line 2 of ext.csv holds 9 fields where the table has 8: this row cannot be "
-                  "modified here."},
-        {"Long", "Line 4 of ext.csv holds 200 fields where the table has 8: this row cannot be "
-                 "modified here."},
-        {"Short", "Line 5 of ext.csv holds 2 fields where the table has 8: this row cannot be "
-                  "modified here."},
+        {"Smith",
+         "Line 2 of ext.csv holds 9 fields where the table has 8: this row cannot be "
+         "modified here."},
+        {"Long",
+         "Line 4 of ext.csv holds 200 fields where the table has 8: this row cannot be "
+         "modified here."},
+        {"Short",
+         "Line 5 of ext.csv holds 2 fields where the table has 8: this row cannot be "
+         "modified here."},
         {"Front Desk", nullptr},
         {"Kept", nullptr},
     };
