@@ -134,4 +134,15 @@ QString amountProblem(const QString& field, const QString& text) {
         .arg(field);
 }
 
+QString storedValueProblem(const QString& field, const QString& value, RecordField where) {
+    const bool carried = !value.contains(QLatin1Char('"')) &&
+                         (where == RecordField::Quoted || !value.contains(QLatin1Char(',')));
+    if (carried) return {};
+    const QString held = field.isEmpty()
+                             ? QStringLiteral("The stored row holds the value \"%1\",").arg(value)
+                             : QStringLiteral("The stored %1 \"%2\" is a value").arg(field, value);
+    return held + QStringLiteral(
+                      " which a change request cannot carry. This line cannot be modified here.");
+}
+
 }  // namespace quillon

@@ -90,4 +90,14 @@ QString nameProblem(const QString& field, const QString& text);
 QString keyProblem(const QString& field, const QString& text);
 QString amountProblem(const QString& field, const QString& text);
 
+// How a field stands in a record: its bare value between the commas, or a text in double
+// quotes.
+enum class RecordField { Bare, Quoted };
+// The check of a stored value that goes back into a record as it is (an old value, a value
+// left as stored), which no other check has passed: empty when that field of the record can
+// carry it. A bare field cannot carry a comma (the server would read every later field
+// shifted) or a double quote (it would read a quoted text); a quoted text cannot carry a double
+// quote. The message names the field, or only the value when field is empty.
+QString storedValueProblem(const QString& field, const QString& value, RecordField where);
+
 }  // namespace quillon

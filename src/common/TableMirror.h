@@ -19,10 +19,25 @@ QString siteTableFile(const QString& siteName, const QString& fileName);
 // What the user is told when a window finds a table file missing.
 QString missingTableText(const QString& fileName);
 
+// A record whose line holds another number of fields than its table has: what is shown of it
+// is cut, padded or shifted, and must never go back to the server as stored.
+struct MisshapenRecord {
+    int record = 0;  // its index among the records read
+    int line = 0;    // its line in the file, from 1
+    int fields = 0;  // the fields the line holds
+};
+
 // The records of a mirror table file: one per line that holds anything (CR LF or LF ends,
 // Windows-1252), split as CSV, every field as read, each cut or padded with empty fields to
 // `columns`. *problem is missingTableText() when the file cannot be read, else empty.
-QList<QStringList> readTableRecords(const QString& path, int columns, QString* problem);
+// *misshapen (when given) lists the records of another number of fields than `columns`; one
+// empty field more, the comma that ends the server's rows, is not another number.
+QList<QStringList> readTableRecords(const QString& path, int columns, QString* problem,
+                                    QList<MisshapenRecord>* misshapen = nullptr);
+// What a window showing a table's records tells of its misshapen lines: once per table how
+// many there are, and for a row the user would modify, which line it is.
+QString misshapenLinesText(const QString& fileName, qsizetype count, int columns);
+QString misshapenRowText(const QString& fileName, const MisshapenRecord& record, int columns);
 
 struct TableMirrorResult {
     bool ok = false;

@@ -136,11 +136,12 @@ bool Reports::getreportfilelist(const QString&) {
         // The shell is already there; the system changes to the folder once more all the same.
         m_shell->changeFolder(serverFolder());
     }
-    QString error;
-    if (!fetchRemoteFile(filesRequestForSite(siteIndex()), remote, unixList, &error)) {
+    if (const ServerFailure failure = fetchFile(filesRequestForSite(siteIndex()), remote, unixList);
+        !failure.ok()) {
+        if (toldCancelledWait(QStringLiteral("The list of reports"), failure)) return false;
         tell(QStringLiteral("The list of reports could not be brought back from the "
                             "server.\r\n\r\n") +
-                 error,
+                 failure.text,
              platform::Icon::Critical, titles::kVarnelReports);
         return false;
     }
@@ -176,15 +177,15 @@ void Reports::lstDivision_DblClick() {
     removeEverySpelling(siteFolder, name);
     // The listed report of the listed folder, not a report of that name elsewhere.
     const QString remote = serverFolder() + QLatin1Char('/') + name;
-    QString error;
-    const bool fetched = fetchRemoteFile(filesRequestForSite(index), remote, fetchedPath, &error);
+    const ServerFailure failure = fetchFile(filesRequestForSite(index), remote, fetchedPath);
     lstDivision->setEnabled(true);
     busy.release();
     // One opening brings back one report; the rest goes on without the window.
     reject();
 
-    if (!fetched) {
-        tellNotBroughtBack(remote, error);
+    if (!failure.ok()) {
+        if (!toldCancelledWait(QStringLiteral("Fetching the report"), failure))
+            tellNotBroughtBack(remote, failure.text);
         return;
     }
     WriteDebugLog(QStringLiteral("STARTING RENAME"));

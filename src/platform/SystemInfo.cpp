@@ -1,6 +1,7 @@
 #include "platform/SystemInfo.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -15,7 +16,8 @@ QString g_nameOverride;
 }  // namespace
 
 QString SystemInfo::computerNameFrom(const QString& hostName) {
-    QString name = hostName.section(QLatin1Char('.'), 0, 0).toUpper();
+    const QString shortName = hostName.section(QLatin1Char('.'), 0, 0).toUpper();
+    QString name = shortName;
     for (QChar& c : name) {
         const bool ok = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
                         (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
@@ -25,9 +27,17 @@ QString SystemInfo::computerNameFrom(const QString& hostName) {
     // leading '-' would be read as an option.
     qsizetype dashes = 0;
     while (dashes < name.size() && name.at(dashes) == QLatin1Char('-')) ++dashes;
-    name = name.mid(dashes).left(15);
-    if (name.isEmpty()) name = QStringLiteral("PC");
-    return name;
+    name = name.mid(dashes);
+    if (shortName.isEmpty()) return QStringLiteral("PC");
+    if (name == shortName && name.size() <= 15) return name;
+    // Cutting and replacing make different hosts one name ("accounting-pc-01" and "-02",
+    // "o'brien" and "o brien"), and two PCs of one site would then share their files on the
+    // server: a name that had to change keeps its first characters and a digest of the whole.
+    const QByteArray digest =
+        QCryptographicHash::hash(shortName.toUtf8(), QCryptographicHash::Sha256).toHex().toUpper();
+    QString start = name.left(9);
+    if (start.isEmpty()) start = QStringLiteral("PC");
+    return start + QString::fromLatin1(digest.left(6));
 }
 
 QString SystemInfo::computerName() {

@@ -6,8 +6,10 @@ namespace platform {
 class SystemInfo {
 public:
     // The computer name as it goes into file names on the server: the host name up to its
-    // first dot, upper-case, any other character as '-', leading '-' dropped, at most 15
-    // characters of A-Z 0-9 and '-'; "PC" when nothing is left.
+    // first dot, upper-case. A name of at most 15 characters of A-Z 0-9 and '-' that does not
+    // start with '-' is kept as it is; any other becomes its first characters (other
+    // characters as '-', leading '-' dropped, "PC" when none is left) and six hex digits of a
+    // digest of the whole, at most 15 characters. "PC" for an empty name.
     static QString computerName();
     static QString computerNameFrom(const QString& hostName);
     // Overrides the host name (tests, or a machine whose name is not wanted on the server).

@@ -116,11 +116,8 @@ QString PriceModifyForm::firstProblem() {
     // A stored value that would shift the record's fields (or steer the server's reader).
     for (const QStringList* row : {&m_line.rateFields, &m_line.calcFields})
         for (const QString& v : *row)
-            if (v.contains(QLatin1Char(',')) || v.contains(QLatin1Char('"')))
-                return QStringLiteral(
-                           "The stored row holds the value \"%1\", which a change request "
-                           "cannot carry. This line cannot be modified here.")
-                    .arg(v);
+            if (QString p = storedValueProblem(QString(), v, RecordField::Bare); !p.isEmpty())
+                return p;
     return {};
 }
 

@@ -78,16 +78,17 @@ std::optional<QString> rateForChoice(const QList<RateChoice>& choices, const QSt
     return std::nullopt;
 }
 
-QList<QStringList> LdTables::loadLd(QString* problem) {
+QList<QStringList> LdTables::loadLd(QString* problem, QList<MisshapenRecord>* misshapen) {
     const QString site = SiteContext::current().name();
-    return readTableRecords(siteTableFile(site, QStringLiteral("ld.csv")), kLdFields, problem);
+    return readTableRecords(siteTableFile(site, QStringLiteral("ld.csv")), kLdFields, problem,
+                            misshapen);
 }
 
 LdTables LdTables::load() {
     const QString site = SiteContext::current().name();
     LdTables t;
     QString problem;
-    t.ld = loadLd(&problem);
+    t.ld = loadLd(&problem, &t.ldMisshapen);
     if (!problem.isEmpty()) t.problems << problem;
     t.rate =
         readTableRecords(siteTableFile(site, QStringLiteral("rate.csv")), kRateFields, &problem);

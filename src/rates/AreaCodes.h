@@ -3,6 +3,8 @@
 // calc rows a rate number names (looked up by their row-number field, never by line), the
 // filter of the area-code window, the rate choices of the modify and add forms and their
 // records. No widgets.
+#include "common/TableMirror.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,10 +44,12 @@ struct LdTables {
     QList<QStringList> rate;
     QList<QStringList> calc;
     QStringList problems;  // for the user: files missing
+    // The ld records whose line holds another number of fields: never modified.
+    QList<MisshapenRecord> ldMisshapen;
 
     // The current site's files.
     static LdTables load();
-    static QList<QStringList> loadLd(QString* problem);
+    static QList<QStringList> loadLd(QString* problem, QList<MisshapenRecord>* misshapen = nullptr);
 };
 
 // A grid row of the LD table from an ld.csv record: key, area code, prefix, location, rate

@@ -30,10 +30,18 @@ namespace {
 constexpr int kKeyColumn = 0;
 constexpr int kRateNumberColumn = 4;
 
-QList<QStringList> gridRows(const QList<QStringList>& records, const LdFilter& filter) {
+const QString kLdFile = QStringLiteral("ld.csv");
+
+// The rows the filter keeps, and in `records` the index of each one's record.
+QList<QStringList> gridRows(const QList<QStringList>& ld, const LdFilter& filter,
+                            QList<int>* records) {
     QList<QStringList> rows;
-    for (const QStringList& r : records)
-        if (filter.keeps(r)) rows << ldGridRow(r);
+    records->clear();
+    for (qsizetype i = 0; i < ld.size(); ++i) {
+        if (!filter.keeps(ld[i])) continue;
+        rows << ldGridRow(ld[i]);
+        *records << int(i);
+    }
     return rows;
 }
 }  // namespace
@@ -119,11 +127,19 @@ void frmac::Form_Load() {
     if (tellFailedPull(pulled) == PullTold::Cancelled) return;
     if (!m_tables.problems.isEmpty())
         tell(m_tables.problems.join(QStringLiteral("\r\n")), platform::Icon::Exclamation);
+    tellMisshapen();
+}
+
+void frmac::tellMisshapen() {
+    if (m_tables.ldMisshapen.isEmpty() || m_misshapenTold) return;
+    m_misshapenTold = true;
+    tell(misshapenLinesText(kLdFile, m_tables.ldMisshapen.size(), LdTables::kLdFields),
+         platform::Icon::Exclamation);
 }
 
 void frmac::loadLdGrid(const LdFilter& filter) {
     BusyPointer busy(this);
-    MSFlexGrid1->load(kLdHeaders, gridRows(m_tables.ld, filter));
+    MSFlexGrid1->load(kLdHeaders, gridRows(m_tables.ld, filter, &m_gridRecords));
     MSFlexGrid1->AutoSizeGrid();
     MSFlexGrid1->setColumnHidden(kKeyColumn, true);
     MSFlexGrid1->setColumnHidden(kRateNumberColumn, true);
@@ -133,10 +149,11 @@ void frmac::cmdFilter_Click() {
     WriteDebugLog(QStringLiteral("Loading LD Grid"));
     // The file as it stands now: the modify form's closing has pulled it again.
     QString problem;
-    m_tables.ld = LdTables::loadLd(&problem);
+    m_tables.ld = LdTables::loadLd(&problem, &m_tables.ldMisshapen);
     loadLdGrid(
         {chkAreaCode->isChecked(), txtareacode->text(), chkPrefix->isChecked(), txtprefix->text()});
     if (!problem.isEmpty()) tell(problem, platform::Icon::Exclamation);
+    tellMisshapen();
 }
 
 void frmac::chkAreaCode_Click() {
@@ -151,6 +168,13 @@ void frmac::chkPrefix_Click() {
 
 void frmac::MSFlexGrid1_DblClick(int row) {
     if (row < 1 || row > MSFlexGrid1->dataRows()) return;
+    // Its cells are not the stored fields, which the form would send back as stored.
+    const int record = m_gridRecords.value(MSFlexGrid1->sourceIndex(row), -1);
+    for (const MisshapenRecord& m : std::as_const(m_tables.ldMisshapen)) {
+        if (m.record != record) continue;
+        tell(misshapenRowText(kLdFile, m, LdTables::kLdFields), platform::Icon::Exclamation);
+        return;
+    }
     G().g_SelectedRow = row;
     MSFlexGrid1->setCurrentRow(row);
     // The rate and calc rows the row's rate number leads to, by their row numbers.

@@ -53,8 +53,13 @@ protected:
 
 private:
     void loadLdGrid(const LdFilter& filter);
+    // Tells the ld table's misshapen lines, once while the window is open.
+    void tellMisshapen();
 
     LdTables m_tables;
+    // The ld record each row of the grid was loaded from.
+    QList<int> m_gridRecords;
+    bool m_misshapenTold = false;
 };
 
 }  // namespace quillon

@@ -98,15 +98,24 @@ QString frmeditAC::firstProblem() {
     if (txtprefix->text().isEmpty()) return QStringLiteral("You must enter a prefix");
     if (txtname->text().isEmpty()) return QStringLiteral("You must enter a Name");
     if (cborate->currentText().isEmpty()) return QStringLiteral("You must select a rate");
-    const std::pair<QString, QLineEdit*> values[] = {
-        {QStringLiteral("Name"), txtname},
-        {QStringLiteral("stored name"), txtnameold},
-        {QStringLiteral("Area Code"), txtareacodeold},
-        {QStringLiteral("Prefix"), txtprefixold},
-        {QStringLiteral("stored rate"), txtrateold},
+    if (QString p = nameProblem(QStringLiteral("Name"), txtname->text()); !p.isEmpty()) return p;
+    // The stored values go back bare as they are, when the record can carry them; what else
+    // they hold is refused as in a typed name.
+    const struct {
+        QString field;  // as the stored-value refusal names it
+        QString label;  // as the name check names it
+        QLineEdit* box;
+    } stored[] = {
+        {QStringLiteral("name"), QStringLiteral("stored name"), txtnameold},
+        {QStringLiteral("Area Code"), QStringLiteral("Area Code"), txtareacodeold},
+        {QStringLiteral("Prefix"), QStringLiteral("Prefix"), txtprefixold},
+        {QStringLiteral("rate"), QStringLiteral("stored rate"), txtrateold},
     };
-    for (const auto& [label, b] : values)
-        if (QString p = nameProblem(label, b->text()); !p.isEmpty()) return p;
+    for (const auto& v : stored) {
+        if (QString p = storedValueProblem(v.field, v.box->text(), RecordField::Bare); !p.isEmpty())
+            return p;
+        if (QString p = nameProblem(v.label, v.box->text()); !p.isEmpty()) return p;
+    }
     if (chosenRate().isEmpty())
         return QStringLiteral("The rate of this row is not known: choose a rate from the list.");
     return {};

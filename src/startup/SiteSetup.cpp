@@ -63,12 +63,24 @@ std::optional<QString> siteTextProblem(const NewSiteEntry& e) {
     return std::nullopt;
 }
 
+std::optional<QString> homedirTextProblem(const QString& homedir) {
+    for (const QChar c : homedir)
+        if (c.unicode() > 0x7f)
+            return QStringLiteral(
+                       "Invalid HomeDir.\r\nThe HomeDir may not hold \"%1\" or another character "
+                       "beyond plain ASCII: the server's shell and its file transfer would take it "
+                       "for different folders.")
+                .arg(c);
+    return std::nullopt;
+}
+
 std::optional<QString> newSiteFieldProblem(const NewSiteEntry& e) {
     if (const auto problem = siteTextProblem(e)) return problem;
     if (blankTrimmed(e.ipAddress).isEmpty()) return QStringLiteral("Invalid IP Address.");
     if (!isValidPort(blankTrimmed(e.sshPort)))
         return QStringLiteral(
             "Invalid SSH Port.\r\nThe SSH Port must be a number from 1 to 65535.");
+    if (const auto problem = homedirTextProblem(e.homedir)) return problem;
     if (!isSafeServerPath(e.homedir))
         return QStringLiteral(
             "Invalid HomeDir.\r\nThe HomeDir must be an absolute folder on the server, made of "

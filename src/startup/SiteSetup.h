@@ -37,6 +37,10 @@ bool isSafeSiteFolderName(const QString& name);
 // nullopt when all can. The login and the folder go into sudo lines unquoted, so they must be
 // a plain account name and a plain absolute path.
 std::optional<QString> newSiteFieldProblem(const NewSiteEntry& entry);
+// A HomeDir holding a character beyond ASCII: shell lines carry it as one Windows-1252 byte and
+// file-transfer paths as UTF-8, so the two would name different folders. Told as its own
+// refusal by New Site and Modify Site; nullopt for a HomeDir of ASCII alone.
+std::optional<QString> homedirTextProblem(const QString& homedir);
 // The first field holding a character without a Windows-1252 code, which neither the
 // configuration file nor the server's text can hold: told naming the field.
 std::optional<QString> siteTextProblem(const NewSiteEntry& entry);

@@ -342,6 +342,10 @@ void fSites::cmdmodify_Click() {
         tell(*problem, platform::Icon::Exclamation, titles::kConfigureSites);
         return;
     }
+    if (const auto problem = homedirTextProblem(txthomedir->text())) {
+        tell(*problem, platform::Icon::Exclamation, titles::kConfigureSites);
+        return;
+    }
     cmdNewSite->setEnabled(true);
     const bool go =
         ask(QStringLiteral("Changing these values could cause your Network GUI to become "

@@ -54,9 +54,12 @@ feditdpt::feditdpt(const QStringList& row, QWidget* parent)
     txtdptname = nameBox(QStringLiteral("txtdptname"), kName);
     txtdptnumber->setText(row.value(0));
     txtdptname->setText(row.value(1));
-    txtdptnumberold = oldBox(QStringLiteral("txtdptnumberold"), row.value(0));
-    txtdptnameold = oldBox(QStringLiteral("txtdptnameold"), row.value(1));
-    txtdivnumberold = oldBox(QStringLiteral("txtdivnumberold"), row.value(2));
+    txtdptnumberold =
+        oldBox(QStringLiteral("txtdptnumberold"), row.value(0), kNumber, RecordField::Bare);
+    txtdptnameold =
+        oldBox(QStringLiteral("txtdptnameold"), row.value(1), kName, RecordField::Quoted);
+    txtdivnumberold =
+        oldBox(QStringLiteral("txtdivnumberold"), row.value(2), kDivision, RecordField::Bare);
     // The one change form whose dots do not run from its load.
     tmrreport->stop();
     divisions = pickList(QStringLiteral("cboDivision"), QStringLiteral("cboDivisionhidden"),

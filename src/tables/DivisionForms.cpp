@@ -49,8 +49,10 @@ fEditDiv::fEditDiv(const QStringList& row, QWidget* parent)
     txtDivName = nameBox(QStringLiteral("txtDivName"), kName);
     txtdivnumber->setText(row.value(0));
     txtDivName->setText(row.value(1));
-    txtdivnumberold = oldBox(QStringLiteral("txtdivnumberold"), row.value(0));
-    txtDivNameold = oldBox(QStringLiteral("txtDivNameold"), row.value(1));
+    txtdivnumberold =
+        oldBox(QStringLiteral("txtdivnumberold"), row.value(0), kNumber, RecordField::Bare);
+    txtDivNameold =
+        oldBox(QStringLiteral("txtDivNameold"), row.value(1), kName, RecordField::Quoted);
 }
 
 QString fEditDiv::firstProblem() {

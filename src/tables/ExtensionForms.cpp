@@ -81,14 +81,25 @@ feditext::feditext(const QStringList& row, QWidget* parent)
     const std::array<QLineEdit*, 5> amounts{txtequipment, txtcredit, txtoverhead, txttotal,
                                             txtother};
     for (int i = 0; i < 5; ++i) showStored(amounts[i], row.value(3 + i));
-    txtextnumberold = oldBox(QStringLiteral("txtextnumberold"), row.value(0));
-    txtextnameold = oldBox(QStringLiteral("txtextnameold"), row.value(1));
-    txtdptnumberold = oldBox(QStringLiteral("txtdptnumberold"), row.value(2));
-    txtequipmentold = oldBox(QStringLiteral("txtequipmentold"), row.value(3));
-    txtcreditold = oldBox(QStringLiteral("txtcreditold"), row.value(4));
-    txtoverheadold = oldBox(QStringLiteral("txtoverheadold"), row.value(5));
-    txttotalold = oldBox(QStringLiteral("txttotalold"), row.value(6));
-    txtotherold = oldBox(QStringLiteral("txtotherold"), row.value(7));
+    // The old row as the record carries it: the name quoted, every other field bare.
+    const struct {
+        QLineEdit** box;
+        const char* name;
+        const char* label;
+        RecordField where;
+    } olds[] = {
+        {&txtextnumberold, "txtextnumberold", "Extension Number", RecordField::Bare},
+        {&txtextnameold, "txtextnameold", "Extension Name", RecordField::Quoted},
+        {&txtdptnumberold, "txtdptnumberold", "Department Number", RecordField::Bare},
+        {&txtequipmentold, "txtequipmentold", "Equipment Cost", RecordField::Bare},
+        {&txtcreditold, "txtcreditold", "Credit", RecordField::Bare},
+        {&txtoverheadold, "txtoverheadold", "Overhead", RecordField::Bare},
+        {&txttotalold, "txttotalold", "Total Usage", RecordField::Bare},
+        {&txtotherold, "txtotherold", "Other", RecordField::Bare},
+    };
+    for (int i = 0; i < 8; ++i)
+        *olds[i].box = oldBox(QString::fromLatin1(olds[i].name), row.value(i),
+                              QString::fromLatin1(olds[i].label), olds[i].where);
     departments->preselect(row.value(2));
 }
 

@@ -55,9 +55,12 @@ feditline::feditline(const QStringList& row, QWidget* parent)
     setObjectName(QStringLiteral("feditline"));
     txtlinenumber = keyBox(QStringLiteral("txtlinenumber"), kNumber, false);
     txtlinenumber->setText(row.value(0));
-    txtlinenumberold = oldBox(QStringLiteral("txtlinenumberold"), row.value(0));
-    txtextnumberold = oldBox(QStringLiteral("txtextnumberold"), row.value(1));
-    txtlinetypeold = oldBox(QStringLiteral("txtlinetypeold"), row.value(2));
+    txtlinenumberold =
+        oldBox(QStringLiteral("txtlinenumberold"), row.value(0), kNumber, RecordField::Bare);
+    txtextnumberold =
+        oldBox(QStringLiteral("txtextnumberold"), row.value(1), kExtension, RecordField::Bare);
+    txtlinetypeold =
+        oldBox(QStringLiteral("txtlinetypeold"), row.value(2), kLineType, RecordField::Bare);
     extensions = pickList(QStringLiteral("cboext"), QStringLiteral("cboexthidden"), kExtension);
     lineTypes = pickList(QStringLiteral("cbolt1"), QStringLiteral("cbolthidden"), kLineType);
     fill(lineTypes, QStringLiteral("lt.csv"));

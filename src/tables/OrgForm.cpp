@@ -75,10 +75,12 @@ void OrgForm::fill(KeyedPickList* list, const QString& table) {
     entries.tellProblem();
 }
 
-QLineEdit* OrgForm::oldBox(const QString& name, const QString& value) {
+QLineEdit* OrgForm::oldBox(const QString& name, const QString& value, const QString& label,
+                           RecordField where) {
     auto* box = new QLineEdit(value, this);
     box->setObjectName(name);
     addHidden(box);
+    m_old << Old{box, fieldName(label), where};
     return box;
 }
 
@@ -100,13 +102,19 @@ QString OrgForm::valueProblem() const {
                 problem = nameProblem(c.label, text);
                 break;
             case Kind::Amount:
-                // A value left as stored goes back as it is, whatever its spelling.
-                if (auto* box = qobject_cast<QLineEdit*>(c.field); box && holdsStored(box)) break;
-                problem = amountProblem(c.label, text);
+                // A value left as stored goes back as it is, whatever its spelling, if the
+                // record can carry it.
+                if (auto* box = qobject_cast<QLineEdit*>(c.field); box && holdsStored(box))
+                    problem = storedValueProblem(c.label, text, RecordField::Bare);
+                else
+                    problem = amountProblem(c.label, text);
                 break;
         }
         if (!problem.isEmpty()) return problem;
     }
+    for (const Old& old : m_old)
+        if (QString p = storedValueProblem(old.label, old.box->text(), old.where); !p.isEmpty())
+            return p;
     return {};
 }
 

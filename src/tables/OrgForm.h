@@ -4,6 +4,7 @@
 // pick list of a mirror table with its key twin, the hidden boxes of the old values), the checks
 // of the values a record carries, and the table index the manager reloads after them.
 #include "changes/ChangeForm.h"
+#include "changes/ChangeRequest.h"
 
 #include <QList>
 #include <QString>
@@ -35,11 +36,15 @@ protected:
                             const QString& table = QString());
     // Fills the list from the table; a missing table (or lines without a name) is told.
     static void fill(KeyedPickList* list, const QString& table);
-    // A box that keeps a value as loaded and is never shown.
-    QLineEdit* oldBox(const QString& name, const QString& value);
+    // A box that keeps a value as loaded and is never shown; the record carries it as it is,
+    // as a field of the kind `where`, and the field's label names it in a refusal.
+    QLineEdit* oldBox(const QString& name, const QString& value, const QString& label,
+                      RecordField where);
 
     // The checks of the values that go into the record, in the order of the fields: names,
-    // keys (a pick list's key too) and amounts; the message of the first that fails.
+    // keys (a pick list's key too) and amounts (one left as stored by what the record can
+    // carry), then the old values by what the record can carry; the message of the first that
+    // fails.
     QString valueProblem() const;
 
     QList<QWidget*> inputFields() const override { return m_inputs; }
@@ -55,6 +60,12 @@ private:
 
     QList<QWidget*> m_inputs;
     QList<Checked> m_checked;
+    struct Old {
+        const QLineEdit* box;
+        QString label;
+        RecordField where;
+    };
+    QList<Old> m_old;
     QList<KeyedPickList*> m_lists;
 };
 

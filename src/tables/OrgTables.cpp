@@ -54,7 +54,7 @@ const OrgTable& orgTable(int index) {
 
 OrgRows readOrgRows(const QString& path, int columns) {
     OrgRows out;
-    out.rows = readTableRecords(path, columns, &out.problem);
+    out.rows = readTableRecords(path, columns, &out.problem, &out.misshapen);
     for (QStringList& fields : out.rows) fields[0] = formatKey(fields[0]);
     return out;
 }

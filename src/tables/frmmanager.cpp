@@ -113,11 +113,18 @@ void frmmanager::Optreporttype_Click(int index) {
     WriteDebugLog(QStringLiteral("Loading %1 Grid").arg(table.gridName));
     BusyPointer busy(this);
     OrgRows rows = loadOrgRows(table);
+    m_misshapen.clear();
+    for (const MisshapenRecord& r : std::as_const(rows.misshapen)) m_misshapen.insert(r.record, r);
     MSFlexGrid1->load(table.headers, std::move(rows.rows));
     WriteDebugLog(QStringLiteral("Done Loading %1 Grid").arg(table.gridName));
     MSFlexGrid1->AutoSizeGrid();
     busy.release();
     if (!rows.problem.isEmpty()) tell(rows.problem, platform::Icon::Exclamation);
+    if (!m_misshapen.isEmpty() && !m_misshapenTold.contains(m_index)) {
+        m_misshapenTold.insert(m_index);
+        tell(misshapenLinesText(table.file, m_misshapen.size(), int(table.headers.size())),
+             platform::Icon::Exclamation);
+    }
 }
 
 void frmmanager::openForm(const QString& window, const QStringList& row) {
@@ -137,8 +144,16 @@ void frmmanager::cmdadd_Click() {
 void frmmanager::cmdmodify_Click() {
     const int row = MSFlexGrid1->currentRow();
     if (row == 0) return;
-    G().g_SelectedRow = row;
     const OrgTable& table = orgTable(m_index);
+    // Its cells are not the stored fields: sent back as stored, they would change another row
+    // or shift every later field.
+    if (const auto it = m_misshapen.constFind(MSFlexGrid1->sourceIndex(row));
+        it != m_misshapen.constEnd()) {
+        tell(misshapenRowText(table.file, *it, int(table.headers.size())),
+             platform::Icon::Exclamation);
+        return;
+    }
+    G().g_SelectedRow = row;
     WriteDebugLog(table.editLog);
     openForm(table.editForm, MSFlexGrid1->rowCells(row));
 }

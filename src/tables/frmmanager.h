@@ -3,7 +3,11 @@
 // extensions, departments, divisions) from the table mirror in a sortable grid, its export as
 // it is sorted (HTML, Excel, CSV), and the add and modify forms of the shown table. It reads
 // only the local copies; after a form has closed it shows the table afresh.
+#include "common/TableMirror.h"
+
 #include <QDialog>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +64,11 @@ private:
     QString askExportName(const QString& proposed, const QString& folder);
 
     int m_index = 3;
+    // The shown table's rows whose line holds another number of fields, by their place in the
+    // file's rows.
+    QHash<int, MisshapenRecord> m_misshapen;
+    // The tables whose misshapen lines were told: once per table while the window is open.
+    QSet<int> m_misshapenTold;
 };
 
 }  // namespace quillon

@@ -275,4 +275,31 @@ TEST(RecordValues, TakeOnlyWhatTheirFieldMayHold) {
               "before the decimals.");
 }
 
+// A stored value sent as it is: a bare field carries neither a comma nor a double quote, a
+// quoted text no double quote; the message names the field, or the value alone (the price
+// forms, whose stored rows have no labels).
+TEST(RecordValues, AStoredValueGoesOnlyWhereItsFieldCanCarryIt) {
+    const struct {
+        const char* value;
+        bool bare;
+        bool quoted;
+    } cases[] = {
+        {"1000.00", true, true},   {"5.00-", true, true},     {"Smith; J", true, true},
+        {"1,000.00", false, true}, {"Smith, J", false, true}, {"say \"hi\"", false, false},
+        {"\"", false, false},      {"", true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(storedValueProblem("Credit", c.value, RecordField::Bare).isEmpty(), c.bare)
+            << c.value;
+        EXPECT_EQ(storedValueProblem("Credit", c.value, RecordField::Quoted).isEmpty(), c.quoted)
+            << c.value;
+    }
+    EXPECT_EQ(storedValueProblem("Equipment Cost", "1,000.00", RecordField::Bare),
+              "The stored Equipment Cost \"1,000.00\" is a value which a change request cannot "
+              "carry. This line cannot be modified here.");
+    EXPECT_EQ(storedValueProblem(QString(), "1,5", RecordField::Bare),
+              "The stored row holds the value \"1,5\", which a change request cannot carry. This "
+              "line cannot be modified here.");
+}
+
 }  // namespace

@@ -573,6 +573,7 @@ const WaitRow kRows[] = {
     {"AreaCodeTable",
      [](Env& env) -> QWidget* {
          FakeSite::addServerTables(env.server);
+         env.prompter.ok();  // the stand-in ld table's line of two fields, told on opening
          return new frmac;
      },
      holdFetch(FakeSite::folder() + "/ld.csv"), [](QWidget* w) { as<frmac>(w)->Form_Load(); },
@@ -628,6 +629,27 @@ const WaitRow kRows[] = {
      },
      holdLine("^sudo ls -1 "), [](QWidget* w) { as<Reports>(w)->Form_Load(); },
      cancelledWaitText("The list of reports")},
+    // The list's fetch and the report's, each a wait of its own.
+    {"LastReportsListFetch",
+     [](Env& env) -> QWidget* {
+         env.server.addFile("/usr/varnel/reports.txt", "RW_A.rep\n");
+         return new Reports;
+     },
+     holdFetch("/usr/varnel/reports.txt"), [](QWidget* w) { as<Reports>(w)->Form_Load(); },
+     cancelledWaitText("The list of reports")},
+    {"LastReportsReportFetch",
+     [](Env& env) -> QWidget* {
+         env.server.addFile("/usr/varnel/reports.txt", "RW_A.rep\n");
+         env.server.addFile("/usr/varnel/RW_A.rep", "a\n");
+         return new Reports;
+     },
+     holdFetch("/usr/varnel/RW_A.rep"),
+     [](QWidget* w) {
+         QListWidget* list = as<Reports>(w)->lstDivision;
+         list->setCurrentRow(0);
+         emit list->itemDoubleClicked(list->currentItem());
+     },
+     cancelledWaitText("Fetching the report")},
 };
 
 // The backup lists load before they show, under their menu's running text: the menu offers the

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 namespace {
 
 struct NameCase {
@@ -11,24 +13,13 @@ struct NameCase {
     const char* name;
 };
 
-// The name starts file names that the server's programs take as arguments: it never begins
-// with '-', and a host name with nothing usable gives the fallback.
-TEST(SystemInfoTest, ComputerNameFromHostName) {
+// A name that is already plain (up to its first dot) is kept as it is, case aside.
+TEST(SystemInfoTest, PlainHostNameIsKept) {
     const NameCase cases[] = {
         {"my-host.example.com", "MY-HOST"},
-        {"a_b c", "A-B-C"},
         {"frontdesk", "FRONTDESK"},
-        {"abcdefghijklmnopqrst", "ABCDEFGHIJKLMNO"},
-        {"abcdefghijklmnopqrst.lan", "ABCDEFGHIJKLMNO"},
-        {"Caf\xc3\xa9-1", "CAF--1"},
-        {"-x", "X"},
-        {"--admin.lan", "ADMIN"},
-        {"_svc", "SVC"},
-        {"-_-desk-", "DESK-"},
-        {"\xc3\xa9t\xc3\xa9", "T-"},
-        {"---abcdefghijklmnopqrst", "ABCDEFGHIJKLMNO"},
-        {"-", "PC"},
-        {"---.lan", "PC"},
+        {"abcdefghijklmno.lan", "ABCDEFGHIJKLMNO"},
+        {"desk-", "DESK-"},
         {"", "PC"},
         {".", "PC"},
         {".example.com", "PC"},
@@ -37,6 +28,40 @@ TEST(SystemInfoTest, ComputerNameFromHostName) {
         const QString name = platform::SystemInfo::computerNameFrom(QString::fromUtf8(c.host));
         EXPECT_EQ(name, QString::fromLatin1(c.name)) << '"' << c.host << '"';
     }
+}
+
+// A name that had to be cut or altered keeps its start and gets a digest of the whole, so two
+// hosts that cutting or replacing would make one keep names of their own; the name never
+// begins with '-' (it begins program arguments) and holds only plain characters.
+TEST(SystemInfoTest, AlteredHostNamesStayDistinct) {
+    const char* const clashes[][2] = {
+        {"accounting-pc-01", "accounting-pc-02"},
+        {"abcdefghijklmnopqrst.lan", "abcdefghijklmnopqrsu"},
+        {"o'brien", "o brien"},
+        {"b\xc3\xbcro", "b\xc3\xa4ro"},
+        {"a_b c", "a-b c"},
+        {"-x", "--x"},
+        {"-", "_"},
+        {"\xc3\xa9t\xc3\xa9", "\xc3\xa8t\xc3\xa8"},
+    };
+    const QRegularExpression plain(QStringLiteral("^[A-Z0-9][A-Z0-9-]{0,14}$"));
+    for (const auto& pair : clashes) {
+        const QString first = platform::SystemInfo::computerNameFrom(QString::fromUtf8(pair[0]));
+        const QString second = platform::SystemInfo::computerNameFrom(QString::fromUtf8(pair[1]));
+        EXPECT_NE(first, second) << '"' << pair[0] << "\" and \"" << pair[1] << '"';
+        for (const QString& name : {first, second})
+            EXPECT_TRUE(plain.match(name).hasMatch()) << name.toStdString();
+        // The same host always gets the same name.
+        EXPECT_EQ(first, platform::SystemInfo::computerNameFrom(QString::fromUtf8(pair[0])));
+    }
+    // The start stays readable: the first characters as they would have been mapped.
+    const QString cut = platform::SystemInfo::computerNameFrom(QStringLiteral("accounting-pc-01"));
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("ACCOUNTIN"))) << cut.toStdString();
+    EXPECT_EQ(cut.size(), 15);
+    const QString altered = platform::SystemInfo::computerNameFrom(QStringLiteral("-_-desk-"));
+    EXPECT_TRUE(altered.startsWith(QStringLiteral("DESK-"))) << altered.toStdString();
+    EXPECT_TRUE(platform::SystemInfo::computerNameFrom(QStringLiteral("-"))
+                    .startsWith(QStringLiteral("PC")));
 }
 
 TEST(SystemInfoTest, OverrideAndMachineName) {

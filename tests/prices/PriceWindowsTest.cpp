@@ -546,6 +546,30 @@ TEST_F(ModifyFormTest, DifferingStoredHalvesAreToldBeforeSaving) {
     }
 }
 
+// A stored field the record cannot carry (a comma or a double quote in a bare field) stops the
+// form before anything is sent, whichever half holds it.
+TEST_F(ModifyFormTest, AStoredValueTheRecordCannotCarryIsRefused) {
+    for (const char* stored : {"1,00", "0\"15"}) {
+        for (const bool calc : {false, true}) {
+            SCOPED_TRACE(std::string(stored) + (calc ? " calc" : " rate"));
+            PriceLine line = localLine();
+            (calc ? line.calcFields[calcfield::Grace] : line.rateFields[ratefield::Markup]) =
+                QString::fromLatin1(stored);
+            frmdomesticpricingmodify f(line);
+            f.show();
+            prompter.allowUnusedAnswers();
+            prompter.ok();
+            f.cmdsave_Click();
+            EXPECT_EQ(prompter.messages().last(),
+                      QStringLiteral("The stored row holds the value \"%1\", which a change "
+                                     "request cannot carry. This line cannot be modified here.")
+                          .arg(QString::fromLatin1(stored)));
+            EXPECT_EQ(f.state(), State::Idle);
+            EXPECT_TRUE(server.shellRequests().empty());
+        }
+    }
+}
+
 TEST_F(ModifyFormTest, CancelIsDisabledWhileSendingAndEnabledWhileWaiting) {
     frmdomesticpricingmodify f(localLine());
     f.show();

@@ -295,6 +295,50 @@ TEST_F(AreaCodeTest, AfterTheModifyFormTheGridReloadsWithTheFilter) {
     EXPECT_EQ(column(w.MSFlexGrid1, 3), QStringList{"Boston Back Bay"});
 }
 
+// A line of ld.csv of another number of fields (a location with an unquoted comma moves the
+// rate number) is shown as read and told once; its row, filtered and sorted, never reaches the
+// modify form, whose old half would send the moved values as stored.
+TEST_F(AreaCodeTest, LinesOfAnotherFieldCountAreToldOnceAndNeverModified) {
+    server.addFile("/usr/varnel/ld.csv",
+                   "1,617,555,Boston MA,1,252\n2,617,556,Cambridge, MA,1,250\n"
+                   "3,617,557,Short\n4,617,558,Somerville MA,1,250,\n");
+    prompter.ok();
+    frmac w;
+    EXPECT_EQ(prompter.messages(),
+              QStringList{"2 lines of ld.csv hold another number of fields than the table's 6. "
+                          "They are shown as read, which may be cut or shifted, and cannot be "
+                          "modified here."});
+    QStringList opened;
+    setWindowOpenHook([&](const QString& name) { opened << name; });
+    w.chkPrefix->setChecked(true);
+    w.txtprefix->setText("556");
+    w.cmdFilter_Click();  // the reload tells nothing again
+    ASSERT_EQ(w.MSFlexGrid1->dataRows(), 1);
+    prompter.ok();
+    w.MSFlexGrid1_DblClick(1);
+    EXPECT_EQ(prompter.messages().last(),
+              "Line 2 of ld.csv holds 7 fields where the table has 6: this row cannot be "
+              "modified here.");
+    EXPECT_TRUE(opened.isEmpty());
+
+    w.chkPrefix->setChecked(false);
+    w.cmdFilter_Click();
+    w.MSFlexGrid1->SortByColumn(3);
+    w.MSFlexGrid1->SortByColumn(3);  // descending: Somerville, Short, Cambridge, Boston
+    const QStringList names = column(w.MSFlexGrid1, 3);
+    prompter.ok();
+    w.MSFlexGrid1_DblClick(int(names.indexOf("Short")) + 1);
+    EXPECT_EQ(prompter.messages().last(),
+              "Line 3 of ld.csv holds 4 fields where the table has 6: this row cannot be "
+              "modified here.");
+    EXPECT_EQ(prompter.messages().size(), 3);
+    // A line that ends in a comma, and a whole line, open the form.
+    w.MSFlexGrid1_DblClick(int(names.indexOf("Somerville MA")) + 1);
+    w.MSFlexGrid1_DblClick(int(names.indexOf("Boston MA")) + 1);
+    EXPECT_EQ(opened, (QStringList{"frmeditAC", "frmeditAC"}));
+    EXPECT_EQ(prompter.messages().size(), 3);
+}
+
 // ---- the modify form ----------------------------------------------------------------------
 
 class ModifyTest : public AreaCodeTest {
@@ -442,6 +486,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "The Name " + kNameChars},
         CheckCase{"AStoredNameWithAComma",
                   {"1", "617", "555", "Boston, MA", "252", "Intrastate"},
+                  [](frmeditAC& f) { f.txtname->setText("Boston"); },
+                  "The stored name \"Boston, MA\" is a value which a change request cannot "
+                  "carry. This line cannot be modified here."},
+        // Beyond what the record cannot carry, the stored name is held to the name's rules.
+        CheckCase{"AStoredNameWithABackslash",
+                  {"1", "617", "555", "Boston\\MA", "252", "Intrastate"},
                   [](frmeditAC& f) { f.txtname->setText("Boston"); },
                   "The stored name " + kNameChars}));
 

@@ -93,8 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"homedir", "/usr/varnel;reboot", "Invalid HomeDir."},
         FieldCase{"homedir", "/tmp/`id`", "Invalid HomeDir."},
         FieldCase{"homedir", "/usr/varnel'", "Invalid HomeDir."},
-        FieldCase{"homedir", "", "Invalid HomeDir."}, FieldCase{"port", " 2222 ", nullptr},
-        FieldCase{"port", "0", "Invalid SSH Port."},
+        FieldCase{"homedir", "", "Invalid HomeDir."},
+        FieldCase{"homedir", "/usr/v\u00e4rnel", "Invalid HomeDir.\r\nThe HomeDir may not hold"},
+        FieldCase{"port", " 2222 ", nullptr}, FieldCase{"port", "0", "Invalid SSH Port."},
         FieldCase{"port", "65536", "Invalid SSH Port."},
         FieldCase{"port", "22;id", "Invalid SSH Port."}, FieldCase{"port", "", "Invalid SSH Port."},
         FieldCase{"ip", "   ", "Invalid IP Address."}));

@@ -282,22 +282,39 @@ TEST_F(SiteEditor, ModifyRebuildsBatsAndStoresTheValuesAsTyped) {
     EXPECT_EQ(G().g_SiteSSHUser[1], QStringLiteral("ops"));
 }
 
-// A box holding a character without a Windows-1252 code is refused with its field named,
-// before the Bats folder is rebuilt or anything is written; the boxes stay open to correct it.
-TEST_F(SiteEditor, ModifyRefusesACharacterTheConfigurationCannotHold) {
+// A box holding a character without a Windows-1252 code is refused with its field named, and a
+// HomeDir beyond ASCII (the shell and the file transfer would name different folders) with
+// its own message, before the Bats folder is rebuilt or anything is written; the boxes stay
+// open to correct it.
+TEST_F(SiteEditor, ModifyRefusesACharacterTheConfigurationOrTheServerCannotHold) {
+    struct Case {
+        const char* box;
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"txtPassword", "v\u0142",
+         "The Password may not hold the character \"\u0142\" (U+0142): the server's text is "
+         "Windows-1252, which has no code for it."},
+        {"txthomedir", "/usr/v\u00e4rnel",
+         "Invalid HomeDir.\r\nThe HomeDir may not hold \"\u00e4\" or another character beyond "
+         "plain ASCII: the server's shell and its file transfer would take it for different "
+         "folders."},
+    };
     home.write(QStringLiteral("Site2/Bats/Detail.shp"), "old copy\r\n");
-    open({QStringLiteral("Default"), QStringLiteral("Site2")}, 1);
-    prompter.yes().ok();
-    editor->cmdmodify->click();
-    editor->txtPassword->setText(QString::fromUtf8("v\u0142"));
-    editor->cmdmodify->click();
-    EXPECT_EQ(prompter.messages().last(),
-              QString::fromUtf8("The Password may not hold the character \"\u0142\" (U+0142): the "
-                                "server's text is Windows-1252, which has no code for it."));
-    EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->cmdmodify->text(), QStringLiteral("&Save Site"));
-    EXPECT_EQ(home.read(QStringLiteral("KTReports.ini")), kIni);
-    EXPECT_EQ(home.read(QStringLiteral("Site2/Bats/Detail.shp")), "old copy\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        open({QStringLiteral("Default"), QStringLiteral("Site2")}, 1);
+        prompter.yes().ok();
+        editor->cmdmodify->click();
+        control<QLineEdit>(*editor, c.box)->setText(QString::fromUtf8(c.value));
+        editor->cmdmodify->click();
+        EXPECT_EQ(prompter.messages().last(), QString::fromUtf8(c.message));
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->cmdmodify->text(), QStringLiteral("&Save Site"));
+        EXPECT_EQ(home.read(QStringLiteral("KTReports.ini")), kIni);
+        EXPECT_EQ(home.read(QStringLiteral("Site2/Bats/Detail.shp")), "old copy\r\n");
+    }
 }
 
 // A configuration file that cannot be written is told, never taken for a saved site.

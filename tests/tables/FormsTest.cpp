@@ -198,7 +198,7 @@ TEST_F(FormTest, NumberBoxesKeepTheLongestNumberAndNamesTwentyFiveTypedCharacter
 // A stored amount the user does not touch goes into the new half as stored, as it stands in the
 // old half: the number filter and the amount check are for what the user changes.
 TEST_F(FormTest, AnUntouchedStoredAmountIsSentAsStored) {
-    for (const char* spelling : {"5.00-", "1,000.00", "12.5000", ".15"}) {
+    for (const char* spelling : {"5.00-", "12.5000", ".15"}) {
         SCOPED_TRACE(spelling);
         const QString stored = QString::fromLatin1(spelling);
         QStringList row = kExtRow;
@@ -220,6 +220,98 @@ TEST_F(FormTest, AnUntouchedStoredAmountIsSentAsStored) {
     QTest::keyClicks(f.txtequipment, "1,000x");
     EXPECT_EQ(f.txtequipment->text(), "1000");
 }
+
+// A stored value goes back as it is only where its field of the record can carry it: a comma
+// in a bare field would shift every later field the server reads, a double quote would steer
+// its reader. Refused naming the field, nothing sent; a comma inside a quoted name is carried.
+struct StoredCase {
+    const char* name;
+    Opener open;
+    std::function<void(ChangeForm&)> fill;
+    const char* field;  // nullptr: sent, as `record`
+    const char* value;
+    const char* record;
+};
+void PrintTo(const StoredCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoredValues : public FormTest, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredValues, WhatTheRecordCannotCarryIsRefusedNamingTheField) {
+    const StoredCase& c = GetParam();
+    const auto f = c.open();
+    c.fill(*f);
+    prompter.allowUnusedAnswers();
+    prompter.ok();
+    f->cmdsave_Click();
+    if (!c.field) {
+        EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+        EXPECT_EQ(f->recordsNow(), QStringList{QString::fromLatin1(c.record)});
+        ASSERT_EQ(f->state(), State::Waiting);
+        f->exchange().cancel();
+        return;
+    }
+    EXPECT_EQ(prompter.messages(),
+              QStringList{QStringLiteral("The stored %1 \"%2\" is a value which a change request "
+                                         "cannot carry. This line cannot be modified here.")
+                              .arg(QString::fromLatin1(c.field), QString::fromLatin1(c.value))});
+    EXPECT_TRUE(server.shellRequests().empty());
+    EXPECT_EQ(f->state(), State::Idle);
+}
+
+QStringList extRow(int field, const char* value) {
+    QStringList row = kExtRow;
+    row[7] = "0";
+    row[field] = QString::fromLatin1(value);
+    return row;
+}
+
+const auto kLeaveAsLoaded = [](ChangeForm&) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, StoredValues,
+    ::testing::Values(
+        StoredCase{"ExtensionAmountWithAComma", modifyForm<feditext>(extRow(3, "1,000.00")),
+                   kLeaveAsLoaded, "Equipment Cost", "1,000.00"},
+        StoredCase{"ExtensionAmountWithAQuote", modifyForm<feditext>(extRow(6, "1\"48")),
+                   kLeaveAsLoaded, "Total Usage", "1\"48"},
+        // Typed anew, the amount passes the amount check instead, and the old half still
+        // carries the stored one.
+        StoredCase{"ExtensionAmountRetypedOldHalfStillStored",
+                   modifyForm<feditext>(extRow(4, "1,5")),
+                   [](ChangeForm& f) { box(f, "txtcredit")->setText("1.5"); }, "Credit", "1,5"},
+        StoredCase{"ExtensionNameWithAQuote", modifyForm<feditext>(extRow(1, "Front \"A\"")),
+                   [](ChangeForm& f) { box(f, "txtextname")->setText("Front A"); },
+                   "Extension Name", "Front \"A\""},
+        StoredCase{"ExtensionDepartmentWithAComma", modifyForm<feditext>(extRow(2, "1,00")),
+                   [](ChangeForm& f) { pick(list(f, "cboDepartment"), "0100 Front Office"); },
+                   "Department Number", "1,00"},
+        StoredCase{"DepartmentDivisionWithAQuote",
+                   modifyForm<feditdpt>({"0100", "Front Office", "3\""}),
+                   [](ChangeForm& f) { pick(list(f, "cboDivision"), "0003 Operations"); },
+                   "Division Number", "3\""},
+        StoredCase{"DepartmentNameWithAQuote", modifyForm<feditdpt>({"0100", "Front \"O\"", "3"}),
+                   [](ChangeForm& f) { box(f, "txtdptname")->setText("Front O"); },
+                   "Department Name", "Front \"O\""},
+        StoredCase{"DivisionNameWithAQuote", modifyForm<fEditDiv>({"0003", "Ops \"N\""}),
+                   [](ChangeForm& f) { box(f, "txtDivName")->setText("Ops N"); }, "Division Name",
+                   "Ops \"N\""},
+        StoredCase{"LineTypeWithAComma", modifyForm<feditline>({"0005", "12", "1,1"}),
+                   [](ChangeForm& f) { pick(list(f, "cbolt1"), "0001 Administrative"); },
+                   "Line Type Number", "1,1"},
+        StoredCase{"LineExtensionWithAQuote", modifyForm<feditline>({"0005", "1\"2", "1"}),
+                   [](ChangeForm& f) { pick(list(f, "cboext"), "0012 Front Desk"); },
+                   "Extension Number", "1\"2"},
+        StoredCase{"AreaCodeStoredNameWithAComma",
+                   modifyForm<frmeditAC>({"1", "617", "555", "Boston, MA", "252", "Intrastate"}),
+                   [](ChangeForm& f) { box(f, "txtname")->setText("Boston"); }, "name",
+                   "Boston, MA"},
+        // A quoted name carries a comma: the old half goes as stored.
+        StoredCase{"DivisionNameWithACommaIsCarried", modifyForm<fEditDiv>({"0003", "Ops, N"}),
+                   [](ChangeForm& f) { box(f, "txtDivName")->setText("Ops N"); }, nullptr, nullptr,
+                   "1,mod,div,0003,\"Ops, N\",0003,\"Ops N\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Shown and active, every change form has the focus on its first field that takes input, as the
 // tab order gives it; Save and Cancel come after the fields.

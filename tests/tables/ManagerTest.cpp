@@ -142,6 +142,8 @@ class ManagerTables : public ManagerTest, public ::testing::WithParamInterface<T
 // Only the key column is formatted; short lines get empty cells, blank lines none.
 TEST_P(ManagerTables, ShowTheTableFromTheMirror) {
     home.write("North/Bats/line.csv", "5,12,1\r\n\r\n7\r\n");
+    prompter.allowUnusedAnswers();
+    prompter.ok();  // the short line of line.csv
     frmmanager m;
     QTest::mouseClick(m.Optreporttype[GetParam().index], Qt::LeftButton);
     EXPECT_EQ(m.tableIndex(), GetParam().index);
@@ -162,17 +164,89 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ManagerTest, AShortLineGetsEmptyCellsAndAMissingTableAnEmptyGridAndAMessage) {
     home.write("North/Bats/line.csv", "5,12,1\r\n\r\n7\r\n");
     frmmanager m;
+    prompter.ok().ok();
     m.Optreporttype_Click(0);
     EXPECT_EQ(m.MSFlexGrid1->dataRows(), 2);
     EXPECT_EQ(m.MSFlexGrid1->rowCells(2), (QStringList{"0007", "", ""}));
     QFile::remove(home.file("North/Bats/dpt.csv"));
-    prompter.ok();
     m.Optreporttype_Click(2);
     EXPECT_EQ(prompter.messages(),
-              QStringList{"The table dpt.csv is not on this computer. Choose the site again to "
-                          "fetch its tables."});
+              (QStringList{"1 line of line.csv holds another number of fields than the table's "
+                           "3. They are shown as read, which may be cut or shifted, and cannot "
+                           "be modified here.",
+                           "The table dpt.csv is not on this computer. Choose the site again to "
+                           "fetch its tables."}));
     EXPECT_EQ(m.MSFlexGrid1->dataRows(), 0);
     EXPECT_EQ(m.MSFlexGrid1->rowCells(0), (QStringList{"Dept #", "Dept Name", "Div #"}));
+}
+
+// A line of another number of fields than its table (a name with an unquoted comma moves every
+// later column, a long line is cut, a short one padded) is shown as read and told once per
+// table; Modify on its row, however the grid is sorted, is refused naming the line, since its
+// cells would go back as the stored row. A trailing comma, as the server ends its rows, is no
+// other number.
+TEST_F(ManagerTest, LinesOfAnotherFieldCountAreToldOnceAndNeverModified) {
+    QByteArray longLine = "1003,Long";
+    for (int i = 0; i < 198; ++i) longLine += ",0";
+    home.write("North/Bats/ext.csv",
+               "0012,Front Desk,100,12.50,0.00,2.00,148,\r\n"  // line 1: eight and the comma
+               "1001,Smith, J,100,1.00,0.00,0.00,5,0\r\n"      // line 2: one field too many
+               "\r\n" +
+                   longLine + "\r\n" +  // line 4: 200 fields
+                   "1004,Short\r\n"     // line 5: two fields
+                   "1005,Kept,100,1,2,3,4,5\r\n");
+    frmmanager m;
+    m.show();
+    prompter.ok();
+    m.Optreporttype_Click(1);
+    EXPECT_EQ(prompter.messages(),
+              QStringList{"3 lines of ext.csv hold another number of fields than the table's 8. "
+                          "They are shown as read, which may be cut or shifted, and cannot be "
+                          "modified here."});
+    ASSERT_EQ(m.MSFlexGrid1->dataRows(), 5);
+    EXPECT_EQ(m.MSFlexGrid1->rowCells(2),
+              (QStringList{"1001", "Smith", "J", "100", "1.00", "0.00", "0.00", "5"}));
+    EXPECT_EQ(m.MSFlexGrid1->rowCells(4), (QStringList{"1004", "Short", "", "", "", "", "", ""}));
+
+    // Sorted by name, descending: the rows move, the refusal still names each one's line.
+    m.MSFlexGrid1->SortByColumn(1);
+    m.MSFlexGrid1->SortByColumn(1);
+    const struct {
+        const char* name;
+        const char* told;  // nullptr: the form opens
+    } picks[] = {
+        {"Smith",
+         "Line 2 of ext.csv holds 9 fields where the table has 8: this row cannot be "
+         "modified here."},
+        {"Long",
+         "Line 4 of ext.csv holds 200 fields where the table has 8: this row cannot be "
+         "modified here."},
+        {"Short",
+         "Line 5 of ext.csv holds 2 fields where the table has 8: this row cannot be "
+         "modified here."},
+        {"Front Desk", nullptr},
+        {"Kept", nullptr},
+    };
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.name);
+        const qsizetype toldBefore = prompter.messages().size();
+        const qsizetype openedBefore = opened.size();
+        const int row = int(column(m.MSFlexGrid1, 1).indexOf(QString::fromLatin1(pick.name)));
+        ASSERT_GT(row, 0);
+        m.MSFlexGrid1->setCurrentRow(row);
+        if (pick.told) prompter.ok();
+        control<QPushButton>(m, "cmdmodify")->click();
+        if (pick.told) {
+            ASSERT_EQ(prompter.messages().size(), toldBefore + 1);
+            EXPECT_EQ(prompter.messages().last(), QString::fromLatin1(pick.told));
+            EXPECT_EQ(opened.size(), openedBefore);
+        } else {
+            // The reload after the form tells nothing again.
+            EXPECT_EQ(prompter.messages().size(), toldBefore);
+            EXPECT_EQ(opened.size(), openedBefore + 1);
+        }
+    }
+    EXPECT_EQ(opened, (QStringList{"feditext", "feditext"}));
 }
 
 TEST_F(ManagerTest, HeaderClicksSortWithTheirMarkerAndAFormsReloadClearsIt) {

@@ -29,7 +29,9 @@ SelectionTable readSelectionTable(const QString& path, bool formattedKeys, KeyRe
         if (line.trimmed().isEmpty()) continue;
         const QStringList fields = SplitCsvLine(line);
         const QString key = fields.value(0);
-        if (key.isEmpty() && fields.size() < 2) continue;
+        // A row without a key (only commas) names nothing: chosen, it would send an item
+        // without one.
+        if (key.trimmed().isEmpty()) continue;
         const QString shown = formatKey(key);
         const QString entryKey = formattedKeys ? shown : key;
         if (repeats == KeyRepeats::FirstLineOnly) {

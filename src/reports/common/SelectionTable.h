@@ -1,6 +1,7 @@
 #pragma once
 // Reading one table of the table mirror into selection entries: the first field is the key,
-// the second its name; the shown text is the key formatted "000#", a blank and the name.
+// the second its name; the shown text is the key formatted "000#", a blank and the name. A line
+// whose key is empty or blank is no entry.
 #include "widgets/SelectionList.h"
 
 #include <QList>

@@ -34,6 +34,25 @@ TEST(SelectionTableTest, AGroupOnSeveralLinesIsListedOnceWithItsFirstName) {
               (QStringList{"5|0005 North A", "12|0012 South", "05|0005 North C", "7|0007 "}));
 }
 
+// A line without a key names nothing a report or a form could send: it is no entry, whatever
+// else it holds.
+TEST(SelectionTableTest, ALineWithoutAKeyIsNotListed) {
+    testsupport::TempHome home;
+    home.write("ext.csv",
+               "1001,Front Desk\r\n,,,,,,,\r\n,Nameless\r\n  ,Blank key\r\n,\r\n"
+               "1002,Night\r\n");
+    const QString path = home.file("ext.csv");
+    for (const bool formatted : {true, false}) {
+        for (const KeyRepeats repeats : {KeyRepeats::EachLine, KeyRepeats::FirstLineOnly}) {
+            const SelectionTable t = readSelectionTable(path, formatted, repeats);
+            QStringList keys;
+            for (const SelectionEntry& e : t.entries) keys << e.key;
+            EXPECT_EQ(keys, QStringList({"1001", "1002"}));
+            EXPECT_TRUE(t.problem.isEmpty()) << t.problem.toStdString();
+        }
+    }
+}
+
 TEST(SelectionTableTest, TheSiteTableIsFoundWithoutRegardToCaseAndItsProblemTold) {
     testsupport::TempHome home;
     FixedSite north(1, "North");
