@@ -252,7 +252,7 @@ WaitRow formRow(const char* name, testsupport::FormOpener open,
 // wait that can be ended is its first poll for the answer, which its timer sends.
 WaitRow priceFormRow(const char* name, testsupport::FormOpener open) {
     WaitRow row = formRow(name, std::move(open), [](ChangeForm&) {});
-    row.hold = holdLine("^ls ");
+    row.hold = holdLine("^test -s ");
     row.start = [](QWidget* w) {
         auto* form = as<ChangeForm>(w);
         form->cmdsave_Click();
