@@ -63,7 +63,10 @@ protected:
         SiteContext::install(nullptr);
         for (const QString& f : {kUserFile, kButtonFile, QStringLiteral("ACL/USERS/DROP_T.USE"),
                                  QStringLiteral("ACL/BUTTONS/DROP_T.BUT"), kStrictUser,
-                                 kStrictButtons, kKeptButtons})
+                                 kStrictButtons, kKeptButtons,
+                                 QStringLiteral("ACL/BUTTONS/.DROP_T.BUT.tmp"),
+                                 QStringLiteral("ACL/USERS/.DROP_T.USE.tmp"),
+                                 QStringLiteral("f19_nousers")})
             SimServer::removeSiteFile(f);
         SimTest::TearDown();
     }
@@ -141,7 +144,7 @@ TEST_F(AdminOnServer, AddLogInChangePasswordLogInAgainDelete) {
     {
         frmdeluser w;
         pick(w.cbousers, QStringLiteral("ZED_E2E"));
-        EXPECT_EQ(w.cbousers->findText(QStringLiteral("LOWER")) >= 0, true);
+        EXPECT_GE(w.cbousers->findText(QStringLiteral("ALICE")), 0);
         prompter.yes().ok();
         w.cmddeleteuser_Click();
         EXPECT_EQ(prompter.messages().last(), QStringLiteral("User ZED_E2E has been deleted"));
