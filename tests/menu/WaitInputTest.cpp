@@ -173,7 +173,7 @@ void oneBackupListed(Env& env) {
 
 // The stand-in users' files on the server, and the list of them the windows read.
 void listedUsers(Env& env) {
-    logintest::forEachSimUserFile(
+    logintest::forEachTestUserFile(
         [&env](const QString& path, const QByteArray& bytes) { env.server.addFile(path, bytes); });
     env.server.addFile("/usr/varnel/ACL/USERS/UNAME.TXT", "ALICE.USE\nDUPE.USE\n");
 }
@@ -488,7 +488,7 @@ const WaitRow kRows[] = {
      cancelledWaitText("The change")},
     {"OwnPassword",
      [](Env& env) -> QWidget* {
-         logintest::forEachSimUserFile(
+         logintest::forEachTestUserFile(
              [&env](const QString& path, const QByteArray& bytes) { env.server.addFile(path, bytes); });
          G().g_UserName = "alice";
          auto* w = new frmpasswd;
