@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace quillon;
@@ -350,6 +353,71 @@ TEST_F(AccessFileFetch, FailedFetchLeavesNoOldCopy) {
     EXPECT_FALSE(ButtonFile::fetchEntries(*files, 1, local, QStringLiteral("nosuchuser")));
     for (const char* f : {"NOSUCHUSER.LICU", "NOSUCHUSER.LIC", "NOSUCHUSER.BUTU", "NOSUCHUSER.BUT"})
         EXPECT_FALSE(QFile::exists(local + "/" + f)) << f;
+}
+
+// ---- the demo's users ------------------------------------------------------------------------
+
+QByteArray sourceFile(const QString& relative) {
+    QFile f(QStringLiteral(QUILLON_SOURCE_DIR "/") + relative);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << relative.toStdString();
+    return f.readAll();
+}
+
+// The README's table of the demo's users: each row's user and password.
+std::map<QString, QString> readmeUsers() {
+    std::map<QString, QString> out;
+    const QString readme = QString::fromUtf8(sourceFile(QStringLiteral("README.md")));
+    const qsizetype table = readme.indexOf(QStringLiteral("| User | Password |"));
+    EXPECT_GE(table, 0) << "the README has no table of demo users";
+    static const QRegularExpression row(QStringLiteral("^\\| `([^`]+)` \\| `([^`]+)` \\|"));
+    for (const QString& line : readme.mid(table).split(QLatin1Char('\n')).mid(2)) {
+        const QRegularExpressionMatch m = row.match(line);
+        if (!m.hasMatch()) break;
+        out[m.captured(1)] = m.captured(2);
+    }
+    return out;
+}
+
+// The demo's users (sim/site/ACL, which sim/start puts on the stand-in server) are exactly the
+// README's, with its passwords, and each has the grants the README gives it.
+TEST(DemoUsers, AreExactlyTheReadmesWithItsPasswordsAndGrants) {
+    const std::map<QString, QString> users = readmeUsers();
+    const std::map<QString, int> grantCount = {{QStringLiteral("admin"), 26},
+                                               {QStringLiteral("alice"), 3}};
+    QStringList expectedUsers, expectedButtons;
+    for (const auto& [user, password] : users) {
+        expectedUsers << UserFile::fileName(user);
+        expectedButtons << ButtonFile::fileName(user);
+    }
+    expectedUsers.sort();
+    expectedButtons.sort();
+    const QDir acl(QStringLiteral(QUILLON_SOURCE_DIR "/sim/site/ACL"));
+    const auto files = QDir::Files | QDir::Hidden;
+    EXPECT_EQ(QDir(acl.filePath(QStringLiteral("USERS"))).entryList(files, QDir::Name).join(' ').toStdString(),
+              expectedUsers.join(' ').toStdString());
+    EXPECT_EQ(QDir(acl.filePath(QStringLiteral("BUTTONS"))).entryList(files, QDir::Name).join(' ').toStdString(),
+              expectedButtons.join(' ').toStdString());
+    EXPECT_EQ(users.size(), grantCount.size());
+    for (const auto& [user, password] : users) {
+        SCOPED_TRACE(user.toStdString());
+        const QByteArray stored =
+            sourceFile(QStringLiteral("sim/site/ACL/USERS/") + UserFile::fileName(user));
+        EXPECT_EQ(stored, UserFile::digestOf(password).toLatin1() + '\n');
+        const QByteArray buttons =
+            sourceFile(QStringLiteral("sim/site/ACL/BUTTONS/") + ButtonFile::fileName(user));
+        EXPECT_TRUE(buttons.startsWith(QByteArray(ButtonFile::kHeader) + '\n'));
+        const QStringList entries = ButtonFile::parseEntries(buttons);
+        const QStringList granted = ButtonFile::grantedNames(entries);
+        // Every line after the header grants a button of its own.
+        EXPECT_EQ(granted.size(), entries.size() - 1) << entries.join('|').toStdString();
+        const auto count = grantCount.find(user);
+        ASSERT_NE(count, grantCount.end()) << "a README user this test does not know";
+        EXPECT_EQ(granted.size(), count->second) << granted.join(' ').toStdString();
+    }
+    const QStringList alice = ButtonFile::grantedNames(
+        ButtonFile::parseEntries(sourceFile(QStringLiteral("sim/site/ACL/BUTTONS/ALICE.BUT"))));
+    EXPECT_EQ(alice, (QStringList{QStringLiteral("cmddetail"), QStringLiteral("cmdedit"),
+                                  QStringLiteral("cmdpasswd")}));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace logintest {
 
@@ -30,17 +31,42 @@ inline const QStringList kMenuButtons = {
     "cmdbackupmenu", "cmdadduser",       "cmdmoduser", "cmdpasswd",   "cmddeluser",  "cmddatabase",
     "cmdareacodes",  "cmdunusedstations"};
 
-// Every user and button file of the stand-in server's site, by the path it has there.
-inline void forEachSimUserFile(const std::function<void(const QString&, const QByteArray&)>& take) {
-    for (const char* folder : {"USERS", "BUTTONS"}) {
-        const QDir dir(QStringLiteral(QUILLON_SOURCE_DIR "/sim/site/ACL/") + QLatin1String(folder));
-        for (const QString& name : dir.entryList(QDir::Files)) {
-            QFile f(dir.filePath(name));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            take(QStringLiteral("/usr/varnel/ACL/%1/%2").arg(QLatin1String(folder), name),
-                 f.readAll());
-        }
-    }
+// The user and button files the login and user-administration tests give the fake server, by
+// their path there: admin and alice, and users whose files hold what a hand edit or an old
+// program leaves (a blank after the digest, a lower-case digest, a repeated grant, no header, no
+// button file, a button file of the header alone). alice's button file holds a button in
+// capitals, a number the catalogue does not have, a line that is no button and the exit button.
+inline void forEachTestUserFile(const std::function<void(const QString&, const QByteArray&)>& take) {
+    static const QByteArray kSecret1 = "E52D98C459819A11775936D8DFBB7929";
+    static const QByteArray kHeader = "ENABLED BUTTONS DO NOT REMOVE THIS LINE\n";
+    static const std::pair<const char*, QByteArray> files[] = {
+        {"USERS/ADMIN.USE", "E00CF25AD42683B3DF678C61F42C6BDA\n"},
+        {"USERS/ALICE.USE", kSecret1 + '\n'},
+        {"USERS/BLANK.USE", kSecret1 + " \n"},
+        {"USERS/CAFE.USE", "961F50F6282239D09E48F812C1CA7276\n"},
+        {"USERS/DUPE.USE", kSecret1 + '\n'},
+        {"USERS/HEADONLY.USE", kSecret1 + '\n'},
+        {"USERS/LOWER.USE", kSecret1.toLower() + '\n'},
+        {"USERS/NOBUT.USE", kSecret1 + '\n'},
+        {"USERS/NOHEAD.USE", kSecret1 + '\n'},
+        {"BUTTONS/ADMIN.BUT",
+         kHeader + "01.cmddetail\n02.cmdAudit\n03.cmdcost\n04.cmdstats\n05.cmdWatchdog\n"
+                   "06.cmdcrono\n07.cmdtrunk\n08.cmdAreaCode\n09.cmdauth\n10.cmdcallcalc\n"
+                   "11.cmdmanager\n12.cmddelprint\n13.cmdsynch\n14.cmdbringreport\n15.cmddelete\n"
+                   "16.cmdunlock\n17.cmdtestcall\n18.cmdedit\n19.cmdbackupmenu\n20.cmdadduser\n"
+                   "21.cmdmoduser\n22.cmdpasswd\n23.cmddeluser\n24.cmddatabase\n25.cmdareacodes\n"
+                   "26.cmdunusedstations\n"},
+        {"BUTTONS/ALICE.BUT",
+         kHeader + "01.cmddetail\n18.cmdedit\n22.CMDPASSWD\n27.cmdnosuch\nx\n99.cmdexitbackup\n"},
+        {"BUTTONS/BLANK.BUT", kHeader + "01.cmddetail\n"},
+        {"BUTTONS/CAFE.BUT", kHeader + "10.cmdcallcalc\n"},
+        {"BUTTONS/DUPE.BUT", kHeader + "04.cmdstats\n04.cmdstats\n05.cmdWatchdog\n"},
+        {"BUTTONS/HEADONLY.BUT", kHeader},
+        {"BUTTONS/LOWER.BUT", kHeader + "01.cmddetail\n"},
+        {"BUTTONS/NOHEAD.BUT", "01.cmddetail\n02.cmdAudit\n03.cmdcost\n"},
+    };
+    for (const auto& [path, bytes] : files)
+        take(QStringLiteral("/usr/varnel/ACL/") + QLatin1String(path), bytes);
 }
 
 inline void flushDeletes() {

@@ -76,12 +76,13 @@ protected:
     }
     void TearDown() override {
         SiteContext::install(nullptr);
-        for (const QString& f : {kUserFile, kButtonFile, QStringLiteral("ACL/USERS/DROP_T.USE"),
-                                 QStringLiteral("ACL/BUTTONS/DROP_T.BUT"), kStrictUser,
-                                 kStrictButtons, kKeptButtons, kPlantUser, kPlantButtons,
-                                 kRefusedButtons, QStringLiteral("ACL/USERS/REFUSE_N.USE"),
-                                 QStringLiteral("ACL/BUTTONS/REFUSE_N.BUT"), kKeepButtons,
-                                 QStringLiteral("linkvictim.txt")})
+        for (const QString& f :
+             {kUserFile, kButtonFile, QStringLiteral("ACL/USERS/DROP_T.USE"),
+              QStringLiteral("ACL/BUTTONS/DROP_T.BUT"), kStrictUser, kStrictButtons, kKeptButtons,
+              kPlantUser, kPlantButtons, kRefusedButtons, QStringLiteral("ACL/USERS/REFUSE_N.USE"),
+              QStringLiteral("ACL/BUTTONS/REFUSE_N.BUT"), kKeepButtons,
+              QStringLiteral("linkvictim.txt"), QStringLiteral("ACL/BUTTONS/.DROP_T.*"),
+              QStringLiteral("ACL/USERS/.DROP_T.*"), QStringLiteral("f19_nousers")})
             SimServer::removeSiteFile(f);
         SimTest::TearDown();
     }
@@ -159,7 +160,7 @@ TEST_F(AdminOnServer, AddLogInChangePasswordLogInAgainDelete) {
     {
         frmdeluser w;
         pick(w.cbousers, QStringLiteral("ZED_E2E"));
-        EXPECT_EQ(w.cbousers->findText(QStringLiteral("LOWER")) >= 0, true);
+        EXPECT_GE(w.cbousers->findText(QStringLiteral("ALICE")), 0);
         prompter.yes().ok();
         w.cmddeleteuser_Click();
         EXPECT_EQ(prompter.messages().last(), QStringLiteral("User ZED_E2E has been deleted"));
@@ -215,8 +216,9 @@ TEST_F(AdminOnServer, FilesKeepTheirModesUnderAStrictUmask) {
     EXPECT_EQ(outcome.text, QStringLiteral("Password Changed"));
     EXPECT_EQ(modeOf(kStrictUser), QStringLiteral("666"));
     const QStringList skipped = SimServer::entries(QStringLiteral("SUDO-SKIPPED"));
-    EXPECT_EQ(withTemplates(skipped), (QStringList{QStringLiteral("chown root .ZED_UMASK.XXXXXX"),
-                                                   QStringLiteral("chgrp users .ZED_UMASK.XXXXXX")}));
+    EXPECT_EQ(withTemplates(skipped),
+              (QStringList{QStringLiteral("chown root .ZED_UMASK.XXXXXX"),
+                           QStringLiteral("chgrp users .ZED_UMASK.XXXXXX")}));
 
     // A button file of the transfer login's, mode 640: the rewrite keeps the mode, and asks
     // sudo for its owner.
@@ -322,7 +324,8 @@ TEST_F(AdminOnServer, PlantedLinksAndLeftoversAreNeitherFollowedNorInTheWay) {
     const QByteArray victim = "not the server's to write\n";
     SimServer::writeSiteFile(QStringLiteral("linkvictim.txt"), victim);
     SimServer::writeSiteFile(kPlantButtons, "ENABLED BUTTONS DO NOT REMOVE THIS LINE\n");
-    SimServer::writeSiteFile(kPlantUser, UserFile::digestOf(QStringLiteral("old")).toLatin1() + "\n");
+    SimServer::writeSiteFile(kPlantUser,
+                             UserFile::digestOf(QStringLiteral("old")).toLatin1() + "\n");
     const QString userMode = modeOf(kPlantUser);
     const QString dir = SimServer::siteDir();
     const QString link = dir + QStringLiteral("/ACL/BUTTONS/.PLANT_T.BUT.tmp");
@@ -340,8 +343,9 @@ TEST_F(AdminOnServer, PlantedLinksAndLeftoversAreNeitherFollowedNorInTheWay) {
         ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 
-    AdminOutcome outcome = writeGrants(1, QStringLiteral("PLANT_T"),
-                                       {QStringLiteral("01.cmddetail"), QStringLiteral("03.cmdcost")});
+    AdminOutcome outcome =
+        writeGrants(1, QStringLiteral("PLANT_T"),
+                    {QStringLiteral("01.cmddetail"), QStringLiteral("03.cmdcost")});
     EXPECT_TRUE(outcome.done()) << outcome.text.toStdString();
     outcome = setUserPassword(1, local, QStringLiteral("PLANT_T"), QStringLiteral("new1"));
     EXPECT_EQ(outcome.text, QStringLiteral("Password Changed"));
@@ -364,15 +368,18 @@ TEST_F(AdminOnServer, ARefusedModeLineMovesNothing) {
     const QByteArray buttons = "ENABLED BUTTONS DO NOT REMOVE THIS LINE\n01.cmddetail\n";
     SimServer::writeSiteFile(kRefusedButtons, buttons);
     SimServer::setKnob(QStringLiteral("chmod_refused"));
-    if (SimServer::runAs(SimServer::shellUser(), QStringLiteral("sudo chmod 664 ") +
-                                                     kRefusedButtons) == 0)
+    if (SimServer::runAs(SimServer::shellUser(),
+                         QStringLiteral("sudo chmod 664 ") + kRefusedButtons) == 0)
         GTEST_SKIP() << "the stand-in sudo has no chmod_refused knob (sim/start it)";
     SimServer::clearJournal();
 
-    AdminOutcome outcome = writeGrants(1, QStringLiteral("REFUSE_T"), {QStringLiteral("03.cmdcost")});
-    EXPECT_TRUE(outcome.text.startsWith(QStringLiteral("The functions of REFUSE_T were not changed.")))
+    AdminOutcome outcome =
+        writeGrants(1, QStringLiteral("REFUSE_T"), {QStringLiteral("03.cmdcost")});
+    EXPECT_TRUE(
+        outcome.text.startsWith(QStringLiteral("The functions of REFUSE_T were not changed.")))
         << outcome.text.toStdString();
-    EXPECT_TRUE(outcome.text.contains(QStringLiteral("is not allowed"))) << outcome.text.toStdString();
+    EXPECT_TRUE(outcome.text.contains(QStringLiteral("is not allowed")))
+        << outcome.text.toStdString();
     EXPECT_EQ(SimServer::readSiteFile(kRefusedButtons), buttons);
 
     outcome = addUser(1, QStringLiteral("refuse_n"), QStringLiteral("pw"),
@@ -396,8 +403,9 @@ TEST_F(AdminOnServer, ARefusedModeLineMovesNothing) {
 TEST_F(AdminOnServer, KeptLinesGoBackByteForByte) {
     const QString local = home.file(QStringLiteral("Sim/download"));
     ASSERT_TRUE(QDir().mkpath(local));
-    const QByteArray content = "ENABLED BUTTONS DO NOT REMOVE THIS LINE\n01.cmddetail\n-n\n-e\n"
-                               "-E\n99.a\\tb\\c %s\n\n99.tab\there\n-x\tz'\x81\n";
+    const QByteArray content =
+        "ENABLED BUTTONS DO NOT REMOVE THIS LINE\n01.cmddetail\n-n\n-e\n"
+        "-E\n99.a\\tb\\c %s\n\n99.tab\there\n-x\tz'\x81\n";
     SimServer::writeSiteFile(kKeepButtons, content);
     const GrantsRead read = readGrants(1, local, QStringLiteral("KEEP_T"));
     ASSERT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();

@@ -84,7 +84,7 @@ protected:
         G().g_CurSite = 1;
         fillButtonCatalogue();
         SiteContext::install(&site);
-        logintest::forEachSimUserFile(
+        logintest::forEachTestUserFile(
             [this](const QString& path, const QByteArray& bytes) { server.addFile(path, bytes); });
         // ls as bash answers for a file that is not there; the user list is written.
         server.on(QRegularExpression(QStringLiteral("^ls ")))

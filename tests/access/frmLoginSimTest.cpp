@@ -55,28 +55,40 @@ protected:
     testsupport::ScriptedPrompter prompter;
 };
 
+// A button file as a hand edit leaves it: a button in capitals, a number the catalogue does not
+// have, a line that is no button and the backup mode's exit button, which no grant turns on.
 TEST_F(LoginOnServer, GoodLoginTurnsOnExactlyTheGrantedButtons) {
+    const QString userFile = QStringLiteral("ACL/USERS/ZED_GRANTS.USE");
+    const QString buttonFile = QStringLiteral("ACL/BUTTONS/ZED_GRANTS.BUT");
+    SimServer::writeSiteFile(userFile, "E52D98C459819A11775936D8DFBB7929\n");  // "secret1"
+    SimServer::writeSiteFile(buttonFile,
+                             "ENABLED BUTTONS DO NOT REMOVE THIS LINE\n01.cmddetail\n18.cmdedit\n"
+                             "22.CMDPASSWD\n27.cmdnosuch\nx\n99.cmdexitbackup\n");
     testsupport::startDebugLog();
-    attempt(QStringLiteral("alice"), QStringLiteral("secret1"));
+    attempt(QStringLiteral("zed_grants"), QStringLiteral("secret1"));
     flushDeletes();
+    SimServer::removeSiteFile(userFile);
+    SimServer::removeSiteFile(buttonFile);
 
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     EXPECT_TRUE(login.isNull());
     EXPECT_EQ(enabledMenuButtons(),
               (QStringList{QStringLiteral("cmddetail"), QStringLiteral("cmdEdit"),
                            QStringLiteral("cmdpasswd")}));
-    EXPECT_EQ(G().g_UserName, QStringLiteral("alice"));
+    EXPECT_EQ(G().g_UserName, QStringLiteral("zed_grants"));
     EXPECT_EQ(platform::ProfileFile(home.file("KTReports.ini"))
                   .read(QStringLiteral("Site2"), QStringLiteral("LastLogin ")),
-              QStringLiteral("alice"));
+              QStringLiteral("zed_grants"));
     const QStringList shell = SimServer::shellLines();
     for (const QString& line : {SimServer::siteDir() + QStringLiteral("/ACL/USERS/"),
-                                QStringLiteral("ALICE.USE"), QStringLiteral("sudo ./do_csv.sh")})
+                                QStringLiteral("ZED_GRANTS.USE"),
+                                QStringLiteral("sudo ./do_csv.sh")})
         EXPECT_TRUE(std::any_of(shell.begin(), shell.end(),
                                 [&](const QString& sent) { return sent.contains(line); }))
             << line.toStdString() << " not in " << shell.join('|').toStdString();
     EXPECT_FALSE(SimServer::calls(QStringLiteral("do_csv.sh")).isEmpty());
-    for (const char* f : {"ALICE.LICU", "ALICE.LIC", "ALICE.BUTU", "ALICE.BUT"})
+    for (const char* f :
+         {"ZED_GRANTS.LICU", "ZED_GRANTS.LIC", "ZED_GRANTS.BUTU", "ZED_GRANTS.BUT"})
         EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/download/") + f))) << f;
     EXPECT_EQ(control<QComboBox>(main, "cboSites")->currentIndex(), 1);
     EXPECT_EQ(opened, QStringList{QStringLiteral("fgetdata")});
@@ -100,6 +112,17 @@ TEST_F(LoginOnServer, GoodLoginTurnsOnExactlyTheGrantedButtons) {
         });
         EXPECT_TRUE(fromSession || fromLogin) << "[" << line.toStdString() << "]";
     }
+}
+
+// The README's user alice, with its password, gets what the README says she gets.
+TEST_F(LoginOnServer, TheDemoUserAliceGetsWhatTheReadmeSays) {
+    attempt(QStringLiteral("alice"), QStringLiteral("secret1"));
+    flushDeletes();
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+    EXPECT_EQ(G().g_UserName, QStringLiteral("alice"));
+    EXPECT_EQ(enabledMenuButtons(),
+              (QStringList{QStringLiteral("cmddetail"), QStringLiteral("cmdEdit"),
+                           QStringLiteral("cmdpasswd")}));
 }
 
 // A user file the transfer login cannot read checked no password: it is told as a failure of

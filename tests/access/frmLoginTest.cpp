@@ -76,7 +76,7 @@ protected:
         g.g_FtpTimeout = 30;
         server.on(QRegularExpression(QStringLiteral("^ls -1 ")))
             .reply(QStringLiteral("ls: cannot access: No such file or directory\n"));
-        logintest::forEachSimUserFile(
+        logintest::forEachTestUserFile(
             [this](const QString& path, const QByteArray& bytes) { addFile(path, bytes); });
         LoginWindow::SetUp();
         open({QStringLiteral("Default"), QStringLiteral("Sim")}, 1);

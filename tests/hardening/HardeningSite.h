@@ -77,14 +77,18 @@ public:
     static constexpr int kIndex = 1;
     static QString name() { return QStringLiteral("North"); }
 
-    // The folder on the server, made on first use; empty when it cannot be made (needs root).
+    // The folder on the server, made on first use, with the stray backup records a real site
+    // may hold; empty when it cannot be made (needs root).
     static const QString& folder() {
         static QTemporaryDir parent;
         static const QString made = [] {
             if (!parent.isValid()) return QString();
             ::chmod(QFile::encodeName(parent.path()).constData(), 0755);
             const QString path = parent.path() + QStringLiteral("/site");
-            return testsupport::SimServer::makeSite(path) ? path : QString();
+            return testsupport::SimServer::makeSite(path) &&
+                           testsupport::SimServer::writeStrayBackupRecords(path)
+                       ? path
+                       : QString();
         }();
         return made;
     }

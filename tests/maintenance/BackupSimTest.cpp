@@ -91,6 +91,11 @@ private:
 class BackupSim : public testsupport::SimSiteTest {
 protected:
     BackupSim() : SimSiteTest(false) {}
+    void SetUp() override {
+        SimSiteTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(SimServer::writeStrayBackupRecords(site.folder()));
+    }
 
     QStringList backupFolder() const {
         return QDir(site.file("backup")).entryList(QDir::Files, QDir::Name);
@@ -234,7 +239,7 @@ TEST_F(BackupSim, TheClockSetBackReplacesNoBackupAndRecordsRunTogetherAreListed)
               0);
     ASSERT_FALSE(site.read("backup/" + first + ".info").endsWith('\n'));
     const qsizetype told = prompter.messages().size();
-    prompter.ok();  // the site's own hostile record
+    prompter.ok();  // the hostile record
     frestore r;
     for (const QString& m : prompter.messages().mid(told))
         EXPECT_FALSE(m.contains("more than six fields")) << m.toStdString();

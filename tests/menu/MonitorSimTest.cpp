@@ -73,6 +73,7 @@ TEST_F(MonitorSimTest, CallLogShowsWhatTheServerLogsAfterTheEcho) {
     EXPECT_FALSE(text.contains(QStringLiteral("tail -f"))) << text.toStdString();
     EXPECT_TRUE(text.startsWith(QLatin1Char('\n'))) << text.toStdString();
     EXPECT_TRUE(prompter.prompts().empty());
+    testsupport::SimServer::undoWrites();  // the demo's call log as it was
 }
 
 // On real time: with the log there, the tail's echo comes back well within the start deadline

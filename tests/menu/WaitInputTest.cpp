@@ -184,7 +184,7 @@ void oneBackupListed(Env& env) {
 
 // The stand-in users' files on the server, and the list of them the windows read.
 void listedUsers(Env& env) {
-    logintest::forEachSimUserFile(
+    logintest::forEachTestUserFile(
         [&env](const QString& path, const QByteArray& bytes) { env.server.addFile(path, bytes); });
     env.server.addFile("/usr/varnel/ACL/USERS/UNAME.TXT", "ALICE.USE\nDUPE.USE\n");
 }
@@ -500,7 +500,7 @@ const WaitRow kRows[] = {
      cancelledWaitText("The change")},
     {"OwnPassword",
      [](Env& env) -> QWidget* {
-         logintest::forEachSimUserFile([&env](const QString& path, const QByteArray& bytes) {
+         logintest::forEachTestUserFile([&env](const QString& path, const QByteArray& bytes) {
              env.server.addFile(path, bytes);
          });
          G().g_UserName = "alice";

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <map>
+
 using namespace quillon;
 
 namespace {
@@ -161,6 +165,47 @@ TEST_F(RateRowsTest, MissingFilesAreNamed) {
     EXPECT_TRUE(t.problems[0].contains("rate.csv"));
     EXPECT_EQ(t.ld.size(), 2);
     EXPECT_EQ(rateRows(t, "252").rate, -1);
+}
+
+// The demo's area codes (the stand-in server's tables, for a hotel near Boston): every one has a
+// class, the international class exactly for the international code 011, the places a guest
+// calls most the class of where they are, and every rate number leads to its rate and calc rows.
+TEST(DemoAreaCodes, EachHasTheClassOfWhereItIsAndItsPriceRows) {
+    const auto rows = [](const char* name) {
+        QFile f(QStringLiteral(QUILLON_SOURCE_DIR "/sim/fixtures/tables/") + QLatin1String(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        QList<QStringList> out;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (!line.isEmpty()) out << QString::fromLatin1(line).split(QLatin1Char(','));
+        return out;
+    };
+    LdTables tables;
+    tables.ld = rows("ld.csv");
+    tables.rate = rows("rate.csv");
+    tables.calc = rows("calc.csv");
+    std::map<QString, QString> expected = {
+        {"Newark NJ", "Interstate"},    {"New York NY", "Interstate"},
+        {"Chicago IL", "Interstate"},   {"San Francisco CA", "Interstate"},
+        {"Toll Free", "Toll Free"},     {"Cambridge MA", "Local"},
+        {"Worcester MA", "Intrastate"}, {"United Kingdom", "International"}};
+    ASSERT_FALSE(tables.ld.isEmpty());
+    for (const QStringList& record : tables.ld) {
+        const std::string where = record.join(QLatin1Char(',')).toStdString();
+        ASSERT_EQ(record.size(), LdTables::kLdFields) << where;
+        const QString cls = ldGridRow(record).value(5);
+        EXPECT_FALSE(cls.isEmpty()) << where;
+        EXPECT_EQ(cls == QStringLiteral("International"), record[1] == QStringLiteral("011"))
+            << where << ": " << cls.toStdString();
+        const auto known = expected.find(record[3]);
+        if (known != expected.end()) {
+            EXPECT_EQ(cls, known->second) << where;
+            expected.erase(known);
+        }
+        const RateRows leads = rateRows(tables, record[5]);
+        EXPECT_GE(leads.rate, 0) << where;
+        EXPECT_GE(leads.calc, 0) << where;
+    }
+    for (const auto& [place, cls] : expected) ADD_FAILURE() << "no area code of " << place.toStdString();
 }
 
 }  // namespace

@@ -145,7 +145,6 @@ TEST_F(RemoteShellTest, UnbalancedQuoteReturnsAtContinuationPrompt) {
 }
 
 TEST_F(RemoteShellTest, BackupModeWorksInTheBackupFolder) {
-    SimServer::writeSiteFile(QStringLiteral("backup/.keep"), QByteArray());
     G().g_BackupReportsMode = true;
     ASSERT_TRUE(shell.changeFolder(siteServerFolder(G().g_CurSite, G().g_BackupReportsMode)))
         << shell.errorString().toStdString();

@@ -168,6 +168,7 @@ TEST_F(DoCsvTest, NoOutputLeavesEarlierFilesAsTheyWere) {
     EXPECT_EQ(SimServer::readSiteFile("ext.csv"), "9999,Earlier\n");
     EXPECT_FALSE(SimServer::siteFileExists("ld.csv"));
     EXPECT_EQ(SimServer::calls("do_csv.sh").size(), 2);
+    SimServer::undoWrites();  // the server's own ext.csv again
 }
 
 // A second site folder with a name a shell would split or end a command on.

@@ -21,6 +21,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -47,6 +49,46 @@ void giveToSiteOwner(const QString& path, mode_t mode) {
     (void)::chmod(p.constData(), mode);
 }
 
+// What the test holding the server wrote into the site folder: each path as it was before the
+// first write (absent, or its bytes), and the names of the demo's user and backup folders when
+// the test took the server.
+struct WrittenPath {
+    QString relative;
+    bool existed;
+    QByteArray bytes;
+};
+std::vector<WrittenPath> g_written;
+const QStringList kDemoFolders = {QStringLiteral("ACL/USERS"), QStringLiteral("ACL/BUTTONS"),
+                                  QStringLiteral("backup")};
+QStringList g_demoNames;
+
+QStringList demoNames() {
+    QStringList out;
+    for (const QString& folder : kDemoFolders) {
+        const QStringList names =
+            QDir(sitePath(folder))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                           QDir::Name);
+        for (const QString& n : names) out << folder + QLatin1Char('/') + n;
+    }
+    return out;
+}
+
+void forgetWrites() {
+    g_written.clear();
+    g_demoNames.clear();
+}
+
+void noteWrite(const QString& relative) {
+    for (const WrittenPath& w : g_written)
+        if (w.relative == relative) return;
+    const QString path = sitePath(relative);
+    QFile f(path);
+    const bool existed = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    g_written.push_back(
+        {relative, existed, existed && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()});
+}
+
 // The cross-process test lock: an flock on a file in the state folder, held from the first
 // lockForTest() of a test to its end. The kernel drops it if the process dies.
 int g_lockFd = -1;
@@ -58,6 +100,7 @@ class LockReleaser : public ::testing::EmptyTestEventListener {
             ::close(g_lockFd);
             g_lockFd = -1;
         }
+        forgetWrites();
     }
 };
 
@@ -85,6 +128,8 @@ void SimServer::lockForTest() {
         ::usleep(2 * 1000);
     }
     g_lockFd = fd;
+    forgetWrites();
+    g_demoNames = demoNames();
 }
 
 namespace {
@@ -226,6 +271,8 @@ void SimServer::writeSiteFile(const QString& relative, const QByteArray& bytes) 
     QStringList missing;
     for (QString d = parent; !QFileInfo::exists(d) && d != siteDir(); d = QFileInfo(d).path())
         missing.prepend(d);
+    if (!missing.isEmpty()) noteWrite(QDir(siteDir()).relativeFilePath(missing.first()));
+    noteWrite(relative);
     for (const QString& d : missing) {
         QDir().mkdir(d);
         giveToSiteOwner(d, 02775);
@@ -247,10 +294,56 @@ bool SimServer::siteFileExists(const QString& relative) {
 
 void SimServer::removeSiteFile(const QString& relative) {
     const QString path = sitePath(relative);
+    // A name with wildcards stands for the files it matches (a temporary file made by mktemp).
+    const QFileInfo pattern(path);
+    if (pattern.fileName().contains(QLatin1Char('*')) ||
+        pattern.fileName().contains(QLatin1Char('?'))) {
+        QDir dir = pattern.dir();
+        for (const QString& name :
+             dir.entryList({pattern.fileName()}, QDir::Files | QDir::Hidden | QDir::System))
+            dir.remove(name);
+        return;
+    }
     if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
         QDir(path).removeRecursively();
     else
         QFile::remove(path);
+}
+
+QStringList SimServer::leftovers() {
+    QStringList out;
+    for (const WrittenPath& w : g_written) {
+        const QString path = sitePath(w.relative);
+        const bool there = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+        if (!w.existed) {
+            if (there) out << w.relative;
+        } else if (!there || readSiteFile(w.relative) != w.bytes) {
+            out << w.relative + QStringLiteral(" (changed)");
+        }
+    }
+    if (g_lockFd >= 0) {
+        for (const QString& name : demoNames()) {
+            // The user windows list the users into UNAME.TXT; that is the server's own file.
+            if (g_demoNames.contains(name) || name == QStringLiteral("ACL/USERS/UNAME.TXT") ||
+                out.contains(name))
+                continue;
+            out << name;
+        }
+    }
+    return out;
+}
+
+void SimServer::undoWrites() {
+    // Latest first: a file goes before the folder that writeSiteFile made for it.
+    const std::vector<WrittenPath> written = std::move(g_written);
+    for (auto w = written.rbegin(); w != written.rend(); ++w) {
+        if (w->existed) {
+            writeSiteFile(w->relative, w->bytes);
+        } else {
+            removeSiteFile(w->relative);
+        }
+    }
+    g_written.clear();
 }
 
 bool SimServer::makeSite(const QString& path) {
@@ -263,6 +356,21 @@ bool SimServer::makeSite(const QString& path) {
         return false;
     }
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool SimServer::writeStrayBackupRecords(const QString& siteFolder) {
+    const std::pair<const char*, QByteArray> records[] = {
+        {"broken.info", "150000_1209\n"},
+        {"hostile.info", "*,12/1/2008,P,11/01/08,12/01/08,EVIL\n"}};
+    for (const auto& [name, bytes] : records) {
+        const QString path = siteFolder + QStringLiteral("/backup/") + QLatin1String(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            return false;
+        f.close();
+        giveToSiteOwner(path, 0664);
+    }
+    return true;
 }
 
 int SimServer::runAs(const QString& user, const QString& command, const QString& folder,
@@ -321,6 +429,12 @@ void SimTest::SetUp() {
 
 void SimTest::TearDown() {
     SimServer::clearKnobs();
+    const QStringList left = SimServer::leftovers();
+    EXPECT_TRUE(left.isEmpty()) << "the test left fixtures in the stand-in's site folder "
+                                << SimServer::siteDir().toStdString()
+                                << "; remove them when the test ends: "
+                                << left.join(QStringLiteral(", ")).toStdString();
+    SimServer::undoWrites();
 }
 
 }  // namespace testsupport

@@ -50,11 +50,28 @@ struct SimServer {
     static void writeSiteFile(const QString& relative, const QByteArray& bytes);
     static QByteArray readSiteFile(const QString& relative);
     static bool siteFileExists(const QString& relative);
+    // A name with `*` or `?` removes the files it matches.
     static void removeSiteFile(const QString& relative);
+
+    // What this test left in the site folder (the demo's folder, shared by every test and by
+    // `./quillon run`): each file or folder writeSiteFile made that is still there, each file
+    // it replaced that does not hold its old bytes again ("<name> (changed)"), and each name
+    // that came into the demo's user and backup folders (ACL/USERS, ACL/BUTTONS, backup) since
+    // the test took the server, besides the server's own user listing. Counted from
+    // lockForTest(); SimTest's TearDown fails on any.
+    static QStringList leftovers();
+    // Puts back what writeSiteFile changed since the test took the server: the files it replaced
+    // get their old bytes, the files and folders it made go.
+    static void undoWrites();
 
     // A further site folder at an absolute path (any characters), holding the server's
     // programs, owned by varnel. Needs root. The caller removes it.
     static bool makeSite(const QString& path);
+
+    // Backup records a careless hand left in the backup folder of a site folder made by
+    // makeSite, as a real site may hold them: broken.info (a line cut short) and hostile.info
+    // (it names the archive "*"). False when they cannot be written.
+    static bool writeStrayBackupRecords(const QString& siteFolder);
 
     // Runs a command line with a login shell of the login (not through sshd, no journal SHELL
     // line; its sudo is the stand-in's) in `folder`; returns the exit code, -1 when it could not
@@ -79,7 +96,10 @@ inline constexpr const char* kSimDownMessage =
     "stand-in server not running (run sim/start as root)";
 
 // Fixture base for tests against the server: skips when it is down, else starts each test with
-// an empty journal and no knobs; knobs are cleared again afterwards.
+// an empty journal and no knobs; knobs are cleared again afterwards, and the test fails when it
+// left a fixture in the site folder (SimServer::leftovers(); a subclass cleans up before it
+// calls this TearDown). What writeSiteFile changed is put back even then, so the demo's folder
+// stays as shipped.
 class SimTest : public ::testing::Test {
 protected:
     void SetUp() override;
