@@ -251,12 +251,12 @@ void BackupTickList::Command1_Click() {
 // ---- fdeletebackups --------------------------------------------------------------------------
 
 fdeletebackups::fdeletebackups(QWidget* parent)
-    : BackupTickList({QStringLiteral("fdeletebackups"), QStringLiteral("Delete Backups"),
-                      QStringLiteral("Click on the box under select for the backups you want to "
-                                     "delete"),
-                      QStringLiteral("RUN"), QStringLiteral("PROCESSING"), true, true,
-                      kNoBackupsToManage},
-                     parent) {
+    : BackupTickList(
+          {QStringLiteral("fdeletebackups"), QStringLiteral("Delete Backups"),
+           QStringLiteral("Click on the box under select for the backups you want to "
+                          "delete"),
+           QStringLiteral("RUN"), QStringLiteral("PROCESSING"), true, true, kNoBackupsToManage},
+          parent) {
     Label2 = new QLabel(QStringLiteral("HD Size        Space Remaining  "), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     lstdiskspace = new QListWidget(this);
@@ -328,12 +328,12 @@ QString fdeletebackups::runOn(const QStringList& names) {
 // ---- fbringbackbackups -----------------------------------------------------------------------
 
 fbringbackbackups::fbringbackbackups(QWidget* parent)
-    : BackupTickList({QStringLiteral("fbringbackbackups"), QStringLiteral("Bring Back Backups"),
-                      QStringLiteral("Click on the box under select for the backups you want to "
-                                     "bring back to your local machine"),
-                      QStringLiteral("RUN"), QStringLiteral("PROCESSING"), true, false,
-                      kNoBackupsToManage},
-                     parent) {
+    : BackupTickList(
+          {QStringLiteral("fbringbackbackups"), QStringLiteral("Bring Back Backups"),
+           QStringLiteral("Click on the box under select for the backups you want to "
+                          "bring back to your local machine"),
+           QStringLiteral("RUN"), QStringLiteral("PROCESSING"), true, false, kNoBackupsToManage},
+          parent) {
     Form_Load();
 }
 

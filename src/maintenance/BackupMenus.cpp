@@ -41,7 +41,8 @@ MenuParts buildMenu(QDialog* menu, const QString& name, const QString& caption,
     auto* frame = new QGroupBox(menu);
     frame->setObjectName(QStringLiteral("Frame1"));
     auto* grid = new QGridLayout(frame);
-    const QList<PictureButton> buttons = addPictureButtons(grid, menu, rows, kLook, Qt::AlignCenter);
+    const QList<PictureButton> buttons =
+        addPictureButtons(grid, menu, rows, kLook, Qt::AlignCenter);
     auto* panel = new WaitPanel(menu, {kRetrieving, kMenuDots}, WaitPanel::Cancel::AnyWait);
     panel->label()->setAlignment(Qt::AlignCenter);
     grid->addWidget(panel, 2, 0, 1, int(rows.size()));
@@ -54,14 +55,14 @@ MenuParts buildMenu(QDialog* menu, const QString& name, const QString& caption,
 // ---- Fbackuprestore --------------------------------------------------------------------------
 
 Fbackuprestore::Fbackuprestore(QWidget* parent) : QDialog(parent) {
-    const MenuParts parts = buildMenu(
-        this, QStringLiteral("Fbackuprestore"), QStringLiteral("Backup/Restore Menu"),
-        {{QStringLiteral("cmdbackup"), QStringLiteral("Backup Calls"), QStyle::SP_DialogSaveButton,
-          QStringLiteral("lblbackupcalls")},
-         {QStringLiteral("cmdrestore"), QStringLiteral("Restore Calls"),
-          QStyle::SP_BrowserReload, QStringLiteral("lblrestorecalls")},
-         {QStringLiteral("cmdmaintance"), QStringLiteral("Manage Backups"),
-          QStyle::SP_FileDialogDetailedView, QStringLiteral("lblmanagebackups")}});
+    const MenuParts parts =
+        buildMenu(this, QStringLiteral("Fbackuprestore"), QStringLiteral("Backup/Restore Menu"),
+                  {{QStringLiteral("cmdbackup"), QStringLiteral("Backup Calls"),
+                    QStyle::SP_DialogSaveButton, QStringLiteral("lblbackupcalls")},
+                   {QStringLiteral("cmdrestore"), QStringLiteral("Restore Calls"),
+                    QStyle::SP_BrowserReload, QStringLiteral("lblrestorecalls")},
+                   {QStringLiteral("cmdmaintance"), QStringLiteral("Manage Backups"),
+                    QStyle::SP_FileDialogDetailedView, QStringLiteral("lblmanagebackups")}});
     Frame1 = parts.frame;
     const QList<PictureButton>& made = parts.buttons;
     cmdbackup = made[0].button;
@@ -130,12 +131,12 @@ void Fbackuprestore::cmdmaintance_Click() {
 // ---- fmanagebackups --------------------------------------------------------------------------
 
 fmanagebackups::fmanagebackups(QWidget* parent) : QDialog(parent) {
-    const MenuParts parts = buildMenu(
-        this, QStringLiteral("fmanagebackups"), QStringLiteral("Manage Backups "),
-        {{QStringLiteral("cmddeletebackups"), QStringLiteral("Delete Backups"),
-          QStyle::SP_TrashIcon, QStringLiteral("Label2")},
-         {QStringLiteral("cmdpullbackbackups"), QStringLiteral("Pull Back Backups"),
-          QStyle::SP_ArrowDown, QStringLiteral("Label1")}});
+    const MenuParts parts =
+        buildMenu(this, QStringLiteral("fmanagebackups"), QStringLiteral("Manage Backups "),
+                  {{QStringLiteral("cmddeletebackups"), QStringLiteral("Delete Backups"),
+                    QStyle::SP_TrashIcon, QStringLiteral("Label2")},
+                   {QStringLiteral("cmdpullbackbackups"), QStringLiteral("Pull Back Backups"),
+                    QStyle::SP_ArrowDown, QStringLiteral("Label1")}});
     Frame1 = parts.frame;
     const QList<PictureButton>& made = parts.buttons;
     cmddeletebackups = made[0].button;

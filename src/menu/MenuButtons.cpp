@@ -2,7 +2,6 @@
 
 #include "menu/fMain.h"
 
-
 namespace quillon {
 
 namespace {

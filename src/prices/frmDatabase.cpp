@@ -22,13 +22,13 @@ frmDatabase::frmDatabase(QWidget* parent) : QDialog(parent) {
 
     auto* frame = new QGroupBox(this);
     auto* grid = new QGridLayout(frame);
-    const QList<PictureButton> made = addPictureButtons(
-        grid, frame,
-        {{QStringLiteral("cmdpricing"), QStringLiteral("Domestic Pricing"),
-          QStyle::SP_FileDialogDetailedView, QStringLiteral("lblpricing")},
-         {QStringLiteral("cmdCC"), QStringLiteral("International Pricing"), QStyle::SP_DriveNetIcon,
-          QStringLiteral("lblCC")}},
-        {QSize(48, 48), QSize(72, 72)}, Qt::AlignHCenter);
+    const QList<PictureButton> made =
+        addPictureButtons(grid, frame,
+                          {{QStringLiteral("cmdpricing"), QStringLiteral("Domestic Pricing"),
+                            QStyle::SP_FileDialogDetailedView, QStringLiteral("lblpricing")},
+                           {QStringLiteral("cmdCC"), QStringLiteral("International Pricing"),
+                            QStyle::SP_DriveNetIcon, QStringLiteral("lblCC")}},
+                          {QSize(48, 48), QSize(72, 72)}, Qt::AlignHCenter);
     cmdpricing = made[0].button;
     lblpricing = made[0].label;
     cmdCC = made[1].button;

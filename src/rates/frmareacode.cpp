@@ -18,13 +18,13 @@ frmareacode::frmareacode(QWidget* parent) : QDialog(parent) {
     setModal(true);
 
     auto* buttons = new QGridLayout;
-    const QList<PictureButton> made = addPictureButtons(
-        buttons, this,
-        {{QStringLiteral("cmdLD"), QStringLiteral("Modify Area Codes"),
-          QStyle::SP_FileDialogDetailedView},
-         {QStringLiteral("cmdaddac"), QStringLiteral("Add Area Codes"),
-          QStyle::SP_FileDialogNewFolder}},
-        {QSize(40, 40), QSize(96, 64)}, Qt::AlignHCenter);
+    const QList<PictureButton> made =
+        addPictureButtons(buttons, this,
+                          {{QStringLiteral("cmdLD"), QStringLiteral("Modify Area Codes"),
+                            QStyle::SP_FileDialogDetailedView},
+                           {QStringLiteral("cmdaddac"), QStringLiteral("Add Area Codes"),
+                            QStyle::SP_FileDialogNewFolder}},
+                          {QSize(40, 40), QSize(96, 64)}, Qt::AlignHCenter);
     cmdLD = made[0].button;
     cmdaddac = made[1].button;
     connect(cmdLD, &QPushButton::clicked, this, &frmareacode::cmdLD_Click);

@@ -10,7 +10,8 @@ namespace quillon {
 
 PictureButton makePictureButton(QWidget* parent, const PictureButtonRow& row,
                                 const PictureButtonLook& look) {
-    QPushButton* button = namedPictureButton(parent, row.name, row.picture, look.icon, look.minimum);
+    QPushButton* button =
+        namedPictureButton(parent, row.name, row.picture, look.icon, look.minimum);
     const QString named = row.caption.trimmed();
     button->setAccessibleName(named);
     if (look.captionAsTip) button->setToolTip(named);
@@ -22,8 +23,8 @@ PictureButton makePictureButton(QWidget* parent, const PictureButtonRow& row,
 
 QList<PictureButton> addPictureButtons(QGridLayout* grid, QWidget* parent,
                                        const QList<PictureButtonRow>& rows,
-                                       const PictureButtonLook& look,
-                                       Qt::Alignment buttonAlignment, int row) {
+                                       const PictureButtonLook& look, Qt::Alignment buttonAlignment,
+                                       int row) {
     QList<PictureButton> made;
     for (const PictureButtonRow& r : rows) {
         const PictureButton b = makePictureButton(parent, r, look);

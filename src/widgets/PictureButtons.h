@@ -41,7 +41,7 @@ PictureButton makePictureButton(QWidget* parent, const PictureButtonRow& row,
 // its button.
 QList<PictureButton> addPictureButtons(QGridLayout* grid, QWidget* parent,
                                        const QList<PictureButtonRow>& rows,
-                                       const PictureButtonLook& look,
-                                       Qt::Alignment buttonAlignment, int row = 0);
+                                       const PictureButtonLook& look, Qt::Alignment buttonAlignment,
+                                       int row = 0);
 
 }  // namespace quillon

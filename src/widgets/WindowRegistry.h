@@ -52,8 +52,8 @@ using WindowMade = std::function<void(QWidget* window)>;
 bool openWindow(const QString& window, QWidget* parent, const QVariant& argument = QVariant(),
                 const WindowMade& made = {});
 // openWindow, and when no window of that name is entered the user is told so.
-bool openWindowOrTell(const QString& window, QWidget* parent,
-                      const QVariant& argument = QVariant(), const WindowMade& made = {});
+bool openWindowOrTell(const QString& window, QWidget* parent, const QVariant& argument = QVariant(),
+                      const WindowMade& made = {});
 // Shows a window made by the caller modally, as openWindow does, and deletes it afterwards.
 void runModalWindow(QWidget* window);
 
