@@ -4,7 +4,6 @@
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"
-#include "maintenance/BackupMenus.h"
 #include "platform/SaveFile.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/MainWindowPort.h"
@@ -75,27 +74,28 @@ FetchedListing loadListing(SortableGrid* grid, bool ticks, bool withDiskSpace,
 }
 }  // namespace
 
-// ---- frestore --------------------------------------------------------------------------------
+// ---- the frame -------------------------------------------------------------------------------
 
-frestore::frestore(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frestore"));
-    setWindowTitle(QStringLiteral("Restore Calls "));
+BackupList::BackupList(BackupListSetup setup, QWidget* parent)
+    : QDialog(parent), m_setup(std::move(setup)) {
+    setObjectName(m_setup.window);
+    setWindowTitle(m_setup.caption);
     setModal(true);
-    setMinimumSize(kListMinWidth, kListMinHeight);
+    setMinimumSize(kListMinWidth, m_setup.withDiskSpace ? kDeleteMinHeight : kListMinHeight);
 
     MSFlexGrid1 = new SortableGrid(this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    connect(MSFlexGrid1, &SortableGrid::rowDoubleClicked, this, &frestore::MSFlexGrid1_DblClick);
-    Label1 = new QLabel(QStringLiteral("Double click on the backup you want to restore"), this);
+    Label1 = new QLabel(m_setup.hint, this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Command1 = namedButton(this, "Command1", QStringLiteral("&Restore"));
+    Command1 = namedButton(this, "Command1", m_setup.command);
     cmdcancel = namedButton(this, "cmdcancel", QStringLiteral("&Cancel"));
-    waitpanel = new WaitPanel(this, {QStringLiteral("Restoring Calls"), kListDots}, WaitPanel::Cancel::Offered);
+    waitpanel = new WaitPanel(this, {m_setup.running, kListDots}, WaitPanel::Cancel::Offered);
     lblrunning = waitpanel->label();
     tmrreport = waitpanel->dots();
     cmdcancelwait = waitpanel->cancelButton();
-    connect(Command1, &QPushButton::clicked, this, &frestore::Command1_Click);
-    connect(cmdcancel, &QPushButton::clicked, this, &frestore::cmdcancel_Click);
+    if (m_setup.ticks) tmrreport->start();
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(cmdcancel, &QPushButton::clicked, this, &BackupList::cmdcancel_Click);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command1);
@@ -105,27 +105,48 @@ frestore::frestore(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Label1);
     layout->addWidget(MSFlexGrid1, 1);
     layout->addLayout(buttons);
-
-    Form_Load();
 }
 
-frestore::~frestore() = default;
+BackupList::~BackupList() = default;
 
-void frestore::Form_Load() {
-    loadListing(MSFlexGrid1, false, false, QString(),
-                QStringLiteral("There are no backups to restore on the call accounting server!"));
+void BackupList::Form_Load() {
+    const FetchedListing fetched =
+        loadListing(MSFlexGrid1, m_setup.ticks, m_setup.withDiskSpace,
+                    m_setup.ticks ? QStringLiteral("Created On") : QString(), m_setup.emptyText);
+    showDisks(fetched.disks);
 }
 
-void frestore::setBusy(bool busy) {
+void BackupList::setBusy(bool busy) {
     MSFlexGrid1->setEnabled(!busy);
-    MSFlexGrid1->setVisible(!busy);
-    Label1->setEnabled(!busy);
-    Label1->setVisible(!busy);
-    // A second restore is refused while one runs.
-    Command1->setEnabled(!busy);
-    cmdcancel->setEnabled(!busy);
+    // The restore list gives its place to the running text; a ticked list stays in sight and
+    // the running text stands where its buttons were. A second run is refused either way.
+    if (!m_setup.ticks) {
+        MSFlexGrid1->setVisible(!busy);
+        Label1->setEnabled(!busy);
+        Label1->setVisible(!busy);
+    }
+    for (QPushButton* b : {Command1, cmdcancel}) {
+        b->setEnabled(!busy);
+        if (m_setup.ticks) b->setVisible(!busy);
+    }
     waitpanel->showRunning(busy);
     cmdcancelwait->offerWhile(busy, [this] { m_work.cancel(); });
+}
+
+void BackupList::cmdcancel_Click() {
+    done(QDialog::Rejected);
+}
+
+// ---- frestore --------------------------------------------------------------------------------
+
+frestore::frestore(QWidget* parent)
+    : BackupList({QStringLiteral("frestore"), QStringLiteral("Restore Calls "),
+                  QStringLiteral("Double click on the backup you want to restore"),
+                  QStringLiteral("&Restore"), QStringLiteral("Restoring Calls"), false, false,
+                  QStringLiteral("There are no backups to restore on the call accounting server!")},
+                 parent) {
+    connect(MSFlexGrid1, &SortableGrid::rowDoubleClicked, this, &frestore::MSFlexGrid1_DblClick);
+    Form_Load();
 }
 
 void frestore::Command1_Click() {
@@ -182,9 +203,8 @@ void frestore::Command1_Click() {
         return;
     }
 
-    QWidget* menu = parentWidget();
     done(QDialog::Accepted);
-    if (auto* backupMenu = qobject_cast<Fbackuprestore*>(menu)) backupMenu->done(QDialog::Accepted);
+    emit restored();
     const bool onBackup =
         ask(QStringLiteral("Do you want to run reports on the backup you just restored?\r\n"),
             titles::kConfigureSites);
@@ -196,68 +216,15 @@ void frestore::MSFlexGrid1_DblClick() {
     Command1_Click();
 }
 
-void frestore::cmdcancel_Click() {
-    done(QDialog::Rejected);
-}
-
 // ---- the ticked lists ------------------------------------------------------------------------
 
-BackupTickList::BackupTickList(TickListSetup setup, QWidget* parent)
-    : QDialog(parent), m_setup(std::move(setup)) {
-    setObjectName(m_setup.window);
-    setWindowTitle(m_setup.caption);
-    setModal(true);
-    setMinimumSize(kListMinWidth, m_setup.withDiskSpace ? kDeleteMinHeight : kListMinHeight);
-
-    MSFlexGrid1 = new SortableGrid(this);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    Label1 = new QLabel(m_setup.hint, this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Command1 = namedButton(this, "Command1", QStringLiteral("RUN"));
-    cmdcancel = namedButton(this, "cmdcancel", QStringLiteral("&Cancel"));
-    waitpanel = new WaitPanel(this, {QStringLiteral("PROCESSING"), kListDots}, WaitPanel::Cancel::Offered);
-    lblrunning = waitpanel->label();
-    tmrreport = waitpanel->dots();
-    cmdcancelwait = waitpanel->cancelButton();
-    tmrreport->start();
-    connect(Command1, &QPushButton::clicked, this, &BackupTickList::Command1_Click);
-    connect(cmdcancel, &QPushButton::clicked, this, &BackupTickList::cmdcancel_Click);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Command1);
-    buttons->addWidget(cmdcancel);
-    buttons->addWidget(waitpanel, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(MSFlexGrid1, 1);
-    layout->addLayout(buttons);
-}
-
-BackupTickList::~BackupTickList() = default;
-
-void BackupTickList::Form_Load() {
-    const FetchedListing fetched = loadListing(MSFlexGrid1, true, m_setup.withDiskSpace,
-                                               QStringLiteral("Created On"), kNoBackupsToManage);
-    // The menu's running text stops whatever the list holds.
-    if (auto* menu = qobject_cast<fmanagebackups*>(parentWidget())) menu->listLoaded();
-    showDisks(fetched.disks);
-}
+BackupTickList::BackupTickList(BackupListSetup setup, QWidget* parent)
+    : BackupList(std::move(setup), parent) {}
 
 QStringList BackupTickList::tickedNames() const {
     QStringList names;
     for (int row : MSFlexGrid1->tickedRows()) names << MSFlexGrid1->cell(row, 1);
     return names;
-}
-
-void BackupTickList::setBusy(bool busy) {
-    MSFlexGrid1->setEnabled(!busy);
-    for (QPushButton* b : {Command1, cmdcancel}) {
-        b->setEnabled(!busy);
-        b->setVisible(!busy);
-    }
-    lblrunning->setVisible(busy);
-    cmdcancelwait->offerWhile(busy, [this] { m_work.cancel(); });
-    if (busy) tmrreport->start();
 }
 
 void BackupTickList::Command1_Click() {
@@ -273,8 +240,7 @@ void BackupTickList::Command1_Click() {
     m_work.begin();
     const QString message = runOn(names);
     setBusy(false);
-    tmrreport->stop();
-    if (auto* menu = qobject_cast<fmanagebackups*>(parentWidget())) menu->enableButtons();
+    emit workEnded();
     done(QDialog::Accepted);
     if (m_work.cancelled())
         tellCancelledWait(message);
@@ -282,18 +248,15 @@ void BackupTickList::Command1_Click() {
         tell(message);
 }
 
-void BackupTickList::cmdcancel_Click() {
-    done(QDialog::Rejected);
-}
-
 // ---- fdeletebackups --------------------------------------------------------------------------
 
 fdeletebackups::fdeletebackups(QWidget* parent)
-    : BackupTickList({QStringLiteral("fdeletebackups"), QStringLiteral("Delete Backups"),
-                      QStringLiteral("Click on the box under select for the backups you want to "
-                                     "delete"),
-                      true},
-                     parent) {
+    : BackupTickList(
+          {QStringLiteral("fdeletebackups"), QStringLiteral("Delete Backups"),
+           QStringLiteral("Click on the box under select for the backups you want to "
+                          "delete"),
+           QStringLiteral("RUN"), QStringLiteral("PROCESSING"), true, true, kNoBackupsToManage},
+          parent) {
     Label2 = new QLabel(QStringLiteral("HD Size        Space Remaining  "), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     lstdiskspace = new QListWidget(this);
@@ -365,11 +328,12 @@ QString fdeletebackups::runOn(const QStringList& names) {
 // ---- fbringbackbackups -----------------------------------------------------------------------
 
 fbringbackbackups::fbringbackbackups(QWidget* parent)
-    : BackupTickList({QStringLiteral("fbringbackbackups"), QStringLiteral("Bring Back Backups"),
-                      QStringLiteral("Click on the box under select for the backups you want to "
-                                     "bring back to your local machine"),
-                      false},
-                     parent) {
+    : BackupTickList(
+          {QStringLiteral("fbringbackbackups"), QStringLiteral("Bring Back Backups"),
+           QStringLiteral("Click on the box under select for the backups you want to "
+                          "bring back to your local machine"),
+           QStringLiteral("RUN"), QStringLiteral("PROCESSING"), true, false, kNoBackupsToManage},
+          parent) {
     Form_Load();
 }
 

@@ -23,11 +23,27 @@ class ProgressLabel;
 class SortableGrid;
 class WaitPanel;
 
-class frestore : public QDialog {
+// What sets one list apart.
+struct BackupListSetup {
+    QString window;
+    QString caption;
+    QString hint;     // over the grid
+    QString command;  // Command1's caption
+    QString running;  // the wait panel's text while the work runs
+    // The manage menu's lists: a tick column in front (the last column titled "Created On"),
+    // the list stays in sight while the work runs, the running text takes the buttons' place,
+    // and its dots run from the start.
+    bool ticks = false;
+    bool withDiskSpace = false;
+    QString emptyText;  // told when the server holds no backups
+};
+
+// The one frame of the three lists: the hint, the grid, the command and Cancel, the wait panel
+// and the busy state. A list tells the menu that opened it by its signals.
+class BackupList : public QDialog {
     Q_OBJECT
 public:
-    explicit frestore(QWidget* parent = nullptr);
-    ~frestore() override;
+    ~BackupList() override;
 
     SortableGrid* MSFlexGrid1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -38,63 +54,54 @@ public:
     LongWaitCancel* cmdcancelwait = nullptr;
     QTimer* tmrreport = nullptr;
 
+    // Lists the server afresh (the window does so while it is made).
     void Form_Load();
-    // Restores the grid's current row (Restore and a double click alike).
-    void Command1_Click();
-    void MSFlexGrid1_DblClick();
+    virtual void Command1_Click() = 0;
     void cmdcancel_Click();
 
-private:
+signals:
+    // The work on the ticked backups is over, before the list closes.
+    void workEnded();
+    // A backup was restored and the list closed: the menu that opened it closes too.
+    void restored();
+
+protected:
+    BackupList(BackupListSetup setup, QWidget* parent);
+    // The disk-space entries of the listing.
+    virtual void showDisks(const QList<DiskSpace>& disks) { (void)disks; }
     void setBusy(bool busy);
 
     BackupWork m_work;
     ReentryGuard m_guard;
+
+private:
+    BackupListSetup m_setup;
 };
 
-// What differs between the two ticked lists.
-struct TickListSetup {
-    QString window;
-    QString caption;
-    QString hint;
-    bool withDiskSpace = false;
-};
-
-class BackupTickList : public QDialog {
+class frestore : public BackupList {
     Q_OBJECT
 public:
-    ~BackupTickList() override;
+    explicit frestore(QWidget* parent = nullptr);
 
-    SortableGrid* MSFlexGrid1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* cmdcancel = nullptr;
-    WaitPanel* waitpanel = nullptr;  // lblrunning, tmrreport, cmdcancelwait
-    ProgressLabel* lblrunning = nullptr;
-    LongWaitCancel* cmdcancelwait = nullptr;
-    QTimer* tmrreport = nullptr;
+    // Restores the grid's current row (Restore and a double click alike).
+    void Command1_Click() override;
+    void MSFlexGrid1_DblClick();
+};
 
-    void Form_Load();
-    void Command1_Click();
-    void cmdcancel_Click();
+// The lists of the manage menu: the work runs on the ticked archives.
+class BackupTickList : public BackupList {
+    Q_OBJECT
+public:
+    void Command1_Click() override;
     // The archive names of the ticked rows, top to bottom as shown.
     QStringList tickedNames() const;
 
 protected:
-    BackupTickList(TickListSetup setup, QWidget* parent);
+    BackupTickList(BackupListSetup setup, QWidget* parent);
     // The work on the ticked archives; the message that ends it (told after the form closed).
     virtual QString runOn(const QStringList& names) = 0;
     // Before the work: false ends the click (the deletion's question).
     virtual bool confirmed() { return true; }
-    // The disk-space entries of the listing.
-    virtual void showDisks(const QList<DiskSpace>& disks) { (void)disks; }
-
-    BackupWork m_work;
-
-private:
-    void setBusy(bool busy);
-
-    TickListSetup m_setup;
-    ReentryGuard m_guard;
 };
 
 class fdeletebackups : public BackupTickList {

@@ -1,7 +1,9 @@
 #include "maintenance/BackupMenus.h"
 
+#include "maintenance/BackupLists.h"
+#include "maintenance/fbackup.h"
 #include "widgets/BusyPointer.h"
-#include "widgets/NamedControls.h"
+#include "widgets/PictureButtons.h"
 #include "widgets/ProgressLabel.h"
 #include "widgets/Timers.h"
 #include "widgets/WaitPanel.h"
@@ -11,7 +13,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -21,50 +22,58 @@ namespace {
 const QString kRetrieving = QStringLiteral("Retrieving Backups List");
 constexpr int kMenuDots = 3;
 
-QPushButton* pictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture) {
-    return namedPictureButton(parent, QString::fromLatin1(name), picture, QSize(32, 32),
-                              QSize(64, 56));
-}
+const PictureButtonLook kLook{QSize(32, 32), QSize(64, 56), Qt::AlignCenter};
 
-QLabel* caption(QWidget* parent, const char* name, const QString& text) {
-    QLabel* l = namedLabel(parent, QString::fromLatin1(name), text);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
+struct MenuParts {
+    QGroupBox* frame;
+    QList<PictureButton> buttons;
+    WaitPanel* waitpanel;
+};
+
+// A backup menu: its picture buttons over their captions in Frame1 and under them the running
+// text. The list a button opens loads its backups before it shows: the menu offers that wait's
+// Cancel meanwhile.
+MenuParts buildMenu(QDialog* menu, const QString& name, const QString& caption,
+                    const QList<PictureButtonRow>& rows) {
+    menu->setObjectName(name);
+    menu->setWindowTitle(caption);
+    menu->setModal(true);
+    auto* frame = new QGroupBox(menu);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* grid = new QGridLayout(frame);
+    const QList<PictureButton> buttons =
+        addPictureButtons(grid, menu, rows, kLook, Qt::AlignCenter);
+    auto* panel = new WaitPanel(menu, {kRetrieving, kMenuDots}, WaitPanel::Cancel::AnyWait);
+    panel->label()->setAlignment(Qt::AlignCenter);
+    grid->addWidget(panel, 2, 0, 1, int(rows.size()));
+    auto* layout = new QVBoxLayout(menu);
+    layout->addWidget(frame);
+    return {frame, buttons, panel};
 }
 }  // namespace
 
 // ---- Fbackuprestore --------------------------------------------------------------------------
 
 Fbackuprestore::Fbackuprestore(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Fbackuprestore"));
-    setWindowTitle(QStringLiteral("Backup/Restore Menu"));
-    setModal(true);
-
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    cmdbackup = pictureButton(this, "cmdbackup", QStyle::SP_DialogSaveButton);
-    cmdrestore = pictureButton(this, "cmdrestore", QStyle::SP_BrowserReload);
-    cmdmaintance = pictureButton(this, "cmdmaintance", QStyle::SP_FileDialogDetailedView);
-    lblbackupcalls = caption(this, "lblbackupcalls", QStringLiteral("Backup Calls"));
-    lblrestorecalls = caption(this, "lblrestorecalls", QStringLiteral("Restore Calls"));
-    lblmanagebackups = caption(this, "lblmanagebackups", QStringLiteral("Manage Backups"));
-    // The list a button opens loads its backups before it shows: the menu offers that wait's
-    // Cancel meanwhile.
-    waitpanel = new WaitPanel(this, {kRetrieving, kMenuDots}, WaitPanel::Cancel::AnyWait);
+    const MenuParts parts =
+        buildMenu(this, QStringLiteral("Fbackuprestore"), QStringLiteral("Backup/Restore Menu"),
+                  {{QStringLiteral("cmdbackup"), QStringLiteral("Backup Calls"),
+                    QStyle::SP_DialogSaveButton, QStringLiteral("lblbackupcalls")},
+                   {QStringLiteral("cmdrestore"), QStringLiteral("Restore Calls"),
+                    QStyle::SP_BrowserReload, QStringLiteral("lblrestorecalls")},
+                   {QStringLiteral("cmdmaintance"), QStringLiteral("Manage Backups"),
+                    QStyle::SP_FileDialogDetailedView, QStringLiteral("lblmanagebackups")}});
+    Frame1 = parts.frame;
+    const QList<PictureButton>& made = parts.buttons;
+    cmdbackup = made[0].button;
+    lblbackupcalls = made[0].label;
+    cmdrestore = made[1].button;
+    lblrestorecalls = made[1].label;
+    cmdmaintance = made[2].button;
+    lblmanagebackups = made[2].label;
+    waitpanel = parts.waitpanel;
     lblrunning = waitpanel->label();
-    lblrunning->setAlignment(Qt::AlignCenter);
     tmrreport = waitpanel->dots();
-
-    auto* grid = new QGridLayout(Frame1);
-    grid->addWidget(cmdbackup, 0, 0, Qt::AlignCenter);
-    grid->addWidget(cmdrestore, 0, 1, Qt::AlignCenter);
-    grid->addWidget(cmdmaintance, 0, 2, Qt::AlignCenter);
-    grid->addWidget(lblbackupcalls, 1, 0);
-    grid->addWidget(lblrestorecalls, 1, 1);
-    grid->addWidget(lblmanagebackups, 1, 2);
-    grid->addWidget(waitpanel, 2, 0, 1, 3);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Frame1);
 
     connect(cmdbackup, &QPushButton::clicked, this, &Fbackuprestore::cmdbackup_Click);
     connect(cmdrestore, &QPushButton::clicked, this, &Fbackuprestore::cmdrestore_Click);
@@ -85,7 +94,10 @@ void Fbackuprestore::setButtonsShown(bool shown) {
 
 void Fbackuprestore::cmdbackup_Click() {
     setButtonsEnabled(false);
-    openWindowOrTell(QStringLiteral("fbackup"), this);
+    openWindowOrTell(QStringLiteral("fbackup"), this, QVariant(), [this](QWidget* window) {
+        if (auto* backup = qobject_cast<fbackup*>(window))
+            connect(backup, &fbackup::unloaded, this, [this] { setButtonsEnabled(true); });
+    });
     setButtonsEnabled(true);
 }
 
@@ -95,9 +107,12 @@ void Fbackuprestore::cmdrestore_Click() {
     setButtonsEnabled(false);
     {
         BusyPointer busy(this);
-        // The restore window lists the backups while it loads, under the running text; a
+        // The restore window lists the backups while it is made, under the running text; a
         // restore closes this menu too.
-        openWindowOrTell(QStringLiteral("frestore"), this);
+        openWindowOrTell(QStringLiteral("frestore"), this, QVariant(), [this](QWidget* window) {
+            if (auto* list = qobject_cast<BackupList*>(window))
+                connect(list, &BackupList::restored, this, [this] { done(QDialog::Accepted); });
+        });
     }
     waitpanel->showRunning(false);
     setButtonsEnabled(true);
@@ -116,33 +131,23 @@ void Fbackuprestore::cmdmaintance_Click() {
 // ---- fmanagebackups --------------------------------------------------------------------------
 
 fmanagebackups::fmanagebackups(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("fmanagebackups"));
-    setWindowTitle(QStringLiteral("Manage Backups "));
-    setModal(true);
-
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    cmddeletebackups = pictureButton(this, "cmddeletebackups", QStyle::SP_TrashIcon);
-    cmdpullbackbackups = pictureButton(this, "cmdpullbackbackups", QStyle::SP_ArrowDown);
-    Label2 = caption(this, "Label2", QStringLiteral("Delete Backups"));
-    Label1 = caption(this, "Label1", QStringLiteral("Pull Back Backups"));
-    // The list a button opens loads its backups before it shows: the menu offers that wait's
-    // Cancel meanwhile.
-    waitpanel = new WaitPanel(this, {kRetrieving, kMenuDots}, WaitPanel::Cancel::AnyWait);
+    const MenuParts parts =
+        buildMenu(this, QStringLiteral("fmanagebackups"), QStringLiteral("Manage Backups "),
+                  {{QStringLiteral("cmddeletebackups"), QStringLiteral("Delete Backups"),
+                    QStyle::SP_TrashIcon, QStringLiteral("Label2")},
+                   {QStringLiteral("cmdpullbackbackups"), QStringLiteral("Pull Back Backups"),
+                    QStyle::SP_ArrowDown, QStringLiteral("Label1")}});
+    Frame1 = parts.frame;
+    const QList<PictureButton>& made = parts.buttons;
+    cmddeletebackups = made[0].button;
+    Label2 = made[0].label;
+    cmdpullbackbackups = made[1].button;
+    Label1 = made[1].label;
+    waitpanel = parts.waitpanel;
     lblrunning = waitpanel->label();
-    lblrunning->setAlignment(Qt::AlignCenter);
     tmrreport = waitpanel->dots();
     // The hidden label's dots already run when a button shows it.
     tmrreport->start();
-
-    auto* grid = new QGridLayout(Frame1);
-    grid->addWidget(cmddeletebackups, 0, 0, Qt::AlignCenter);
-    grid->addWidget(cmdpullbackbackups, 0, 1, Qt::AlignCenter);
-    grid->addWidget(Label2, 1, 0);
-    grid->addWidget(Label1, 1, 1);
-    grid->addWidget(waitpanel, 2, 0, 1, 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Frame1);
 
     connect(cmddeletebackups, &QPushButton::clicked, this, &fmanagebackups::cmddeletebackups_Click);
     connect(cmdpullbackbackups, &QPushButton::clicked, this,
@@ -161,7 +166,12 @@ void fmanagebackups::setButtons(bool shown, bool enabled) {
 void fmanagebackups::openList(const QString& window) {
     waitpanel->showRunning(true);
     setButtons(false, false);
-    openWindowOrTell(window, this);
+    openWindowOrTell(window, this, QVariant(), [this](QWidget* opened) {
+        // Made, the list has its backups (or has given up).
+        listLoaded();
+        if (auto* list = qobject_cast<BackupList*>(opened))
+            connect(list, &BackupList::workEnded, this, &fmanagebackups::enableButtons);
+    });
     setButtons(true, true);
     waitpanel->showRunning(false);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The backup menu (make, restore, manage) and the manage-backups menu (delete, bring back).
 // While a window that lists the backups loads, the menu shows a running "Retrieving Backups
-// List" text in place of its buttons.
+// List" text in place of its buttons. The windows a menu opens tell it by their signals what
+// became of them.
 #include <QDialog>
 
 class QGroupBox;
@@ -57,10 +58,10 @@ public:
     void cmddeletebackups_Click();
     void cmdpullbackbackups_Click();
 
-    // The opened window has its list (or has given up): the running text stops and the
-    // buttons show again, still off until that window closes.
+    // The opened list has its backups (or has given up): the running text stops and the
+    // buttons show again, still off until that list closes.
     void listLoaded();
-    // After a deletion or a download: both buttons on.
+    // The opened list's work is over (a deletion, a download): both buttons on.
     void enableButtons();
 
 private:

@@ -4,7 +4,6 @@
 #include "common/Messages.h"
 #include "common/ProgramClock.h"
 #include "common/SiteContext.h"
-#include "maintenance/BackupMenus.h"
 #include "remote/ServerSteps.h"
 #include "reports/common/ReportTable.h"
 #include "widgets/WaitPanel.h"
@@ -266,7 +265,7 @@ ServerFailure fbackup::backUp(const QString& pc) {
 }
 
 void fbackup::Form_Unload() {
-    if (auto* menu = qobject_cast<Fbackuprestore*>(parentWidget())) menu->setButtonsEnabled(true);
+    emit unloaded();
 }
 
 void fbackup::done(int result) {

@@ -59,6 +59,10 @@ public:
 
     void done(int result) override;
 
+signals:
+    // The window closes: the menu that opened it takes its buttons back.
+    void unloaded();
+
 private:
     // The failure of the run, or none.
     ServerFailure backUp(const QString& pc);

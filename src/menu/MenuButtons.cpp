@@ -2,9 +2,6 @@
 
 #include "menu/fMain.h"
 
-#include <QLabel>
-#include <QPushButton>
-
 namespace quillon {
 
 namespace {
@@ -73,21 +70,15 @@ std::span<const MenuButton> menuButtons() {
     return kRows;
 }
 
-MenuButtonWidgets makeMenuButton(const MenuButton& row, const QStyle& style) {
-    // A picture button; its caption stands in the label under it.
-    const QString caption = QLatin1String(row.caption);
-    auto* button = new QPushButton;
-    button->setObjectName(QLatin1String(row.name));
-    button->setIcon(style.standardIcon(row.picture));
-    button->setIconSize(QSize(32, 32));
-    button->setMinimumSize(64, 48);
-    button->setToolTip(caption.trimmed());
-    button->setAccessibleName(caption.trimmed());
-    auto* label = new QLabel(caption);
-    label->setObjectName(row.label ? QLatin1String(row.label)
-                                   : QStringLiteral("lbl") + QLatin1String(row.name).mid(3));
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    return {button, label};
+PictureButton makeMenuButton(const MenuButton& row) {
+    static const PictureButtonLook look{QSize(32, 32), QSize(64, 48),
+                                        Qt::AlignHCenter | Qt::AlignTop, true};
+    const QString name = QLatin1String(row.name);
+    return makePictureButton(
+        nullptr,
+        {name, QLatin1String(row.caption), row.picture,
+         row.label ? QLatin1String(row.label) : QStringLiteral("lbl") + name.mid(3)},
+        look);
 }
 
 }  // namespace quillon

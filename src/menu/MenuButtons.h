@@ -1,12 +1,11 @@
 #pragma once
 // The main window's command buttons: which tab, the name, caption and picture, the caption
 // label's name and what a click does.
+#include "widgets/PictureButtons.h"
+
 #include <QStyle>
 
 #include <span>
-
-class QLabel;
-class QPushButton;
 
 namespace quillon {
 class fMain;
@@ -29,10 +28,6 @@ struct MenuButton {
 std::span<const MenuButton> menuButtons();
 
 // The button and its caption label, named as the row says; no handler connected.
-struct MenuButtonWidgets {
-    QPushButton* button;
-    QLabel* label;
-};
-MenuButtonWidgets makeMenuButton(const MenuButton& row, const QStyle& style);
+PictureButton makeMenuButton(const MenuButton& row);
 
 }  // namespace quillon

@@ -2,7 +2,7 @@
 
 #include "widgets/BusyPointer.h"
 #include "widgets/LongWaitCancel.h"
-#include "widgets/NamedControls.h"
+#include "widgets/PictureButtons.h"
 #include "widgets/WaitPanel.h"
 #include "widgets/WindowRegistry.h"
 
@@ -22,26 +22,17 @@ frmDatabase::frmDatabase(QWidget* parent) : QDialog(parent) {
 
     auto* frame = new QGroupBox(this);
     auto* grid = new QGridLayout(frame);
-    // Picture buttons without captions; the labels under them name them.
-    const auto pictureButton = [&](const QString& name, const QString& label,
-                                   QStyle::StandardPixmap picture, int column) {
-        QPushButton* button =
-            namedPictureButton(frame, name, picture, QSize(48, 48), QSize(72, 72));
-        button->setAccessibleName(label);
-        auto* caption = new QLabel(label, frame);
-        caption->setAlignment(Qt::AlignHCenter);
-        grid->addWidget(button, 0, column, Qt::AlignHCenter);
-        grid->addWidget(caption, 1, column);
-        return std::pair{button, caption};
-    };
-    std::tie(cmdpricing, lblpricing) =
-        pictureButton(QStringLiteral("cmdpricing"), QStringLiteral("Domestic Pricing"),
-                      QStyle::SP_FileDialogDetailedView, 0);
-    std::tie(cmdCC, lblCC) =
-        pictureButton(QStringLiteral("cmdCC"), QStringLiteral("International Pricing"),
-                      QStyle::SP_DriveNetIcon, 1);
-    lblpricing->setObjectName(QStringLiteral("lblpricing"));
-    lblCC->setObjectName(QStringLiteral("lblCC"));
+    const QList<PictureButton> made =
+        addPictureButtons(grid, frame,
+                          {{QStringLiteral("cmdpricing"), QStringLiteral("Domestic Pricing"),
+                            QStyle::SP_FileDialogDetailedView, QStringLiteral("lblpricing")},
+                           {QStringLiteral("cmdCC"), QStringLiteral("International Pricing"),
+                            QStyle::SP_DriveNetIcon, QStringLiteral("lblCC")}},
+                          {QSize(48, 48), QSize(72, 72)}, Qt::AlignHCenter);
+    cmdpricing = made[0].button;
+    lblpricing = made[0].label;
+    cmdCC = made[1].button;
+    lblCC = made[1].label;
     connect(cmdpricing, &QPushButton::clicked, this, &frmDatabase::cmdpricing_Click);
     connect(cmdCC, &QPushButton::clicked, this, &frmDatabase::cmdCC_Click);
 

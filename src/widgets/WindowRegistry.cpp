@@ -105,15 +105,19 @@ QWidget* createWindow(const QString& window, QWidget* parent, const QVariant& ar
     return entry ? entry->create(parent, argument) : nullptr;
 }
 
-bool openWindow(const QString& window, QWidget* parent, const QVariant& argument) {
+bool openWindow(const QString& window, QWidget* parent, const QVariant& argument,
+                const WindowMade& made) {
     if (!WindowRegistry::forWindow(window)) return false;
     QWidget* w = createWindow(window, parent, argument);
-    if (w) runModalWindow(w);
+    if (!w) return true;
+    if (made) made(w);
+    runModalWindow(w);
     return true;
 }
 
-bool openWindowOrTell(const QString& window, QWidget* parent, const QVariant& argument) {
-    if (openWindow(window, parent, argument)) return true;
+bool openWindowOrTell(const QString& window, QWidget* parent, const QVariant& argument,
+                      const WindowMade& made) {
+    if (openWindow(window, parent, argument, made)) return true;
     tell(QStringLiteral("The window %1 is not part of this program.").arg(window),
          platform::Icon::Critical);
     return false;

@@ -43,13 +43,17 @@ public:
 // Makes the named window, or nullptr when none is entered (or a test took the opening).
 QWidget* createWindow(const QString& window, QWidget* parent,
                       const QVariant& argument = QVariant());
+// Called with a window once it is made, before it shows: the opener connects to its signals.
+using WindowMade = std::function<void(QWidget* window)>;
+
 // Makes the named window, shows it modally and returns once it is closed; the window is then
 // deleted. A QDialog runs exec(); any other window is shown application-modal and waited for
 // until it hides. False when no window of that name is entered.
-bool openWindow(const QString& window, QWidget* parent, const QVariant& argument = QVariant());
+bool openWindow(const QString& window, QWidget* parent, const QVariant& argument = QVariant(),
+                const WindowMade& made = {});
 // openWindow, and when no window of that name is entered the user is told so.
-bool openWindowOrTell(const QString& window, QWidget* parent,
-                      const QVariant& argument = QVariant());
+bool openWindowOrTell(const QString& window, QWidget* parent, const QVariant& argument = QVariant(),
+                      const WindowMade& made = {});
 // Shows a window made by the caller modally, as openWindow does, and deletes it afterwards.
 void runModalWindow(QWidget* window);
 

@@ -16,6 +16,7 @@
 #include "support/Controls.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
+#include "support/Modal.h"
 #include "support/NullMainWindow.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
@@ -455,6 +456,22 @@ TEST_F(BackupWindows, AConfirmedRestoreSendsItsLinesAndOffersTheBackupReports) {
     EXPECT_EQ(r.result(), QDialog::Accepted);
 }
 
+// The backup menu hears of a restore from the list it opened, and closes with it.
+TEST_F(BackupWindows, ARestoreOpenedFromTheMenuClosesTheMenuToo) {
+    listing();
+    Fbackuprestore menu;
+    testsupport::whenShown<frestore>("frestore", [](frestore& r) {
+        r.MSFlexGrid1->setCurrentRow(2);
+        r.Command1_Click();
+    });
+    prompter.ok().yes().no();
+    menu.cmdrestore->click();
+    EXPECT_TRUE(prompter.exhausted());
+    EXPECT_EQ(prompter.messages().last(),
+              "Do you want to run reports on the backup you just restored?\r\n");
+    EXPECT_EQ(menu.result(), QDialog::Accepted);
+}
+
 TEST_F(BackupWindows, ARestoreNotConfirmedOrAnsweredNoLeavesTheLiveReports) {
     listing();
     prompter.ok();
@@ -567,14 +584,21 @@ TEST_F(BackupWindows, TheListsSayWhenThereAreNoBackups) {
     EXPECT_EQ(r.MSFlexGrid1->dataRows(), 0);
 
     fmanagebackups menu;
-    menu.lblrunning->setVisible(true);
     prompter.ok();
-    fdeletebackups d(&menu);
-    EXPECT_EQ(prompter.messages().last(),
-              "There are no backups to manage on the call accounting server!");
-    // The menu's running text stops all the same; its buttons stay off until the list closes.
-    EXPECT_TRUE(menu.lblrunning->isHidden());
-    EXPECT_FALSE(menu.tmrreport->isActive());
+    bool shown = false;
+    testsupport::whenShown("fdeletebackups", [&](QWidget& d) {
+        shown = true;
+        EXPECT_EQ(prompter.messages().last(),
+                  "There are no backups to manage on the call accounting server!");
+        // The menu's running text stops all the same; its buttons stay off until the list
+        // closes.
+        EXPECT_TRUE(menu.lblrunning->isHidden());
+        EXPECT_FALSE(menu.tmrreport->isActive());
+        EXPECT_FALSE(menu.cmddeletebackups->isEnabled());
+        d.close();
+    });
+    menu.cmddeletebackups->click();
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(BackupWindows, AListThatCannotBeFetchedIsToldNotShownAsEmpty) {

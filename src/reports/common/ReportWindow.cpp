@@ -94,6 +94,16 @@ QCheckBox* ReportWindow::buildPrinterBox(QWidget* parent, bool withToolTip) {
     return chksendprinter;
 }
 
+QGroupBox* ReportWindow::buildReportOptions(const QString& name, const DateBlock& block,
+                                            const QString& caption) {
+    auto* frame = new QGroupBox(caption, this);
+    frame->setObjectName(name);
+    auto* options = new QVBoxLayout(frame);
+    options->addWidget(buildPrinterBox(frame));
+    options->addWidget(buildDateFrame(block));
+    return frame;
+}
+
 void ReportWindow::queuePrinterLine(ReportRequest& request) const {
     if (!chksendprinter->isChecked()) request.addOption(QStringLiteral("Z"));
 }

@@ -110,6 +110,10 @@ protected:
     QGroupBox* buildDateFrame(const DateBlock& block = DateBlock());
     // The printer box, with or without its tool tip.
     QCheckBox* buildPrinterBox(QWidget* parent, bool withToolTip = true);
+    // The "Report Options" frame of the windows that offer no more than the printer box over
+    // the date frame; `name` is the frame's (the windows number their frames differently).
+    QGroupBox* buildReportOptions(const QString& name, const DateBlock& block,
+                                  const QString& caption = QStringLiteral("Report Options"));
     // The Z line, unless the printer box is ticked.
     void queuePrinterLine(ReportRequest& request) const;
     // One item line (code, blank, key) per entry of the selection, in the order of its keys,

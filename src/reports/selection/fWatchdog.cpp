@@ -97,11 +97,8 @@ fWatchdog::fWatchdog(QWidget* parent)
     phoneRow->addWidget(cmdadd);
     grid->addLayout(phoneRow, 4, 0);
 
-    Frame2 = new QGroupBox(QStringLiteral(" Report Options"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    auto* options = new QVBoxLayout(Frame2);
-    options->addWidget(buildPrinterBox(Frame2));
-    options->addWidget(buildDateFrame({.allCalls = false}));
+    Frame2 = buildReportOptions(QStringLiteral("Frame2"), {.allCalls = false},
+                                QStringLiteral(" Report Options"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);

@@ -70,11 +70,7 @@ fTrunk::fTrunk(QWidget* parent)
     breakdown->addWidget(lists, 0, 1);
     breakdown->addWidget(buildRunBox(), 1, 0, 1, 2, Qt::AlignHCenter);
 
-    Frame2 = new QGroupBox(QStringLiteral("Report Options"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    auto* options = new QVBoxLayout(Frame2);
-    options->addWidget(buildPrinterBox(Frame2));
-    options->addWidget(buildDateFrame({.allCalls = false, .times = true}));
+    Frame2 = buildReportOptions(QStringLiteral("Frame2"), {.allCalls = false, .times = true});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);

@@ -15,11 +15,7 @@ fcrono::fcrono(QWidget* parent)
     : ReportWindow(reportkinds::crono, QStringLiteral("interval not added"), parent) {
     setObjectName(QStringLiteral("fcrono"));
     setWindowTitle(QStringLiteral("Crono Report"));
-    Frame1 = new QGroupBox(QStringLiteral("Report Options"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto* options = new QVBoxLayout(Frame1);
-    options->addWidget(buildPrinterBox(Frame1));
-    options->addWidget(buildDateFrame({.allCalls = false, .times = false}));
+    Frame1 = buildReportOptions(QStringLiteral("Frame1"), {.allCalls = false, .times = false});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);

@@ -71,11 +71,7 @@ fstatsreport::fstatsreport(QWidget* parent)
     kind->addWidget(lineTypeLabel, 2, 0);
     kind->addWidget(cboDivision, 2, 1);
 
-    Frame2 = new QGroupBox(QStringLiteral("Report Options"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    auto* options = new QVBoxLayout(Frame2);
-    options->addWidget(buildPrinterBox(Frame2));
-    options->addWidget(buildDateFrame({.allCalls = false, .times = true}));
+    Frame2 = buildReportOptions(QStringLiteral("Frame2"), {.allCalls = false, .times = true});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
