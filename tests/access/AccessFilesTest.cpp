@@ -136,6 +136,29 @@ TEST(ButtonFileRows, ReadsCatalogueRowsAndSkipsTheRest) {
               (QStringList{"ab.cmdx", "7.cmdcrono", "99.cmdexit", "00.cmdnone", "05."}));
 }
 
+// The catalogue's edges: its first and last rows grant, the row before the first and the one
+// past the last are kept unshown, and the header is neither.
+TEST(ButtonFileRows, TheFirstAndLastRowsAndTheRowsAroundThem) {
+    using G = ButtonFile::Grant;
+    struct Row {
+        QByteArray line;
+        bool shown;
+    };
+    for (const Row& r : {Row{"00.cmdnone", false}, Row{"01.cmddetail", true},
+                         Row{"02.cmdAudit", true}, Row{"25.cmdx", true}, Row{"26.cmdunused", true},
+                         Row{"27.cmdnext", false}, Row{"30.cmdx", false}}) {
+        SCOPED_TRACE(r.line.constData());
+        const QByteArray content = kHeader + r.line + "\r\n";
+        const QString line = QString::fromLatin1(r.line);
+        const QList<G> shown{{r.line.left(2).toInt(), line}};
+        EXPECT_EQ(ButtonFile::grants(content), r.shown ? shown : QList<G>{});
+        EXPECT_EQ(ButtonFile::unshownLines(content), r.shown ? QStringList{} : QStringList{line});
+    }
+    // The header alone grants nothing and is not kept as a line of its own.
+    EXPECT_TRUE(ButtonFile::grants(kHeader).isEmpty());
+    EXPECT_TRUE(ButtonFile::unshownLines(kHeader).isEmpty());
+}
+
 // ---- the lines that write them -------------------------------------------------------------
 
 // The system's own lines for checked values; a value its check refuses goes quoted.
