@@ -305,7 +305,12 @@ TEST(SortableGrid, TheHeaderTheFirstAndLastRowsAndOnePastTheEnd) {
     g.resize(600, 400);
     g.show();
     g.load(kHeaders, rows());
+    // A tick column set on a loaded grid repaints every data row's box, the first and the last.
+    QSignalSpy changed(g.model(), &QAbstractItemModel::dataChanged);
     g.setTickColumn(2);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex(), g.model()->index(0, 0));
+    EXPECT_EQ(changed[0][1].toModelIndex(), g.model()->index(4, 2));
     const int last = g.dataRows();
     ASSERT_EQ(last, 5);
     QSignalSpy clicks(&g, &SortableGrid::rowDoubleClicked);
