@@ -8,6 +8,7 @@
 #include "common/ProgramClock.h"
 #include "common/ShowFile.h"
 #include "remote/CheckedLines.h"
+#include "remote/ServerWaits.h"
 #include "reports/common/ReportTable.h"
 #include "support/Controls.h"
 #include "support/DebugLogLines.h"
@@ -20,6 +21,7 @@
 #include "support/TempHome.h"
 #include "support/Wait.h"
 #include "widgets/KeyedPickList.h"
+#include "widgets/LongWaitCancel.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +260,9 @@ TEST_P(BadAnswers, AreToldAndNothingIsShown) {
     EXPECT_TRUE(w.Command1->isVisible());
     EXPECT_TRUE(w.Command1->isEnabled());
     EXPECT_TRUE(w.lblrunning->isHidden());
+    // The Cancel offered for the answer's fetch is not offered by a later wait of another window.
+    const ServerWaits::Cancellable later([] {});
+    EXPECT_FALSE(control<LongWaitCancel>(w, "cmdcancelwait")->isOffered());
 }
 
 INSTANTIATE_TEST_SUITE_P(

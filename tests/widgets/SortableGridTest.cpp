@@ -350,7 +350,10 @@ TEST(SortableGrid, TheHeaderTheFirstAndLastRowsAndOnePastTheEnd) {
     EXPECT_TRUE(g.tickedRows().isEmpty());
 
     // After a sort the last row shown is another of the loaded list, and still found.
+    g.setCurrentRow(last);
     g.SortByColumn(0);  // 0005 0007 0012 0100 12345
+    // A sort leaves the header row current: Modify after it opens no row.
+    EXPECT_EQ(g.currentRow(), 0);
     EXPECT_EQ(g.cell(1, 0), "0005");
     EXPECT_EQ(g.sourceIndex(1), 1);
     EXPECT_EQ(g.cell(last, 0), "12345");
