@@ -187,11 +187,10 @@ bool fcallcalc::bringAnswer() {
 
     // The fetch is a wait after the run's: the panel's Cancel ends it as it ended the run.
     LongWaitCancel* cancel = waitpanel->cancelButton();
-    const QMetaObject::Connection offered =
-        connect(&ServerWaits::instance(), &ServerWaits::cancellableChanged, cancel,
-                [cancel](bool on) {
-                    cancel->offerWhile(on, [] { ServerWaits::instance().cancelCurrent(); });
-                });
+    const QMetaObject::Connection offered = connect(
+        &ServerWaits::instance(), &ServerWaits::cancellableChanged, cancel, [cancel](bool on) {
+            cancel->offerWhile(on, [] { ServerWaits::instance().cancelCurrent(); });
+        });
     const ServerFailure failure = fetchFile(filesRequestForSite(site), remote, answer);
     disconnect(offered);
     cancel->withdraw();

@@ -11,8 +11,8 @@
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
 #include "menu/fMain.h"
-#include "reports/common/ReportTable.h"
 #include "remote/SessionError.h"
+#include "reports/common/ReportTable.h"
 #include "support/FakeServer.h"
 
 #include <gtest/gtest.h>
@@ -338,16 +338,16 @@ void cancelFromTheWindow() {
 
 void serveBadly(FakeServer& server, const QString& remote, Fetch fetch) {
     switch (fetch) {
-    case Fetch::Missing:
-        server.removeFile(remote);
-        break;
-    case Fetch::Failed:
-        server.failFetch(remote, kSessionFailed, QStringLiteral("connection lost"));
-        break;
-    case Fetch::Cancelled:
-        server.blockFetchUntilCancel(remote);
-        server.onFetch(remote, cancelFromTheWindow);
-        break;
+        case Fetch::Missing:
+            server.removeFile(remote);
+            break;
+        case Fetch::Failed:
+            server.failFetch(remote, kSessionFailed, QStringLiteral("connection lost"));
+            break;
+        case Fetch::Cancelled:
+            server.blockFetchUntilCancel(remote);
+            server.onFetch(remote, cancelFromTheWindow);
+            break;
     }
 }
 

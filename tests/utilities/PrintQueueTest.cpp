@@ -17,8 +17,8 @@
 
 #include <functional>
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
@@ -376,8 +376,10 @@ TEST_P(PrintQueueOldCopies, AreNeverListed) {
     GetParam().arrange(server);
     prompter.allowUnusedAnswers().ok();
     frmprintjobs w;
-    EXPECT_EQ(w.lists->lstDivision->count(), 0) << texts(w.lists->lstDivision).join('|').toStdString();
-    EXPECT_EQ(prompter.messages().size(), GetParam().told) << prompter.messages().join('|').toStdString();
+    EXPECT_EQ(w.lists->lstDivision->count(), 0)
+        << texts(w.lists->lstDivision).join('|').toStdString();
+    EXPECT_EQ(prompter.messages().size(), GetParam().told)
+        << prompter.messages().join('|').toStdString();
     EXPECT_FALSE(QFile::exists(home.file("North/download/printjobs.rtf")));
     EXPECT_FALSE(QFile::exists(home.file("North/download/printjobsunix.rtf")));
 }
@@ -396,10 +398,9 @@ INSTANTIATE_TEST_SUITE_P(
                             for (QWidget* w : QApplication::topLevelWidgets())
                                 if (auto* jobs = qobject_cast<frmprintjobs*>(w))
                                     QTimer::singleShot(0, jobs, [jobs] {
-                                        QTest::mouseClick(
-                                            testsupport::control<QPushButton>(*jobs,
-                                                                              "cmdcancelwait"),
-                                            Qt::LeftButton);
+                                        QTest::mouseClick(testsupport::control<QPushButton>(
+                                                              *jobs, "cmdcancelwait"),
+                                                          Qt::LeftButton);
                                     });
                         });
                     },

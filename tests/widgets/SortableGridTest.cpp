@@ -322,11 +322,10 @@ TEST(SortableGrid, TheHeaderTheFirstAndLastRowsAndOnePastTheEnd) {
         int current;  // currentRow() after setCurrentRow(row)
         bool tickable;
     };
-    for (const Edge& e : {Edge{0, kHeaders, -1, 0, false},
-                          Edge{1, {"0012", "bob", "100"}, 0, 1, true},
-                          Edge{last, {"0007", "bob", "100"}, 4, last, true},
-                          Edge{last + 1, {"", "", ""}, -1, 0, false},
-                          Edge{-1, {"", "", ""}, -1, 0, false}}) {
+    for (const Edge& e :
+         {Edge{0, kHeaders, -1, 0, false}, Edge{1, {"0012", "bob", "100"}, 0, 1, true},
+          Edge{last, {"0007", "bob", "100"}, 4, last, true},
+          Edge{last + 1, {"", "", ""}, -1, 0, false}, Edge{-1, {"", "", ""}, -1, 0, false}}) {
         SCOPED_TRACE(e.row);
         EXPECT_EQ(g.rowCells(e.row), e.cells);
         EXPECT_EQ(g.TextMatrix(e.row, 0), e.cells[0]);
