@@ -23,6 +23,9 @@ struct CallCostAnswer {
     // The call it prices: the area code (or "011") and the prefix (or the country code).
     QString areaCode() const { return fields.value(tiv ? 1 : 0); }
     QString prefix() const { return fields.value(tiv ? 2 : 1); }
+    // The minutes and the line type it was asked for (after the location).
+    QString minutes() const { return fields.value(tiv ? 4 : 3); }
+    QString lineType() const { return fields.value(tiv ? 5 : 4); }
 };
 std::optional<CallCostAnswer> readCallCostAnswer(const QByteArray& answer,
                                                  QString* error = nullptr);

@@ -9,12 +9,15 @@
 #include "platform/FileLookup.h"
 #include "rates/PricingReport.h"
 #include "remote/FetchFile.h"
+#include "remote/ServerWaits.h"
 #include "remote/ServerWork.h"
 #include "reports/common/ReportTable.h"
 #include "reports/common/SelectionTable.h"
 #include "widgets/KeyedPickList.h"
+#include "widgets/LongWaitCancel.h"
 #include "widgets/NamedControls.h"
 #include "widgets/NumericTextFilter.h"
+#include "widgets/WaitPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +27,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,6 +49,15 @@ QString madeSiteFolder(const QString& site, const QString& relative) {
 
 QString callCalcFolder(const QString& site) {
     return madeSiteFolder(site, QStringLiteral("Download/Call_Calc"));
+}
+
+// The answer may write a number with leading zeros of its own ("05", "2" for line type 0002).
+bool sameNumber(const QString& answered, const QString& asked) {
+    static const QRegularExpression digits(QStringLiteral("^0*([0-9]+)$"));
+    const QRegularExpressionMatch a = digits.match(answered);
+    const QRegularExpressionMatch b = digits.match(asked);
+    if (a.hasMatch() && b.hasMatch()) return a.captured(1) == b.captured(1);
+    return answered == asked;
 }
 }  // namespace
 
@@ -137,8 +150,10 @@ QStringList fcallcalc::checksBeforeRun() {
 void fcallcalc::queueRequest(ReportRequest& request) {
     m_area = txtarea->text();
     m_prefix = txtprefix->text();
-    request.addEcho(m_area + QLatin1Char(',') + m_prefix + QLatin1Char(',') +
-                        txtduration->text() + QLatin1Char(',') + cboDivision->currentKey(),
+    m_minutes = txtduration->text();
+    m_lineType = cboDivision->currentKey();
+    request.addEcho(m_area + QLatin1Char(',') + m_prefix + QLatin1Char(',') + m_minutes +
+                        QLatin1Char(',') + m_lineType,
                     kRecordShape);
 }
 
@@ -170,7 +185,21 @@ bool fcallcalc::bringAnswer() {
         return false;
     };
 
+    // The fetch is a wait after the run's: the panel's Cancel ends it as it ended the run.
+    LongWaitCancel* cancel = waitpanel->cancelButton();
+    const QMetaObject::Connection offered = connect(
+        &ServerWaits::instance(), &ServerWaits::cancellableChanged, cancel, [cancel](bool on) {
+            cancel->offerWhile(on, [] { ServerWaits::instance().cancelCurrent(); });
+        });
     const ServerFailure failure = fetchFile(filesRequestForSite(site), remote, answer);
+    disconnect(offered);
+    cancel->withdraw();
+    if (failure.code == kSessionCancelled) {
+        DeleteFileIfExists(answer);
+        setBusy(false);
+        toldCancelledWait(QStringLiteral("Fetching the price of the call"), failure);
+        return false;
+    }
     if (!failure.ok())
         return failed(
             QStringLiteral("The price of the call could not be brought back from the server "
@@ -188,11 +217,25 @@ bool fcallcalc::bringAnswer() {
     if (!read)
         return failed(
             QStringLiteral("The server's answer %1 cannot be read: %2").arg(remote, error));
-    if (read->areaCode() != m_area || read->prefix() != m_prefix)
+    // Every field of the request: an earlier answer for the same number but another length or
+    // line type would price another call.
+    const bool sameCall = read->areaCode() == m_area && read->prefix() == m_prefix;
+    const bool sameTerms =
+        sameNumber(read->minutes(), m_minutes) && sameNumber(read->lineType(), m_lineType);
+    if (!sameCall || !sameTerms) {
+        const auto call = [sameTerms](const QString& area, const QString& prefix,
+                                      const QString& minutes, const QString& lineType) {
+            QString text = area + QLatin1Char('-') + prefix;
+            if (!sameTerms)
+                text += QStringLiteral(", %1 minutes, line type %2").arg(minutes, lineType);
+            return text;
+        };
         return failed(
-            QStringLiteral("The server's answer prices another call (%1-%2), not %3-%4. No "
+            QStringLiteral("The server's answer prices another call (%1), not %2. No "
                            "report was made; please run the calculator again.")
-                .arg(read->areaCode(), read->prefix(), m_area, m_prefix));
+                .arg(call(read->areaCode(), read->prefix(), read->minutes(), read->lineType()),
+                     call(m_area, m_prefix, m_minutes, m_lineType)));
+    }
     if (WritePricingReport(answer, report, programNow(), &error) != 0)
         return failed(error);
     return true;

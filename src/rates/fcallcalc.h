@@ -54,6 +54,8 @@ private:
     // the report named after it, whatever the boxes hold later.
     QString m_area;
     QString m_prefix;
+    QString m_minutes;
+    QString m_lineType;
 };
 
 }  // namespace quillon

@@ -4,6 +4,7 @@
 #include "common/Globals.h"
 #include "common/MD5.h"
 #include "remote/ServerWork.h"
+#include "support/DebugLogLines.h"
 #include "support/FakeServer.h"
 #include "support/TempHome.h"
 
@@ -137,6 +138,41 @@ TEST(ButtonFileRows, ReadsCatalogueRowsAndSkipsTheRest) {
     // What is not shown is kept, in file order, for a save to write back.
     EXPECT_EQ(ButtonFile::unshownLines(content),
               (QStringList{"ab.cmdx", "7.cmdcrono", "99.cmdexit", "00.cmdnone", "05."}));
+}
+
+// The catalogue's edges: its first and last rows grant, the row before the first and the one
+// past the last are kept unshown, and the header is neither.
+TEST(ButtonFileRows, TheFirstAndLastRowsAndTheRowsAroundThem) {
+    using G = ButtonFile::Grant;
+    struct Row {
+        QByteArray line;
+        bool shown;
+    };
+    for (const Row& r : {Row{"00.cmdnone", false}, Row{"01.cmddetail", true},
+                         Row{"02.cmdAudit", true}, Row{"25.cmdx", true}, Row{"26.cmdunused", true},
+                         Row{"27.cmdnext", false}, Row{"30.cmdx", false},
+                         // The shortest line that names something after the row, and one less.
+                         Row{"05.x", true}, Row{"05.", false}}) {
+        SCOPED_TRACE(r.line.constData());
+        const QByteArray content = kHeader + r.line + "\r\n";
+        const QString line = QString::fromLatin1(r.line);
+        const QList<G> shown{{r.line.left(2).toInt(), line}};
+        EXPECT_EQ(ButtonFile::grants(content), r.shown ? shown : QList<G>{});
+        EXPECT_EQ(ButtonFile::unshownLines(content), r.shown ? QStringList{} : QStringList{line});
+    }
+    // The header alone grants nothing and is not kept as a line of its own.
+    EXPECT_TRUE(ButtonFile::grants(kHeader).isEmpty());
+    EXPECT_TRUE(ButtonFile::unshownLines(kHeader).isEmpty());
+}
+
+// Only a line that starts with a row number and names no function is logged; the header and
+// lines that start otherwise are passed over quietly.
+TEST(ButtonFileRows, OnlyNumberedLinesWithoutAFunctionAreLogged) {
+    testsupport::TempHome home;
+    testsupport::startDebugLog();
+    EXPECT_TRUE(ButtonFile::grants(kHeader + "a1.cmdx\r\n1a.cmdx\r\n27.cmdnext\r\n").isEmpty());
+    EXPECT_EQ(testsupport::debugLogMessages(),
+              QStringList{"Skipping button line that names no function: 27.cmdnext"});
 }
 
 // ---- the lines that write them -------------------------------------------------------------

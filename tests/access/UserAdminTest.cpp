@@ -796,6 +796,45 @@ TEST_F(ModifyRights, KeepsWhatItDoesNotShow) {
                              keptAccess(QStringLiteral("DUPE.BUT"))));
 }
 
+// The catalogue's edges through the window: the last row (26, not on offer in this edition)
+// is shown granted and written again, the first row too; the row past the last is kept as it
+// stood; the first and the last row on offer move across and back.
+TEST_F(ModifyRights, TheFirstAndLastRowsGoThroughTheWindow) {
+    server.addFile(kButtons + "/DUPE.BUT",
+                   (kHeaderLine + "\n26.cmdunusedstations\n01.cmddetail\n27.cmdnext\n").toLatin1());
+    pick(w->cbousers, QStringLiteral("DUPE"));
+    EXPECT_EQ(texts(w->picker->lstItemHidden),
+              (QStringList{"01.cmddetail", "26.cmdunusedstations"}));
+    EXPECT_EQ(texts(w->picker->lstItem),
+              (QStringList{"01.RPT Detail Report", "26.RPT UnUsed Station Report"}));
+    const QStringList offered = texts(w->picker->lstDivision);
+    ASSERT_EQ(offered.size(), 22);
+    EXPECT_EQ(offered.first(), QStringLiteral("02.RPT Audit Report"));
+    EXPECT_EQ(offered.last(), QStringLiteral("23.USER Delete users"));
+
+    for (const QString& label : {offered.first(), offered.last()}) {
+        highlight(w->picker->lstDivision, label);
+        emit w->picker->lstDivision->itemDoubleClicked(w->picker->lstDivision->currentItem());
+    }
+    EXPECT_EQ(w->picker->lstDivision->count(), 20);
+    highlight(w->picker->lstItem, QStringLiteral("02.RPT Audit Report"));
+    QTest::mouseClick(w->picker->cmdremove, Qt::LeftButton);
+    EXPECT_EQ(texts(w->picker->lstDivision).first(), QStringLiteral("02.RPT Audit Report"));
+
+    listsAfterWrite(QStringLiteral("DUPE.BUT"));
+    prompter.ok();
+    save();
+    EXPECT_EQ(prompter.messages().last(), QStringLiteral("USERS SETTINGS MODIFIED"));
+    EXPECT_EQ(server.linesOf(1).join('\n').toStdString(),
+              (QStringList{QStringLiteral("cd /usr/varnel/ACL/BUTTONS/")} +
+               writeLines(QStringLiteral("DUPE.BUT"),
+                          {kHeaderLine, "01.cmddetail", "23.cmddeluser", "26.cmdunusedstations",
+                           "27.cmdnext"},
+                          keptAccess(QStringLiteral("DUPE.BUT"))))
+                  .join('\n')
+                  .toStdString());
+}
+
 TEST_F(ModifyRights, OnlyAMissingServerFileMeansNoGrants) {
     server.failFetch(kButtons + "/ALICE.BUT", kSessionFailed,
                      QStringLiteral("Could not fetch %1: could not write %2: No such file or "

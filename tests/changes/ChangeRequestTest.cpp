@@ -47,7 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
         ListedCase{"NoSuchFileNamingTheFileTwice",
                    "DESK7_120926143000.done\nls: DESK7_120926143000.done: No such file\n", false},
         ListedCase{"AnotherRequestsAnswer", "DESK7_120926142959.done\n", false},
-        ListedCase{"TheNameInsideALongerOne", "DESK7_120926143000.done.bak\n", false}));
+        ListedCase{"TheNameInsideALongerOne", "DESK7_120926143000.done.bak\n", false},
+        // Each part of the name alone: another computer's, another second's, the request itself,
+        // a longer name that ends in it.
+        ListedCase{"AnotherComputersAnswer", "DESK8_120926143000.done\n", false},
+        ListedCase{"AnotherComputerEndingTheSame", "ADESK7_120926143000.done\n", false},
+        ListedCase{"TheSameSecondAMonthLater", "DESK7_121026143000.done\n", false},
+        ListedCase{"TheRequestNotItsAnswer", "DESK7_120926143000.todo\n", false},
+        ListedCase{"AmongOtherNamesLast", "DESK7_120926142959.done\nDESK7_120926143000.done\n",
+                   true}));
 
 struct ReadCase {
     const char* name;

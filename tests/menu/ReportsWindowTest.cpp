@@ -11,11 +11,13 @@
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
 #include "menu/fMain.h"
+#include "remote/SessionError.h"
 #include "reports/common/ReportTable.h"
 #include "support/FakeServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +26,8 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <ostream>
 
@@ -306,5 +310,93 @@ TEST_F(ReportsWindowTest, AFailingStepIsToldAndLeavesTheListEmpty) {
         EXPECT_FALSE(local.isShellOpen(0));
     }
 }
+
+}  // namespace
+
+namespace {
+
+// Copies on this computer left from an earlier opening (a list naming a report, that report,
+// the fetched Unix list) are never shown for a list or a report this opening did not bring:
+// one the server does not have, a fetch that fails, a fetch the user cancels.
+enum class Fetch { Missing, Failed, Cancelled };
+struct StaleCase {
+    const char* name;
+    Fetch fetch;
+};
+void PrintTo(const StaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void cancelFromTheWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<Reports*>(w))
+            // Once the fetch waits, as a click comes.
+            QTimer::singleShot(0, window, [window] {
+                QTest::mouseClick(control<QPushButton>(*window, "cmdcancelwait"), Qt::LeftButton);
+            });
+}
+
+void serveBadly(FakeServer& server, const QString& remote, Fetch fetch) {
+    switch (fetch) {
+        case Fetch::Missing:
+            server.removeFile(remote);
+            break;
+        case Fetch::Failed:
+            server.failFetch(remote, kSessionFailed, QStringLiteral("connection lost"));
+            break;
+        case Fetch::Cancelled:
+            server.blockFetchUntilCancel(remote);
+            server.onFetch(remote, cancelFromTheWindow);
+            break;
+    }
+}
+
+class ReportsStaleCopies : public ReportsWindowTest,
+                           public ::testing::WithParamInterface<StaleCase> {
+protected:
+    void plantOldCopies() {
+        home.write(QStringLiteral("Sim/Download/reports/reports.txt"), "RW_OLD.rep\r\n");
+        home.write(QStringLiteral("Sim/Download/reports/reportsunix.txt"), "RW_OLD.rep\n");
+        home.write(QStringLiteral("Sim/RW_OLD.rep"), "a report of an earlier opening\n");
+        home.write(QStringLiteral("Sim/RW_A.rep"), "an older copy of RW_A\n");
+    }
+};
+
+TEST_P(ReportsStaleCopies, TheListIsNeverAnOldOne) {
+    plantOldCopies();
+    serveBadly(server, QStringLiteral("/usr/varnel/reports.txt"), GetParam().fetch);
+    prompter.ok();
+
+    Reports window;
+
+    EXPECT_EQ(window.lstDivision->count(), 0) << listed(window.lstDivision).join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(report(QStringLiteral("reports.txt"))));
+    EXPECT_FALSE(QFile::exists(report(QStringLiteral("reportsunix.txt"))));
+    EXPECT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(viewer.opened.isEmpty());
+}
+
+TEST_P(ReportsStaleCopies, TheReportIsNeverAnOldOne) {
+    listOnServer("/usr/varnel/reports.txt", {"RW_A.rep"});
+    Reports window;
+    plantOldCopies();
+    serveBadly(server, QStringLiteral("/usr/varnel/RW_A.rep"), GetParam().fetch);
+    prompter.ok();
+
+    window.show();
+    doubleClick(window, QStringLiteral("RW_A.rep"));
+
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/RW_A.rep"))));
+    ASSERT_EQ(prompter.prompts().size(), 1u);
+    EXPECT_EQ(prompter.prompts().front().kind, Prompt::Kind::Message);
+    EXPECT_TRUE(viewer.opened.isEmpty());
+    EXPECT_EQ(QDir(reports).entryList({QStringLiteral("*.rtf")}, QDir::Files), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fetches, ReportsStaleCopies,
+                         ::testing::Values(StaleCase{"NotOnTheServer", Fetch::Missing},
+                                           StaleCase{"FetchFails", Fetch::Failed},
+                                           StaleCase{"FetchCancelled", Fetch::Cancelled}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "common/ProgramClock.h"
 #include "common/ShowFile.h"
 #include "remote/CheckedLines.h"
+#include "remote/ServerWaits.h"
 #include "reports/common/ReportTable.h"
 #include "support/Controls.h"
 #include "support/DebugLogLines.h"
@@ -20,9 +21,11 @@
 #include "support/TempHome.h"
 #include "support/Wait.h"
 #include "widgets/KeyedPickList.h"
+#include "widgets/LongWaitCancel.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -196,6 +199,20 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"InternationalFromTheBackup", true, "", "44", "12", true, kAnswer011,
                               "011,44,12,0002", "TESTPC_011-44_CCAL.rtf"}));
 
+// The answer may write the length and the line type without the leading zeros the request
+// gave them, or with its own: it is still this call's.
+TEST_F(CallCalcTest, AnAnswerWritingItsNumbersOtherwiseIsThisCalls) {
+    server.addFile("/usr/varnel/TESTPC_CCAL.rep",
+                   QByteArray(kAnswer617).replace("MA,5,0002,", "MA,05,2,"));
+    prompter.filePath(callCalc("12-09_14-05_TESTPC_617-555_CCAL.rtf"));
+    fcallcalc w;
+    w.show();
+    fill(w, "617", "555", "5");
+    w.Command1_Click();
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+    EXPECT_EQ(viewer.opened, QStringList{callCalc("12-09_14-05_TESTPC_617-555_CCAL.rtf")});
+}
+
 // On real time: with the answer on the server as the program ends, the report is in the
 // user's hands within the pace of the answer polls, a second, with no wait of its own added.
 TEST_F(CallCalcTest, AnAnswerAlreadyThereIsBroughtWithinASecond) {
@@ -226,6 +243,8 @@ void PrintTo(const BadAnswerCase& c, std::ostream* os) {
 class BadAnswers : public CallCalcTest, public ::testing::WithParamInterface<BadAnswerCase> {};
 
 TEST_P(BadAnswers, AreToldAndNothingIsShown) {
+    // An answer of this very call left on the PC by an earlier run is never taken for this one.
+    home.write("North/Download/TESTPC_CCAL.repunix", kAnswer617);
     GetParam().serve(server);
     fcallcalc w;
     w.show();
@@ -241,6 +260,9 @@ TEST_P(BadAnswers, AreToldAndNothingIsShown) {
     EXPECT_TRUE(w.Command1->isVisible());
     EXPECT_TRUE(w.Command1->isEnabled());
     EXPECT_TRUE(w.lblrunning->isHidden());
+    // The Cancel offered for the answer's fetch is not offered by a later wait of another window.
+    const ServerWaits::Cancellable later([] {});
+    EXPECT_FALSE(control<LongWaitCancel>(w, "cmdcancelwait")->isOffered());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,6 +275,32 @@ INSTANTIATE_TEST_SUITE_P(
                           QByteArray(kAnswer617).replace("617,555,Boston MA", "201,555,Newark NJ"));
             },
             "prices another call (201-555), not 617-555"},
+        // Each field of the request alone: an answer that differs in it alone is another call's.
+        BadAnswerCase{"AnotherPrefix",
+                      [](testsupport::FakeServer& s) {
+                          s.addFile("/usr/varnel/TESTPC_CCAL.rep",
+                                    QByteArray(kAnswer617).replace("617,555,", "617,556,"));
+                      },
+                      "prices another call (617-556), not 617-555. No report"},
+        BadAnswerCase{"AnotherLength",
+                      [](testsupport::FakeServer& s) {
+                          s.addFile("/usr/varnel/TESTPC_CCAL.rep",
+                                    QByteArray(kAnswer617).replace("MA,5,", "MA,15,"));
+                      },
+                      "prices another call (617-555, 15 minutes, line type 0002), not 617-555, "
+                      "5 minutes, line type 0002"},
+        BadAnswerCase{"AnotherLineType",
+                      [](testsupport::FakeServer& s) {
+                          s.addFile("/usr/varnel/TESTPC_CCAL.rep",
+                                    QByteArray(kAnswer617).replace(",0002,", ",0001,"));
+                      },
+                      "prices another call (617-555, 5 minutes, line type 0001)"},
+        BadAnswerCase{"AnotherLineTypeEndingTheSame",
+                      [](testsupport::FakeServer& s) {
+                          s.addFile("/usr/varnel/TESTPC_CCAL.rep",
+                                    QByteArray(kAnswer617).replace(",0002,", ",10002,"));
+                      },
+                      "line type 10002"},
         BadAnswerCase{"TwoLinesTheLastAnotherCall",
                       [](testsupport::FakeServer& s) {
                           s.addFile("/usr/varnel/TESTPC_CCAL.rep",
@@ -271,6 +319,20 @@ INSTANTIATE_TEST_SUITE_P(
                           s.failFetch("/usr/varnel/TESTPC_CCAL.rep", kSessionFailed, "gone");
                       },
                       "could not be brought back from the server (/usr/varnel/TESTPC_CCAL.rep)"},
+        BadAnswerCase{"TheFetchIsCancelled",
+                      [](testsupport::FakeServer& s) {
+                          s.blockFetchUntilCancel("/usr/varnel/TESTPC_CCAL.rep");
+                          s.onFetch("/usr/varnel/TESTPC_CCAL.rep", [] {
+                              for (QWidget* w : QApplication::topLevelWidgets())
+                                  if (auto* calc = qobject_cast<fcallcalc*>(w))
+                                      QTimer::singleShot(0, calc, [calc] {
+                                          QTest::mouseClick(
+                                              control<QPushButton>(*calc, "cmdcancelwait"),
+                                              Qt::LeftButton);
+                                      });
+                          });
+                      },
+                      "cancelled"},
         BadAnswerCase{
             "TheProgramTimesOut",
             [](testsupport::FakeServer& s) { s.on("./ORV_CCAL 0 TESTPC_CCAL.TMP").timesOut(); },

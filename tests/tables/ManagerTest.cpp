@@ -491,3 +491,47 @@ INSTANTIATE_TEST_SUITE_P(
             {kExportPrompt, kPlainOnly, kExportPrompt, kPlainOnly, kExportPrompt}}));
 
 }  // namespace
+
+namespace {
+
+// Every table's grid, by its edges: a double click on the first and on the last data row opens
+// the modify form with that row's cells, also once a sort moved the rows; Modify on the header
+// row opens nothing.
+TEST_F(ManagerTest, TheFirstAndLastRowsOfEveryTableOpenTheirOwnCells) {
+    frmmanager m;
+    m.resize(600, 900);
+    m.show();
+    SortableGrid* grid = m.MSFlexGrid1;
+    const auto doubleClick = [grid](int row) {
+        grid->scrollTo(grid->model()->index(row - 1, 0));
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        m.Optreporttype_Click(i);
+        const int last = grid->dataRows();
+        ASSERT_GE(last, 2);
+        for (int sorted = 0; sorted < 2; ++sorted) {
+            for (const int row : {1, last}) {
+                const QStringList cells = grid->rowCells(row);
+                const qsizetype before = rows.size();
+                doubleClick(row);
+                ASSERT_EQ(rows.size(), before + 1);
+                EXPECT_EQ(rows.last(), cells);
+                EXPECT_EQ(G().g_SelectedRow, row);
+            }
+            grid->SortByColumn(0);
+            grid->SortByColumn(0);  // descending: the last row is now the first
+        }
+        const qsizetype before = rows.size();
+        grid->setCurrentRow(0);
+        m.cmdmodify_Click();
+        grid->setCurrentRow(last + 1);
+        m.cmdmodify_Click();
+        EXPECT_EQ(rows.size(), before);
+    }
+}
+
+}  // namespace

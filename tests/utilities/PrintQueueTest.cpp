@@ -17,6 +17,7 @@
 
 #include <functional>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <ostream>
 
@@ -352,5 +354,57 @@ TEST_F(PrintJobsWindow, ALostSessionTellsEveryJobLeftInTheQueue) {
               "12345: not sent, the connection was lost\r\n"
               "345: not sent, the connection was lost");
 }
+
+}  // namespace
+
+namespace {
+
+// Listings on this computer left from an earlier opening never stand for this one's: a listing
+// the server does not have, a fetch that fails and a fetch the user cancels all list nothing.
+struct OldCopyCase {
+    const char* name;
+    std::function<void(testsupport::FakeServer&)> arrange;
+    int told;  // messages
+};
+
+class PrintQueueOldCopies : public PrintJobsWindow,
+                            public ::testing::WithParamInterface<OldCopyCase> {};
+
+TEST_P(PrintQueueOldCopies, AreNeverListed) {
+    home.write("North/download/printjobs.rtf", QByteArray(kQueue).replace("\n", "\r\n"));
+    home.write("North/download/printjobsunix.rtf", kQueue);
+    GetParam().arrange(server);
+    prompter.allowUnusedAnswers().ok();
+    frmprintjobs w;
+    EXPECT_EQ(w.lists->lstDivision->count(), 0)
+        << texts(w.lists->lstDivision).join('|').toStdString();
+    EXPECT_EQ(prompter.messages().size(), GetParam().told)
+        << prompter.messages().join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(home.file("North/download/printjobs.rtf")));
+    EXPECT_FALSE(QFile::exists(home.file("North/download/printjobsunix.rtf")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, PrintQueueOldCopies,
+    ::testing::Values(
+        OldCopyCase{"NotOnTheServer", [](FakeServer& s) { s.removeFile("printjob.rtf"); }, 0},
+        OldCopyCase{"TheFetchFails",
+                    [](FakeServer& s) { s.failFetch("printjob.rtf", kSessionFailed, "broke off"); },
+                    1},
+        OldCopyCase{"TheFetchIsCancelled",
+                    [](FakeServer& s) {
+                        s.blockFetchUntilCancel("printjob.rtf");
+                        s.onFetch("printjob.rtf", [] {
+                            for (QWidget* w : QApplication::topLevelWidgets())
+                                if (auto* jobs = qobject_cast<frmprintjobs*>(w))
+                                    QTimer::singleShot(0, jobs, [jobs] {
+                                        QTest::mouseClick(testsupport::control<QPushButton>(
+                                                              *jobs, "cmdcancelwait"),
+                                                          Qt::LeftButton);
+                                    });
+                        });
+                    },
+                    1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -295,3 +295,70 @@ TEST(TypedLengthLimit, APasteLongerThanTheRoomKeepsItsFirstCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grid's edges, by the system's row numbers: the header (0), the first data row, the last
+// and the one past the end, in reads, writes and a double click; after a sort as well.
+TEST(SortableGrid, TheHeaderTheFirstAndLastRowsAndOnePastTheEnd) {
+    SortableGrid g;
+    g.resize(600, 400);
+    g.show();
+    g.load(kHeaders, rows());
+    // A tick column set on a loaded grid repaints every data row's box, the first and the last.
+    QSignalSpy changed(g.model(), &QAbstractItemModel::dataChanged);
+    g.setTickColumn(2);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex(), g.model()->index(0, 0));
+    EXPECT_EQ(changed[0][1].toModelIndex(), g.model()->index(4, 2));
+    const int last = g.dataRows();
+    ASSERT_EQ(last, 5);
+    QSignalSpy clicks(&g, &SortableGrid::rowDoubleClicked);
+
+    struct Edge {
+        int row;
+        QStringList cells;
+        int source;
+        int current;  // currentRow() after setCurrentRow(row)
+        bool tickable;
+    };
+    for (const Edge& e :
+         {Edge{0, kHeaders, -1, 0, false}, Edge{1, {"0012", "bob", "100"}, 0, 1, true},
+          Edge{last, {"0007", "bob", "100"}, 4, last, true},
+          Edge{last + 1, {"", "", ""}, -1, 0, false}, Edge{-1, {"", "", ""}, -1, 0, false}}) {
+        SCOPED_TRACE(e.row);
+        EXPECT_EQ(g.rowCells(e.row), e.cells);
+        EXPECT_EQ(g.TextMatrix(e.row, 0), e.cells[0]);
+        EXPECT_EQ(g.sourceIndex(e.row), e.source);
+        g.setCurrentRow(e.row);
+        EXPECT_EQ(g.currentRow(), e.current);
+        g.setTicked(e.row, true);
+        EXPECT_EQ(g.isTicked(e.row), e.tickable);
+        EXPECT_EQ(g.tickedRows().contains(e.row), e.tickable);
+        g.setTicked(e.row, false);
+        if (e.row >= 1 && e.row <= last) {
+            const QRect r = g.visualRect(g.model()->index(e.row - 1, 1));
+            QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, r.center());
+            ASSERT_EQ(clicks.count(), 1);
+            EXPECT_EQ(clicks.takeFirst().at(0).toInt(), e.row);
+        }
+    }
+    EXPECT_EQ(g.cell(1, g.columns()), "");
+    EXPECT_EQ(g.cell(1, -1), "");
+    EXPECT_TRUE(g.tickedRows().isEmpty());
+
+    // After a sort the last row shown is another of the loaded list, and still found.
+    g.setCurrentRow(last);
+    g.SortByColumn(0);  // 0005 0007 0012 0100 12345
+    // A sort leaves the header row current: Modify after it opens no row.
+    EXPECT_EQ(g.currentRow(), 0);
+    EXPECT_EQ(g.cell(1, 0), "0005");
+    EXPECT_EQ(g.sourceIndex(1), 1);
+    EXPECT_EQ(g.cell(last, 0), "12345");
+    EXPECT_EQ(g.sourceIndex(last), 2);
+    g.setTicked(last, true);
+    EXPECT_EQ(g.tickedRows(), QList<int>{last});
+}
+
+}  // namespace
