@@ -17,6 +17,7 @@
 #include "widgets/AppControl.h"
 #include "widgets/MainWindowPort.h"
 #include "common/ReentryGuard.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/WaitPanel.h"
 
 #include <QCloseEvent>
@@ -321,10 +322,10 @@ void frmLogin::refuseName() {
 
 void frmLogin::serverUnreachable(const QString& error, int failureCode) {
     WriteDebugLog(QStringLiteral("Login: server not reached: ") + error);
-    if (!toldCancelledWait(QStringLiteral("The login"), failureCode))
-        tell(QStringLiteral("Could not reach the server of site %1: %2")
-                 .arg(cboSites->currentText(), error),
-             platform::Icon::Exclamation, titles::kLogin);
+    tell(Outcome::failed(QStringLiteral("The login"), ServerFailure{failureCode, error, QString()},
+                         QStringLiteral("Could not reach the server of site %1: %2")
+                             .arg(cboSites->currentText(), error)),
+         titles::kLogin);
     setInputsEnabled(true);
     txtPassword->setFocus();
 }

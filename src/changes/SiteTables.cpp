@@ -5,7 +5,7 @@
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
 #include "remote/TablePull.h"
-#include "widgets/WaitPanel.h"
+#include "widgets/TellOutcome.h"
 
 namespace quillon {
 
@@ -17,18 +17,16 @@ TableMirrorResult pullSiteTables() {
 TableMirrorResult pullSiteTables(int site, const QString& siteName) {
     const TableMirrorResult pulled =
         RefreshSiteTables(siteName, filesRequestForSite(site), siteServerFolder(site));
-    if (!pulled.ok) WriteDebugLog(pulled.error);
+    if (!pulled.ok) WriteDebugLog(pulled.outcome.words());
     return pulled;
 }
 
 PullTold tellFailedPull(const TableMirrorResult& pulled) {
     if (pulled.ok) return PullTold::Nothing;
-    if (toldCancelledWait(QStringLiteral("The table pull"), pulled.code))
-        return PullTold::Cancelled;
-    tell(QStringLiteral("The tables of this site could not all be fetched again: %1")
-             .arg(pulled.error),
-         platform::Icon::Exclamation);
-    return PullTold::Failure;
+    tell(pulled.outcome.withText(
+        QStringLiteral("The tables of this site could not all be fetched again: %1")
+            .arg(pulled.outcome.text)));
+    return pulled.outcome.isCancelled() ? PullTold::Cancelled : PullTold::Failure;
 }
 
 }  // namespace quillon

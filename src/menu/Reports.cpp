@@ -14,6 +14,7 @@
 #include "reports/common/ReportRetrieval.h"
 #include "reports/common/ReportTable.h"
 #include "widgets/BusyPointer.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/WaitPanel.h"
 
 #include <QComboBox>
@@ -87,10 +88,12 @@ void Reports::Form_Load() {
     lstDivision->clear();
     const int site = siteIndex();
     const auto notMade = [](const ServerFailure& failure) {
-        if (toldCancelledWait(QStringLiteral("The list of reports"), failure)) return;
-        tell(QStringLiteral("The list of reports could not be made on the server.\r\n\r\n") +
-                 failure.text,
-             platform::Icon::Critical, titles::kVarnelReports);
+        tell(Outcome::failed(
+                 QStringLiteral("The list of reports"), failure,
+                 QStringLiteral("The list of reports could not be made on the server.\r\n\r\n") +
+                     failure.text,
+                 platform::Icon::Critical),
+             titles::kVarnelReports);
     };
 
     // Opened in the report folder: were the change of folder to fail, the list would be made
@@ -138,11 +141,12 @@ bool Reports::getreportfilelist(const QString&) {
     }
     if (const ServerFailure failure = fetchFile(filesRequestForSite(siteIndex()), remote, unixList);
         !failure.ok()) {
-        if (toldCancelledWait(QStringLiteral("The list of reports"), failure)) return false;
-        tell(QStringLiteral("The list of reports could not be brought back from the "
-                            "server.\r\n\r\n") +
-                 failure.text,
-             platform::Icon::Critical, titles::kVarnelReports);
+        tell(Outcome::failed(QStringLiteral("The list of reports"), failure,
+                             QStringLiteral("The list of reports could not be brought back from "
+                                            "the server.\r\n\r\n") +
+                                 failure.text,
+                             platform::Icon::Critical),
+             titles::kVarnelReports);
         return false;
     }
     const bool converted = ConvertUnixFile(unixList, folder + QStringLiteral("/reports.txt"));
@@ -184,8 +188,7 @@ void Reports::lstDivision_DblClick() {
     reject();
 
     if (!failure.ok()) {
-        if (!toldCancelledWait(QStringLiteral("Fetching the report"), failure))
-            tellNotBroughtBack(remote, failure.text);
+        tellNotBroughtBack(remote, failure);
         return;
     }
     WriteDebugLog(QStringLiteral("STARTING RENAME"));

@@ -10,6 +10,7 @@
 #include "remote/TablePull.h"
 #include "startup/ReportScripts.h"
 #include "widgets/MainWindowPort.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/Timers.h"
 #include "widgets/WaitPanel.h"
 
@@ -59,12 +60,10 @@ fgetdata::fgetdata(QWidget* parent) : QDialog(parent) {
 fgetdata::~fgetdata() = default;
 
 void fgetdata::tellAndLog(const QString& text, int failureCode) {
-    if (toldCancelledWait(QStringLiteral("Connecting"), failureCode)) {
-        WriteDebugLog(text);
-        return;
-    }
     WriteDebugLog(text);
-    tell(text, platform::Icon::Exclamation, titles::kVarnelReports);
+    tell(Outcome::failed(QStringLiteral("Connecting"), ServerFailure{failureCode, text, QString()},
+                         text),
+         titles::kVarnelReports);
 }
 
 void fgetdata::Form_Load() {
@@ -185,8 +184,9 @@ void fgetdata::pullTables() {
             if (!result.missing.isEmpty())
                 text +=
                     QStringLiteral(" Missing: %1.").arg(result.missing.join(QStringLiteral(", ")));
-            if (!result.error.isEmpty()) text += QStringLiteral("\r\n\r\n") + result.error;
-            tellAndLog(text, result.code);
+            if (!result.outcome.text.isEmpty())
+                text += QStringLiteral("\r\n\r\n") + result.outcome.text;
+            tellAndLog(text, result.outcome.code());
         }
     }
     shell->close();

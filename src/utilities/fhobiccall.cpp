@@ -12,6 +12,7 @@
 #include "widgets/BusyPointer.h"
 #include "widgets/KeyedPickList.h"
 #include "widgets/NumericTextFilter.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/WaitPanel.h"
 
 #include <QComboBox>
@@ -155,14 +156,14 @@ void fhobiccall::cmdrun_Click() {
     cmdrun->setEnabled(true);
     if (!failure.ok()) {
         WriteDebugLog(failure.text);
-        if (toldCancelledWait(QStringLiteral("The test call"), failure)) return;
         // The window stays, so the user can send again; a call that may be on the server
         // already would be charged twice.
-        tell(maybeSent ? QStringLiteral("The test call may have been sent: ") + failure.text +
-                             QStringLiteral("\r\nCheck the server's calls before you send it "
-                                            "again.")
-                       : QStringLiteral("The test call was not sent: ") + failure.text,
-             platform::Icon::Exclamation);
+        tell(Outcome::failed(
+            QStringLiteral("The test call"), failure,
+            maybeSent ? QStringLiteral("The test call may have been sent: ") + failure.text +
+                            QStringLiteral("\r\nCheck the server's calls before you send it "
+                                           "again.")
+                      : QStringLiteral("The test call was not sent: ") + failure.text));
         return;
     }
     tell(QStringLiteral("The test call was sent."));
