@@ -17,6 +17,7 @@
 #include "widgets/LongWaitCancel.h"
 #include "widgets/NamedControls.h"
 #include "widgets/NumericTextFilter.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/WaitPanel.h"
 
 #include <QCheckBox>
@@ -197,7 +198,7 @@ bool fcallcalc::bringAnswer() {
     if (failure.code == kSessionCancelled) {
         DeleteFileIfExists(answer);
         setBusy(false);
-        toldCancelledWait(QStringLiteral("Fetching the price of the call"), failure);
+        tell(Outcome::cancelled(QStringLiteral("Fetching the price of the call")));
         return false;
     }
     if (!failure.ok())
