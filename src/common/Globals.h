@@ -26,7 +26,6 @@ struct Globals {
     std::array<QString, kMaxSites> g_SiteTailPbxTimeout;
     std::array<QString, kMaxSites> g_SiteTailPmsTimeout;
 
-    int g_CurSite = -1;
     int g_LastSite = -1;
     QString g_UserName;
     QString g_Version = QStringLiteral("7.0.3");
@@ -60,7 +59,7 @@ struct Globals {
 };
 
 Globals& G();
-// Back to the values the program starts with.
+// Back to the values the program starts with, no site chosen (SiteContext) included.
 void resetGlobals();
 
 }  // namespace quillon

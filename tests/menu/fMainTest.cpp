@@ -1,4 +1,5 @@
 #include "MenuTestSupport.h"
+#include "common/SiteContext.h"
 #include "menu/fMain.h"
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
@@ -12,6 +13,7 @@
 #include "platform/ProfileFile.h"
 #include "remote/LiveTailSession.h"
 #include "maintenance/BackupLists.h"
+#include "support/ChosenSite.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
 #include "support/RecordingViewer.h"
@@ -44,6 +46,7 @@ using testsupport::control;
 
 using quillon::fMain;
 using quillon::G;
+using quillon::SiteContext;
 
 namespace {
 
@@ -79,6 +82,7 @@ protected:
     testsupport::ScriptedPrompter prompter;
     testsupport::RecordingViewer viewer;
     OpenedWindows opened;
+    testsupport::ChosenSite site;
     fMain* w = nullptr;
 };
 
@@ -188,7 +192,7 @@ TEST_F(MainWindowTest, EditionSetUpUndoesGrantsAndNeverBringsBackTestCall) {
 
 TEST_F(MainWindowTest, DefaultSiteLeavesOnlyTheSafeButtonsAndKeepsTheSite) {
     addSites({"Default", "North"});
-    G().g_CurSite = 1;
+    site.choose(1, "North");
     grantEverything();
     control<QLabel>(w, "lblError")->setVisible(true);
     control<QFrame>(w, "Shape1")->setVisible(true);
@@ -197,7 +201,7 @@ TEST_F(MainWindowTest, DefaultSiteLeavesOnlyTheSafeButtonsAndKeepsTheSite) {
     w->setListIndex(0);
 
     EXPECT_EQ(usableButtons(), (QStringList{"cmdEdit", "cmdexit", "cmdexitbackup", "cmdlogoff"}));
-    EXPECT_EQ(G().g_CurSite, 1);
+    EXPECT_EQ(SiteContext::current().index(), 1);
     EXPECT_TRUE(opened.names.isEmpty());
     EXPECT_TRUE(control<QLabel>(w, "lblError")->isHidden());
     EXPECT_TRUE(control<QFrame>(w, "Shape1")->isHidden());
@@ -219,14 +223,14 @@ TEST_F(MainWindowTest, EveryPickOfASiteConnectsAgain) {
     button("cmdDload")->setEnabled(false);
 
     w->setListIndex(1);
-    EXPECT_EQ(G().g_CurSite, 1);
+    EXPECT_EQ(SiteContext::current().index(), 1);
     EXPECT_TRUE(button("cmdDload")->isEnabled());
     EXPECT_TRUE(control<QTimer>(w, "tmrGetErrors")->isActive());
     w->setListIndex(1);                                     // the same site again
     control<QComboBox>(w, "cboSites")->setCurrentIndex(2);  // a bare change from code runs nothing
-    EXPECT_EQ(G().g_CurSite, 1);
+    EXPECT_EQ(SiteContext::current().index(), 1);
     emit control<QComboBox>(w, "cboSites")->activated(2);  // as the box signals a pick of the user
-    EXPECT_EQ(G().g_CurSite, 2);
+    EXPECT_EQ(SiteContext::current().index(), 2);
 
     EXPECT_EQ(opened.names, (QStringList{"fgetdata", "fgetdata", "fgetdata"}));
 }
@@ -422,7 +426,7 @@ TEST_F(MainWindowTest, LogOffForgetsEverythingAndStartsOver) {
     home.write("KTReports.ini", "[Sites]\r\nLast=0\r\n");
     addSites({"Default", "North"});
     control<QComboBox>(w, "cboSites")->setCurrentIndex(1);
-    G().g_CurSite = 1;
+    site.choose(1, "North");
     G().g_UserName = QStringLiteral("jsmith");
     G().g_Express = true;
     G().g_CallLogState = QStringLiteral("PRINT");
@@ -433,7 +437,7 @@ TEST_F(MainWindowTest, LogOffForgetsEverythingAndStartsOver) {
     EXPECT_FALSE(fMain::isLoaded());
     EXPECT_EQ(opened.names, QStringList{"frmSplash"});
     EXPECT_EQ(platform::ProfileFile(home.file("KTReports.ini")).read("Sites", "Last"), "1");
-    EXPECT_EQ(G().g_CurSite, -1);
+    EXPECT_EQ(SiteContext::current().index(), -1);
     EXPECT_TRUE(G().g_UserName.isEmpty());
     EXPECT_FALSE(G().g_Express);
     EXPECT_TRUE(G().g_CallLogState.isEmpty());
@@ -516,7 +520,7 @@ protected:
         MainWindowTest::SetUp();
         addSites({"Default", "North"});
         control<QComboBox>(w, "cboSites")->setCurrentIndex(1);
-        G().g_CurSite = 1;
+        site.choose(1, "North");
         G().g_SiteHomedir[1] = QStringLiteral("/usr/varnel");
         G().g_SiteTailPbxFile[1] = QStringLiteral("COLL.LOG");
         G().g_SiteTailPmsFile[1] = QStringLiteral("pms_trn");

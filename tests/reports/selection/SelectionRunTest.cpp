@@ -49,7 +49,6 @@ protected:
         selectiontest::writeTables(home);
         home.write("KTReports.ini", "[Site2]\r\nNumWDogEntries=1\r\nwdognum0=555\r\n");
         testsupport::configureFakeSite(1);
-        G().g_CurSite = 1;
         // The program leaves its report, as the server's report programs do.
         server.on(QRegularExpression("^test -f ")).reply("REPORT_READY\n");
     }
