@@ -42,7 +42,6 @@ struct Globals {
     // Hand-over values between windows.
     QString g_ParamFileName;
     QString g_ReportFileName;
-    int g_SelectedRow = 0;
     bool g_AdminPricing = false;
     bool g_BackupReportsMode = false;
     bool g_PullErrors = false;

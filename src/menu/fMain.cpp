@@ -412,7 +412,7 @@ void fMain::cmdlogoff_Click() {
 void fMain::cmdupdate_Click() {
     if (refusedWhileWaiting()) return;
     BusyPointer busy(this);
-    ExecCmd(*this, commandLineWord(platform::SystemInfo::path(QStringLiteral("0update.bat"))));
+    ExecCmd(*Status, commandLineWord(platform::SystemInfo::path(QStringLiteral("0update.bat"))));
 }
 
 void fMain::Form_Unload() {
@@ -556,6 +556,7 @@ void fMain::addSiteName(const QString& name) {
 
 void fMain::clearSiteChoice() {
     cboSites->setCurrentIndex(-1);
+    chooseSite(-1, QString());
 }
 
 void fMain::showBackupReportsMode(bool on) {
@@ -570,14 +571,6 @@ void fMain::setConnectedCaption(const QString& text) {
 
 void fMain::setDownloadTip(const QString& text) {
     button("cmdDload")->setToolTip(text);
-}
-
-void fMain::showStatus(const QString& text) {
-    Status->showMessage(text);
-}
-
-QString fMain::statusText() const {
-    return Status->currentMessage();
 }
 
 }  // namespace quillon

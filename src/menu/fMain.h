@@ -69,9 +69,6 @@ public:
     void showBackupReportsMode(bool on);
     void setConnectedCaption(const QString& text);
     void setDownloadTip(const QString& text);
-    // The status bar's message.
-    void showStatus(const QString& text);
-    QString statusText() const;
 
     // Event handlers.
     void Form_Load();

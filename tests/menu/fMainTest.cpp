@@ -12,6 +12,7 @@
 #include "menu/MonitorPane.h"
 #include "platform/ProfileFile.h"
 #include "remote/LiveTailSession.h"
+#include "remote/ServerWaits.h"
 #include "maintenance/BackupLists.h"
 #include "support/ChosenSite.h"
 #include "support/FakeServer.h"
@@ -22,6 +23,7 @@
 #include "support/TempHome.h"
 #include "support/Wait.h"
 #include "widgets/AppControl.h"
+#include "widgets/MainWindowPort.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,11 @@
 #include <QTimer>
 
 #include <ostream>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using testsupport::control;
 
@@ -670,6 +677,39 @@ TEST_F(MonitorWindowTest, NoServerFolderConnectsNeitherMonitor) {
                   .toStdString());
     EXPECT_FALSE(w->callLogPane().session()->isConnected());
     EXPECT_FALSE(w->pmsPane().session()->isConnected());
+}
+
+
+// The connecting window's wait for a monitor serves events as every server wait does: meanwhile
+// the menu takes no click.
+TEST_F(MonitorWindowTest, WaitingForAMonitorHoldsTheMenuStill) {
+    // Takes the connection and never answers, so the wait lasts until the connect deadline.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(silent, 1), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    G().g_SiteIPAddress[1] = QStringLiteral("127.0.0.1");
+    G().g_SiteSSHPort[1] = QString::number(ntohs(address.sin_port));
+    G().g_FtpTimeout = 1;
+    prompter.allowUnusedAnswers().ok();
+
+    bool menuHeldMeanwhile = false;
+    QTimer::singleShot(200, w, [&] {
+        menuHeldMeanwhile = quillon::ServerWaits::instance().waiting() &&
+                            !control<QTabWidget>(w, "SSTab1")->isEnabled() &&
+                            !control<QComboBox>(w, "cboSites")->isEnabled();
+    });
+    quillon::MainWindowPort::instance()->reconnectMonitorAndWait(
+        quillon::MainWindowPort::Monitor::CallLog, 5000);
+    EXPECT_TRUE(menuHeldMeanwhile);
+    EXPECT_FALSE(quillon::ServerWaits::instance().waiting());
+    EXPECT_TRUE(control<QTabWidget>(w, "SSTab1")->isEnabled());
+    ::close(silent);
 }
 
 }  // namespace

@@ -40,7 +40,6 @@ protected:
     }
     void TearDown() override {
         if (main) quillon::fMain::unloadInstance();
-        quillon::ReportRun::setReportDeadlineSec(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SimTest::TearDown();
     }

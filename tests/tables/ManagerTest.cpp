@@ -273,7 +273,6 @@ TEST_F(ManagerTest, HeaderClicksSortWithTheirMarkerAndAFormsReloadClearsIt) {
     m.cmdmodify_Click();
     EXPECT_EQ(opened, QStringList{"fEditDiv"});
     EXPECT_EQ(rows.value(0), (QStringList{"0003", "Operations"}));
-    EXPECT_EQ(G().g_SelectedRow, 2);
     // The table as the file holds it now, in file order, without a marker.
     EXPECT_EQ(column(m.MSFlexGrid1, 0), (QStringList{"Div #", "0009", "0003"}));
     EXPECT_EQ(m.MSFlexGrid1->sortColumn(), -1);

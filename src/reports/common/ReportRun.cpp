@@ -14,7 +14,6 @@
 namespace quillon {
 
 namespace {
-int g_deadlineOverride = 0;
 
 using Outcome = ReportRunResult::Outcome;
 
@@ -25,12 +24,7 @@ ReportRunResult failed(Outcome outcome, const QString& message) {
 }  // namespace
 
 int ReportRun::reportDeadlineSec() {
-    if (g_deadlineOverride > 0) return g_deadlineOverride;
-    return configuredSeconds(config::kReportTimeout, kDefaultReportDeadlineSec);
-}
-
-void ReportRun::setReportDeadlineSec(int seconds) {
-    g_deadlineOverride = seconds > 0 ? seconds : 0;
+    return configuredSeconds(config::kReportTimeout, config::kReportTimeoutDefaultSec);
 }
 
 ReportRunResult ReportRun::run(QStringList& lstCommands, const QString& reportFileName, int site,
