@@ -207,13 +207,13 @@ public:
     // The program's settings with the suites' deadlines.
     void writeSettings(int lineSec = kLineSec, int answerSec = kAnswerSec,
                        int backupSec = kBackupSec, int reportSec = kReportSec) {
-        const QString ini =
-            QStringLiteral("[Sites]\r\nLineTimeout=%1\r\nAnswerTimeout=%2\r\n"
-                           "BackupTimeout=%3\r\nReportTimeout=%4\r\n")
-                .arg(lineSec)
-                .arg(answerSec)
-                .arg(backupSec)
-                .arg(reportSec);
+        const QString ini = QStringLiteral(
+                                "[Sites]\r\nLineTimeout=%1\r\nAnswerTimeout=%2\r\n"
+                                "BackupTimeout=%3\r\nReportTimeout=%4\r\n")
+                                .arg(lineSec)
+                                .arg(answerSec)
+                                .arg(backupSec)
+                                .arg(reportSec);
         home.write("KTReports.ini", ini.toLatin1());
     }
     // Every deadline a fault may make pass is short: waiting for it is all such a case costs.
