@@ -76,7 +76,6 @@ TEST_F(SitePaths, AGoodNameFindsItsFoldersWhateverTheirCase) {
     EXPECT_TRUE(QFileInfo(program() + "/West").isDir());
 }
 
-
 // One choice holds the index, the name as listed and the folder name; a reset of the
 // process-wide values (log off) leaves none.
 TEST(SiteChoice, KeepsIndexNameAndFolderNameUntilTheValuesStartOver) {
