@@ -8,6 +8,7 @@
 // Each side runs several rounds, alternating; the medians are compared.
 #include "common/Globals.h"
 #include "common/ShellQuote.h"
+#include "common/SiteContext.h"
 #include "platform/SystemInfo.h"
 #include "remote/RemoteSession.h"
 #include "remote/ServerWork.h"
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
             ownSite = true;
         }
     }
-    G().g_CurSite = 1;
+    chooseSite(1, QString());
     G().g_SiteCount = 2;
     G().g_SiteIPAddress[1] = kHost;
     G().g_SiteSSHPort[1] = QString::number(simPort());

@@ -96,8 +96,7 @@ int main(int argc, char** argv) {
     platform::SystemInfo::setProgramFolder(home.path());
     NoViewer viewer;
     platform::DocumentViewer::setInstance(&viewer);
-    FixedSite site(1, QStringLiteral("North"));
-    SiteContext::install(&site);
+    chooseSite(1, QStringLiteral("North"));
 
     const QString bats = siteLocalFolder(QStringLiteral("North")) + QStringLiteral("/Bats");
     QDir().mkpath(bats);

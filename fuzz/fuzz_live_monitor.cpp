@@ -2,13 +2,14 @@
 // reconnect on, with a small cap so the cutting is reached.
 #include "FuzzInput.h"
 #include "common/Globals.h"
+#include "common/SiteContext.h"
 #include "menu/LiveMonitor.h"
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quillon::resetGlobals();
-    quillon::G().g_CurSite = 0;
+    quillon::chooseSite(0, QString());
     quillon::G().g_SiteTailPbxFile[0] = QStringLiteral("COLL.LOG");
     const QByteArray raw = fuzzinput::bytes(data, size);
     quillon::G().g_Brevia = !raw.isEmpty() && raw[0] == 'B';

@@ -119,8 +119,8 @@ void frmLogin::cmdOK_Click() {
         return;
     }
     setInputsEnabled(false);
-    G().g_CurSite = cboSites->currentIndex();
-    if (G().g_CurSite <= 0) {
+    chooseSite(cboSites->currentIndex(), cboSites->currentText());
+    if (SiteContext::current().index() <= 0) {
         defaultPath();
         return;
     }
@@ -128,7 +128,7 @@ void frmLogin::cmdOK_Click() {
 }
 
 void frmLogin::checkLogin() {
-    const int site = G().g_CurSite;
+    const int site = SiteContext::current().index();
     const QString typed = txtUserName->text();
     // The users are in the site's server folder: without one the server is not asked (its root
     // holds no users), and no password was tried.
@@ -264,7 +264,7 @@ void frmLogin::applyGrants() {
 }
 
 void frmLogin::acceptLogin(const QString& typed) {
-    const int site = G().g_CurSite;
+    const int site = SiteContext::current().index();
     m_loginAccepted = true;
     G().g_UserName = typed;
     platform::ProfileFile(configurationFilePath())
@@ -339,7 +339,7 @@ void frmLogin::handOverSites() {
     }
     if (!main) return;
     main->setSiteNames(names);
-    main->setListIndex(G().g_CurSite);
+    main->setListIndex(SiteContext::current().index());
 }
 
 void frmLogin::defaultPath() {

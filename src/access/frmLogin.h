@@ -56,8 +56,8 @@ private:
     // Tells why the server was not reached, or that the user ended the wait (failureCode).
     void serverUnreachable(const QString& error, int failureCode);
     void defaultPath();
-    // Moves the site names into the main window's site box and selects g_CurSite there, which
-    // runs the main window's site switch.
+    // Moves the site names into the main window's site box and selects the chosen site there,
+    // which runs the main window's site switch.
     void handOverSites();
     // Runs Form_Unload once and closes (and deletes) the window.
     void unload();

@@ -104,7 +104,7 @@ QString answerText(const QByteArray& fileBytes) {
 }
 
 int answerTimeoutSec() {
-    return configuredSeconds(config::kAnswerTimeout, kDefaultAnswerTimeoutSec);
+    return configuredSeconds(config::kAnswerTimeout, config::kAnswerTimeoutDefaultSec);
 }
 
 QString nameProblem(const QString& field, const QString& text) {

@@ -79,7 +79,6 @@ bool answerListed(const QString& reply, const QString& answerName);
 QString answerText(const QByteArray& fileBytes);
 
 // How long a form waits for the answer: [Sites] AnswerTimeout seconds, 10 minutes by default.
-inline constexpr int kDefaultAnswerTimeoutSec = 10 * 60;
 int answerTimeoutSec();
 
 // Checks of the values a record carries, naming the field (its label) in the message; empty

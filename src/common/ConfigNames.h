@@ -17,15 +17,20 @@ inline const QString kExpress = QStringLiteral("Express");
 inline const QString kUnusedReport = QStringLiteral("Unusedreport");
 inline const QString kBrevia = QStringLiteral("Brevia");
 inline const QString kFtpTimeout = QStringLiteral("FTPTIMEOUT");
-// Seconds a report program may run; ours, not the system's.
+// Our deadlines, not the system's: each key with the seconds it stands for when the file names
+// no whole number above 0 (configuredSeconds).
+// Seconds a report program may run.
 inline const QString kReportTimeout = QStringLiteral("ReportTimeout");
-// Seconds a change form waits for the server's answer to its request; ours, not the system's.
+inline constexpr int kReportTimeoutDefaultSec = 30 * 60;
+// Seconds a change form waits for the server's answer to its request.
 inline const QString kAnswerTimeout = QStringLiteral("AnswerTimeout");
-// Seconds one long step of a backup or restore (the server's programs, tar, gzip) may run;
-// ours, not the system's.
+inline constexpr int kAnswerTimeoutDefaultSec = 10 * 60;
+// Seconds one long step of a backup or restore (the server's programs, tar, gzip) may run.
 inline const QString kBackupTimeout = QStringLiteral("BackupTimeout");
-// Seconds one shell line may take where its step names no deadline of its own; ours.
+inline constexpr int kBackupTimeoutDefaultSec = 30 * 60;
+// Seconds one shell line may take where its step names no deadline of its own.
 inline const QString kLineTimeout = QStringLiteral("LineTimeout");
+inline constexpr int kLineTimeoutDefaultSec = 60;
 
 // [Site<k>], k being the site-table index + 1.
 inline QString siteSection(int k) {

@@ -1,5 +1,7 @@
 #include "common/Globals.h"
 
+#include "common/SiteContext.h"
+
 namespace quillon {
 
 namespace {
@@ -8,6 +10,9 @@ Globals g_globals;
 
 Globals& G() { return g_globals; }
 
-void resetGlobals() { g_globals = Globals(); }
+void resetGlobals() {
+    g_globals = Globals();
+    chooseSite(-1, QString());
+}
 
 }  // namespace quillon

@@ -26,7 +26,6 @@ struct Globals {
     std::array<QString, kMaxSites> g_SiteTailPbxTimeout;
     std::array<QString, kMaxSites> g_SiteTailPmsTimeout;
 
-    int g_CurSite = -1;
     int g_LastSite = -1;
     QString g_UserName;
     QString g_Version = QStringLiteral("7.0.3");
@@ -43,7 +42,6 @@ struct Globals {
     // Hand-over values between windows.
     QString g_ParamFileName;
     QString g_ReportFileName;
-    int g_SelectedRow = 0;
     bool g_AdminPricing = false;
     bool g_BackupReportsMode = false;
     bool g_PullErrors = false;
@@ -60,7 +58,7 @@ struct Globals {
 };
 
 Globals& G();
-// Back to the values the program starts with.
+// Back to the values the program starts with, no site chosen (SiteContext) included.
 void resetGlobals();
 
 }  // namespace quillon

@@ -1,6 +1,5 @@
 #include "common/SiteContext.h"
 
-#include "common/Globals.h"
 #include "common/SiteTargets.h"
 #include "platform/FileLookup.h"
 #include "platform/SystemInfo.h"
@@ -11,13 +10,7 @@ namespace quillon {
 
 namespace {
 
-const SiteContext* g_context = nullptr;
-
-class GlobalSite : public SiteContext {
-public:
-    int index() const override { return G().g_CurSite; }
-    QString name() const override { return QString(); }
-};
+SiteContext g_chosen;
 
 }  // namespace
 
@@ -30,12 +23,19 @@ QString SiteContext::serverFolder(bool backup) const {
 }
 
 const SiteContext& SiteContext::current() {
-    static const GlobalSite fallback;
-    return g_context ? *g_context : fallback;
+    return g_chosen;
 }
 
-void SiteContext::install(const SiteContext* context) {
-    g_context = context;
+void chooseSite(int index, const QString& name) {
+    g_chosen.m_index = index;
+    g_chosen.m_name = name;
+    g_chosen.m_folderName = siteFolderName(name);
+}
+
+QString siteFolderName(const QString& siteName) {
+    QString folder = siteName;
+    folder.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return folder;
 }
 
 QString siteFolderNameProblem(const QString& name) {

@@ -1,17 +1,19 @@
 #pragma once
-// The site the user works on: what a window needs to know of it, whoever shows the choice. The
-// main window installs the program's context (its site box); tests install their own.
+// The site the user works on: one choice, made by chooseSite (start-up, the login's hand-over,
+// the main window's site box; tests through their helper), read by every window that works on it.
 #include <QString>
 
 namespace quillon {
 
 class SiteContext {
 public:
-    virtual ~SiteContext() = default;
     // The list index of the chosen site (the index into the site table); -1 for none.
-    virtual int index() const = 0;
-    // Its name: the name of the site's folder below the program folder.
-    virtual QString name() const = 0;
+    int index() const { return m_index; }
+    // Its name as the site list shows it.
+    QString name() const { return m_name; }
+    // The name of its folder below the program folder as the download button and the script
+    // editor name it (siteFolderName).
+    QString folderName() const { return m_folderName; }
 
     // <program folder>/<name>, spelled as the folder on disk is (created when missing).
     QString localFolder() const;
@@ -19,23 +21,22 @@ public:
     // site without one (siteServerFolder).
     QString serverFolder(bool backup = false) const;
 
-    // The installed context; without one, the site g_CurSite with an empty name.
+    // The chosen site; index -1 and no name before any choice.
     static const SiteContext& current();
-    // Installs a context (not owned); nullptr removes it.
-    static void install(const SiteContext* context);
-};
-
-// A context of fixed values, for windows opened without the main window (and tests).
-class FixedSite : public SiteContext {
-public:
-    FixedSite(int index, QString name) : m_index(index), m_name(std::move(name)) {}
-    int index() const override { return m_index; }
-    QString name() const override { return m_name; }
 
 private:
-    int m_index;
+    friend void chooseSite(int index, const QString& name);
+    int m_index = -1;
     QString m_name;
+    QString m_folderName;
 };
+
+// Makes site `index` of the site table, shown in the site list as `name`, the current site
+// (-1 and an empty name: none).
+void chooseSite(int index, const QString& name);
+
+// The folder a site name stands for below the program folder: every blank becomes '_'.
+QString siteFolderName(const QString& siteName);
 
 // Why `name` cannot name a site's folder below the program folder, or "" when it can: an empty
 // name, ".", or one holding '/', '\' or "..", which would lead out of the program folder.

@@ -2,6 +2,8 @@
 // Where a site's server work goes: the logins of a site of the site table, its server folders,
 // and the plain requests that open a shell or a file transfer on it. The sessions themselves
 // (src/remote) read none of the process-wide values; these are where they are read.
+#include "common/ConfigNames.h"
+
 #include <QString>
 
 #include <optional>
@@ -12,8 +14,8 @@ namespace quillon {
 inline constexpr const char* kShellPassword = "qeltravonis";
 // Connect and transfer deadline when the configuration gives none (g_FtpTimeout's default).
 inline constexpr int kServerTimeoutSec = 90;
-// Deadline of one shell line unless a step needs longer and says so.
-inline constexpr int kLineTimeoutSec = 60;
+// Deadline of one shell line unless a step needs longer and says so (LineTimeout's default).
+inline constexpr int kLineTimeoutSec = config::kLineTimeoutDefaultSec;
 // That deadline as configured: [Sites] LineTimeout seconds, kLineTimeoutSec by default.
 int lineTimeoutSec();
 // The deadline a line is held to: its own when it names one, else its session's, else

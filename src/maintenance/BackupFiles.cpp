@@ -14,7 +14,6 @@ namespace quillon {
 namespace {
 const QString kArchiveEnd = QStringLiteral(".tar.gz");
 const QString kPcChars = QStringLiteral("[A-Za-z0-9_-]+");
-constexpr int kDefaultBackupStepTimeoutSec = 1800;
 // Lines of diskspace.txt end in a tail of this many characters that the lists do not show.
 constexpr int kDiskLineTail = 13;
 
@@ -243,7 +242,7 @@ std::optional<DiskSpace> parseDiskSpaceLine(const QString& line) {
 }
 
 int backupStepTimeoutSec() {
-    return configuredSeconds(config::kBackupTimeout, kDefaultBackupStepTimeoutSec);
+    return configuredSeconds(config::kBackupTimeout, config::kBackupTimeoutDefaultSec);
 }
 
 QString callPutCommand(const QString& type, const QDate& start, const QDate& end) {

@@ -167,7 +167,6 @@ void frestore::Command1_Click() {
     }
     if (!ask(QStringLiteral("Restore %1?").arg(name))) return;
 
-    G().g_SelectedRow = row;
     setBusy(true);
     m_work.begin();
     const QList<ServerStep> steps =

@@ -1,9 +1,9 @@
 #include "menu/ExecCmd.h"
 
-#include "menu/fMain.h"
 #include "platform/DocumentViewer.h"
 
 #include <QProcess>
+#include <QStatusBar>
 #include <QStringList>
 
 namespace quillon {
@@ -15,13 +15,14 @@ QString commandLineWord(const QString& text) {
     return QLatin1Char('"') + word + QLatin1Char('"');
 }
 
-void ExecCmd(fMain& main, const QString& cmdline) {
-    main.showStatus(QStringLiteral("Running ") + QStringLiteral(" Report") + QStringLiteral("..."));
+void ExecCmd(QStatusBar& status, const QString& cmdline) {
+    status.showMessage(QStringLiteral("Running ") + QStringLiteral(" Report") +
+                       QStringLiteral("..."));
     // A command that cannot start has nothing to wait for.
     const QStringList parts = QProcess::splitCommand(cmdline);
     if (!parts.isEmpty())
         platform::DocumentViewer::instance().runAndWait(parts.first(), parts.mid(1));
-    main.showStatus(main.statusText() + QStringLiteral("Done."));
+    status.showMessage(status.currentMessage() + QStringLiteral("Done."));
 }
 
 }  // namespace quillon

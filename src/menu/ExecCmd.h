@@ -3,15 +3,15 @@
 // the status bar.
 #include <QString>
 
-namespace quillon {
+class QStatusBar;
 
-class fMain;
+namespace quillon {
 
 // Text as one word of ExecCmd's command line, whatever blanks or quotes it holds.
 QString commandLineWord(const QString& text);
 
 // Runs a local command line and waits for it, with "Running  Report..." and then "Done." in
-// the first panel of the main window's status bar.
-void ExecCmd(fMain& main, const QString& cmdline);
+// `status` (the main window's status bar).
+void ExecCmd(QStatusBar& status, const QString& cmdline);
 
 }  // namespace quillon

@@ -3,6 +3,7 @@
 #include "menu/MonitorPane.h"
 #include "menu/fMain.h"
 #include "remote/LiveTailSession.h"
+#include "remote/ServerWaits.h"
 #include "widgets/MainWindowPort.h"
 
 #include <QEventLoop>
@@ -78,6 +79,8 @@ public:
         pane.reconnect();
         if (reported || session->isConnected()) return;
         QTimer::singleShot(deadlineMs, &loop, &QEventLoop::quit);
+        // Its loop serves events as every wait's does: the menu holds still meanwhile.
+        const ServerWaits::Scope waiting;
         loop.exec();
     }
 

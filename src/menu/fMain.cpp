@@ -87,7 +87,6 @@ void fMain::unloadInstance() {
 fMain::fMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("fMain"));
     buildWindow();
-    SiteContext::install(&m_site);
     connect(&ServerWaits::instance(), &ServerWaits::changed, this, &fMain::serverWaitChanged);
 }
 
@@ -109,16 +108,7 @@ bool fMain::refusedWhileWaiting() const {
 }
 
 fMain::~fMain() {
-    if (&SiteContext::current() == &m_site) SiteContext::install(nullptr);
     if (g_instance == this) g_instance = nullptr;
-}
-
-int fMain::SiteBox::index() const {
-    return m_main->cboSites ? m_main->cboSites->currentIndex() : -1;
-}
-
-QString fMain::SiteBox::name() const {
-    return m_main->cboSites ? m_main->cboSites->currentText() : QString();
 }
 
 // --- layout -----------------------------------------------------------------------------
@@ -352,14 +342,16 @@ void fMain::setListIndex(int index) {
 void fMain::cboSites_Click() {
     if (refusedWhileWaiting()) {
         const QSignalBlocker quiet(cboSites);
-        cboSites->setCurrentIndex(G().g_CurSite < cboSites->count() ? G().g_CurSite : -1);
+        const int chosen = SiteContext::current().index();
+        cboSites->setCurrentIndex(chosen < cboSites->count() ? chosen : -1);
         return;
     }
     const int index = cboSites->currentIndex();
     // A site whose name cannot name its folder is never switched to: the site in use stays.
     if (const QString refusal = unusableSiteText(cboSites->currentText(), index);
         index >= 0 && !refusal.isEmpty()) {
-        const int inUse = G().g_CurSite != index ? G().g_CurSite : -1;
+        const int chosen = SiteContext::current().index();
+        const int inUse = chosen != index ? chosen : -1;
         {
             const QSignalBlocker quiet(cboSites);
             cboSites->setCurrentIndex(inUse < cboSites->count() ? inUse : -1);
@@ -368,10 +360,11 @@ void fMain::cboSites_Click() {
         return;
     }
     dropMonitors();
+    // "Default" locks the menu and keeps the site chosen before: nothing works on it.
     if (cboSites->currentText().toUpper() != QLatin1String("DEFAULT")) {
         // With nothing selected there is no site to switch to.
         if (index >= 0) {
-            G().g_CurSite = index;
+            chooseSite(index, cboSites->currentText());
             openWindow(QStringLiteral("fgetdata"), this);
             button("cmdDload")->setEnabled(true);
             SetupSystemType();
@@ -387,9 +380,7 @@ void fMain::cboSites_Click() {
 // --- actions of their own ---------------------------------------------------------------
 
 void fMain::cmdDload_Click() {
-    QString site = cboSites->currentText();
-    site.replace(QLatin1Char(' '), QLatin1Char('_'));
-    QString folder = sitePath(site, QStringLiteral("download"));
+    QString folder = sitePath(siteFolderName(cboSites->currentText()), QStringLiteral("download"));
     if (folder.isEmpty()) return;  // a site that cannot be chosen has no folder to show
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     showFolder(folder);
@@ -422,7 +413,7 @@ void fMain::cmdlogoff_Click() {
 void fMain::cmdupdate_Click() {
     if (refusedWhileWaiting()) return;
     BusyPointer busy(this);
-    ExecCmd(*this, commandLineWord(platform::SystemInfo::path(QStringLiteral("0update.bat"))));
+    ExecCmd(*Status, commandLineWord(platform::SystemInfo::path(QStringLiteral("0update.bat"))));
 }
 
 void fMain::Form_Unload() {
@@ -566,6 +557,7 @@ void fMain::addSiteName(const QString& name) {
 
 void fMain::clearSiteChoice() {
     cboSites->setCurrentIndex(-1);
+    chooseSite(-1, QString());
 }
 
 void fMain::showBackupReportsMode(bool on) {
@@ -580,14 +572,6 @@ void fMain::setConnectedCaption(const QString& text) {
 
 void fMain::setDownloadTip(const QString& text) {
     button("cmdDload")->setToolTip(text);
-}
-
-void fMain::showStatus(const QString& text) {
-    Status->showMessage(text);
-}
-
-QString fMain::statusText() const {
-    return Status->currentMessage();
 }
 
 }  // namespace quillon

@@ -69,9 +69,6 @@ public:
     void showBackupReportsMode(bool on);
     void setConnectedCaption(const QString& text);
     void setDownloadTip(const QString& text);
-    // The status bar's message.
-    void showStatus(const QString& text);
-    QString statusText() const;
 
     // Event handlers.
     void Form_Load();
@@ -117,17 +114,6 @@ private:
     // operation of the menu are refused then.
     bool refusedWhileWaiting() const;
 
-    // The current site as the site box shows it, for every window that works on it.
-    class SiteBox : public SiteContext {
-    public:
-        explicit SiteBox(const fMain* main) : m_main(main) {}
-        int index() const override;
-        QString name() const override;
-
-    private:
-        const fMain* m_main;
-    };
-
     QComboBox* cboSites = nullptr;
     QLabel* Label33 = nullptr;
     QTabWidget* SSTab1 = nullptr;
@@ -136,7 +122,6 @@ private:
     QTextBrowser* WebBrowser1 = nullptr;
     ErrorIndicator* m_errors = nullptr;
 
-    SiteBox m_site{this};
     QList<QPushButton*> m_buttons;
     QMap<const QPushButton*, QLabel*> m_labels;
     QMovie* m_globe = nullptr;

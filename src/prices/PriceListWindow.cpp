@@ -125,7 +125,6 @@ void PriceListWindow::cmdmodify_Click() {
     const int row = pricinggrid->currentRow();
     const PriceLine* line = lineAt(row);
     if (row == 0 || !line) return;
-    G().g_SelectedRow = row;
     bool opened = false;
     {
         BusyPointer busy(this);

@@ -175,7 +175,6 @@ void frmac::MSFlexGrid1_DblClick(int row) {
         tell(misshapenRowText(kLdFile, m, LdTables::kLdFields), platform::Icon::Exclamation);
         return;
     }
-    G().g_SelectedRow = row;
     MSFlexGrid1->setCurrentRow(row);
     // The rate and calc rows the row's rate number leads to, by their row numbers.
     const RateRows lookup = rateRows(m_tables, MSFlexGrid1->cell(row, kRateNumberColumn));

@@ -4,6 +4,7 @@
 #include "remote/CheckedLines.h"
 #include "remote/FileTransferSession.h"
 #include "remote/RemoteShellSession.h"
+#include "remote/SessionTexts.h"
 #include "remote/ShellControl.h"
 
 #include <memory>
@@ -15,7 +16,7 @@ namespace {
 // A handler that runs during a wait (a window closed meanwhile) may destroy the shell or file
 // session it waits on; then nothing of it may be touched after the wait.
 ServerFailure closedMeanwhile(const QString& line) {
-    return {kSessionFailed, QStringLiteral("The session was closed while it waited."), line};
+    return {kSessionFailed, sessiontexts::closedWhileWaiting(), line};
 }
 
 class RealServerShell : public ServerShell {

@@ -11,6 +11,10 @@ inline QString noServerAddress() {
 inline QString notConnected() {
     return QStringLiteral("Not connected to the server.");
 }
+// A handler run during the wait (a window closed meanwhile) destroyed the session waited on.
+inline QString closedWhileWaiting() {
+    return QStringLiteral("The session was closed while it waited.");
+}
 inline QString busy() {
     return QStringLiteral("The session is busy.");
 }

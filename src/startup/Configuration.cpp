@@ -166,10 +166,11 @@ StartupConfiguration ReadStartupConfiguration() {
     if (const auto notice = defaults.notice()) result.notices.push_back(*notice);
 
     if (result.siteNames.isEmpty()) {
-        g.g_CurSite = -1;
+        chooseSite(-1, QString());
     } else {
         const bool lastFits = g.g_LastSite >= 0 && g.g_LastSite < result.siteNames.size();
-        g.g_CurSite = lastFits ? g.g_LastSite : 0;
+        const int chosen = lastFits ? g.g_LastSite : 0;
+        chooseSite(chosen, result.siteNames.at(chosen));
     }
     return result;
 }

@@ -31,8 +31,9 @@ struct StartupConfiguration {
 };
 
 // Reads the whole configuration in the system's order and fills G(): the switches, the debug
-// log (opened when DebugMode is on), g_FtpTimeout, g_LastSite, g_SiteCount, the site table and
-// g_CurSite (-1 when no site is configured). A missing file gives one notice and reads nothing.
+// log (opened when DebugMode is on), g_FtpTimeout, g_LastSite, g_SiteCount, the site table; it
+// chooses the current site (none when no site is configured). A missing file gives one notice
+// and reads nothing.
 StartupConfiguration ReadStartupConfiguration();
 
 // The Express switch alone, read when the splash window loads; off when the file is missing.

@@ -28,9 +28,7 @@ const QString kButtonFile = QStringLiteral("default_buttons");
 }  // namespace
 
 QString newSiteName(const QString& typed) {
-    QString name = blankTrimmed(typed);
-    name.replace(QLatin1Char(' '), QLatin1Char('_'));
-    return name;
+    return siteFolderName(blankTrimmed(typed));
 }
 
 bool isReservedSiteName(const QString& name) {

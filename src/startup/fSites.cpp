@@ -5,6 +5,7 @@
 #include "common/ConfigNames.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
+#include "common/SiteContext.h"
 #include "common/SiteTargets.h"
 #include "common/TextFormats.h"
 #include "platform/FileLookup.h"
@@ -255,9 +256,7 @@ void fSites::lstReports_DblClick() {
     const int index = lstReports->currentRow();
     if (index < 0 || index >= static_cast<int>(ScriptFileNames.size())) return;
     txtScript->setEnabled(true);
-    QString site = cboSites->currentText();
-    site.replace(QLatin1Char(' '), QLatin1Char('_'));
-    ScriptPath = siteScriptPath(site, ScriptFileNames[index]);
+    ScriptPath = siteScriptPath(siteFolderName(cboSites->currentText()), ScriptFileNames[index]);
     txtScript->clear();
     QString text;
     QString error;

@@ -68,7 +68,7 @@ void fgetdata::tellAndLog(const QString& text, int failureCode) {
 
 void fgetdata::Form_Load() {
     m_site = SiteContext::current().name();
-    m_index = G().g_CurSite;
+    m_index = SiteContext::current().index();
 
     // The site name becomes a folder under the program folder, whose files are all deleted
     // below: a name that would lead elsewhere is refused before anything is touched.
@@ -120,9 +120,8 @@ void fgetdata::tmrNowLoad_Timer() {
     WriteDebugLog(QStringLiteral("tmrNowLoad_Timer fired"));
 
     if (MainWindowPort* main = MainWindowPort::instance()) {
-        QString folder = m_site;
-        folder.replace(QLatin1Char(' '), QLatin1Char('_'));
-        main->setDownloadTip(QStringLiteral("Open \\download folder for ") + folder);
+        main->setDownloadTip(QStringLiteral("Open \\download folder for ") +
+                             siteFolderName(m_site));
     }
 
     // The monitors were dropped when the site was chosen: they come back whatever the pull
@@ -176,8 +175,8 @@ void fgetdata::pullTables() {
     // Without fresh server files the mirror stays empty rather than half old, half new.
     if (written) {
         WriteDebugLog(QStringLiteral("STARTING Getting CSV FILES"));
-        const TableMirrorResult result = RefreshSiteTables(
-            m_site, filesRequestForSite(G().g_CurSite), siteServerFolder(G().g_CurSite));
+        const TableMirrorResult result =
+            RefreshSiteTables(m_site, filesRequestForSite(m_index), siteServerFolder(m_index));
         WriteDebugLog(QStringLiteral("DONE Getting CSV FILES"));
         if (!result.ok) {
             QString text = QStringLiteral("Not every table of %1 could be fetched.").arg(m_site);

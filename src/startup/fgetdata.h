@@ -16,7 +16,7 @@ namespace quillon {
 class fgetdata : public QDialog {
     Q_OBJECT
 public:
-    // Runs Form_Load for the site shown in the main window's cboSites (index g_CurSite).
+    // Runs Form_Load for the site shown in the main window's cboSites (the chosen site).
     explicit fgetdata(QWidget* parent = nullptr);
     ~fgetdata() override;
 

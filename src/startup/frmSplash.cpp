@@ -4,6 +4,7 @@
 #include "common/CommonFunctions.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
+#include "common/SiteContext.h"
 #include "platform/FileLookup.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
@@ -143,7 +144,7 @@ void frmSplash::tmrSplash_Timer() {
 
     SiteList->clear();
     SiteList->addItems(config.siteNames);
-    SiteList->setCurrentIndex(g.g_CurSite);
+    SiteList->setCurrentIndex(SiteContext::current().index());
 
     // Gone while it was read: the start-up stops here, without another message.
     if (!QFileInfo::exists(configurationFilePath())) {
@@ -197,7 +198,7 @@ void frmSplash::Form_Unload() {
         const QSignalBlocker quiet(box);
         box->setCurrentIndex(-1);
     }
-    box->setCurrentIndex(G().g_CurSite);
+    box->setCurrentIndex(SiteContext::current().index());
 }
 
 void frmSplash::closeEvent(QCloseEvent* event) {

@@ -153,7 +153,6 @@ void frmmanager::cmdmodify_Click() {
              platform::Icon::Exclamation);
         return;
     }
-    G().g_SelectedRow = row;
     WriteDebugLog(table.editLog);
     openForm(table.editForm, MSFlexGrid1->rowCells(row));
 }

@@ -3,6 +3,7 @@
 #include "access/AccessFiles.h"
 #include "common/Globals.h"
 #include "remote/ServerWork.h"
+#include "support/ChosenSite.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
 
@@ -21,7 +22,7 @@ protected:
         testsupport::SimTest::SetUp();
         if (IsSkipped()) return;
         SimServer::configureSite(1);
-        G().g_CurSite = 1;
+        site.choose(1);
     }
     void TearDown() override {
         for (const char* f : {"ACL/USERS/ZED_T.USE", "ACL/BUTTONS/ZED_T.BUT"})
@@ -29,6 +30,7 @@ protected:
         testsupport::SimTest::TearDown();
     }
     testsupport::TempHome home;
+    testsupport::ChosenSite site;
 };
 
 TEST_F(AccessFilesOnServer, WrittenFilesReadBack) {

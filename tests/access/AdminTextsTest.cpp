@@ -10,6 +10,7 @@
 #include "common/ButtonCatalogue.h"
 #include "common/Globals.h"
 #include "common/SiteContext.h"
+#include "support/ChosenSite.h"
 #include "support/FakeServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
@@ -41,22 +42,17 @@ class AdminTexts : public ::testing::TestWithParam<TextRow> {
 protected:
     void SetUp() override {
         testsupport::configureFakeSite(1);
-        G().g_CurSite = 1;
         G().g_UserName = QStringLiteral("alice");
         fillButtonCatalogue();
-        SiteContext::install(&site);
         server.on(QStringLiteral("ls -1 *.USE > UNAME.TXT")).reply(QString());
         server.addFile(QStringLiteral("/usr/varnel/ACL/USERS/UNAME.TXT"), "ALICE.USE\n");
     }
-    void TearDown() override {
-        SiteContext::install(nullptr);
-        G().g_UserName.clear();
-    }
+    void TearDown() override { G().g_UserName.clear(); }
 
     testsupport::TempHome home;
     testsupport::ScriptedPrompter prompter;
     testsupport::FakeServer server;
-    FixedSite site{1, QStringLiteral("Sim")};
+    testsupport::ChosenSite site{1, QStringLiteral("Sim")};
 };
 
 TEST_P(AdminTexts, StandAsTheUserMustSeeThem) {

@@ -14,6 +14,7 @@
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
 #include "remote/ServerWork.h"
+#include "support/ChosenSite.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
@@ -70,12 +71,9 @@ protected:
         SimTest::SetUp();
         if (IsSkipped()) return;
         SimServer::configureSite(1);
-        G().g_CurSite = 1;
         fillButtonCatalogue();
-        SiteContext::install(&site);
     }
     void TearDown() override {
-        SiteContext::install(nullptr);
         for (const QString& f :
              {kUserFile, kButtonFile, QStringLiteral("ACL/USERS/DROP_T.USE"),
               QStringLiteral("ACL/BUTTONS/DROP_T.BUT"), kStrictUser, kStrictButtons, kKeptButtons,
@@ -102,13 +100,13 @@ protected:
         const bool in = scene.login.isNull();
         const QStringList on = scene.enabledMenuButtons();
         scene.finish();
-        SiteContext::install(&site);
+        site.choose(1, QStringLiteral("Sim"));
         return in ? on : QStringList{QStringLiteral("refused")};
     }
 
     testsupport::TempHome home;
     testsupport::ScriptedPrompter prompter;
-    FixedSite site{1, QStringLiteral("Sim")};
+    testsupport::ChosenSite site{1, QStringLiteral("Sim")};
 };
 
 TEST_F(AdminOnServer, AddLogInChangePasswordLogInAgainDelete) {
@@ -301,8 +299,7 @@ TEST_F(AdminOnServer, ASiteWithoutUsersListsNone) {
                          QStringLiteral("mkdir -p f19_nousers/ACL/USERS f19_nousers/ACL/BUTTONS")),
         0);
     SimServer::configureSite(2, folder);
-    FixedSite empty{2, QStringLiteral("Empty")};
-    SiteContext::install(&empty);
+    site.choose(2, QStringLiteral("Empty"));
     {
         frmdeluser w;
         EXPECT_EQ(w.cbousers->count(), 0);
@@ -310,7 +307,7 @@ TEST_F(AdminOnServer, ASiteWithoutUsersListsNone) {
     }
     EXPECT_EQ(SimServer::readSiteFile(QStringLiteral("f19_nousers/ACL/USERS/UNAME.TXT")),
               QByteArray());
-    SiteContext::install(&site);
+    site.choose(1, QStringLiteral("Sim"));
     SimServer::runAs(SimServer::shellUser(), QStringLiteral("rm -rf f19_nousers"));
 }
 

@@ -11,6 +11,7 @@
 #include "common/Globals.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
+#include "support/ChosenSite.h"
 #include "support/Controls.h"
 #include "support/DebugLogLines.h"
 #include "support/FakeServer.h"
@@ -81,9 +82,7 @@ class AdminOnFake : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::configureFakeSite(1);
-        G().g_CurSite = 1;
         fillButtonCatalogue();
-        SiteContext::install(&site);
         logintest::forEachTestUserFile(
             [this](const QString& path, const QByteArray& bytes) { server.addFile(path, bytes); });
         // ls as bash answers for a file that is not there; the user list is written.
@@ -92,7 +91,6 @@ protected:
             .status(2);
         server.on(QStringLiteral("ls -1 *.USE > UNAME.TXT")).reply(QString());
     }
-    void TearDown() override { SiteContext::install(nullptr); }
 
     // The server lists what a write put in place.
     void listsAfterWrite(const QString& file) {
@@ -120,7 +118,7 @@ protected:
     testsupport::TempHome home;
     ScriptedPrompter prompter;
     FakeServer server;
-    FixedSite site{1, QStringLiteral("Sim")};
+    testsupport::ChosenSite site{1, QStringLiteral("Sim")};
 };
 
 // Each window with its caption and its controls under their names, the texts they show.

@@ -1,6 +1,7 @@
 // The login window through the fake server: the lines and fetches of a login, who gets in,
 // which menu buttons they get, how tries are counted, where each failure stops the check, and
 // that a typed name never steers the server's shell. The user files are the stand-in server's.
+#include "common/SiteContext.h"
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
 
@@ -150,7 +151,7 @@ TEST_F(LoginOnFake, GoodLoginChecksFetchesAndTurnsOnExactlyTheGrantedButtons) {
                            QStringLiteral("cmdpasswd")}));
     EXPECT_FALSE(control<QPushButton>(main, "cmdexitbackup")->isHidden());
     EXPECT_EQ(G().g_UserName, QStringLiteral("alice"));
-    EXPECT_EQ(G().g_CurSite, 1);
+    EXPECT_EQ(quillon::SiteContext::current().index(), 1);
     EXPECT_EQ(lastLogin(2), QStringLiteral("alice"));
     EXPECT_EQ(home.read(QStringLiteral("KTReports.ini")), "[Site2]\r\nLastLogin =alice\r\n");
     for (const char* f : {"ALICE.LICU", "ALICE.LIC", "ALICE.BUTU", "ALICE.BUT"})

@@ -2,7 +2,9 @@
 // folder gives no path at all, so nothing of such a site is made, read or deleted.
 #include "common/SiteContext.h"
 
+#include "common/Globals.h"
 #include "platform/SystemInfo.h"
+#include "support/ChosenSite.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,24 @@ TEST_F(SitePaths, AGoodNameFindsItsFoldersWhateverTheirCase) {
     EXPECT_TRUE(QFileInfo(program() + "/East/Download/reports").isDir());
     EXPECT_EQ(quillon::siteLocalFolder("West"), program() + "/West");
     EXPECT_TRUE(QFileInfo(program() + "/West").isDir());
+}
+
+// One choice holds the index, the name as listed and the folder name; a reset of the
+// process-wide values (log off) leaves none.
+TEST(SiteChoice, KeepsIndexNameAndFolderNameUntilTheValuesStartOver) {
+    testsupport::TempHome home;
+    {
+        testsupport::ChosenSite site(2, QStringLiteral("Main Office 2"));
+        const quillon::SiteContext& chosen = quillon::SiteContext::current();
+        EXPECT_EQ(chosen.index(), 2);
+        EXPECT_EQ(chosen.name(), QStringLiteral("Main Office 2"));
+        EXPECT_EQ(chosen.folderName(), QStringLiteral("Main_Office_2"));
+        EXPECT_EQ(quillon::siteFolderName(QStringLiteral(" a  b ")), QStringLiteral("_a__b_"));
+        quillon::resetGlobals();
+        EXPECT_EQ(chosen.index(), -1);
+        EXPECT_TRUE(chosen.name().isEmpty());
+        EXPECT_TRUE(chosen.folderName().isEmpty());
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/SiteContext.h"
+#include "support/ChosenSite.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +47,8 @@ TEST(SiteTargets, BothKindsUseTheSitePortOrRefuseIt) {
         EXPECT_EQ(ft.password, QStringLiteral("v"));
     }
     // The chosen site is named as the user knows it.
-    const FixedSite chosen(3, QStringLiteral("North"));
-    SiteContext::install(&chosen);
+    const testsupport::ChosenSite chosen(3, QStringLiteral("North"));
     EXPECT_TRUE(shellTargetForSite(3).refusal.contains(QStringLiteral("of the site North ")));
-    SiteContext::install(nullptr);
     G().g_SiteHomedir[3] = QStringLiteral("/usr/varnel");
     EXPECT_EQ(siteServerFolder(3), QStringLiteral("/usr/varnel"));
     EXPECT_EQ(siteServerFolder(3, true), QStringLiteral("/usr/varnel/backup"));

@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "common/SiteContext.h"
 #include "platform/SystemInfo.h"
+#include "support/ChosenSite.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
@@ -127,14 +128,12 @@ public:
         if (folder().isEmpty()) return false;
         platform::SystemInfo::setComputerNameOverride(pc());
         testsupport::SimServer::configureSite(kIndex, folder());
-        quillon::G().g_CurSite = kIndex;
-        quillon::SiteContext::install(&m_site);
+        m_site.choose(kIndex, name());
         return true;
     }
-    ~HardeningSite() { quillon::SiteContext::install(nullptr); }
 
 private:
-    quillon::FixedSite m_site{kIndex, name()};
+    testsupport::ChosenSite m_site;
 };
 
 // The start of every case of the suites: the site installed and prepared, a program folder and

@@ -30,9 +30,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QPlainTextEdit>
 
 #include <functional>
 #include <ostream>

@@ -153,12 +153,10 @@ protected:
         G().g_SiteSSHPort[HardeningSite::kIndex] = QString::number(relay->port());
         G().g_FtpTimeout = kTransferSec;
         writeSettings();
-        ReportRun::setReportDeadlineSec(kReportSec);
         home.write("North/Bats/div.csv", "3,Operations\r\n");
         home.write("North/Bats/ext.csv", "12,Front Desk\r\n");
     }
     void TearDown() override {
-        ReportRun::setReportDeadlineSec(0);
         for (const QPointer<QTimer>& t : triggers) delete t.data();
         if (fMain::isLoaded()) fMain::unloadInstance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -208,18 +206,19 @@ public:
     }
     // The program's settings with the suites' deadlines.
     void writeSettings(int lineSec = kLineSec, int answerSec = kAnswerSec,
-                       int backupSec = kBackupSec) {
-        const QString ini =
-            QStringLiteral("[Sites]\r\nLineTimeout=%1\r\nAnswerTimeout=%2\r\nBackupTimeout=%3\r\n")
-                .arg(lineSec)
-                .arg(answerSec)
-                .arg(backupSec);
+                       int backupSec = kBackupSec, int reportSec = kReportSec) {
+        const QString ini = QStringLiteral(
+                                "[Sites]\r\nLineTimeout=%1\r\nAnswerTimeout=%2\r\n"
+                                "BackupTimeout=%3\r\nReportTimeout=%4\r\n")
+                                .arg(lineSec)
+                                .arg(answerSec)
+                                .arg(backupSec)
+                                .arg(reportSec);
         home.write("KTReports.ini", ini.toLatin1());
     }
     // Every deadline a fault may make pass is short: waiting for it is all such a case costs.
     void shortDeadlines() {
-        writeSettings(kStruckSec, kStruckSec, kStruckSec);
-        ReportRun::setReportDeadlineSec(kStruckSec);
+        writeSettings(kStruckSec, kStruckSec, kStruckSec, kStruckSec);
         G().g_FtpTimeout = kStruckSec;
     }
     // The messages of a window's earlier step are kept, and the next step scripts its answers

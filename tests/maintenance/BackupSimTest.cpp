@@ -15,6 +15,7 @@
 #include "menu/fMain.h"
 #include "remote/ServerWork.h"
 #include "reports/common/ReportTable.h"
+#include "support/ChosenSite.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SimServer.h"
 #include "support/SimSite.h"
@@ -173,9 +174,6 @@ TEST_F(BackupSim, MadeListedBroughtBackRestoredWithReportsOnItAndDeleted) {
     EXPECT_FALSE(G().g_BackupReportsMode);
     EXPECT_EQ(control<QTabWidget>(main, "SSTab1")->tabText(1), "Reports");
     fMain::unloadInstance();
-    // The main window put its site box in as the current site; the test's site comes back.
-    const FixedSite north(testsupport::SimSite::kIndex, testsupport::SimSite::name());
-    SiteContext::install(&north);
 
     // Deleted.
     prompter.ok();

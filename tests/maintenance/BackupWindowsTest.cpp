@@ -452,7 +452,6 @@ TEST_F(BackupWindows, AConfirmedRestoreSendsItsLinesAndOffersTheBackupReports) {
                      ck("sudo tar xvf TESTPCrestore.tar"), ck("sudo ./CALL_GET5"),
                      "sudo chown varneltail *.db *.DAT", "sudo chgrp varneltail *.db *.DAT"}));
     EXPECT_TRUE(G().g_BackupReportsMode);
-    EXPECT_EQ(G().g_SelectedRow, 2);
     EXPECT_EQ(r.result(), QDialog::Accepted);
 }
 

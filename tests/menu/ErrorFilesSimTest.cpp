@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "menu/fMain.h"
 #include "remote/CheckedLines.h"
+#include "support/ChosenSite.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
@@ -32,7 +33,7 @@ protected:
         testsupport::SimTest::SetUp();
         if (IsSkipped()) return;
         SimServer::configureSite(1);
-        G().g_CurSite = 1;
+        site.choose(1);
         clearServer();
         folder = home.file("Site1/Download/ERRORS");
         QDir().mkpath(folder);
@@ -54,6 +55,7 @@ protected:
 
     testsupport::TempHome home;
     QString folder;
+    testsupport::ChosenSite site;
 };
 
 TEST_F(ErrorFilesSimTest, ThePullFetchesWhatTheServerHasAsItStands) {

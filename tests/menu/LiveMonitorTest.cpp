@@ -1,6 +1,7 @@
 #include "menu/LiveMonitor.h"
 
 #include "common/Globals.h"
+#include "support/ChosenSite.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@ using quillon::LiveMonitor;
 namespace {
 
 void configureSite(int site) {
-    G().g_CurSite = site;
     G().g_SiteHomedir[site] = QStringLiteral("/usr/varnel");
     G().g_SiteTailPbxFile[site] = QStringLiteral("COLL.LOG");
     G().g_SiteTailPmsFile[site] = QStringLiteral("pms_trn");
@@ -44,6 +44,7 @@ protected:
 
 TEST_P(LiveMonitorChunks, ShowsWhatFollowsTheEcho) {
     const ChunkCase& c = GetParam();
+    const testsupport::ChosenSite chosen(2);
     configureSite(2);
     G().g_Brevia = c.brevia;
     LiveMonitor monitor(c.kind);
@@ -155,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LiveMonitor, TwinsUseTheirOwnStateAndBuffer) {
     testsupport::TempHome home;
+    const testsupport::ChosenSite chosen(1);
     configureSite(1);
     LiveMonitor calls(LiveMonitor::Kind::CallLog);
     LiveMonitor pms(LiveMonitor::Kind::Pms);
@@ -171,6 +173,7 @@ TEST(LiveMonitor, TwinsUseTheirOwnStateAndBuffer) {
 
 TEST(LiveMonitor, BufferOfAnEchoThatNeverCameStaysForTheNextSession) {
     testsupport::TempHome home;
+    const testsupport::ChosenSite chosen(1);
     configureSite(1);
     LiveMonitor monitor(LiveMonitor::Kind::CallLog);
     monitor.beginReconnect();
@@ -184,6 +187,7 @@ TEST(LiveMonitor, BufferOfAnEchoThatNeverCameStaysForTheNextSession) {
 
 TEST(LiveMonitor, StartCommandsQuoteTheFolderAndKeepTheFollowedExpression) {
     testsupport::TempHome home;
+    const testsupport::ChosenSite chosen(3);
     configureSite(3);
     G().g_SiteHomedir[3] = QStringLiteral("/srv/it's here");
     G().g_SiteTailPbxFile[3] = QStringLiteral("/var/log/pbx.log | grep -v ping");
@@ -200,7 +204,7 @@ TEST(LiveMonitor, StartCommandsQuoteTheFolderAndKeepTheFollowedExpression) {
 
 TEST(LiveMonitor, NoSiteChosenFollowsNothingAndDoesNotCrash) {
     testsupport::TempHome home;
-    G().g_CurSite = -1;
+    const testsupport::ChosenSite none(-1);
     LiveMonitor monitor(LiveMonitor::Kind::Pms);
     EXPECT_EQ(monitor.tailCommand(), QStringLiteral("tail -f "));
     EXPECT_EQ(monitor.startCommands().first(), QStringLiteral("cd ''\n"));
@@ -228,6 +232,7 @@ TEST(LiveMonitor, StampCarriesTheTimeOnlyWhilePrinting) {
 
 TEST(LiveMonitor, BufferIsCappedButASplitEchoIsStillFound) {
     testsupport::TempHome home;
+    const testsupport::ChosenSite chosen(1);
     configureSite(1);
     LiveMonitor monitor(LiveMonitor::Kind::CallLog, 64);
     monitor.beginReconnect();

@@ -3,6 +3,7 @@
 // would open, what each window of the table is made with, and the texts of a list.
 #include "common/Globals.h"
 #include "menu/fMain.h"
+#include "support/ChosenSite.h"
 #include "support/Controls.h"
 #include "widgets/WindowRegistry.h"
 
@@ -39,7 +40,7 @@ public:
     explicit MainWindowOnSite(const QString& site) : w(quillon::fMain::instance()) {
         testsupport::control<QComboBox>(w, "cboSites")->addItems({QStringLiteral("Default"), site});
         testsupport::control<QComboBox>(w, "cboSites")->setCurrentIndex(1);
-        quillon::G().g_CurSite = 1;
+        m_site.choose(1, site);
     }
     ~MainWindowOnSite() {
         quillon::fMain::unloadInstance();
@@ -49,6 +50,9 @@ public:
     MainWindowOnSite& operator=(const MainWindowOnSite&) = delete;
 
     quillon::fMain* const w;
+
+private:
+    testsupport::ChosenSite m_site;
 };
 
 // Picks the entry shown with this text and double-clicks it, as the user does.

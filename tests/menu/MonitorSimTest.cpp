@@ -9,6 +9,7 @@
 #include "widgets/WindowRegistry.h"
 
 #include "common/Globals.h"
+#include "support/ChosenSite.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
@@ -42,7 +43,7 @@ using testsupport::waitFor;
 
 TEST_F(MonitorSimTest, CallLogShowsWhatTheServerLogsAfterTheEcho) {
     testsupport::SimServer::configureSite(1);
-    G().g_CurSite = 1;
+    testsupport::ChosenSite site(1, QStringLiteral("Site1"));
     testsupport::SimServer::writeSiteFile(QStringLiteral("COLL.LOG"), QByteArray());
     fMain* w = fMain::instance();
     control<QComboBox>(w, "cboSites")->addItems({"Default", "Site1"});
@@ -82,7 +83,7 @@ TEST_F(MonitorSimTest, CallLogShowsWhatTheServerLogsAfterTheEcho) {
 TEST_F(MonitorSimTest, AReconnectThatEchoesInTimeIsNotToldOverdue) {
     home.write("KTReports.ini", "[Sites]\r\nLineTimeout=2\r\n");
     testsupport::SimServer::configureSite(1);
-    G().g_CurSite = 1;
+    testsupport::ChosenSite site(1, QStringLiteral("Site1"));
     testsupport::SimServer::writeSiteFile(QStringLiteral("COLL.LOG"), QByteArray("0912 1400\n"));
     fMain* w = fMain::instance();
     control<QComboBox>(w, "cboSites")->addItems({"Default", "Site1"});

@@ -8,6 +8,7 @@
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
 #include "menu/fMain.h"
+#include "support/ChosenSite.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
@@ -36,7 +37,7 @@ protected:
         w = fMain::instance();
         control<QComboBox>(w, "cboSites")->addItems({"Default", "Site1"});
         control<QComboBox>(w, "cboSites")->setCurrentIndex(1);
-        G().g_CurSite = 1;
+        site.choose(1, QStringLiteral("Site1"));
     }
     void TearDown() override {
         if (w) fMain::unloadInstance();
@@ -45,6 +46,7 @@ protected:
     }
 
     testsupport::TempHome home;
+    testsupport::ChosenSite site;
     quillon::SettableClock programClock{QDateTime(QDate(2008, 12, 9), QTime(14, 5, 33))};
     testsupport::ScriptedPrompter prompter;
     fMain* w = nullptr;

@@ -6,6 +6,7 @@
 
 #include "common/SiteContext.h"
 #include "platform/SystemInfo.h"
+#include "support/ChosenSite.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
 #include "support/ScriptedPrompter.h"
@@ -55,8 +56,8 @@ TEST_P(UnusableSiteFiles, TheRefusalIsToldAndNoFileIsMade) {
     QDir().mkpath(program);
     platform::SystemInfo::setProgramFolder(program);
     testsupport::FakeSite site;
-    FixedSite unusable(testsupport::FakeSite::kIndex, QString::fromLatin1(siteName));
-    SiteContext::install(&unusable);
+    const testsupport::ChosenSite unusable(testsupport::FakeSite::kIndex,
+                                           QString::fromLatin1(siteName));
     testsupport::FakeServer server;
     testsupport::ScriptedPrompter prompter;
     prompter.allowUnusedAnswers().ok().ok().ok();

@@ -1,4 +1,5 @@
 #include "MenuTestSupport.h"
+#include "common/SiteContext.h"
 #include "menu/fMain.h"
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
@@ -11,7 +12,9 @@
 #include "menu/MonitorPane.h"
 #include "platform/ProfileFile.h"
 #include "remote/LiveTailSession.h"
+#include "remote/ServerWaits.h"
 #include "maintenance/BackupLists.h"
+#include "support/ChosenSite.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
 #include "support/RecordingViewer.h"
@@ -20,6 +23,7 @@
 #include "support/TempHome.h"
 #include "support/Wait.h"
 #include "widgets/AppControl.h"
+#include "widgets/MainWindowPort.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +44,16 @@
 
 #include <ostream>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using testsupport::control;
 
 using quillon::fMain;
 using quillon::G;
+using quillon::SiteContext;
 
 namespace {
 
@@ -79,6 +89,7 @@ protected:
     testsupport::ScriptedPrompter prompter;
     testsupport::RecordingViewer viewer;
     OpenedWindows opened;
+    testsupport::ChosenSite site;
     fMain* w = nullptr;
 };
 
@@ -188,7 +199,7 @@ TEST_F(MainWindowTest, EditionSetUpUndoesGrantsAndNeverBringsBackTestCall) {
 
 TEST_F(MainWindowTest, DefaultSiteLeavesOnlyTheSafeButtonsAndKeepsTheSite) {
     addSites({"Default", "North"});
-    G().g_CurSite = 1;
+    site.choose(1, "North");
     grantEverything();
     control<QLabel>(w, "lblError")->setVisible(true);
     control<QFrame>(w, "Shape1")->setVisible(true);
@@ -197,7 +208,7 @@ TEST_F(MainWindowTest, DefaultSiteLeavesOnlyTheSafeButtonsAndKeepsTheSite) {
     w->setListIndex(0);
 
     EXPECT_EQ(usableButtons(), (QStringList{"cmdEdit", "cmdexit", "cmdexitbackup", "cmdlogoff"}));
-    EXPECT_EQ(G().g_CurSite, 1);
+    EXPECT_EQ(SiteContext::current().index(), 1);
     EXPECT_TRUE(opened.names.isEmpty());
     EXPECT_TRUE(control<QLabel>(w, "lblError")->isHidden());
     EXPECT_TRUE(control<QFrame>(w, "Shape1")->isHidden());
@@ -219,14 +230,14 @@ TEST_F(MainWindowTest, EveryPickOfASiteConnectsAgain) {
     button("cmdDload")->setEnabled(false);
 
     w->setListIndex(1);
-    EXPECT_EQ(G().g_CurSite, 1);
+    EXPECT_EQ(SiteContext::current().index(), 1);
     EXPECT_TRUE(button("cmdDload")->isEnabled());
     EXPECT_TRUE(control<QTimer>(w, "tmrGetErrors")->isActive());
     w->setListIndex(1);                                     // the same site again
     control<QComboBox>(w, "cboSites")->setCurrentIndex(2);  // a bare change from code runs nothing
-    EXPECT_EQ(G().g_CurSite, 1);
+    EXPECT_EQ(SiteContext::current().index(), 1);
     emit control<QComboBox>(w, "cboSites")->activated(2);  // as the box signals a pick of the user
-    EXPECT_EQ(G().g_CurSite, 2);
+    EXPECT_EQ(SiteContext::current().index(), 2);
 
     EXPECT_EQ(opened.names, (QStringList{"fgetdata", "fgetdata", "fgetdata"}));
 }
@@ -422,7 +433,7 @@ TEST_F(MainWindowTest, LogOffForgetsEverythingAndStartsOver) {
     home.write("KTReports.ini", "[Sites]\r\nLast=0\r\n");
     addSites({"Default", "North"});
     control<QComboBox>(w, "cboSites")->setCurrentIndex(1);
-    G().g_CurSite = 1;
+    site.choose(1, "North");
     G().g_UserName = QStringLiteral("jsmith");
     G().g_Express = true;
     G().g_CallLogState = QStringLiteral("PRINT");
@@ -433,7 +444,7 @@ TEST_F(MainWindowTest, LogOffForgetsEverythingAndStartsOver) {
     EXPECT_FALSE(fMain::isLoaded());
     EXPECT_EQ(opened.names, QStringList{"frmSplash"});
     EXPECT_EQ(platform::ProfileFile(home.file("KTReports.ini")).read("Sites", "Last"), "1");
-    EXPECT_EQ(G().g_CurSite, -1);
+    EXPECT_EQ(SiteContext::current().index(), -1);
     EXPECT_TRUE(G().g_UserName.isEmpty());
     EXPECT_FALSE(G().g_Express);
     EXPECT_TRUE(G().g_CallLogState.isEmpty());
@@ -516,7 +527,7 @@ protected:
         MainWindowTest::SetUp();
         addSites({"Default", "North"});
         control<QComboBox>(w, "cboSites")->setCurrentIndex(1);
-        G().g_CurSite = 1;
+        site.choose(1, "North");
         G().g_SiteHomedir[1] = QStringLiteral("/usr/varnel");
         G().g_SiteTailPbxFile[1] = QStringLiteral("COLL.LOG");
         G().g_SiteTailPmsFile[1] = QStringLiteral("pms_trn");
@@ -666,6 +677,39 @@ TEST_F(MonitorWindowTest, NoServerFolderConnectsNeitherMonitor) {
                   .toStdString());
     EXPECT_FALSE(w->callLogPane().session()->isConnected());
     EXPECT_FALSE(w->pmsPane().session()->isConnected());
+}
+
+
+// The connecting window's wait for a monitor serves events as every server wait does: meanwhile
+// the menu takes no click.
+TEST_F(MonitorWindowTest, WaitingForAMonitorHoldsTheMenuStill) {
+    // Takes the connection and never answers, so the wait lasts until the connect deadline.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(silent, 1), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    G().g_SiteIPAddress[1] = QStringLiteral("127.0.0.1");
+    G().g_SiteSSHPort[1] = QString::number(ntohs(address.sin_port));
+    G().g_FtpTimeout = 1;
+    prompter.allowUnusedAnswers().ok();
+
+    bool menuHeldMeanwhile = false;
+    QTimer::singleShot(200, w, [&] {
+        menuHeldMeanwhile = quillon::ServerWaits::instance().waiting() &&
+                            !control<QTabWidget>(w, "SSTab1")->isEnabled() &&
+                            !control<QComboBox>(w, "cboSites")->isEnabled();
+    });
+    quillon::MainWindowPort::instance()->reconnectMonitorAndWait(
+        quillon::MainWindowPort::Monitor::CallLog, 5000);
+    EXPECT_TRUE(menuHeldMeanwhile);
+    EXPECT_FALSE(quillon::ServerWaits::instance().waiting());
+    EXPECT_TRUE(control<QTabWidget>(w, "SSTab1")->isEnabled());
+    ::close(silent);
 }
 
 }  // namespace

@@ -222,7 +222,6 @@ TEST_F(PriceWindowTest, ModifyOnTheHeaderRowOpensNothingAlsoAfterASort) {
     QTest::mouseClick(list.cmdmodify, Qt::LeftButton);
     setWindowOpenHook({});
     EXPECT_EQ(opened, QStringList{"frmdomesticpricingmodify"});
-    EXPECT_EQ(G().g_SelectedRow, 1);
 }
 
 // The line of the row chosen after a sort, with its own rate row; the list then comes back as

@@ -273,7 +273,6 @@ TEST_F(AreaCodeTest, ADoubleClickHandsTheRowAndItsRateRowsToTheModifyForm) {
     const Case cases[] = {{1, 1, 1}, {2, 2, 3}, {3, 3, 2}, {4, 0, 0}, {5, 0, 0}};
     for (const Case& c : cases) {
         w.MSFlexGrid1_DblClick(c.row);
-        EXPECT_EQ(G().g_SelectedRow, c.row);
         EXPECT_EQ(w.MSFlexGrid2->currentRow(), c.rateRow) << c.row;
         EXPECT_EQ(w.MSFlexGrid3->currentRow(), c.calcRow) << c.row;
     }

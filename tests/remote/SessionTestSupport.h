@@ -3,6 +3,7 @@
 // targets of the stand-in server; the relay that stalls is support/ServerFaults.h.
 #include "common/Globals.h"
 #include "common/SiteTargets.h"
+#include "support/ChosenSite.h"
 #include "support/ServerFaults.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
@@ -114,10 +115,11 @@ protected:
         SimTest::SetUp();
         if (IsSkipped()) return;
         SimServer::configureSite(0);
-        quillon::G().g_CurSite = 0;
+        site.choose(0);
         journal.startHere();
     }
     testsupport::TempHome home;
+    testsupport::ChosenSite site;
     JournalWatch journal;
 };
 

@@ -3,6 +3,7 @@
 #include "SessionTestSupport.h"
 #include "common/Globals.h"
 #include "common/ShellQuote.h"
+#include "common/SiteContext.h"
 #include "remote/FileTransferSession.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
@@ -146,7 +147,8 @@ TEST_F(RemoteShellTest, UnbalancedQuoteReturnsAtContinuationPrompt) {
 
 TEST_F(RemoteShellTest, BackupModeWorksInTheBackupFolder) {
     G().g_BackupReportsMode = true;
-    ASSERT_TRUE(shell.changeFolder(siteServerFolder(G().g_CurSite, G().g_BackupReportsMode)))
+    ASSERT_TRUE(shell.changeFolder(
+        siteServerFolder(SiteContext::current().index(), G().g_BackupReportsMode)))
         << shell.errorString().toStdString();
     const auto pwd = shell.execute(QStringLiteral("pwd"));
     ASSERT_TRUE(pwd);

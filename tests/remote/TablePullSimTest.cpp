@@ -1,6 +1,8 @@
 #include "remote/TablePull.h"
 
 #include "common/Globals.h"
+#include "common/SiteContext.h"
+#include "support/ChosenSite.h"
 #include "support/FakeServer.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
@@ -45,19 +47,21 @@ protected:
         if (!SimServer::makeSite(server)) GTEST_SKIP() << "making a site folder needs root";
         ASSERT_EQ(SimServer::runAs(SimServer::shellUser(), "./do_csv.sh", server), 0);
         SimServer::configureSite(2, server);
-        G().g_CurSite = 2;
+        site.choose(2);
         bats = home.file("North/Bats");
         QDir().mkpath(bats);
     }
     // The current site's pull, as the connecting window starts it.
     static TableMirrorResult pull() {
-        return RefreshSiteTables(QStringLiteral("North"), filesRequestForSite(G().g_CurSite),
-                                 siteServerFolder(G().g_CurSite));
+        return RefreshSiteTables(QStringLiteral("North"),
+                                 filesRequestForSite(SiteContext::current().index()),
+                                 siteServerFolder(SiteContext::current().index()));
     }
     QString local(const QString& file) const { return bats + "/" + file; }
     QStringList localFiles() const { return QDir(bats).entryList(QDir::Files | QDir::Hidden); }
 
     testsupport::TempHome home;
+    testsupport::ChosenSite site;
     QTemporaryDir parent{QStringLiteral("/tmp/quillon-mirror-XXXXXX")};
     QString server;
     QString bats;

@@ -1,6 +1,7 @@
 #include "startup/Configuration.h"
 
 #include "common/Globals.h"
+#include "common/SiteContext.h"
 #include "platform/ProfileFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempHome.h"
@@ -143,7 +144,7 @@ TEST_P(LastSite, SelectsSiteZeroWhenOutOfRange) {
     const StartupConfiguration config = read(sitesWith(QByteArray(c.line) + "Num=3\r\n"));
     EXPECT_EQ(config.siteNames, (QStringList{"North", "South", "East"}));
     EXPECT_EQ(G().g_LastSite, c.lastSite);
-    EXPECT_EQ(G().g_CurSite, c.curSite);
+    EXPECT_EQ(quillon::SiteContext::current().index(), c.curSite);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LastSite,
@@ -214,7 +215,7 @@ TEST_P(NoSites, ANumThatIsNotACountReadsAsNoSites) {
     EXPECT_TRUE(config.siteNames.isEmpty());
     EXPECT_TRUE(config.notices.empty());
     EXPECT_EQ(G().g_SiteCount, 0);
-    EXPECT_EQ(G().g_CurSite, -1);
+    EXPECT_EQ(quillon::SiteContext::current().index(), -1);
     // The sections that are there are not touched.
     EXPECT_EQ(sectionLines(home.read("KTReports.ini"), "Site1"), QStringList{"Name=North"});
 }
@@ -230,7 +231,7 @@ TEST_F(Fixture, ANumAbove51ReadsTheFirst51SitesAndSaysSo) {
     ASSERT_EQ(config.siteNames.size(), 51);
     EXPECT_EQ(config.siteNames.last(), "S51");
     EXPECT_EQ(G().g_SiteCount, 51);
-    EXPECT_EQ(G().g_CurSite, 0);
+    EXPECT_EQ(quillon::SiteContext::current().index(), 0);
     ASSERT_EQ(config.notices.size(), 1u);
     EXPECT_TRUE(config.notices[0].text.contains("53")) << config.notices[0].text.toStdString();
     EXPECT_TRUE(config.notices[0].text.contains("51"));
@@ -259,7 +260,7 @@ TEST_F(Fixture, ASiteWithOnlyANameIsCompletedWithTheDefaults) {
     EXPECT_EQ(g.g_SitePassword[0], "v");
     EXPECT_EQ(g.g_SiteHomedir[0], "/usr/varnel");
     EXPECT_EQ(g.g_SiteCount, 1);
-    EXPECT_EQ(g.g_CurSite, 0);
+    EXPECT_EQ(quillon::SiteContext::current().index(), 0);
 }
 
 TEST_F(Fixture, ValuesAreTrimmedCutAndMatchedWithoutCase) {
@@ -360,7 +361,7 @@ TEST_F(Fixture, AMissingFileIsToldAndNothingIsRead) {
     EXPECT_EQ(config.notices[0].title, "Varnel Reports");
     EXPECT_EQ(config.notices[0].icon, platform::Icon::Critical);
     EXPECT_FALSE(QFileInfo::exists(home.file("KTReports.ini")));
-    EXPECT_EQ(G().g_CurSite, -1);
+    EXPECT_EQ(quillon::SiteContext::current().index(), -1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "common/TableMirror.h"
 #include "menu/fMain.h"
+#include "support/ChosenSite.h"
 #include "support/DebugLogLines.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SimServer.h"
@@ -49,7 +50,7 @@ protected:
             control<QComboBox>(main, "cboSites")->setCurrentIndex(1);
         }
         SimServer::configureSite(1);
-        G().g_CurSite = 1;
+        chosen.choose(1, "North");
         testsupport::startDebugLog();
         home.write("North/Bats/detail.shp", "old script\r\n");
     }
@@ -66,6 +67,7 @@ protected:
     QString bats() const { return home.file("North/Bats"); }
 
     testsupport::TempHome home;
+    testsupport::ChosenSite chosen;
     testsupport::ScriptedPrompter prompter;
     std::unique_ptr<fgetdata> window;
 };

@@ -9,6 +9,7 @@
 #include "menu/MainMenu.h"
 #include "menu/fMain.h"
 #include "platform/SystemInfo.h"
+#include "support/ChosenSite.h"
 #include "support/Controls.h"
 #include "support/DebugLogLines.h"
 #include "support/FakeServer.h"
@@ -77,7 +78,6 @@ protected:
     }
     ~Connecting() override {
         window.reset();
-        quillon::SiteContext::install(nullptr);
         MainWindowPort::install(before);
     }
 
@@ -90,9 +90,7 @@ protected:
         G().g_SitePassword[1] = "v";
         G().g_SiteHomedir[1] = "/usr/varnel";
         G().g_FtpTimeout = 45;
-        G().g_CurSite = 1;
-        site = std::make_unique<quillon::FixedSite>(1, name);
-        quillon::SiteContext::install(site.get());
+        site.choose(1, name);
     }
     // Every table on the fake server, as ./do_csv.sh leaves them.
     void serveTables() {
@@ -117,7 +115,7 @@ protected:
     FakeServer server;
     RecordingMainWindow main;
     MainWindowPort* before = nullptr;
-    std::unique_ptr<quillon::FixedSite> site;
+    testsupport::ChosenSite site;
     std::unique_ptr<fgetdata> window;
 };
 

@@ -12,6 +12,7 @@
 #include "remote/TablePull.h"
 #include "reports/common/ReportRetrieval.h"
 #include "reports/common/ReportTable.h"
+#include "support/ChosenSite.h"
 #include "support/FakeServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
@@ -79,7 +80,7 @@ TEST_F(RefusedSiteName, IsNeverChosenInTheMainWindow) {
             control<QComboBox>(main, "cboSites")->itemText(refused)))
             << answers.messages()[0].toStdString();
         EXPECT_EQ(control<QComboBox>(main, "cboSites")->currentIndex(), 1);
-        EXPECT_EQ(G().g_CurSite, 1);
+        EXPECT_EQ(SiteContext::current().index(), 1);
         EXPECT_EQ(SiteContext::current().name(), "North");
         EXPECT_EQ(opened, QStringList{"fgetdata"});
     }
@@ -88,14 +89,11 @@ TEST_F(RefusedSiteName, IsNeverChosenInTheMainWindow) {
 }
 
 TEST_F(RefusedSiteName, ReportRetrievalTellsWhyAndFetchesNothing) {
-    FixedSite site(2, "../x");
-    SiteContext::install(&site);
+    testsupport::ChosenSite site(2, "../x");
     reportTable().clear();
-    G().g_CurSite = 2;
     G().g_ReportFileName = "RETR_DETAIL.rep";
     prompter.ok();
     executeBatFileForReport(2, nullptr);
-    SiteContext::install(nullptr);
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].startsWith("This site cannot be used: "));
     EXPECT_TRUE(server.filesRequests().empty());

@@ -1,3 +1,4 @@
+#include "common/SiteContext.h"
 #include "startup/frmSplash.h"
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
@@ -243,7 +244,7 @@ TEST_P(SplashLogin, OtherCountsOpenTheLoginWindowWithTheSites) {
     EXPECT_FALSE(login->isModal());
     EXPECT_EQ(itemsOf(login->cboSites), GetParam().names);
     EXPECT_EQ(login->cboSites->currentIndex(), GetParam().selected);
-    EXPECT_EQ(G().g_CurSite, GetParam().selected);
+    EXPECT_EQ(quillon::SiteContext::current().index(), GetParam().selected);
     EXPECT_FALSE(splash->isVisible());
     EXPECT_FALSE(quillon::programEndRequested());
     EXPECT_FALSE(fMain::instance()->isVisible());

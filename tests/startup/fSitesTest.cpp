@@ -1,5 +1,6 @@
 // The site editor window: site list and boxes, Modify Site with its confirmations, the script
 // box, and the checks of a new site before anything is written or sent.
+#include "common/SiteContext.h"
 #include "startup/fSites.h"
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
@@ -131,7 +132,7 @@ TEST_F(SiteEditor, PickingASiteShowsItsValuesAndEmptiesTheScript) {
     EXPECT_FALSE(editor->txtScript->isEnabled());
     EXPECT_EQ(editor->lstReports->currentRow(), -1);
     // The editor's choice is its own.
-    EXPECT_EQ(G().g_CurSite, -1);
+    EXPECT_EQ(quillon::SiteContext::current().index(), -1);
 }
 
 TEST_F(SiteEditor, ShowsEditsAndSavesAScript) {

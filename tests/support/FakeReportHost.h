@@ -1,8 +1,8 @@
 #pragma once
-// Stands in for the main window of the report windows: its chosen site and its report
-// retrieval, which records each hand-over. It installs itself for its lifetime.
-#include "common/SiteContext.h"
+// Stands in for the main window of the report windows: its chosen site, site 1 "North", and
+// its report retrieval, which records each hand-over. It installs itself for its lifetime.
 #include "reports/common/ReportHandOver.h"
+#include "support/ChosenSite.h"
 
 #include <QList>
 #include <QString>
@@ -11,25 +11,16 @@
 
 namespace testsupport {
 
-class FakeReportHost : public quillon::ReportHandOver, public quillon::SiteContext {
+class FakeReportHost : public quillon::ReportHandOver {
 public:
-    FakeReportHost() {
-        quillon::ReportHandOver::setInstance(this);
-        quillon::SiteContext::install(this);
-    }
-    ~FakeReportHost() override {
-        quillon::ReportHandOver::setInstance(nullptr);
-        quillon::SiteContext::install(nullptr);
-    }
-    QString name() const override { return siteName; }
-    int index() const override { return siteIndex; }
+    FakeReportHost() { quillon::ReportHandOver::setInstance(this); }
+    ~FakeReportHost() override { quillon::ReportHandOver::setInstance(nullptr); }
     void executeBatFileForReport(int reportNumber, QWidget*) override {
         handOvers << reportNumber;
         if (onHandOver) onHandOver(reportNumber);
     }
 
-    QString siteName = QStringLiteral("North");
-    int siteIndex = 1;
+    ChosenSite site{1, QStringLiteral("North")};
     QList<int> handOvers;
     std::function<void(int)> onHandOver;
 };

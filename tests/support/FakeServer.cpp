@@ -127,7 +127,7 @@ QString notConnectedText() {
     return quillon::sessiontexts::notConnected();
 }
 QString closedMeanwhileText() {
-    return QStringLiteral("The session was closed while it waited.");
+    return quillon::sessiontexts::closedWhileWaiting();
 }
 
 class FakeShell : public quillon::ServerShell {

@@ -1,8 +1,15 @@
 #pragma once
 // A stand-in for the server work of the windows (ServerWork): it hands out fake shells and
-// file sessions, records every request opened and every line run, and answers by rules, so a
-// window's test sees every byte the window would send and can make the server answer, fail,
-// time out, drop the session or wait for Cancel. It installs itself for its lifetime.
+// file sessions and answers by rules, so a window's test sees every byte the window would send
+// and can make the server answer, fail, time out, drop the session or wait for Cancel. It
+// installs itself for its lifetime. It records, in order (see "what was asked" below):
+// - every shell and file request, also one whose open failed (shellRequests, filesRequests);
+// - every line a shell sent, as typed (status check and all), with its shell and the deadline
+//   it was held to (sent, lines, linesOf): the request's folder change, each queue line, each
+//   step. A line refused unsent (a control character, no Windows-1252 byte) or offered to a
+//   closed or busy shell is not sent, so not recorded;
+// - every fetch, with its file session, remote path as named and local path (fetches);
+// - which sessions are still open (isShellOpen, isFilesOpen).
 #include "remote/ServerWork.h"
 
 #include <QByteArray>

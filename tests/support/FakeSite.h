@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/SiteContext.h"
 #include "common/TableMirror.h"
+#include "support/ChosenSite.h"
 #include "support/FakeServer.h"
 
 #include <QString>
@@ -18,16 +19,13 @@ public:
     FakeSite() {
         quillon::Globals& g = quillon::G();
         g.g_SiteCount = 2;
-        g.g_CurSite = kIndex;
         g.g_SiteIPAddress[kIndex] = QStringLiteral("10.0.0.7");
         g.g_SiteSSHPort[kIndex] = QStringLiteral("22");
         g.g_SiteSSHUser[kIndex] = QStringLiteral("varneltail");
         g.g_SiteUsername[kIndex] = QStringLiteral("varnel");
         g.g_SitePassword[kIndex] = QStringLiteral("v");
         g.g_SiteHomedir[kIndex] = folder();
-        quillon::SiteContext::install(&m_site);
     }
-    ~FakeSite() { quillon::SiteContext::install(nullptr); }
     FakeSite(const FakeSite&) = delete;
     FakeSite& operator=(const FakeSite&) = delete;
 
@@ -41,7 +39,7 @@ public:
     }
 
 private:
-    quillon::FixedSite m_site{kIndex, name()};
+    ChosenSite m_site{kIndex, name()};
 };
 
 }  // namespace testsupport

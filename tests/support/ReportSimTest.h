@@ -7,6 +7,7 @@
 #include "menu/fMain.h"
 #include "platform/SystemInfo.h"
 #include "reports/common/ReportRun.h"
+#include "support/ChosenSite.h"
 #include "support/Controls.h"
 #include "support/RecordingViewer.h"
 #include "support/ScriptedPrompter.h"
@@ -32,14 +33,13 @@ protected:
         if (IsSkipped()) return;
         ::platform::SystemInfo::setComputerNameOverride(m_computerName);
         SimServer::configureSite(1);
-        quillon::G().g_CurSite = 1;
+        m_site.choose(1, QStringLiteral("North"));
         main = quillon::fMain::instance();
         control<QComboBox>(main, "cboSites")->addItems({"Default", "North"});
         control<QComboBox>(main, "cboSites")->setCurrentIndex(1);
     }
     void TearDown() override {
         if (main) quillon::fMain::unloadInstance();
-        quillon::ReportRun::setReportDeadlineSec(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SimTest::TearDown();
     }
@@ -62,6 +62,7 @@ protected:
 
 private:
     QString m_computerName;
+    ChosenSite m_site;
 };
 
 }  // namespace testsupport

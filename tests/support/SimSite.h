@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/SiteContext.h"
 #include "remote/TablePull.h"
+#include "support/ChosenSite.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
 
@@ -29,11 +30,9 @@ public:
         m_folder = m_parent.path() + QStringLiteral("/site");
         if (!SimServer::makeSite(m_folder)) return false;
         SimServer::configureSite(kIndex, m_folder);
-        quillon::G().g_CurSite = kIndex;
-        quillon::SiteContext::install(&m_site);
+        m_site.choose(kIndex, name());
         return true;
     }
-    ~SimSite() { quillon::SiteContext::install(nullptr); }
 
     // ./do_csv.sh on the server and the table pull into the mirror.
     void writeAndPullTables() const {
@@ -56,7 +55,7 @@ public:
 private:
     QTemporaryDir m_parent;
     QString m_folder;
-    quillon::FixedSite m_site{kIndex, name()};
+    ChosenSite m_site;
 };
 
 // A test against the stand-in server in a site folder of its own, with its own program folder:

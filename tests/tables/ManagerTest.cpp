@@ -11,6 +11,7 @@
 #include "common/ProgramClock.h"
 #include "common/SiteContext.h"
 #include "reports/common/ReportTable.h"
+#include "support/ChosenSite.h"
 #include "support/Controls.h"
 #include "support/RecordingViewer.h"
 #include "support/ScriptedPrompter.h"
@@ -58,7 +59,6 @@ class ManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tablestest::writeMirror(home);
-        SiteContext::install(&site);
         // Stand-ins for the forms: they note what they were opened with and close at once.
         for (const QString& name : kForms)
             WindowRegistry::add(WindowEntry{
@@ -71,16 +71,13 @@ protected:
                     return form;
                 }});
     }
-    void TearDown() override {
-        WindowRegistry::clear();
-        SiteContext::install(nullptr);
-    }
+    void TearDown() override { WindowRegistry::clear(); }
     QString exportFile(const QString& name) const {
         return home.file("North/Download/export/" + name);
     }
 
     testsupport::TempHome home;
-    FixedSite site{1, QStringLiteral("North")};
+    testsupport::ChosenSite site{1, QStringLiteral("North")};
     SettableClock programClock{QDateTime(QDate(2026, 12, 9), QTime(15, 30))};
     testsupport::ScriptedPrompter prompter;
     testsupport::RecordingViewer viewer;
@@ -276,7 +273,6 @@ TEST_F(ManagerTest, HeaderClicksSortWithTheirMarkerAndAFormsReloadClearsIt) {
     m.cmdmodify_Click();
     EXPECT_EQ(opened, QStringList{"fEditDiv"});
     EXPECT_EQ(rows.value(0), (QStringList{"0003", "Operations"}));
-    EXPECT_EQ(G().g_SelectedRow, 2);
     // The table as the file holds it now, in file order, without a marker.
     EXPECT_EQ(column(m.MSFlexGrid1, 0), (QStringList{"Div #", "0009", "0003"}));
     EXPECT_EQ(m.MSFlexGrid1->sortColumn(), -1);
@@ -520,7 +516,6 @@ TEST_F(ManagerTest, TheFirstAndLastRowsOfEveryTableOpenTheirOwnCells) {
                 doubleClick(row);
                 ASSERT_EQ(rows.size(), before + 1);
                 EXPECT_EQ(rows.last(), cells);
-                EXPECT_EQ(G().g_SelectedRow, row);
             }
             grid->SortByColumn(0);
             grid->SortByColumn(0);  // descending: the last row is now the first

@@ -14,7 +14,6 @@
 namespace quillon {
 
 namespace {
-int g_deadlineOverride = 0;
 
 const QString kTheReport = QStringLiteral("The report");
 
@@ -31,12 +30,7 @@ Outcome failed(const ServerFailure& failure, const QString& message) {
 }  // namespace
 
 int ReportRun::reportDeadlineSec() {
-    if (g_deadlineOverride > 0) return g_deadlineOverride;
-    return configuredSeconds(config::kReportTimeout, kDefaultReportDeadlineSec);
-}
-
-void ReportRun::setReportDeadlineSec(int seconds) {
-    g_deadlineOverride = seconds > 0 ? seconds : 0;
+    return configuredSeconds(config::kReportTimeout, config::kReportTimeoutDefaultSec);
 }
 
 Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, int site,

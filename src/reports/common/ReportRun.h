@@ -12,13 +12,9 @@ class WaitCanceller;
 
 class ReportRun {
 public:
-    static constexpr int kDefaultReportDeadlineSec = 30 * 60;
-
-    // How long the report program's line may take: a test's override, else the key
-    // ReportTimeout (seconds) of section Sites in KTReports.ini, else 30 minutes.
+    // How long the report program's line may take: the key ReportTimeout (seconds) of section
+    // Sites in KTReports.ini, else 30 minutes.
     static int reportDeadlineSec();
-    // 0 ends the override.
-    static void setReportDeadlineSec(int seconds);
 
     // Runs the queued lines, first to last, in the site's server folder (its backup subfolder
     // in backup-reports mode) and removes each line that ran. The last line is the report

@@ -10,6 +10,7 @@
 #include "common/ProgramClock.h"
 #include "common/SiteContext.h"
 #include "reports/common/ReportTable.h"
+#include "support/ChosenSite.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,6 @@ protected:
         SimTest::SetUp();
         if (IsSkipped()) return;
         SimServer::configureSite(1);
-        G().g_CurSite = 1;
-        SiteContext::install(&site);
         // Filled on demand when the load did not fill it.
         reportTable().clear();
         G().g_ReportFileName = QStringLiteral("RETR_DETAIL.rep");
@@ -38,7 +37,6 @@ protected:
     void TearDown() override {
         SimServer::removeSiteFile(QStringLiteral("RETR_DETAIL.rep"));
         SimServer::removeSiteFile(QStringLiteral("backup/RETR_DETAIL.rep"));
-        SiteContext::install(nullptr);
         SimTest::TearDown();
     }
     QString report(const char* name) const { return reports + QLatin1Char('/') + name; }
@@ -47,7 +45,7 @@ protected:
     quillon::SettableClock programClock{kDecember9th};
     testsupport::ScriptedPrompter prompter;
     testsupport::RecordingViewer viewer;
-    FixedSite site{1, QStringLiteral("Sim")};
+    testsupport::ChosenSite site{1, QStringLiteral("Sim")};
     QString reports;
 };
 

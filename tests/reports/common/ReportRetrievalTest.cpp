@@ -13,6 +13,7 @@
 #include "common/SiteContext.h"
 #include "remote/ServerWaits.h"
 #include "reports/common/ReportTable.h"
+#include "support/ChosenSite.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +102,6 @@ class RetrievalTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::configureFakeSite(1);
-        G().g_CurSite = 1;
-        SiteContext::install(&site);
         // Filled on demand when the load did not fill it.
         reportTable().clear();
         G().g_ReportFileName = QStringLiteral("RETR_DETAIL.rep");
@@ -110,9 +109,6 @@ protected:
         // The file-transfer login's start folder may hold an old report of the same name.
         server.addFile(QStringLiteral("RETR_DETAIL.rep"), "an old detail report\n");
         reports = home.file(QStringLiteral("Sim/Download/reports"));
-    }
-    void TearDown() override {
-        SiteContext::install(nullptr);
     }
     QStringList fetched() const {
         QStringList out;
@@ -126,7 +122,7 @@ protected:
     testsupport::ScriptedPrompter prompter;
     testsupport::RecordingViewer viewer;
     FakeServer server;
-    FixedSite site{1, QStringLiteral("Sim")};
+    testsupport::ChosenSite site{1, QStringLiteral("Sim")};
     QString reports;
 };
 
@@ -248,8 +244,7 @@ TEST_F(RetrievalTest, BackupModeFetchesFromTheBackupFolder) {
 TEST_F(RetrievalTest, TheLoginAndTheFolderAreBothTheChosenSites) {
     testsupport::configureFakeSite(0, QStringLiteral("/usr/default"));
     G().g_SiteUsername[0] = QStringLiteral("defaultuser");
-    const FixedSite chosen{0, QStringLiteral("Default")};
-    SiteContext::install(&chosen);
+    site.choose(0, QStringLiteral("Default"));
     server.addFile(QStringLiteral("/usr/default/RETR_DETAIL.rep"), "the default site's report\n");
     prompter.filePath(home.file(QStringLiteral("Default/Download/reports/d.rtf")));
 

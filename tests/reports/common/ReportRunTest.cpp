@@ -18,10 +18,6 @@ TEST(ReportRunTest, DeadlineOfTheReportLine) {
         home.write("KTReports.ini", QByteArray("[Sites]\r\nReportTimeout=") + value + "\r\n");
         EXPECT_EQ(ReportRun::reportDeadlineSec(), seconds) << value;
     }
-    ReportRun::setReportDeadlineSec(3);
-    EXPECT_EQ(ReportRun::reportDeadlineSec(), 3);
-    ReportRun::setReportDeadlineSec(0);
-    EXPECT_EQ(ReportRun::reportDeadlineSec(), 1800);
 }
 
 // Nothing to run, or a report name the shell could misread: no session is opened.

@@ -3,6 +3,7 @@
 
 #include "common/SiteContext.h"
 
+#include "support/ChosenSite.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
 
@@ -55,8 +56,7 @@ TEST(SelectionTableTest, ALineWithoutAKeyIsNotListed) {
 
 TEST(SelectionTableTest, TheSiteTableIsFoundWithoutRegardToCaseAndItsProblemTold) {
     testsupport::TempHome home;
-    FixedSite north(1, "North");
-    SiteContext::install(&north);
+    testsupport::ChosenSite north(1, "North");
     home.write("North/Bats/TRUNK.CSV", "5,North\r\n");
     EXPECT_EQ(shown(loadSiteTable("trunk.csv", true)), QStringList{"0005|0005 North"});
     const SelectionTable missing = loadSiteTable("lt.csv", true);
@@ -67,7 +67,6 @@ TEST(SelectionTableTest, TheSiteTableIsFoundWithoutRegardToCaseAndItsProblemTold
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_TRUE(prompter.prompts()[0].text.contains("lt.csv"));
     EXPECT_EQ(prompter.prompts()[0].icon, platform::Icon::Exclamation);
-    SiteContext::install(nullptr);
 }
 
 }  // namespace

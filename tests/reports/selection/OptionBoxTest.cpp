@@ -47,7 +47,6 @@ protected:
     void SetUp() override {
         selectiontest::writeTables(home);
         testsupport::configureFakeSite(1);
-        G().g_CurSite = 1;
         server.on(QRegularExpression("^test -f ")).reply("REPORT_READY\n");
     }
 

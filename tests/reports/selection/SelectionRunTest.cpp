@@ -49,11 +49,9 @@ protected:
         selectiontest::writeTables(home);
         home.write("KTReports.ini", "[Site2]\r\nNumWDogEntries=1\r\nwdognum0=555\r\n");
         testsupport::configureFakeSite(1);
-        G().g_CurSite = 1;
         // The program leaves its report, as the server's report programs do.
         server.on(QRegularExpression("^test -f ")).reply("REPORT_READY\n");
     }
-    void TearDown() override { ReportRun::setReportDeadlineSec(0); }
 
     // The detail window with the Front Desk extension selected, on 9 December 2026.
     std::unique_ptr<fDetailReport> detailWithOneExtension() {
@@ -203,7 +201,8 @@ TEST_F(SelectionRunTest, BackupReportsRunInTheBackupFolder) {
 // turns up.
 TEST_F(SelectionRunTest, ASlowReportPastTheDeadlineIsToldAndNotFetched) {
     server.on("./ORV_B1 2 TESTPC_DETAIL.TMP").blocksUntilCancel();
-    ReportRun::setReportDeadlineSec(2);
+    home.write("KTReports.ini",
+               "[Sites]\r\nReportTimeout=2\r\n[Site2]\r\nNumWDogEntries=1\r\nwdognum0=555\r\n");
     const auto w = detailWithOneExtension();
     w->show();
     QString during;

@@ -406,7 +406,6 @@ TEST_P(RefusalTest, RefusesBeforeAnySession) {
         w->Optdate[2]->setChecked(true);  // and an empty interval box
     }
     for (int i = 0; i < c.messages.size(); ++i) prompter.ok();
-    G().g_CurSite = 1;  // a site table entry that leads nowhere: no session may be tried
     w->Command1_Click();
     EXPECT_EQ(prompter.messages(), c.messages);
     EXPECT_TRUE(prompter.exhausted());

@@ -296,7 +296,6 @@ TEST_F(WatchdogTest, RunsThatCannotStart) {
             w.Optdate[2]->setChecked(true);
         }
         for (int i = 0; i < c.messages.size(); ++i) local.ok();
-        G().g_CurSite = 1;
         w.Command1_Click();
         EXPECT_EQ(local.messages(), c.messages);
         EXPECT_TRUE(host.handOvers.isEmpty());

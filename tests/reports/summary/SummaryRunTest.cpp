@@ -76,7 +76,6 @@ protected:
     void SetUp() override {
         summarytest::writeTables(home);
         testsupport::configureFakeSite(1);
-        G().g_CurSite = 1;
         // A value an earlier run of another window left.
         G().g_ParamFileName = QStringLiteral("TESTPC_DETAIL.TMP");
         server.on(QRegularExpression("^test -f ")).reply("REPORT_READY\n");

@@ -217,7 +217,7 @@ TEST_F(SummarySimTest, BackupModeRunsAndFetchesInTheBackupFolder) {
 
 TEST_F(SummarySimTest, AReportSlowerThanItsDeadlineIsToldAndNothingFetched) {
     SimServer::setKnob("ORV_BD.delay", "5");
-    ReportRun::setReportDeadlineSec(2);
+    home.write("KTReports.ini", "[Sites]\r\nReportTimeout=2\r\n");
     prompter.ok();
     clickAndDrive("cmdcrono", [](ReportWindow& w) {
         w.Command1_Click();
