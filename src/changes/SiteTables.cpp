@@ -4,8 +4,11 @@
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
+#include "remote/ServerWork.h"
 #include "remote/TablePull.h"
 #include "widgets/WaitPanel.h"
+
+#include <memory>
 
 namespace quillon {
 
@@ -19,6 +22,62 @@ TableMirrorResult pullSiteTables(int site, const QString& siteName) {
         RefreshSiteTables(siteName, filesRequestForSite(site), siteServerFolder(site));
     if (!pulled.ok) WriteDebugLog(pulled.error);
     return pulled;
+}
+
+LineResult writeServerTables(ServerShell& shell) {
+    return shell.runChecked(QStringLiteral("./do_csv.sh"), kTableWriteTimeoutSec);
+}
+
+ServerFailure writeAndPullSiteTables(int site, const QString& siteName) {
+    const QString notFetched = QStringLiteral("\r\n\r\nThe tables of this site were not fetched.");
+    ServerFailure failure;
+    const std::unique_ptr<ServerShell> shell = ServerWork::instance().openShell(
+        shellRequestForSite(site, SiteFolder::Login, QStringLiteral("wodSSHDOCSV")), failure);
+    if (!shell)
+        return {failure.code,
+                QStringLiteral("Unable to connect to %1: %2").arg(siteName, failure.text) +
+                    notFetched,
+                failure.line};
+    WriteDebugLog(QStringLiteral("wodSSHDOCSV connected"));
+
+    const QString homedir = siteServerFolder(site);
+    ServerFailure told;
+    if (const LineResult cd = changeFolderAsWritten(*shell, homedir); !cd.ok()) {
+        told = {cd.failure.code,
+                QStringLiteral("Unable to change to the folder %1 on %2: %3")
+                        .arg(homedir, siteName, cd.failure.text) +
+                    notFetched,
+                cd.failure.line};
+    } else if (const LineResult csv = writeServerTables(*shell); !csv.ok()) {
+        // A status came: the writer ran and failed. Else it did not end in time or the
+        // session went.
+        const QString why =
+            csv.status ? QStringLiteral("The server could not write its tables (./do_csv.sh): %1")
+                             .arg(csv.failure.text)
+                       : QStringLiteral("The server did not finish writing its tables "
+                                        "(./do_csv.sh) within %1 minutes: %2")
+                             .arg(kTableWriteTimeoutSec / 60)
+                             .arg(csv.failure.text);
+        told = {csv.failure.code,
+                why + QStringLiteral("\r\n\r\nThe tables of %1 were not fetched; choose the "
+                                     "site again to retry.")
+                          .arg(siteName),
+                csv.failure.line};
+    } else {
+        WriteDebugLog(QStringLiteral("STARTING Getting CSV FILES"));
+        const TableMirrorResult pulled = pullSiteTables(site, siteName);
+        WriteDebugLog(QStringLiteral("DONE Getting CSV FILES"));
+        if (!pulled.ok) {
+            QString text = QStringLiteral("Not every table of %1 could be fetched.").arg(siteName);
+            if (!pulled.missing.isEmpty())
+                text +=
+                    QStringLiteral(" Missing: %1.").arg(pulled.missing.join(QStringLiteral(", ")));
+            if (!pulled.error.isEmpty()) text += QStringLiteral("\r\n\r\n") + pulled.error;
+            told = {pulled.code ? pulled.code : int(kSessionFailed), text, QString()};
+        }
+    }
+    shell->close();
+    return told;
 }
 
 PullTold tellFailedPull(const TableMirrorResult& pulled) {

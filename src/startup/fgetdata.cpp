@@ -1,13 +1,12 @@
 #include "startup/fgetdata.h"
 
+#include "changes/SiteTables.h"
 #include "common/CommonFunctions.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
-#include "common/TableMirror.h"
 #include "remote/ServerWork.h"
-#include "remote/TablePull.h"
 #include "startup/ReportScripts.h"
 #include "widgets/MainWindowPort.h"
 #include "widgets/Timers.h"
@@ -140,56 +139,8 @@ void fgetdata::tmrNowLoad_Timer() {
 }
 
 void fgetdata::pullTables() {
-    ServerFailure failure;
-    const std::unique_ptr<ServerShell> shell = ServerWork::instance().openShell(
-        shellRequestForSite(m_index, SiteFolder::Login, QStringLiteral("wodSSHDOCSV")), failure);
-    if (!shell) {
-        tellAndLog(
-            QStringLiteral("Unable to connect to %1: %2\r\n\r\nThe tables of this site were not "
-                           "fetched.")
-                .arg(m_site, failure.text),
-            failure.code);
-        return;
-    }
-    WriteDebugLog(QStringLiteral("wodSSHDOCSV connected"));
-
-    const QString homedir = siteServerFolder(m_index);
-    const LineResult cd = changeFolderAsWritten(*shell, homedir);
-    bool written = cd.ok();
-    if (!written) {
-        tellAndLog(
-            QStringLiteral("Unable to change to the folder %1 on %2: %3\r\n\r\nThe tables of "
-                           "this site were not fetched.")
-                .arg(homedir, m_site, cd.failure.text),
-            cd.failure.code);
-    } else if (const LineResult csv = shell->run(QStringLiteral("./do_csv.sh"), kDoCsvTimeoutSec);
-               !csv.ok()) {
-        written = false;
-        tellAndLog(
-            QStringLiteral("The server did not finish writing its tables (./do_csv.sh) within "
-                           "%1 minutes: %2\r\n\r\nThe tables of %3 were not fetched; choose the "
-                           "site again to retry.")
-                .arg(kDoCsvTimeoutSec / 60)
-                .arg(csv.failure.text, m_site),
-            csv.failure.code);
-    }
-
-    // Without fresh server files the mirror stays empty rather than half old, half new.
-    if (written) {
-        WriteDebugLog(QStringLiteral("STARTING Getting CSV FILES"));
-        const TableMirrorResult result = RefreshSiteTables(
-            m_site, filesRequestForSite(G().g_CurSite), siteServerFolder(G().g_CurSite));
-        WriteDebugLog(QStringLiteral("DONE Getting CSV FILES"));
-        if (!result.ok) {
-            QString text = QStringLiteral("Not every table of %1 could be fetched.").arg(m_site);
-            if (!result.missing.isEmpty())
-                text +=
-                    QStringLiteral(" Missing: %1.").arg(result.missing.join(QStringLiteral(", ")));
-            if (!result.error.isEmpty()) text += QStringLiteral("\r\n\r\n") + result.error;
-            tellAndLog(text, result.code);
-        }
-    }
-    shell->close();
+    if (const ServerFailure failure = writeAndPullSiteTables(m_index, m_site); !failure.ok())
+        tellAndLog(failure.text, failure.code);
 }
 
 void fgetdata::reconnectMonitors() {

@@ -35,14 +35,11 @@ public:
     void Form_Load();
     void tmrNowLoad_Timer();
 
-    // The deadline of ./do_csv.sh, which writes all 13 tables.
-    static constexpr int kDoCsvTimeoutSec = 600;
-
 protected:
     void reject() override;
 
 private:
-    // The shell part: connect, cd, ./do_csv.sh, pull; each failure is told.
+    // The server writes its tables and they are pulled; a failure is told.
     void pullTables();
     void reconnectMonitors();
     // Tells a failure, or that the user ended its wait (failureCode kSessionCancelled).
