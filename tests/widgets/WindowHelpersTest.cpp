@@ -7,6 +7,7 @@
 #include "widgets/KeyUpFilter.h"
 #include "widgets/NumericTextFilter.h"
 #include "widgets/ProgressLabel.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/Timers.h"
 #include "widgets/WaitPanel.h"
 
@@ -302,16 +303,56 @@ TEST(WaitPanelTest, HoldsItsCancelBesideItsLabelAndRunsNothingWithoutALabel) {
     }
 }
 
-// A wait the user ended is told, once, with the one icon; a wait that ended otherwise is left
-// to the window to tell.
-TEST(CancelledWaitTest, IsToldOnlyWhenTheUserEndedIt) {
-    testsupport::ScriptedPrompter prompter;
-    prompter.ok();
-    EXPECT_TRUE(toldCancelledWait(QStringLiteral("The list"), kSessionCancelled));
-    EXPECT_FALSE(toldCancelledWait(QStringLiteral("The list"), kSessionTimedOut));
-    ASSERT_EQ(prompter.prompts().size(), 1u);
-    EXPECT_EQ(prompter.prompts()[0].text, cancelledWaitText(QStringLiteral("The list")));
-    EXPECT_EQ(prompter.prompts()[0].icon, platform::Icon::Information);
+// What server work ended in is told one way: a wait the user ended with the one text and icon
+// whatever the window would have said of a failure, a failure with the work's words and icon
+// and the window's title, a done outcome without words not at all.
+TEST(TellOutcomeTest, TellsEachKindItsOneWay) {
+    const QString list = QStringLiteral("The list");
+    const ServerFailure cancel{kSessionCancelled, QStringLiteral("ended"), QString()};
+    const ServerFailure timeout{kSessionTimedOut, QStringLiteral("No answer."), QStringLiteral("ls")};
+    const QString cancelled = cancelledWaitText(list);
+    struct Case {
+        const char* name;
+        Outcome outcome;
+        QString title;
+        QString text;  // empty: nothing told
+        platform::Icon icon;
+        QString toldTitle;
+    };
+    const Case cases[] = {
+        {"cancel", Outcome::cancelled(list), "Login", cancelled, platform::Icon::Information, ""},
+        {"cancel and more", Outcome::cancelled(list, " Nothing was fetched."), "",
+         cancelled + " Nothing was fetched.", platform::Icon::Information, ""},
+        {"failure the user ended", Outcome::failed(list, cancel, "The list failed."), "Login",
+         cancelled, platform::Icon::Information, ""},
+        {"failure, own words", Outcome::failed(list, timeout, "The list failed.\r\n\r\nNo answer."),
+         "Login", "The list failed.\r\n\r\nNo answer.", platform::Icon::Exclamation, "Login"},
+        {"failure, its text", Outcome::failed(list, timeout, {}, platform::Icon::Critical), "",
+         "No answer.", platform::Icon::Critical, ""},
+        {"words added later", Outcome::failed(list, timeout).withText("Not listed."), "",
+         "Not listed.", platform::Icon::Exclamation, ""},
+        {"refused", Outcome::refused("Taken."), "", "Taken.", platform::Icon::Exclamation, ""},
+        {"done, said", Outcome::done("Added."), "", "Added.", platform::Icon::None, ""},
+        {"done, silent", Outcome::done(), "", "", platform::Icon::None, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScriptedPrompter prompter;
+        if (!c.text.isEmpty()) prompter.ok();
+        tell(c.outcome, c.title);
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(prompter.prompts().empty());
+            continue;
+        }
+        ASSERT_EQ(prompter.prompts().size(), 1u);
+        EXPECT_EQ(prompter.prompts()[0].text, c.text);
+        EXPECT_EQ(prompter.prompts()[0].icon, c.icon);
+        EXPECT_EQ(prompter.prompts()[0].title, c.toldTitle);
+    }
+    // The code stays for work that decides by it.
+    EXPECT_EQ(Outcome::failed(list, cancel).code(), kSessionCancelled);
+    EXPECT_EQ(Outcome::failed(list, timeout).code(), kSessionTimedOut);
+    EXPECT_EQ(Outcome::refused("Taken.").code(), kSessionOk);
 }
 
 // The dots on real time: a dot a second while the panel runs, every second, not only once.
