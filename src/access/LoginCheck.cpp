@@ -3,6 +3,7 @@
 #include "access/AccessFiles.h"
 #include "common/CommonFunctions.h"
 #include "common/ShellQuote.h"
+#include "common/SiteContext.h"
 #include "common/SiteTargets.h"
 #include "remote/ShellControl.h"
 
@@ -12,44 +13,54 @@ namespace quillon {
 
 namespace {
 
-LoginCheck unreachable(const ServerFailure& failure) {
-    LoginCheck check;
-    check.kind = LoginCheck::Kind::Unreachable;
-    check.failure = failure;
-    return check;
-}
-
-LoginCheck ended(LoginCheck::Kind kind) {
+LoginCheck refusedAs(LoginCheck::Kind kind, const QString& text,
+                     platform::Icon icon = platform::Icon::Exclamation) {
     LoginCheck check;
     check.kind = kind;
+    check.outcome = Outcome::refused(text, icon);
     return check;
 }
 
 }  // namespace
 
-LoginCheck checkLogin(int site, const QString& typed, const QString& password,
-                      const QString& localFolder) {
+QString invalidLoginText() {
+    return QStringLiteral("Invalid Login or Password, try again!");
+}
+
+LoginCheck checkLogin(int site, const QString& siteName, const QString& typed,
+                      const QString& password) {
     using Kind = LoginCheck::Kind;
+    const auto unreachable = [&](const ServerFailure& failure) {
+        WriteDebugLog(QStringLiteral("Login: server not reached: ") + failure.text);
+        LoginCheck check;
+        check.kind = Kind::Unreachable;
+        check.outcome = Outcome::failed(
+            QStringLiteral("The login"), failure,
+            QStringLiteral("Could not reach the server of site %1: %2").arg(siteName, failure.text));
+        return check;
+    };
+    const auto noSuchUser = [] {
+        return refusedAs(Kind::Refused, invalidLoginText(), platform::Icon::None);
+    };
+    const QString localFolder = siteDownloadFolder(siteName);
     // The users are in the site's server folder: without one the server is not asked (its root
     // holds no users), and no password was tried.
     if (siteServerFolder(site).isEmpty()) {
         WriteDebugLog(QStringLiteral("Login refused, the site has no server folder"));
-        return ended(Kind::NoServerFolder);
+        return refusedAs(Kind::NoServerFolder, noServerFolderText());
     }
     // The name becomes a file name in a shell line: anything a file name may not hold is
     // refused before the server hears of it. No password was tried, so it costs no try.
     if (!isValidUserName(typed)) {
         WriteDebugLog(QStringLiteral("Login refused, user name not allowed: ") + typed);
-        return ended(Kind::NameRefused);
+        return refusedAs(Kind::NameRefused, userNameRule());
     }
     // The stored digest is over Windows-1252 bytes: a character without one would be taken
     // for another ("?"), so such a password matches none; no try is spent on it.
     if (const QString p = windows1252Problem(QStringLiteral("password"), password);
         !p.isEmpty()) {
         WriteDebugLog(QStringLiteral("Login refused, password not allowed"));
-        LoginCheck check = ended(Kind::PasswordRefused);
-        check.text = p;
-        return check;
+        return refusedAs(Kind::PasswordRefused, p);
     }
     const QString user = userFileStem(typed);
 
@@ -72,7 +83,7 @@ LoginCheck checkLogin(int site, const QString& typed, const QString& password,
         const bool dropped = !ssh->isOpen();
         ssh->close();
         // Without a user folder there is no such user.
-        return dropped ? unreachable(cd.failure) : ended(Kind::Refused);
+        return dropped ? unreachable(cd.failure) : noSuchUser();
     }
     if (const LineResult woke = ssh->run(QString()); lost(woke)) return unreachable(woke.failure);
     // The name passed isValidUserName, so the file name goes as the system writes it.
@@ -84,7 +95,7 @@ LoginCheck checkLogin(int site, const QString& typed, const QString& password,
     if (!listed.ok()) return unreachable(listed.failure);
     if (listed.reply.contains(QLatin1String("No such file"))) {
         WriteDebugLog(QStringLiteral("Login: no user file for ") + user);
-        return ended(Kind::Refused);
+        return noSuchUser();
     }
 
     // The user exists: a file transfer that fails now checked no password, so it is told as
@@ -104,7 +115,7 @@ LoginCheck checkLogin(int site, const QString& typed, const QString& password,
     }
     if (!UserFile::passwordMatches(password, *stored)) {
         sftp->close();
-        return ended(Kind::WrongPassword);
+        return refusedAs(Kind::WrongPassword, invalidLoginText(), platform::Icon::None);
     }
     UserFile::deleteLocalCopies(localFolder, typed);
 
@@ -122,7 +133,9 @@ LoginCheck checkLogin(int site, const QString& typed, const QString& password,
     }
     sftp->close();
     ButtonFile::deleteLocalCopies(localFolder, typed);
-    LoginCheck check = ended(Kind::Granted);
+    LoginCheck check;
+    check.kind = Kind::Granted;
+    check.outcome = Outcome::done();
     if (entries) check.grants = *entries;
     return check;
 }

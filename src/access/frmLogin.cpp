@@ -14,6 +14,7 @@
 #include "platform/SystemInfo.h"
 #include "widgets/AppControl.h"
 #include "widgets/MainWindowPort.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/WaitPanel.h"
 
 #include <QCloseEvent>
@@ -125,40 +126,49 @@ void frmLogin::cmdOK_Click() {
 
 void frmLogin::checkLogin() {
     const QString typed = txtUserName->text();
-    const LoginCheck check =
-        quillon::checkLogin(G().g_CurSite, typed, txtPassword->text(), localDownloadFolder());
+    const LoginCheck check = quillon::checkLogin(G().g_CurSite, cboSites->currentText(), typed,
+                                                 txtPassword->text());
     using Kind = LoginCheck::Kind;
     switch (check.kind) {
-        case Kind::NoServerFolder:
-            tell(noServerFolderText(), platform::Icon::Exclamation, titles::kLogin);
-            setInputsEnabled(true);
-            cboSites->setFocus();
-            return;
-        case Kind::NameRefused:
-            refuseName();
-            return;
-        case Kind::PasswordRefused:
-            tell(check.text, platform::Icon::Exclamation, titles::kLogin);
-            setInputsEnabled(true);
-            txtPassword->setFocus();
-            txtPassword->selectAll();
-            return;
-        case Kind::Refused:
-            refuse();
-            return;
+        case Kind::Granted:
+            break;
         case Kind::WrongPassword:
             wrongPassword();
             return;
-        case Kind::Unreachable:
-            serverUnreachable(check.failure.text, check.failure.code);
+        default:
+            tell(check.outcome, titles::kLogin);
+            afterRefusal(static_cast<int>(check.kind));
             return;
-        case Kind::Granted:
-            break;
     }
     lstButtons->clear();
     lstButtons->addItems(check.grants);
     applyGrants();
     acceptLogin(typed);
+}
+
+void frmLogin::afterRefusal(int kind) {
+    using Kind = LoginCheck::Kind;
+    setInputsEnabled(true);
+    switch (static_cast<Kind>(kind)) {
+        case Kind::NoServerFolder:
+            cboSites->setFocus();
+            break;
+        case Kind::NameRefused:
+            txtUserName->setFocus();
+            txtUserName->selectAll();
+            break;
+        case Kind::PasswordRefused:
+            txtPassword->setFocus();
+            txtPassword->selectAll();
+            break;
+        case Kind::Refused:
+            txtPassword->clear();
+            txtPassword->setFocus();
+            break;
+        default:
+            txtPassword->setFocus();
+            break;
+    }
 }
 
 void frmLogin::applyGrants() {
@@ -204,28 +214,8 @@ void frmLogin::wrongPassword() {
 }
 
 void frmLogin::refuse() {
-    tell(QStringLiteral("Invalid Login or Password, try again!"), platform::Icon::None,
-         titles::kLogin);
-    txtPassword->clear();
-    setInputsEnabled(true);
-    txtPassword->setFocus();
-}
-
-void frmLogin::refuseName() {
-    tell(userNameRule(), platform::Icon::Exclamation, titles::kLogin);
-    setInputsEnabled(true);
-    txtUserName->setFocus();
-    txtUserName->selectAll();
-}
-
-void frmLogin::serverUnreachable(const QString& error, int failureCode) {
-    WriteDebugLog(QStringLiteral("Login: server not reached: ") + error);
-    if (!toldCancelledWait(QStringLiteral("The login"), failureCode))
-        tell(QStringLiteral("Could not reach the server of site %1: %2")
-                 .arg(cboSites->currentText(), error),
-             platform::Icon::Exclamation, titles::kLogin);
-    setInputsEnabled(true);
-    txtPassword->setFocus();
+    tell(invalidLoginText(), platform::Icon::None, titles::kLogin);
+    afterRefusal(static_cast<int>(LoginCheck::Kind::Refused));
 }
 
 void frmLogin::handOverSites() {
@@ -289,10 +279,6 @@ void frmLogin::setInputsEnabled(bool on) {
                        static_cast<QWidget*>(txtUserName), static_cast<QWidget*>(txtPassword),
                        static_cast<QWidget*>(cboSites)})
         w->setEnabled(on);
-}
-
-QString frmLogin::localDownloadFolder() const {
-    return siteDownloadFolder(cboSites->currentText());
 }
 
 }  // namespace quillon

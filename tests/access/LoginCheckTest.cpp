@@ -3,6 +3,7 @@
 #include "LoginTestSupport.h"
 #include "access/LoginCheck.h"
 #include "common/Globals.h"
+#include "remote/ServerWaits.h"
 #include "support/FakeServer.h"
 #include "support/TempHome.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -53,7 +55,7 @@ protected:
     FakeServer& server() { return *fake; }
     QString local() const { return home.file(QStringLiteral("Sim/download")); }
     LoginCheck check(const QString& user, const QString& password) {
-        return checkLogin(1, user, password, local());
+        return checkLogin(1, QStringLiteral("Sim"), user, password);
     }
     static QStringList checkLines(const QString& file) {
         const QString ls = QStringLiteral("ls -1 ") + file;
@@ -144,13 +146,34 @@ TEST_F(LoginCheckOnFake, EachRefusalIsItsOwnKind) {
         EXPECT_EQ(got.kind, c.kind) << c.what;
         EXPECT_TRUE(got.grants.isEmpty()) << c.what;
         EXPECT_EQ(!fresh.shellRequests().empty(), c.asked) << c.what;
-        if (c.kind == Kind::Unreachable)
-            EXPECT_TRUE(got.failure.text.startsWith(QString::fromUtf8(c.failed)))
-                << c.what << ": " << got.failure.text.toStdString();
-        if (c.kind == Kind::PasswordRefused) EXPECT_FALSE(got.text.isEmpty()) << c.what;
+        if (c.kind == Kind::Unreachable) {
+            EXPECT_TRUE(got.outcome.isFailed()) << c.what;
+            EXPECT_EQ(got.outcome.work, QStringLiteral("The login")) << c.what;
+            EXPECT_TRUE(got.outcome.failure.text.startsWith(QString::fromUtf8(c.failed)))
+                << c.what << ": " << got.outcome.failure.text.toStdString();
+            EXPECT_EQ(got.outcome.words(),
+                      QStringLiteral("Could not reach the server of site Sim: ") +
+                          got.outcome.failure.text)
+                << c.what;
+        } else {
+            EXPECT_TRUE(got.outcome.isRefused()) << c.what;
+            EXPECT_FALSE(got.outcome.words().isEmpty()) << c.what;
+        }
         for (size_t i = 0; i < fresh.shellRequests().size(); ++i)
             EXPECT_FALSE(fresh.isShellOpen(int(i))) << c.what;
     }
+}
+
+// The user's Cancel during the check: the login's wait ended, nothing claimed, no try spent.
+TEST_F(LoginCheckOnFake, ACancelEndsTheCheckAsTheLoginsWait) {
+    server().on(QStringLiteral("ls -1 ALICE.USE")).blocksUntilCancel().then([](const QString&) {
+        QTimer::singleShot(20, [] { ServerWaits::instance().cancelCurrent(); });
+    });
+    const LoginCheck got = check(QStringLiteral("alice"), QStringLiteral("secret1"));
+    EXPECT_EQ(got.kind, LoginCheck::Kind::Unreachable);
+    EXPECT_TRUE(got.outcome.isCancelled());
+    EXPECT_EQ(got.outcome.work, QStringLiteral("The login"));
+    EXPECT_TRUE(server().filesRequests().empty());
 }
 
 // A site without a server folder: nothing connects.
