@@ -28,26 +28,25 @@ LineResult writeServerTables(ServerShell& shell) {
     return shell.runChecked(QStringLiteral("./do_csv.sh"), kTableWriteTimeoutSec);
 }
 
-ServerFailure writeAndPullSiteTables(int site, const QString& siteName) {
+Outcome writeAndPullSiteTables(int site, const QString& siteName) {
+    const QString work = QStringLiteral("Connecting");
     const QString notFetched = QStringLiteral("\r\n\r\nThe tables of this site were not fetched.");
     ServerFailure failure;
     const std::unique_ptr<ServerShell> shell = ServerWork::instance().openShell(
         shellRequestForSite(site, SiteFolder::Login, QStringLiteral("wodSSHDOCSV")), failure);
     if (!shell)
-        return {failure.code,
-                QStringLiteral("Unable to connect to %1: %2").arg(siteName, failure.text) +
-                    notFetched,
-                failure.line};
+        return Outcome::failed(
+            work, failure,
+            QStringLiteral("Unable to connect to %1: %2").arg(siteName, failure.text) + notFetched);
     WriteDebugLog(QStringLiteral("wodSSHDOCSV connected"));
 
     const QString homedir = siteServerFolder(site);
-    ServerFailure told;
+    Outcome told;
     if (const LineResult cd = changeFolderAsWritten(*shell, homedir); !cd.ok()) {
-        told = {cd.failure.code,
-                QStringLiteral("Unable to change to the folder %1 on %2: %3")
-                        .arg(homedir, siteName, cd.failure.text) +
-                    notFetched,
-                cd.failure.line};
+        told = Outcome::failed(work, cd.failure,
+                               QStringLiteral("Unable to change to the folder %1 on %2: %3")
+                                       .arg(homedir, siteName, cd.failure.text) +
+                                   notFetched);
     } else if (const LineResult csv = writeServerTables(*shell); !csv.ok()) {
         // A status came: the writer ran and failed. Else it did not end in time or the
         // session went.
@@ -58,11 +57,10 @@ ServerFailure writeAndPullSiteTables(int site, const QString& siteName) {
                                         "(./do_csv.sh) within %1 minutes: %2")
                              .arg(kTableWriteTimeoutSec / 60)
                              .arg(csv.failure.text);
-        told = {csv.failure.code,
-                why + QStringLiteral("\r\n\r\nThe tables of %1 were not fetched; choose the "
-                                     "site again to retry.")
-                          .arg(siteName),
-                csv.failure.line};
+        told = Outcome::failed(work, csv.failure,
+                               why + QStringLiteral("\r\n\r\nThe tables of %1 were not "
+                                                    "fetched; choose the site again to retry.")
+                                         .arg(siteName));
     } else {
         WriteDebugLog(QStringLiteral("STARTING Getting CSV FILES"));
         const TableMirrorResult pulled = pullSiteTables(site, siteName);
@@ -73,7 +71,9 @@ ServerFailure writeAndPullSiteTables(int site, const QString& siteName) {
                 text +=
                     QStringLiteral(" Missing: %1.").arg(pulled.missing.join(QStringLiteral(", ")));
             if (!pulled.error.isEmpty()) text += QStringLiteral("\r\n\r\n") + pulled.error;
-            told = {pulled.code ? pulled.code : int(kSessionFailed), text, QString()};
+            told = Outcome::failed(
+                work, {pulled.code ? pulled.code : int(kSessionFailed), pulled.error, QString()},
+                text);
         }
     }
     shell->close();

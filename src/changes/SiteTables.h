@@ -4,6 +4,7 @@
 // is told when the pull did not bring them all. The window shows what the mirror holds either
 // way, so it pulls, loads, and tells last.
 #include "common/TableMirror.h"
+#include "remote/Outcome.h"
 #include "remote/ServerWork.h"
 
 #include <QString>
@@ -21,9 +22,9 @@ LineResult writeServerTables(ServerShell& shell);
 
 // A site as it is chosen: a shell of its own (control wodSSHDOCSV) changes to the server folder
 // as written, has the server write its tables and, only once they are written, pulls them into
-// the mirror of `siteName` (the mirror stays empty rather than half old, half new). Ok, or the
-// failure with its text as the user is told it, naming the site and the step.
-ServerFailure writeAndPullSiteTables(int site, const QString& siteName);
+// the mirror of `siteName` (the mirror stays empty rather than half old, half new). Done, or the
+// failure of "Connecting" in the words the user is told, naming the site and the step.
+Outcome writeAndPullSiteTables(int site, const QString& siteName);
 
 // What tellFailedPull told: nothing (every table came), the failure, or a wait the user ended.
 enum class PullTold { Nothing, Failure, Cancelled };

@@ -9,6 +9,7 @@
 #include "remote/ServerWork.h"
 #include "startup/ReportScripts.h"
 #include "widgets/MainWindowPort.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/Timers.h"
 #include "widgets/WaitPanel.h"
 
@@ -57,13 +58,9 @@ fgetdata::fgetdata(QWidget* parent) : QDialog(parent) {
 
 fgetdata::~fgetdata() = default;
 
-void fgetdata::tellAndLog(const QString& text, int failureCode) {
-    if (toldCancelledWait(QStringLiteral("Connecting"), failureCode)) {
-        WriteDebugLog(text);
-        return;
-    }
-    WriteDebugLog(text);
-    tell(text, platform::Icon::Exclamation, titles::kVarnelReports);
+void fgetdata::tellAndLog(const Outcome& outcome) {
+    WriteDebugLog(outcome.isCancelled() ? outcome.failure.text : outcome.text);
+    tell(outcome, titles::kVarnelReports);
 }
 
 void fgetdata::Form_Load() {
@@ -81,7 +78,8 @@ void fgetdata::Form_Load() {
     if (!problem.isEmpty()) {
         m_refused = true;
         lblgetdata->setBaseText(kConnecting + m_site);
-        tellAndLog(QStringLiteral("Unable to connect to site \"%1\": %2").arg(m_site, problem));
+        tellAndLog(Outcome::refused(
+            QStringLiteral("Unable to connect to site \"%1\": %2").arg(m_site, problem)));
         QTimer::singleShot(0, this, [this] { QDialog::done(QDialog::Rejected); });
         return;
     }
@@ -139,8 +137,8 @@ void fgetdata::tmrNowLoad_Timer() {
 }
 
 void fgetdata::pullTables() {
-    if (const ServerFailure failure = writeAndPullSiteTables(m_index, m_site); !failure.ok())
-        tellAndLog(failure.text, failure.code);
+    if (const Outcome outcome = writeAndPullSiteTables(m_index, m_site); !outcome.ok())
+        tellAndLog(outcome);
 }
 
 void fgetdata::reconnectMonitors() {

@@ -39,8 +39,8 @@ protected:
 TEST_F(SiteTablesOnFake, TheServerWritesItsTablesThenTheyArePulled) {
     FakeServer server;
     FakeSite::addServerTables(server);
-    const ServerFailure failure = writeAndPullSiteTables(FakeSite::kIndex, FakeSite::name());
-    EXPECT_TRUE(failure.ok()) << failure.text.toStdString();
+    const Outcome done = writeAndPullSiteTables(FakeSite::kIndex, FakeSite::name());
+    EXPECT_TRUE(done.ok()) << done.text.toStdString();
     ASSERT_EQ(server.shellRequests().size(), 1u);
     EXPECT_EQ(server.shellRequests()[0].control, QStringLiteral("wodSSHDOCSV"));
     EXPECT_EQ(server.linesOf(0), (QStringList{QStringLiteral("cd /usr/varnel"), kDoCsv}));
@@ -83,12 +83,16 @@ TEST_F(SiteTablesOnFake, ATableWriterThatFailedPullsNothing) {
             server.on("./do_csv.sh").blocksUntilCancel().then([](const QString&) {
                 QTimer::singleShot(20, [] { ServerWaits::instance().cancelCurrent(); });
             });
-        const ServerFailure failure = writeAndPullSiteTables(FakeSite::kIndex, FakeSite::name());
-        EXPECT_EQ(failure.code, c.code) << c.what;
-        EXPECT_TRUE(failure.text.startsWith(QString::fromUtf8(c.told)))
-            << c.what << ": " << failure.text.toStdString();
-        EXPECT_TRUE(failure.text.contains(QString::fromUtf8(c.holds)))
-            << c.what << ": " << failure.text.toStdString();
+        const Outcome got = writeAndPullSiteTables(FakeSite::kIndex, FakeSite::name());
+        EXPECT_EQ(got.code(), c.code) << c.what;
+        EXPECT_EQ(got.isCancelled(), c.code == kSessionCancelled) << c.what;
+        EXPECT_EQ(got.work, QStringLiteral("Connecting")) << c.what;
+        if (!got.isCancelled()) {
+            EXPECT_TRUE(got.words().startsWith(QString::fromUtf8(c.told)))
+                << c.what << ": " << got.words().toStdString();
+            EXPECT_TRUE(got.words().contains(QString::fromUtf8(c.holds)))
+                << c.what << ": " << got.words().toStdString();
+        }
         EXPECT_TRUE(server.fetches().empty()) << c.what;
         EXPECT_TRUE(server.filesRequests().empty()) << c.what;
     }
