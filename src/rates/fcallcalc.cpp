@@ -7,14 +7,15 @@
 #include "common/ShowFile.h"
 #include "common/SiteContext.h"
 #include "platform/FileLookup.h"
+#include "rates/CallCostWork.h"
 #include "rates/PricingReport.h"
-#include "remote/FetchFile.h"
 #include "remote/ServerWork.h"
 #include "reports/common/ReportTable.h"
 #include "reports/common/SelectionTable.h"
 #include "widgets/KeyedPickList.h"
 #include "widgets/NamedControls.h"
 #include "widgets/NumericTextFilter.h"
+#include "widgets/TellOutcome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -157,45 +158,16 @@ std::optional<QString> fcallcalc::refusal(const ReportRequest&) {
 }
 
 bool fcallcalc::bringAnswer() {
-    const QString answer = answerPath();
-    const QString report = reportPath();
-    const bool backup = G().g_BackupReportsMode;
     const int site = SiteContext::current().index();
-    const QString remote = siteServerFolder(site, backup) + QLatin1Char('/') + G().g_ReportFileName;
-    const auto failed = [this, &answer](const QString& message) {
-        DeleteFileIfExists(answer);
-        WriteDebugLog(message);
-        setBusy(false);
-        tell(message, platform::Icon::Critical);
-        return false;
-    };
-
-    const ServerFailure failure = fetchFile(filesRequestForSite(site), remote, answer);
-    if (!failure.ok())
-        return failed(
-            QStringLiteral("The price of the call could not be brought back from the server "
-                           "(%1): %2")
-                .arg(remote, failure.text));
-
-    QFile in(answer);
-    QString error;
-    std::optional<CallCostAnswer> read;
-    if (in.open(QIODevice::ReadOnly))
-        read = readCallCostAnswer(in.readAll(), &error);
-    else
-        error = in.errorString();
-    in.close();
-    if (!read)
-        return failed(
-            QStringLiteral("The server's answer %1 cannot be read: %2").arg(remote, error));
-    if (read->areaCode() != m_area || read->prefix() != m_prefix)
-        return failed(
-            QStringLiteral("The server's answer prices another call (%1-%2), not %3-%4. No "
-                           "report was made; please run the calculator again.")
-                .arg(read->areaCode(), read->prefix(), m_area, m_prefix));
-    if (WritePricingReport(answer, report, programNow(), &error) != 0)
-        return failed(error);
-    return true;
+    const Outcome brought = bringCallCostAnswer(
+        site, {siteServerFolder(site, G().g_BackupReportsMode) + QLatin1Char('/') +
+                   G().g_ReportFileName,
+               answerPath(), reportPath(), m_area, m_prefix});
+    if (brought.ok()) return true;
+    WriteDebugLog(brought.words());
+    setBusy(false);
+    tell(brought);
+    return false;
 }
 
 void fcallcalc::logRunStarted() {
