@@ -25,15 +25,6 @@ namespace {
 class LoginCheckOnFake : public ::testing::Test {
 protected:
     void SetUp() override {
-        Globals& g = G();
-        g.g_SiteCount = 2;
-        g.g_SiteIPAddress[1] = QStringLiteral("10.0.0.7");
-        g.g_SiteSSHPort[1] = QStringLiteral("2200");
-        g.g_SiteSSHUser[1] = QStringLiteral("varneltail");
-        g.g_SiteUsername[1] = QStringLiteral("varnel");
-        g.g_SitePassword[1] = QStringLiteral("v");
-        g.g_SiteHomedir[1] = QStringLiteral("/usr/varnel");
-        g.g_FtpTimeout = 30;
         restock();
         QDir().mkpath(local());
     }
@@ -43,8 +34,7 @@ protected:
         fake.reset();
         fake = std::make_unique<FakeServer>();
         FakeServer& s = *fake;
-        s.on(QRegularExpression(QStringLiteral("^ls -1 ")))
-            .reply(QStringLiteral("ls: cannot access: No such file or directory\n"));
+        logintest::configureLoginSite(s);
         logintest::forEachSimUserFile([&s](const QString& path, const QByteArray& bytes) {
             s.addFile(path, bytes);
             if (!path.endsWith(QLatin1String(".USE"))) return;
