@@ -203,7 +203,8 @@ int main(int argc, char** argv) {
             RefreshSiteTables(QStringLiteral("Bench"), filesRequestForSite(1), siteServerFolder(1));
         oursPull.push_back(t.nsecsElapsed() / 1e6);
         if (!r.ok) {
-            std::printf("bench_remote: RefreshSiteTables failed: %s\n", qPrintable(r.error));
+            std::printf("bench_remote: RefreshSiteTables failed: %s\n",
+                        qPrintable(r.outcome.words()));
             return 1;
         }
         QByteArray out;

@@ -5,7 +5,7 @@
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "widgets/BusyPointer.h"
-#include "widgets/WaitPanel.h"
+#include "widgets/TellOutcome.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -60,7 +60,7 @@ void LoadUserList(QComboBox* box) {
     const QString local = siteDownloadFolder(site);
     UserList list;
     if (local.isEmpty())
-        list.problem = unusableSiteText(site, SiteContext::current().index());
+        list.outcome = Outcome::refused(unusableSiteText(site, SiteContext::current().index()));
     else
         list = listSiteUsers(SiteContext::current().index(), local);
     box->addItems(list.names);
@@ -72,12 +72,11 @@ void LoadUserList(QComboBox* box) {
                  "\r\n\r\n" + list.leftOut.join(QStringLiteral("\r\n")),
              platform::Icon::Exclamation);
     }
-    if (!list.problem.isEmpty() &&
-        !toldCancelledWait(QStringLiteral("Listing the users"), list.code)) {
+    if (!list.outcome.ok()) {
         busy.release();
-        tell(QStringLiteral("The users of site %1 could not be listed.").arg(site) + "\r\n\r\n" +
-                 list.problem,
-             platform::Icon::Exclamation);
+        tell(list.outcome.withText(
+            QStringLiteral("The users of site %1 could not be listed.").arg(site) + "\r\n\r\n" +
+            list.outcome.text));
     }
 }
 
@@ -117,22 +116,9 @@ QComboBox* userBox(QWidget* parent) {
 
 UserAdminWindow::UserAdminWindow(QWidget* parent) : QDialog(parent) {}
 
-
-
-void UserAdminWindow::finish(const AdminOutcome& outcome) {
-    switch (outcome.kind) {
-        case AdminOutcome::Kind::Done:
-            QDialog::accept();
-            tell(outcome.text);
-            break;
-        case AdminOutcome::Kind::Refused:
-            tell(outcome.text);
-            break;
-        case AdminOutcome::Kind::Failed:
-            if (toldCancelledWait(QStringLiteral("The change"), outcome.code)) break;
-            tell(outcome.text, platform::Icon::Exclamation);
-            break;
-    }
+void UserAdminWindow::finish(const Outcome& outcome) {
+    if (outcome.ok()) QDialog::accept();
+    tell(outcome);
 }
 
 int UserAdminWindow::siteIndex() {

@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace quillon {
 
-struct AdminOutcome;
+struct Outcome;
 
 // The rights picker: the catalogue rows on offer (lstDivision, twin of names) and the rows
 // granted (lstItem, twin of the granted lines). Rows 24 and 25 are offered only with
@@ -57,7 +57,7 @@ public:
     explicit UserAdminWindow(QWidget* parent = nullptr);
 
 protected:
-    void finish(const AdminOutcome& outcome);
+    void finish(const Outcome& outcome);
     static int siteIndex();
     static QString siteName();
     // The site's download folder; told and empty for a site whose name cannot name a folder.

@@ -128,7 +128,7 @@ void frmpasswd::cmdmodpasswd_Click() {
     if (local.isEmpty()) return;
     BusyPointer busy(this);
     cmdmodpasswd->setEnabled(false);
-    const AdminOutcome outcome =
+    const Outcome outcome =
         changeOwnPassword(siteIndex(), local, user, txtoldpasswd->text(), txtnewpasswd->text());
     cmdmodpasswd->setEnabled(true);
     busy.release();
@@ -185,7 +185,7 @@ void frmchangepasswd::cmdchgpasswd_Click() {
     if (user.isEmpty() || local.isEmpty()) return;
     BusyPointer busy(this);
     cmdchgpasswd->setEnabled(false);
-    const AdminOutcome outcome = setUserPassword(siteIndex(), local, user, txtnewpasswd->text());
+    const Outcome outcome = setUserPassword(siteIndex(), local, user, txtnewpasswd->text());
     cmdchgpasswd->setEnabled(true);
     busy.release();
     finish(outcome);

@@ -19,15 +19,21 @@ namespace quillon {
 
 namespace {
 
-AdminOutcome done(const QString& text) {
-    return {AdminOutcome::Kind::Done, text};
+const QString kTheChange = QStringLiteral("The change");
+
+Outcome done(const QString& text) {
+    return Outcome::done(text);
 }
-AdminOutcome refused(const QString& text) {
-    return {AdminOutcome::Kind::Refused, text};
+Outcome refused(const QString& text) {
+    return Outcome::refused(text, platform::Icon::None);
 }
-AdminOutcome failed(const QString& what, const ServerFailure& failure) {
-    return {AdminOutcome::Kind::Failed, what + kCrLf + kCrLf + maskedDigests(failureText(failure)),
-            failure.code};
+Outcome failed(const QString& what, const ServerFailure& failure) {
+    return Outcome::failed(kTheChange, failure,
+                           what + kCrLf + kCrLf + maskedDigests(failureText(failure)));
+}
+// A name the rules refuse: nothing was sent, and the window stays open as for a failure.
+Outcome notSent(const QString& what, const QString& why) {
+    return Outcome::failed(kTheChange, ServerFailure{}, what + kCrLf + kCrLf + why);
 }
 
 // A site without a server folder would have its user files looked for, and written, at the
@@ -72,8 +78,8 @@ ServerFailure readBackDigest(int site, const QString& localFolder, const QString
     return {};
 }
 
-AdminOutcome writePassword(int site, const QString& localFolder, const QString& user,
-                           const QString& newPassword, UserFile::Writer writer) {
+Outcome writePassword(int site, const QString& localFolder, const QString& user,
+                      const QString& newPassword, UserFile::Writer writer) {
     const QString notChanged = QStringLiteral("The password may not have been changed.");
     const QString unchanged = QStringLiteral("The password was not changed.");
     if (const auto none = noServerFolder(site)) return failed(unchanged, *none);
@@ -134,8 +140,8 @@ UserList listSiteUsers(int site, const QString& localFolder) {
     UserList list;
     const QString folder = UserFile::folder(site);
     const auto fail = [&](const ServerFailure& failure) {
-        list.problem = failureText(failure);
-        list.code = failure.code;
+        list.outcome =
+            Outcome::failed(QStringLiteral("Listing the users"), failure, failureText(failure));
         return list;
     };
     if (const auto none = noServerFolder(site)) return fail(*none);
@@ -184,12 +190,11 @@ bool userNameIsFree(const QString& reply, const QString& file) {
     return flat.contains(QLatin1String("No such file")) && flat.contains(file);
 }
 
-AdminOutcome addUser(int site, const QString& typed, const QString& password,
-                     const QStringList& grantedNames) {
+Outcome addUser(int site, const QString& typed, const QString& password,
+                const QStringList& grantedNames) {
     const QString notAdded = QStringLiteral("The user %1 was not added.").arg(typed);
     // The name goes bare into shell lines and names files on the server.
-    if (!isValidUserName(typed))
-        return {AdminOutcome::Kind::Failed, notAdded + kCrLf + kCrLf + userNameRule()};
+    if (!isValidUserName(typed)) return notSent(notAdded, userNameRule());
     for (const QString& name : grantedNames)
         WriteDebugLog(QStringLiteral("adding ") + name +
                       QStringLiteral("  from lstItemHidden.Text"));
@@ -250,19 +255,18 @@ AdminOutcome addUser(int site, const QString& typed, const QString& password,
 
 GrantsRead readGrants(int site, const QString& localFolder, const QString& user) {
     GrantsRead read;
-    if (const auto none = noServerFolder(site)) {
-        read.problem = failureText(*none);
-        read.code = none->code;
+    const auto fail = [&](const ServerFailure& failure) {
+        read.outcome =
+            Outcome::failed(QStringLiteral("Reading the functions"), failure,
+                            QStringLiteral("The functions of %1 could not be read.").arg(user) +
+                                kCrLf + kCrLf + failureText(failure));
         return read;
-    }
+    };
+    if (const auto none = noServerFolder(site)) return fail(*none);
     ServerFailure failure;
     const std::unique_ptr<ServerFiles> files =
         ServerWork::instance().openFiles(filesRequestForSite(site), failure);
-    if (!files) {
-        read.problem = failureText(failure);
-        read.code = failure.code;
-        return read;
-    }
+    if (!files) return fail(failure);
     const auto content = ButtonFile::fetchContent(*files, site, localFolder, user, &failure);
     files->close();
     if (content) {
@@ -271,14 +275,13 @@ GrantsRead readGrants(int site, const QString& localFolder, const QString& user)
     } else if (failure.text != noSuchRemoteFileText(ButtonFile::remotePath(site, user))) {
         // Only a button file the server does not have means no grants; a copy that could not
         // be written here is no proof of that.
-        read.problem = failureText(failure);
-        read.code = failure.code;
+        return fail(failure);
     }
     return read;
 }
 
-AdminOutcome writeGrants(int site, const QString& user, const QStringList& grantedLines,
-                         const QStringList& unshownLines) {
+Outcome writeGrants(int site, const QString& user, const QStringList& grantedLines,
+                    const QStringList& unshownLines) {
     const QString notChanged =
         QStringLiteral("The functions of %1 may not have been changed.").arg(userFileStem(user));
     for (const QString& line : grantedLines)
@@ -308,8 +311,8 @@ AdminOutcome writeGrants(int site, const QString& user, const QStringList& grant
     return done(QStringLiteral("USERS SETTINGS MODIFIED"));
 }
 
-AdminOutcome changeOwnPassword(int site, const QString& localFolder, const QString& user,
-                               const QString& oldPassword, const QString& newPassword) {
+Outcome changeOwnPassword(int site, const QString& localFolder, const QString& user,
+                          const QString& oldPassword, const QString& newPassword) {
     if (const auto none = noServerFolder(site))
         return failed(QStringLiteral("The password was not changed."), *none);
     ServerFailure failure;
@@ -329,18 +332,16 @@ AdminOutcome changeOwnPassword(int site, const QString& localFolder, const QStri
     return writePassword(site, localFolder, user, newPassword, UserFile::Writer::OwnPassword);
 }
 
-AdminOutcome setUserPassword(int site, const QString& localFolder, const QString& user,
-                             const QString& newPassword) {
+Outcome setUserPassword(int site, const QString& localFolder, const QString& user,
+                        const QString& newPassword) {
     return writePassword(site, localFolder, user, newPassword, UserFile::Writer::AdminPassword);
 }
 
-AdminOutcome deleteUser(int site, const QString& user) {
+Outcome deleteUser(int site, const QString& user) {
     // The files are those of the name as listed.
     const QString& name = user;
     if (!isValidUserName(name))
-        return {AdminOutcome::Kind::Failed,
-                QStringLiteral("The user %1 was not deleted.").arg(name) + kCrLf + kCrLf +
-                    userNameRule()};
+        return notSent(QStringLiteral("The user %1 was not deleted.").arg(name), userNameRule());
     if (const auto none = noServerFolder(site))
         return failed(QStringLiteral("The user %1 was not deleted.").arg(name), *none);
     ServerFailure failure;

@@ -3,31 +3,23 @@
 // users, adding a user, rewriting a user's grants, changing a password and deleting a user.
 // Each takes the site and the values and returns what the user is to be told.
 #include "access/AccessFiles.h"
+#include "remote/Outcome.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace quillon {
 
-struct AdminOutcome {
-    enum class Kind {
-        Done,     // the work is done and was seen on the server; the window closes
-        Refused,  // the server's answer refused it (a taken name, a wrong old password)
-        Failed,   // the server could not be reached or a line failed: nothing is claimed
-    };
-    Kind kind = Kind::Failed;
-    QString text;
-    int code = 0;  // Failed on the server: the failure's SessionError
-    bool done() const { return kind == Kind::Done; }
-};
+// What each piece of work ends in: done (the work was seen on the server; the window closes),
+// refused by the server's answer (a taken name, a wrong old password; told without an icon), or
+// failed (nothing is claimed; a name the rules refuse too). Cancelled, the work is "The change".
 
 // ---- the user list --------------------------------------------------------------------------
 
 struct UserList {
     QStringList names;    // in the order the server listed them
     QStringList leftOut;  // user files listed under a name not in upper case (alice.USE)
-    QString problem;      // why no list could be had; empty when it came
-    int code = 0;         // the SessionError of the failure behind the problem
+    Outcome outcome;      // done when the list came
 };
 // The names of a listing, one file name per line (ALICE.USE): each line less its ".USE". A line
 // that is no user file, or whose name isValidUserName refuses ("[A].USE"), is skipped and
@@ -52,8 +44,8 @@ bool userNameIsFree(const QString& reply, const QString& file);
 // (in the order given), then the user file with the password's digest, both checked on the
 // server. A name isValidUserName refuses is refused before anything is sent. Once the user
 // file may have been moved in place, a failure is told as "may not have been added".
-AdminOutcome addUser(int site, const QString& typed, const QString& password,
-                     const QStringList& grantedNames);
+Outcome addUser(int site, const QString& typed, const QString& password,
+                const QStringList& grantedNames);
 
 // ---- grants, passwords, deletion ------------------------------------------------------------
 
@@ -63,26 +55,25 @@ AdminOutcome addUser(int site, const QString& typed, const QString& password,
 struct GrantsRead {
     QList<ButtonFile::Grant> grants;
     QStringList unshown;  // the file's other lines after the header, to be kept by a save
-    QString problem;
-    int code = 0;  // the SessionError of the failure behind the problem
+    Outcome outcome;      // done when the grants were read (none for a user without a button file)
 };
 GrantsRead readGrants(int site, const QString& localFolder, const QString& user);
 
 // Rewrites the user's button file with the header, the granted lines and then the lines the
 // editor did not show, in order.
-AdminOutcome writeGrants(int site, const QString& user, const QStringList& grantedLines,
-                         const QStringList& unshownLines = {});
+Outcome writeGrants(int site, const QString& user, const QStringList& grantedLines,
+                    const QStringList& unshownLines = {});
 
 // The logged-in user's own password: the stored digest is fetched into localFolder and must
 // match the old password before the new one is written (owner root, group users, mode 666).
-AdminOutcome changeOwnPassword(int site, const QString& localFolder, const QString& user,
-                               const QString& oldPassword, const QString& newPassword);
+Outcome changeOwnPassword(int site, const QString& localFolder, const QString& user,
+                          const QString& oldPassword, const QString& newPassword);
 // An administrator's change of any user's password (group users).
-AdminOutcome setUserPassword(int site, const QString& localFolder, const QString& user,
-                             const QString& newPassword);
+Outcome setUserPassword(int site, const QString& localFolder, const QString& user,
+                        const QString& newPassword);
 
 // Removes the user's user file and button file, the name as listed. A name whose user file
 // the server does not list (a name from a broken listing) is not deleted, and told.
-AdminOutcome deleteUser(int site, const QString& user);
+Outcome deleteUser(int site, const QString& user);
 
 }  // namespace quillon

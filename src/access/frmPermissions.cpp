@@ -111,7 +111,7 @@ void frmPermissions::cmdadduser_Click() {
     }
     BusyPointer busy(this);
     cmdadduser->setEnabled(false);
-    const AdminOutcome outcome = addUser(siteIndex(), name, password, granted);
+    const Outcome outcome = addUser(siteIndex(), name, password, granted);
     cmdadduser->setEnabled(true);
     busy.release();
     finish(outcome);

@@ -53,7 +53,7 @@ void frmdeluser::cmddeleteuser_Click() {
         return;
     BusyPointer busy(this);
     cmddeleteuser->setEnabled(false);
-    const AdminOutcome outcome = deleteUser(siteIndex(), name);
+    const Outcome outcome = deleteUser(siteIndex(), name);
     cmddeleteuser->setEnabled(true);
     busy.release();
     finish(outcome);

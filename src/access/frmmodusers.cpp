@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "common/TextFormats.h"
 #include "widgets/BusyPointer.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/WaitPanel.h"
 
 #include <QComboBox>
@@ -66,12 +67,9 @@ void frmmodusers::cbousers_Click() {
     BusyPointer busy(this);
     const GrantsRead read = readGrants(siteIndex(), local, user);
     busy.release();
-    if (!read.problem.isEmpty()) {
+    if (!read.outcome.ok()) {
         // Saving now would take away grants that could not be read.
-        if (toldCancelledWait(QStringLiteral("Reading the functions"), read.code)) return;
-        tell(QStringLiteral("The functions of %1 could not be read.").arg(user) + kCrLf + kCrLf +
-                 read.problem,
-             platform::Icon::Exclamation);
+        tell(read.outcome);
         return;
     }
     picker->showGrants(read.grants);
@@ -92,7 +90,7 @@ void frmmodusers::cmdmoduser_Click() {
         return;
     BusyPointer busy(this);
     cmdmoduser->setEnabled(false);
-    const AdminOutcome outcome = writeGrants(siteIndex(), m_shown, lines, m_unshown);
+    const Outcome outcome = writeGrants(siteIndex(), m_shown, lines, m_unshown);
     cmdmoduser->setEnabled(true);
     busy.release();
     finish(outcome);

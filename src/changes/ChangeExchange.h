@@ -11,6 +11,7 @@
 #include "common/TableMirror.h"
 #include "remote/ServerWaits.h"
 #include "remote/ServerWork.h"
+#include "remote/TablePull.h"
 
 #include <QString>
 #include <QStringList>

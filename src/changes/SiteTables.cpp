@@ -6,7 +6,7 @@
 #include "common/SiteTargets.h"
 #include "remote/ServerWork.h"
 #include "remote/TablePull.h"
-#include "widgets/WaitPanel.h"
+#include "widgets/TellOutcome.h"
 
 #include <memory>
 
@@ -20,7 +20,7 @@ TableMirrorResult pullSiteTables() {
 TableMirrorResult pullSiteTables(int site, const QString& siteName) {
     const TableMirrorResult pulled =
         RefreshSiteTables(siteName, filesRequestForSite(site), siteServerFolder(site));
-    if (!pulled.ok) WriteDebugLog(pulled.error);
+    if (!pulled.ok) WriteDebugLog(pulled.outcome.words());
     return pulled;
 }
 
@@ -70,10 +70,11 @@ Outcome writeAndPullSiteTables(int site, const QString& siteName) {
             if (!pulled.missing.isEmpty())
                 text +=
                     QStringLiteral(" Missing: %1.").arg(pulled.missing.join(QStringLiteral(", ")));
-            if (!pulled.error.isEmpty()) text += QStringLiteral("\r\n\r\n") + pulled.error;
-            told = Outcome::failed(
-                work, {pulled.code ? pulled.code : int(kSessionFailed), pulled.error, QString()},
-                text);
+            if (!pulled.outcome.isCancelled() && !pulled.outcome.text.isEmpty())
+                text += QStringLiteral("\r\n\r\n") + pulled.outcome.text;
+            ServerFailure why = pulled.outcome.failure;
+            if (why.ok()) why = {kSessionFailed, text, QString()};
+            told = Outcome::failed(work, why, text);
         }
     }
     shell->close();
@@ -82,12 +83,10 @@ Outcome writeAndPullSiteTables(int site, const QString& siteName) {
 
 PullTold tellFailedPull(const TableMirrorResult& pulled) {
     if (pulled.ok) return PullTold::Nothing;
-    if (toldCancelledWait(QStringLiteral("The table pull"), pulled.code))
-        return PullTold::Cancelled;
-    tell(QStringLiteral("The tables of this site could not all be fetched again: %1")
-             .arg(pulled.error),
-         platform::Icon::Exclamation);
-    return PullTold::Failure;
+    tell(pulled.outcome.withText(
+        QStringLiteral("The tables of this site could not all be fetched again: %1")
+            .arg(pulled.outcome.text)));
+    return pulled.outcome.isCancelled() ? PullTold::Cancelled : PullTold::Failure;
 }
 
 }  // namespace quillon

@@ -3,9 +3,9 @@
 // price-list windows as they load, a change form after the server's answer), and what the user
 // is told when the pull did not bring them all. The window shows what the mirror holds either
 // way, so it pulls, loads, and tells last.
-#include "common/TableMirror.h"
 #include "remote/Outcome.h"
 #include "remote/ServerWork.h"
+#include "remote/TablePull.h"
 
 #include <QString>
 
@@ -29,8 +29,7 @@ Outcome writeAndPullSiteTables(int site, const QString& siteName);
 // What tellFailedPull told: nothing (every table came), the failure, or a wait the user ended.
 enum class PullTold { Nothing, Failure, Cancelled };
 
-// Tells a pull that failed: a wait the user ended as such (toldCancelledWait), any other
-// failure with its reason.
+// Tells a pull that failed: a wait the user ended as such, any other failure with its reason.
 PullTold tellFailedPull(const TableMirrorResult& pulled);
 
 }  // namespace quillon

@@ -39,11 +39,4 @@ QList<QStringList> readTableRecords(const QString& path, int columns, QString* p
 QString misshapenLinesText(const QString& fileName, qsizetype count, int columns);
 QString misshapenRowText(const QString& fileName, const MisshapenRecord& record, int columns);
 
-struct TableMirrorResult {
-    bool ok = false;
-    QStringList missing;  // tables that left no working file
-    QString error;        // why, for the caller to tell the user
-    int code = 0;         // the SessionError of the failure that ended the pull; 0 when none did
-};
-
 }  // namespace quillon

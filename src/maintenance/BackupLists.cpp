@@ -11,6 +11,7 @@
 #include "widgets/NamedControls.h"
 #include "widgets/ProgressLabel.h"
 #include "widgets/SortableGrid.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/WaitPanel.h"
 
 #include <QDir>
@@ -62,10 +63,10 @@ FetchedListing loadListing(SortableGrid* grid, bool ticks, bool withDiskSpace,
     grid->AutoSizeGrid();
     if (!fetched.failure.ok()) {
         WriteDebugLog(fetched.failure.text);
-        if (toldCancelledWait(QStringLiteral("The list"), fetched.failure)) return fetched;
-        tell(QStringLiteral("The list of backups could not be fetched from the server.\r\n\r\n") +
-                 fetched.failure.text,
-             platform::Icon::Exclamation);
+        tell(Outcome::failed(QStringLiteral("The list"), fetched.failure,
+                             QStringLiteral("The list of backups could not be fetched from the "
+                                            "server.\r\n\r\n") +
+                                 fetched.failure.text));
         return fetched;
     }
     if (const QString refused = refusedRecordsText(fetched.listing); !refused.isEmpty())

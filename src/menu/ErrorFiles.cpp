@@ -90,8 +90,14 @@ ErrorPullResult pullErrorFiles(const FilesRequest& request, const QString& folde
     const auto say = [&log](const QString& text) {
         if (log) log(text);
     };
+    const QString work = QStringLiteral("Fetching the error files");
+    const auto fail = [&](const ServerFailure& failure, const QString& text) {
+        result.outcome = Outcome::failed(work, failure, text);
+        say(QStringLiteral("FTP FOR ERRORS FAILED: ") + text);
+        return result;
+    };
     if (folder.isEmpty()) {
-        result.error = QStringLiteral("No site is selected.");
+        result.outcome = Outcome::refused(QStringLiteral("No site is selected."));
         return result;
     }
 
@@ -101,17 +107,13 @@ ErrorPullResult pullErrorFiles(const FilesRequest& request, const QString& folde
     say(QStringLiteral("STARTING FTP FOR ERRORS"));
 
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-        result.error = QStringLiteral("The folder %1 could not be created.").arg(folder);
-        say(QStringLiteral("FTP FOR ERRORS FAILED: ") + result.error);
-        return result;
+        return fail(ServerFailure{},
+                    QStringLiteral("The folder %1 could not be created.").arg(folder));
     }
     ServerFailure failure;
     const std::unique_ptr<ServerFiles> files = ServerWork::instance().openFiles(request, failure);
     if (!files) {
-        result.error = failure.text;
-        result.code = failure.code;
-        say(QStringLiteral("FTP FOR ERRORS FAILED: ") + result.error);
-        return result;
+        return fail(failure, failure.text);
     }
     for (const QString& file : serverErrorFiles()) {
         // Fetched as it stands, without line-end conversion.
@@ -124,10 +126,7 @@ ErrorPullResult pullErrorFiles(const FilesRequest& request, const QString& folde
         // A file the server lacks leaves the session as it was; anything that closed the
         // session ends the pull.
         if (!files->isOpen()) {
-            result.error = fetched.text;
-            result.code = fetched.code;
-            say(QStringLiteral("FTP FOR ERRORS FAILED: ") + result.error);
-            return result;
+            return fail(fetched, fetched.text);
         }
     }
     files->close();

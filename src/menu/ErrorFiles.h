@@ -2,6 +2,7 @@
 // The server's own error files: which there are, where their local copies go, the pull that
 // fetches them and the removal lines. No widgets here.
 #include "common/SiteTargets.h"
+#include "remote/Outcome.h"
 
 #include <QDateTime>
 #include <QString>
@@ -42,8 +43,7 @@ struct ErrorPullResult {
     bool skipped = false;    // another pull was still running; nothing was done
     bool completed = false;  // every file was tried and the session closed normally
     QStringList fetched;     // server names fetched, in order
-    QString error;           // why it ended early (connection, lost session, local folder)
-    int code = 0;            // the SessionError that ended it early; 0 for a local failure
+    Outcome outcome;         // why it ended early (connection, lost session, local folder)
 };
 
 // True while a pull is running: a second pull does not start meanwhile.

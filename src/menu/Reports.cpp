@@ -121,12 +121,8 @@ void Reports::lstDivision_DblClick() {
     // One opening brings back one report; the rest goes on without the window.
     reject();
 
-    if (fetched.isCancelled()) {
-        tell(fetched);
-        return;
-    }
     if (!fetched.ok()) {
-        tellNotBroughtBack(serverFolder() + QLatin1Char('/') + name, fetched.failure.text);
+        tellNotBroughtBack(serverFolder() + QLatin1Char('/') + name, fetched.failure);
         return;
     }
     WriteDebugLog(QStringLiteral("STARTING RENAME"));

@@ -37,36 +37,39 @@ QString clockNotChangedText() {
     return QStringLiteral("Varnel Call Accounting Server Time has not been changed");
 }
 
-UtilityOutcome setServerClock(int site, const QDateTime& when) {
+Outcome setServerClock(int site, const QDateTime& when) {
+    const QString work = QStringLiteral("The clock change");
     const QStringList lines = clockLines(when);
     const CheckedRun run = runCheckedLines(
         shellRequestForSite(site, SiteFolder::Login, QStringLiteral("SSHTIMESYNC")), lines);
-    if (!run.error.isEmpty())
-        return {clockNotChangedText() + kCrLf + kCrLf + run.error, platform::Icon::Exclamation};
-    if (run.allOk()) return {QStringLiteral("Varnel Call Accounting Server Time changed")};
-    return {QStringLiteral("The Varnel Call Accounting Server Time may not have been "
-                           "changed. These commands failed:") +
-                kCrLf + failureLines(run, [&](int i) { return lines[i].trimmed(); }),
-            platform::Icon::Exclamation};
+    if (!run.unsent.ok())
+        return Outcome::failed(work, run.unsent,
+                               clockNotChangedText() + kCrLf + kCrLf + run.unsent.text);
+    if (run.allOk())
+        return Outcome::done(QStringLiteral("Varnel Call Accounting Server Time changed"));
+    return Outcome::failed(
+        work, run.failure,
+        QStringLiteral("The Varnel Call Accounting Server Time may not have been "
+                       "changed. These commands failed:") +
+            kCrLf + failureLines(run, [&](int i) { return lines[i].trimmed(); }));
 }
 
-UtilityOutcome unlockServerTables(int site) {
-    const QStringList files = unlockTableFiles();
-    CheckedRun run;
+Outcome unlockServerTables(int site) {
+    const QString work = QStringLiteral("The unlock");
+    const QString notUnlocked =
+        QStringLiteral("The Varnel Call Accounting Tables were not unlocked.") + kCrLf + kCrLf;
     if (siteServerFolder(site).isEmpty())
-        run.error = QStringLiteral("No server folder is configured for this site.");
-    else
-        run = runCheckedLines(
-            shellRequestForSite(site, SiteFolder::Home, QStringLiteral("SSHUNLOCK")),
-            unlockLines());
-    if (!run.error.isEmpty())
-        return {QStringLiteral("The Varnel Call Accounting Tables were not unlocked.") + kCrLf +
-                    kCrLf + run.error,
-                platform::Icon::Exclamation};
-    if (run.allOk()) return {QStringLiteral("Varnel Call Accounting Tables unlocked")};
-    return {QStringLiteral("These Varnel Call Accounting Tables could not be unlocked:") + kCrLf +
-                failureLines(run, [&](int i) { return files.value(i); }),
-            platform::Icon::Exclamation};
+        return Outcome::refused(notUnlocked +
+                                QStringLiteral("No server folder is configured for this site."));
+    const QStringList files = unlockTableFiles();
+    const CheckedRun run = runCheckedLines(
+        shellRequestForSite(site, SiteFolder::Home, QStringLiteral("SSHUNLOCK")), unlockLines());
+    if (!run.unsent.ok()) return Outcome::failed(work, run.unsent, notUnlocked + run.unsent.text);
+    if (run.allOk()) return Outcome::done(QStringLiteral("Varnel Call Accounting Tables unlocked"));
+    return Outcome::failed(work, run.failure,
+                           QStringLiteral("These Varnel Call Accounting Tables could not be "
+                                          "unlocked:") +
+                               kCrLf + failureLines(run, [&](int i) { return files.value(i); }));
 }
 
 }  // namespace quillon

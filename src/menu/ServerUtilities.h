@@ -4,6 +4,7 @@
 // (remote/CheckedLines.h).
 #include "platform/Prompter.h"
 #include "remote/CheckedLines.h"
+#include "remote/Outcome.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,18 +21,12 @@ QStringList unlockTableFiles();
 // "sudo ./ORV_UNLOCK <table file>" for each of them, in the same order.
 QStringList unlockLines();
 
-// What the user is told when a utility has run.
-struct UtilityOutcome {
-    QString text;
-    platform::Icon icon = platform::Icon::None;
-};
-
 // "Time Sync": sets the server's clock and hardware clock of the site to `when`, in the shell
 // login's start folder (session SSHTIMESYNC). Both lines are sent whatever the first did.
-UtilityOutcome setServerClock(int site, const QDateTime& when);
+Outcome setServerClock(int site, const QDateTime& when);
 // "Unlock Tables": frees the 14 table files in the site's server folder (session SSHUNLOCK);
 // a failed table does not stop the others. A site without a server folder sends nothing.
-UtilityOutcome unlockServerTables(int site);
+Outcome unlockServerTables(int site);
 // What Time Sync tells when the user answered No.
 QString clockNotChangedText();
 

@@ -14,6 +14,7 @@
 #include "platform/Prompter.h"
 #include "remote/ShellControl.h"
 #include "widgets/LongWaitCancel.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/WaitPanel.h"
 
 #include <QCheckBox>
@@ -94,11 +95,10 @@ void fErrors::refreshList() {
 void fErrors::geterrorcsvfiles(const QString&) {
     const ErrorPullResult result =
         pullErrorFiles(filesRequestForSite(SiteContext::current().index()), m_folder);
-    if (!result.skipped && !result.error.isEmpty() &&
-        !toldCancelledWait(QStringLiteral("Fetching the error files"), result.code))
-        tell(QStringLiteral("The error files could not be fetched from the server.") + kCrLf +
-                 kCrLf + result.error,
-             platform::Icon::Exclamation);
+    if (!result.skipped && !result.outcome.ok())
+        tell(result.outcome.withText(
+            QStringLiteral("The error files could not be fetched from the server.") + kCrLf +
+            kCrLf + result.outcome.text));
 }
 
 void fErrors::File1_DblClick() {
@@ -153,18 +153,17 @@ void fErrors::cmdrmerror_Click() {
     QSet<QString> removed;
     for (int i = 0; i < run.lines.size(); ++i)
         if (run.lines[i].ok) removed.insert(fileOf(i));
-    if ((!run.error.isEmpty() || !run.allOk()) &&
-        toldCancelledWait(QStringLiteral("The removal"), run.code)) {
-        // Told; the list below still shows what is left.
-    } else if (!run.error.isEmpty()) {
-        tell(QStringLiteral("The error files were not removed from the server.") + kCrLf + kCrLf +
-                 run.error,
-             platform::Icon::Exclamation);
-    } else if (!run.allOk()) {
-        tell(QStringLiteral("These error files could not be removed from the server:") + kCrLf +
-                 failureLines(run, fileOf),
-             platform::Icon::Exclamation);
-    }
+    // The list below still shows what is left.
+    const QString removal = QStringLiteral("The removal");
+    if (!run.unsent.ok())
+        tell(Outcome::failed(removal, run.unsent,
+                             QStringLiteral("The error files were not removed from the server.") +
+                                 kCrLf + kCrLf + run.unsent.text));
+    else if (!run.allOk())
+        tell(Outcome::failed(
+            removal, run.failure,
+            QStringLiteral("These error files could not be removed from the server:") + kCrLf +
+                failureLines(run, fileOf)));
 
     if (chksave->isChecked()) {
         QStringList problems;

@@ -23,6 +23,7 @@
 #include "reports/common/ReportTable.h"
 #include "widgets/AppControl.h"
 #include "widgets/BusyPointer.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QCloseEvent>
@@ -463,9 +464,9 @@ void fMain::cmdsynch_Click() {
     }
     QPointer<fMain> self(this);
     // The time is taken after the answer: the question may stay open a while.
-    const UtilityOutcome outcome = setServerClock(SiteContext::current().index(), programNow());
+    const Outcome outcome = setServerClock(SiteContext::current().index(), programNow());
     if (!self) return;
-    tell(outcome.text, outcome.icon);
+    tell(outcome);
 }
 
 void fMain::cmdunlock_Click() {
@@ -474,10 +475,10 @@ void fMain::cmdunlock_Click() {
     if (!running) return;
     QPointer<fMain> self(this);
     BusyPointer busy(this);
-    const UtilityOutcome outcome = unlockServerTables(SiteContext::current().index());
+    const Outcome outcome = unlockServerTables(SiteContext::current().index());
     busy.release();
     if (!self) return;
-    tell(outcome.text, outcome.icon);
+    tell(outcome);
 }
 
 // --- the error indicator ----------------------------------------------------------------

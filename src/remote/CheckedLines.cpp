@@ -59,7 +59,7 @@ QString checkedLineProblem(const QString& reply) {
 }
 
 bool CheckedRun::allOk() const {
-    if (!error.isEmpty()) return false;
+    if (!unsent.ok()) return false;
     for (const LineOutcome& o : lines)
         if (!o.ok) return false;
     return true;
@@ -70,8 +70,8 @@ CheckedRun runCheckedLines(const ShellRequest& request, const QStringList& lines
     ServerFailure failure;
     const std::unique_ptr<ServerShell> shell = ServerWork::instance().openShell(request, failure);
     if (!shell) {
-        run.error = failure.text;
-        run.code = failure.code;
+        run.unsent = failure;
+        run.failure = failure;
         return run;
     }
     for (const QString& line : lines) {
@@ -85,8 +85,7 @@ CheckedRun runCheckedLines(const ShellRequest& request, const QStringList& lines
         const LineResult r = shell->runChecked(line, timeoutSec);
         o.ok = r.ok();
         o.problem = r.failure.text;
-        if (run.code == kSessionOk || r.failure.code == kSessionCancelled)
-            run.code = r.failure.code;
+        if (run.failure.ok() || r.failure.code == kSessionCancelled) run.failure = r.failure;
         run.lines << o;
     }
     shell->close();

@@ -2,7 +2,7 @@
 // Shell lines whose outcome is checked: each line reports its own exit status, and a failure
 // names the line, never a silent success.
 #include "common/SiteTargets.h"
-#include "remote/SessionError.h"
+#include "remote/ServerWork.h"
 
 #include <QList>
 #include <QString>
@@ -36,11 +36,12 @@ struct LineOutcome {
 };
 
 struct CheckedRun {
-    QString error;  // set when the lines could not be sent (connection, folder)
+    // Not ok when the lines could not be sent (connection, folder): the open's failure.
+    ServerFailure unsent;
     QList<LineOutcome> lines;
-    // The SessionError of the connect or line that failed first, kSessionCancelled when the user
-    // ended a wait of the run; kSessionOk when none failed on the session.
-    int code = kSessionOk;
+    // The failure of the connect or line that failed first on the session, the user's Cancel
+    // when one ended a wait of the run; ok when none failed on the session.
+    ServerFailure failure;
 
     // Every line was sent and ended well.
     bool allOk() const;

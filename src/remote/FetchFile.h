@@ -13,12 +13,4 @@ namespace quillon {
 ServerFailure fetchFile(const FilesRequest& request, const QString& remotePath,
                         const QString& localPath, int deadlineSec = 0);
 
-// fetchFile for a caller that tells only the text: false, with the reason in *error.
-inline bool fetchRemoteFile(const FilesRequest& request, const QString& remotePath,
-                            const QString& localPath, QString* error) {
-    const ServerFailure failure = fetchFile(request, remotePath, localPath);
-    if (!failure.ok() && error) *error = failure.text;
-    return failure.ok();
-}
-
 }  // namespace quillon

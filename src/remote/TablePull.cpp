@@ -23,22 +23,18 @@ ReentryGuard g_pull;
 TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest& files,
                                     const QString& serverFolder) {
     TableMirrorResult result;
-    const ReentryGuard::Entry pulling = g_pull.enter();
-    if (!pulling) {
-        result.error = QStringLiteral("A table pull is already running");
+    const QString work = QStringLiteral("The table pull");
+    const auto fail = [&](const QString& text) {
+        result.outcome = Outcome::failed(work, ServerFailure{}, text);
         return result;
-    }
+    };
+    const ReentryGuard::Entry pulling = g_pull.enter();
+    if (!pulling) return fail(QStringLiteral("A table pull is already running"));
 
     const QString folder = siteTableFolder(siteName);
-    if (folder.isEmpty()) {
-        result.error = unusableSiteText(siteName, -1);
-        return result;
-    }
+    if (folder.isEmpty()) return fail(unusableSiteText(siteName, -1));
     // "/<table>.csv" would be fetched from the server's root.
-    if (serverFolder.isEmpty()) {
-        result.error = noFolderText();
-        return result;
-    }
+    if (serverFolder.isEmpty()) return fail(noFolderText());
     QDir().mkpath(folder);
     auto working = [&](const QString& t) { return folder + QLatin1Char('/') + t + ".csv"; };
     auto scratch = [&](const QString& t) { return folder + QLatin1Char('/') + t + "unix.csv"; };
@@ -48,12 +44,10 @@ TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest&
     for (const QString& t : mirrorTables()) DeleteFileIfExists(scratch(t));
 
     QStringList failures;
-    ServerFailure failure;
+    ServerFailure failure;  // the open's; else the first fetch's, or the user's Cancel
     const std::unique_ptr<ServerFiles> session = ServerWork::instance().openFiles(files, failure);
-    if (!session) {
-        result.error = failure.text;
-        result.code = failure.code;
-    } else {
+    QString error = failure.text;
+    if (session) {
         for (const QString& t : mirrorTables()) {
             if (!session->isOpen()) break;  // a time-out closed it: the rest cannot come
             const ServerFailure fetched =
@@ -61,8 +55,7 @@ TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest&
             if (fetched.ok()) continue;
             failures << fetched.text;
             // The first failure stands, but a wait the user ended is what the pull is told as.
-            if (result.code == kSessionOk || fetched.code == kSessionCancelled)
-                result.code = fetched.code;
+            if (failure.ok() || fetched.code == kSessionCancelled) failure = fetched;
         }
         session->close();
     }
@@ -73,12 +66,13 @@ TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest&
     for (const QString& t : mirrorTables())
         if (!FileExists(working(t))) result.missing << t;
 
-    if (result.error.isEmpty() && !result.missing.isEmpty()) {
-        result.error = QStringLiteral("The server did not send the table(s) %1.")
-                           .arg(result.missing.join(QStringLiteral(", ")));
-        if (!failures.isEmpty()) result.error += QLatin1Char(' ') + failures.first();
+    if (error.isEmpty() && !result.missing.isEmpty()) {
+        error = QStringLiteral("The server did not send the table(s) %1.")
+                    .arg(result.missing.join(QStringLiteral(", ")));
+        if (!failures.isEmpty()) error += QLatin1Char(' ') + failures.first();
     }
-    result.ok = result.error.isEmpty();
+    result.ok = error.isEmpty();
+    if (!result.ok) result.outcome = Outcome::failed(work, failure, error);
     return result;
 }
 

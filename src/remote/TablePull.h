@@ -2,10 +2,19 @@
 // The pull of the server's 13 tables into the site's table mirror (common/TableMirror.h).
 #include "common/SiteTargets.h"
 #include "common/TableMirror.h"
+#include "remote/Outcome.h"
 
 #include <QString>
 
 namespace quillon {
+
+struct TableMirrorResult {
+    bool ok = false;
+    QStringList missing;  // tables that left no working file
+    // Why not every table came, for the caller to tell the user; a fetch the user ended makes
+    // it cancelled ("The table pull").
+    Outcome outcome;
+};
 
 // Deletes every working and scratch file of the mirror, fetches <serverFolder>/<t>.csv over one
 // file session of ServerWork (files: its login and the deadline of the connect and of each

@@ -299,33 +299,29 @@ SiteSetupLists siteSetupLists(const QString& homedir, const QString& login,
     };
 }
 
-SetupOutcome runServerSetup(ServerShell& shell, const QString& homedir, const QString& login,
-                            const QStringList& buttonNames, QStringList& queue) {
-    SetupOutcome out;
-    auto fail = [&](const QString& line, const QString& message) {
-        out.ok = false;
-        out.failedLine = line;
-        out.message = message;
-        return out;
+Outcome runServerSetup(ServerShell& shell, const QString& homedir, const QString& login,
+                       const QStringList& buttonNames, QStringList& queue) {
+    const auto fail = [](const ServerFailure& failure) {
+        return Outcome::failed(QStringLiteral("The set-up"), failure);
     };
     // The login and the folder go into the lines as they are: never send anything unsafe.
     if (!isPlainAccountName(login) || !isSafeServerPath(homedir))
-        return fail(QString(), QStringLiteral("The SSH Login or the HomeDir is not valid."));
+        return Outcome::refused(QStringLiteral("The SSH Login or the HomeDir is not valid."));
     const SiteSetupLists steps = siteSetupLists(homedir, login, defaultUserDigest());
     if (const StepsRun r = runServerSteps(shell, steps.beforeButtons); !r.ok())
-        return fail(r.failure.line, r.failure.text);
+        return fail(r.failure);
 
     queue = buttonFileQueue(buttonNames);
     QList<ServerStep> buttonLines;
     for (const QString& line : queue) buttonLines << ServerStep::plain(line);
     const StepsRun written = runServerSteps(shell, buttonLines);
     queue = queue.mid(written.failedStep);
-    if (!written.ok()) return fail(written.failure.line, written.failure.text);
+    if (!written.ok()) return fail(written.failure);
     WriteDebugLog(QStringLiteral("DONE RUNNING REPORT"));
 
     if (const StepsRun r = runServerSteps(shell, steps.afterButtons); !r.ok())
-        return fail(r.failure.line, r.failure.text);
-    return out;
+        return fail(r.failure);
+    return Outcome::done();
 }
 
 }  // namespace quillon

@@ -2,6 +2,7 @@
 // A new site: the checks of the entry, the local folder tree, the configuration keys, and the
 // first-time set-up of its server (access-control folders, owners, modes, default button and
 // user files) run line by line in one shell session.
+#include "remote/Outcome.h"
 #include "remote/ServerSteps.h"
 
 #include <QString>
@@ -109,15 +110,11 @@ struct SiteSetupLists {
 SiteSetupLists siteSetupLists(const QString& homedir, const QString& login,
                                   const QString& userDigest);
 
-struct SetupOutcome {
-    bool ok = true;
-    QString message;  // the description for the user when not ok
-    QString failedLine;
-};
 // Runs the set-up in the shell (runServerSteps), stopping at the first folder change that did
 // not arrive and at the first line the session could not run. `queue` is the editor's command
-// list; it holds what was not run when the set-up stops inside it.
-SetupOutcome runServerSetup(ServerShell& shell, const QString& homedir, const QString& login,
-                            const QStringList& buttonNames, QStringList& queue);
+// list; it holds what was not run when the set-up stops inside it. A failed outcome's failure
+// names the line that failed.
+Outcome runServerSetup(ServerShell& shell, const QString& homedir, const QString& login,
+                       const QStringList& buttonNames, QStringList& queue);
 
 }  // namespace quillon

@@ -532,11 +532,11 @@ std::optional<QString> fSites::setUpNewServer(int siteNumber, const NewSiteEntry
     QStringList names;
     for (int k = 0; k < lstDivisionHidden->count(); ++k)
         names << lstDivisionHidden->item(k)->text();
-    const SetupOutcome outcome = runServerSetup(*wodSSH1, entry.homedir, entry.login, names, queue);
+    const Outcome outcome = runServerSetup(*wodSSH1, entry.homedir, entry.login, names, queue);
     lstCommands->clear();
     lstCommands->addItems(queue);
     wodSSH1->close();
-    if (!outcome.ok) return outcome.message;
+    if (!outcome.ok()) return outcome.words();
     return std::nullopt;
 }
 

@@ -30,6 +30,7 @@ PrintQueueRead readPrintQueue(int site, const QString& siteName) {
 
     // The login names the listing's group and owner unquoted: only a plain account name may.
     QString problem;
+    ServerFailure failed;  // the session's failure behind the problem, if one was
     if (!isPlainAccountName(login)) {
         problem =
             QStringLiteral("The site's shell login \"%1\" is not a plain account name.").arg(login);
@@ -42,7 +43,7 @@ PrintQueueRead readPrintQueue(int site, const QString& siteName) {
             runServerSteps(shellRequestForSite(site, SiteFolder::Login, kControl), steps);
         if (!run.ok()) {
             problem = run.failure.text;
-            read.code = run.failure.code;
+            failed = run.failure;
         }
     }
 
@@ -62,7 +63,7 @@ PrintQueueRead readPrintQueue(int site, const QString& siteName) {
         // A listing the server does not have is an empty queue; any other failure is not.
         if (!failure.ok() && !isMissingRemoteFile(failure)) {
             problem = failure.text;
-            read.code = failure.code;
+            failed = failure;
         } else if (failure.ok() && !ConvertUnixFile(read.rawListing, read.listing))
             problem = QStringLiteral("the copy %1 could not be written.")
                           .arg(QDir::toNativeSeparators(read.listing));
@@ -72,21 +73,25 @@ PrintQueueRead readPrintQueue(int site, const QString& siteName) {
     if (listing.open(QIODevice::ReadOnly))
         read.jobs = parsePrintQueue(platform::fromCp1252(listing.readAll()));
     if (!problem.isEmpty())
-        read.told = QStringLiteral("The print queue could not be read: ") + problem;
+        read.outcome =
+            Outcome::failed(QStringLiteral("Reading the print queue"), failed,
+                            QStringLiteral("The print queue could not be read: ") + problem);
     return read;
 }
 
-PrintJobsRemoval removePrintJobs(int site, const QStringList& jobIds) {
+Outcome removePrintJobs(int site, const QStringList& jobIds) {
+    const QString work = QStringLiteral("The removal");
     QStringList lines;
     for (const QString& id : jobIds) lines << printRemovalLine(id);
     const CheckedRun run =
         runCheckedLines(shellRequestForSite(site, SiteFolder::Login, kControl), lines);
-    if (!run.error.isEmpty())
-        return {QStringLiteral("No print job was removed: ") + run.error, run.code};
-    if (run.allOk()) return {};
-    return {QStringLiteral("These print jobs were not removed:") +
-                failureLines(run, [&jobIds](int i) { return jobIds.at(i); }),
-            run.code};
+    if (!run.unsent.ok())
+        return Outcome::failed(work, run.unsent,
+                               QStringLiteral("No print job was removed: ") + run.unsent.text);
+    if (run.allOk()) return Outcome::done();
+    return Outcome::failed(work, run.failure,
+                           QStringLiteral("These print jobs were not removed:") +
+                               failureLines(run, [&jobIds](int i) { return jobIds.at(i); }));
 }
 
 }  // namespace quillon

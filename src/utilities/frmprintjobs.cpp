@@ -7,6 +7,7 @@
 #include "utilities/PrintQueueWork.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/ListPair.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/WaitPanel.h"
 
 #include <QCheckBox>
@@ -73,8 +74,7 @@ void frmprintjobs::Form_Load() {
     m_rawListing = read.rawListing;
     lists->load(read.jobs);
     busy.release();
-    if (!read.told.isEmpty() && !toldCancelledWait(QStringLiteral("Reading the print queue"), read.code))
-        tell(read.told, platform::Icon::Exclamation);
+    tell(read.outcome);
 }
 
 void frmprintjobs::updateCommand1() {
@@ -110,11 +110,10 @@ void frmprintjobs::Command1_Click() {
     waitpanel->showRunning(true);
 
     WriteDebugLog(QStringLiteral("Item in list"));
-    const PrintJobsRemoval removal =
+    const Outcome removal =
         removePrintJobs(SiteContext::current().index(), lists->selected().keys());
     entry.leave();
-    if (!removal.told.isEmpty() && !toldCancelledWait(QStringLiteral("The removal"), removal.code))
-        tell(removal.told, platform::Icon::Exclamation);
+    tell(removal);
     done(QDialog::Accepted);
 }
 

@@ -1,7 +1,6 @@
 #include "widgets/WaitPanel.h"
 
 #include "common/Messages.h"
-#include "remote/ServerWork.h"
 #include "widgets/Timers.h"
 
 #include <QHBoxLayout>
@@ -75,16 +74,6 @@ void WaitPanel::dots_Timer() {
 
 void tellCancelledWait(const QString& text) {
     tell(text, platform::Icon::Information);
-}
-
-bool toldCancelledWait(const QString& work, int failureCode) {
-    if (failureCode != kSessionCancelled) return false;
-    tellCancelledWait(cancelledWaitText(work));
-    return true;
-}
-
-bool toldCancelledWait(const QString& work, const ServerFailure& failure) {
-    return toldCancelledWait(work, failure.code);
 }
 
 }  // namespace quillon

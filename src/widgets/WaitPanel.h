@@ -16,8 +16,6 @@ class QTimer;
 
 namespace quillon {
 
-struct ServerFailure;
-
 class WaitPanel : public QWidget {
     Q_OBJECT
 public:
@@ -54,13 +52,7 @@ private:
 };
 
 // Tells a wait the user ended: `text` begins with cancelledWaitText(), shown with the one icon
-// for it.
+// for it. Server work's outcomes are told with tell(const Outcome&) (widgets/TellOutcome.h).
 void tellCancelledWait(const QString& text);
-
-// A failure path's first step: when `failure` is a wait the user ended (kSessionCancelled),
-// tells cancelledWaitText(work) and returns true, and the window tells nothing more of it;
-// false for any other failure, which the window tells as its own.
-bool toldCancelledWait(const QString& work, const ServerFailure& failure);
-bool toldCancelledWait(const QString& work, int failureCode);
 
 }  // namespace quillon

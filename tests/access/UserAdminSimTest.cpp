@@ -188,9 +188,9 @@ TEST_F(AdminOnServer, FilesKeepTheirModesUnderAStrictUmask) {
     const QString local = home.file(QStringLiteral("Sim/download"));
     ASSERT_TRUE(QDir().mkpath(local));
 
-    AdminOutcome outcome = addUser(1, QStringLiteral("zed_umask"), QStringLiteral("first1"),
-                                   {QStringLiteral("01.cmddetail")});
-    ASSERT_TRUE(outcome.done()) << outcome.text.toStdString();
+    Outcome outcome = addUser(1, QStringLiteral("zed_umask"), QStringLiteral("first1"),
+                              {QStringLiteral("01.cmddetail")});
+    ASSERT_TRUE(outcome.ok()) << outcome.text.toStdString();
     EXPECT_EQ(modeOf(kStrictUser), QStringLiteral("666"));
     EXPECT_EQ(modeOf(kStrictButtons), QStringLiteral("666"));
     EXPECT_EQ(login(QStringLiteral("zed_umask"), QStringLiteral("first1")),
@@ -198,7 +198,7 @@ TEST_F(AdminOnServer, FilesKeepTheirModesUnderAStrictUmask) {
 
     outcome = writeGrants(1, QStringLiteral("ZED_UMASK"),
                           {QStringLiteral("01.cmddetail"), QStringLiteral("03.cmdcost")});
-    ASSERT_TRUE(outcome.done()) << outcome.text.toStdString();
+    ASSERT_TRUE(outcome.ok()) << outcome.text.toStdString();
     EXPECT_EQ(modeOf(kStrictButtons), QStringLiteral("666"));
     EXPECT_EQ(login(QStringLiteral("zed_umask"), QStringLiteral("first1")),
               (QStringList{QStringLiteral("cmddetail"), QStringLiteral("cmdcost")}));
@@ -225,7 +225,7 @@ TEST_F(AdminOnServer, FilesKeepTheirModesUnderAStrictUmask) {
               0);
     SimServer::clearJournal();
     outcome = writeGrants(1, QStringLiteral("ZED_KEPT"), {QStringLiteral("02.cmdAudit")});
-    ASSERT_TRUE(outcome.done()) << outcome.text.toStdString();
+    ASSERT_TRUE(outcome.ok()) << outcome.text.toStdString();
     EXPECT_EQ(modeOf(kKeptButtons), QStringLiteral("640"));
     EXPECT_EQ(SimServer::readSiteFile(kKeptButtons),
               QByteArray("ENABLED BUTTONS DO NOT REMOVE THIS LINE\n02.cmdAudit\n"));
@@ -240,7 +240,7 @@ TEST_F(AdminOnServer, AUserWithoutAButtonFileHasNoGrants) {
     ASSERT_TRUE(QDir().mkpath(local));
     ASSERT_FALSE(SimServer::siteFileExists(QStringLiteral("ACL/BUTTONS/NOBUT.BUT")));
     const GrantsRead read = readGrants(1, local, QStringLiteral("NOBUT"));
-    EXPECT_EQ(read.problem, QString());
+    EXPECT_EQ(read.outcome.text, QString());
     EXPECT_TRUE(read.grants.isEmpty());
 }
 
@@ -340,9 +340,9 @@ TEST_F(AdminOnServer, PlantedLinksAndLeftoversAreNeitherFollowedNorInTheWay) {
         ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 
-    AdminOutcome outcome = writeGrants(1, QStringLiteral("PLANT_T"),
-                                       {QStringLiteral("01.cmddetail"), QStringLiteral("03.cmdcost")});
-    EXPECT_TRUE(outcome.done()) << outcome.text.toStdString();
+    Outcome outcome = writeGrants(1, QStringLiteral("PLANT_T"),
+                                  {QStringLiteral("01.cmddetail"), QStringLiteral("03.cmdcost")});
+    EXPECT_TRUE(outcome.ok()) << outcome.text.toStdString();
     outcome = setUserPassword(1, local, QStringLiteral("PLANT_T"), QStringLiteral("new1"));
     EXPECT_EQ(outcome.text, QStringLiteral("Password Changed"));
 
@@ -369,7 +369,7 @@ TEST_F(AdminOnServer, ARefusedModeLineMovesNothing) {
         GTEST_SKIP() << "the stand-in sudo has no chmod_refused knob (sim/start it)";
     SimServer::clearJournal();
 
-    AdminOutcome outcome = writeGrants(1, QStringLiteral("REFUSE_T"), {QStringLiteral("03.cmdcost")});
+    Outcome outcome = writeGrants(1, QStringLiteral("REFUSE_T"), {QStringLiteral("03.cmdcost")});
     EXPECT_TRUE(outcome.text.startsWith(QStringLiteral("The functions of REFUSE_T were not changed.")))
         << outcome.text.toStdString();
     EXPECT_TRUE(outcome.text.contains(QStringLiteral("is not allowed"))) << outcome.text.toStdString();
@@ -400,11 +400,11 @@ TEST_F(AdminOnServer, KeptLinesGoBackByteForByte) {
                                "-E\n99.a\\tb\\c %s\n\n99.tab\there\n-x\tz'\x81\n";
     SimServer::writeSiteFile(kKeepButtons, content);
     const GrantsRead read = readGrants(1, local, QStringLiteral("KEEP_T"));
-    ASSERT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
+    ASSERT_TRUE(read.outcome.text.isEmpty()) << read.outcome.text.toStdString();
     QStringList shown;
     for (const ButtonFile::Grant& g : read.grants) shown << g.line;
-    const AdminOutcome outcome = writeGrants(1, QStringLiteral("KEEP_T"), shown, read.unshown);
-    EXPECT_TRUE(outcome.done()) << outcome.text.toStdString();
+    const Outcome outcome = writeGrants(1, QStringLiteral("KEEP_T"), shown, read.unshown);
+    EXPECT_TRUE(outcome.ok()) << outcome.text.toStdString();
     EXPECT_EQ(SimServer::readSiteFile(kKeepButtons), content);
 }
 

@@ -256,8 +256,8 @@ TEST_F(AddUser, EveryOfferedRowIsWrittenInRowOrder) {
 // anything is sent, whoever calls it.
 TEST_F(AddUser, ChecksItsOwnName) {
     for (const char* name : {"zed;id", "zed e", "-zed", ".zed", "*"}) {
-        const AdminOutcome outcome = addUser(1, QLatin1String(name), QStringLiteral("pw"), {});
-        EXPECT_EQ(outcome.kind, AdminOutcome::Kind::Failed) << name;
+        const Outcome outcome = addUser(1, QLatin1String(name), QStringLiteral("pw"), {});
+        EXPECT_EQ(outcome.kind, Outcome::Kind::Failed) << name;
         EXPECT_TRUE(outcome.text.endsWith(userNameRule())) << outcome.text.toStdString();
     }
     EXPECT_TRUE(server.shellRequests().empty());
@@ -1076,9 +1076,9 @@ TEST_F(AdminOnFake, NoServerFolderConnectsNothing) {
     G().g_SiteHomedir[1] = QString();
     const QString local = siteDownloadFolder(QStringLiteral("Sim"));
     const std::vector<std::pair<const char*, std::function<QString()>>> work = {
-        {"listing", [&] { return listSiteUsers(1, local).problem; }},
+        {"listing", [&] { return listSiteUsers(1, local).outcome.text; }},
         {"adding", [] { return addUser(1, "zed", "pw", {"01.cmddetail"}).text; }},
-        {"reading grants", [&] { return readGrants(1, local, "ALICE").problem; }},
+        {"reading grants", [&] { return readGrants(1, local, "ALICE").outcome.text; }},
         {"writing grants", [] { return writeGrants(1, "ALICE", {"01.cmddetail"}).text; }},
         {"own password", [&] { return changeOwnPassword(1, local, "alice", "secret1", "n").text; }},
         {"any password", [&] { return setUserPassword(1, local, "ALICE", "n").text; }},
@@ -1101,7 +1101,7 @@ TEST_F(AdminOnFake, NoServerFolderConnectsNothing) {
 // be missing by design, is only logged.
 struct RefusedAccessCase {
     const char* what;
-    std::function<AdminOutcome(const QString& local)> run;
+    std::function<Outcome(const QString& local)> run;
     const char* refused;  // the line sudo refuses
     const char* told;     // how the outcome starts; empty: done
 };
@@ -1120,14 +1120,14 @@ TEST_P(RefusedAccess, MovesNothingAndSaysSo) {
     server.on(QString::fromLatin1(c.refused))
         .reply(QStringLiteral("Sorry, user varneltail is not allowed to execute this as root.\n"))
         .status(1);
-    const AdminOutcome outcome = c.run(siteDownloadFolder(QStringLiteral("Sim")));
+    const Outcome outcome = c.run(siteDownloadFolder(QStringLiteral("Sim")));
     const QStringList sent = server.lines();
     if (!*c.told) {
-        EXPECT_TRUE(outcome.done()) << outcome.text.toStdString();
+        EXPECT_TRUE(outcome.ok()) << outcome.text.toStdString();
         EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^mv -f "))).size(), 1);
         return;
     }
-    EXPECT_EQ(outcome.kind, AdminOutcome::Kind::Failed);
+    EXPECT_EQ(outcome.kind, Outcome::Kind::Failed);
     EXPECT_TRUE(outcome.text.startsWith(QLatin1String(c.told))) << outcome.text.toStdString();
     EXPECT_TRUE(outcome.text.contains(QStringLiteral("not allowed"))) << outcome.text.toStdString();
     EXPECT_FALSE(outcome.text.contains(QLatin1String(kSecret1Digest)));

@@ -417,7 +417,7 @@ TEST_F(ChangeExchangeTest, CancelEndsAWaitingFetch) {
 TEST_F(ChangeExchangeTest, TheTablePullIsTheCurrentSitesFromItsServerFolder) {
     FakeSite::addServerTables(server);
     const TableMirrorResult pulled = x.refreshTables();
-    EXPECT_TRUE(pulled.ok) << pulled.error.toStdString();
+    EXPECT_TRUE(pulled.ok) << pulled.outcome.text.toStdString();
     ASSERT_EQ(server.fetches().size(), 13u);
     EXPECT_EQ(server.fetches()[0].remotePath, "/usr/varnel/ext.csv");
     EXPECT_EQ(home.read("North/Bats/div.csv"), "div,1\r\n");

@@ -147,7 +147,7 @@ Work tablePull() {
                 const TableMirrorResult r = RefreshSiteTables(
                     HardeningSite::name(), filesRequestForSite(HardeningSite::kIndex),
                     HardeningSite::folder());
-                ASSERT_TRUE(r.ok) << r.error.toStdString();
+                ASSERT_TRUE(r.ok) << r.outcome.text.toStdString();
                 const QString folder = siteTableFolder(HardeningSite::name());
                 for (const QString& table : mirrorTables()) {
                     QByteArray server = HardeningSite::read(table + ".csv");

@@ -320,8 +320,9 @@ Family tablePull() {
                 dead.target.port = testsupport::closedPort();
                 const TableMirrorResult again =
                     RefreshSiteTables(HardeningSite::name(), dead, HardeningSite::folder());
-                EXPECT_FALSE(again.error.contains("already running")) << again.error.toStdString();
-                return QStringList{r.error};
+                EXPECT_FALSE(again.outcome.text.contains("already running"))
+                    << again.outcome.text.toStdString();
+                return QStringList{r.outcome.text};
             }};
 }
 
@@ -351,7 +352,7 @@ Family errorPull() {
                                   fileBytes(SimServer::siteDir() + "/" + server))
                             << f.toStdString();
                 }
-                return QStringList{r.error};
+                return QStringList{r.outcome.text};
             }};
 }
 

@@ -801,7 +801,7 @@ TEST(SiteServerFolder, AnEmptyHomedirHasNoBackupFolder) {
         RefreshSiteTables(FakeSite::name(), filesRequestForSite(FakeSite::kIndex),
                           siteServerFolder(FakeSite::kIndex));
     EXPECT_FALSE(pulled.ok);
-    EXPECT_EQ(pulled.error, "No server folder is configured for this site.");
+    EXPECT_EQ(pulled.outcome.text, "No server folder is configured for this site.");
     EXPECT_TRUE(server.filesRequests().empty());
     EXPECT_EQ(SiteContext::current().serverFolder(true), "");
     EXPECT_EQ(siteServerFolder(FakeSite::kIndex, true), "");

@@ -64,7 +64,7 @@ TEST_F(ErrorFilesSimTest, ThePullFetchesWhatTheServerHasAsItStands) {
     const quillon::ErrorPullResult r =
         quillon::pullErrorFiles(quillon::filesRequestForSite(1), folder);
 
-    EXPECT_TRUE(r.completed) << r.error.toStdString();
+    EXPECT_TRUE(r.completed) << r.outcome.text.toStdString();
     EXPECT_EQ(r.fetched, (QStringList{"ERROR.COM", "ERROR.911"}));
     EXPECT_EQ(local(), (QStringList{"ERROR.911.RTF", "ERROR.COM.RTF"}));
     EXPECT_EQ(home.read("Site1/Download/ERRORS/ERROR.COM.RTF"), QByteArray("line 1\nline 2\n"));

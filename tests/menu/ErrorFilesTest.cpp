@@ -97,7 +97,7 @@ TEST_F(ErrorPullTest, FetchesWhatTheServerHasAsItStandsAndDropsStaleCopies) {
     QStringList logged;
     const quillon::ErrorPullResult r = pull(&logged);
 
-    EXPECT_TRUE(r.completed) << r.error.toStdString();
+    EXPECT_TRUE(r.completed) << r.outcome.text.toStdString();
     EXPECT_EQ(r.fetched, (QStringList{"ERROR.COM", "ERROR.911"}));
     // One file session of the file-transfer login; each file by its bare name, in order.
     ASSERT_EQ(server.filesRequests().size(), 1u);
@@ -126,11 +126,11 @@ TEST_F(ErrorPullTest, ALostSessionEndsThePullAndKeepsWhatCameBefore) {
 
     EXPECT_FALSE(r.completed);
     EXPECT_EQ(r.fetched, QStringList{"ERROR.COM"});
-    EXPECT_TRUE(r.error.contains("ERROR.PMS")) << r.error.toStdString();
+    EXPECT_TRUE(r.outcome.text.contains("ERROR.PMS")) << r.outcome.text.toStdString();
     EXPECT_EQ(server.fetches().size(), 3u);
     EXPECT_EQ(local(), QStringList{"ERROR.COM.RTF"});
     EXPECT_EQ(logged,
-              (QStringList{"STARTING FTP FOR ERRORS", "FTP FOR ERRORS FAILED: " + r.error}));
+              (QStringList{"STARTING FTP FOR ERRORS", "FTP FOR ERRORS FAILED: " + r.outcome.text}));
 }
 
 TEST_F(ErrorPullTest, DoesNotStartWhileAnotherIsRunning) {
@@ -148,7 +148,7 @@ TEST_F(ErrorPullTest, DoesNotStartWhileAnotherIsRunning) {
     EXPECT_TRUE(second.skipped);
     EXPECT_TRUE(second.fetched.isEmpty());
     EXPECT_EQ(server.filesRequests().size(), 1u);
-    EXPECT_TRUE(first.completed) << first.error.toStdString();
+    EXPECT_TRUE(first.completed) << first.outcome.text.toStdString();
     EXPECT_EQ(first.fetched, QStringList{"ERROR.LOG"});
     EXPECT_FALSE(quillon::errorPullRunning());
 }
@@ -160,7 +160,7 @@ TEST_F(ErrorPullTest, UnreachableServerLeavesNoCopyAndSaysWhy) {
     QStringList logged;
     const quillon::ErrorPullResult r = pull(&logged);
     EXPECT_FALSE(r.completed);
-    EXPECT_EQ(r.error, "Could not connect to the server 10.0.0.9");
+    EXPECT_EQ(r.outcome.text, "Could not connect to the server 10.0.0.9");
     EXPECT_TRUE(local().isEmpty());
     EXPECT_EQ(logged, (QStringList{"STARTING FTP FOR ERRORS",
                                    "FTP FOR ERRORS FAILED: Could not connect to the server "

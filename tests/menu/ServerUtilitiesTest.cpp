@@ -117,7 +117,7 @@ protected:
 };
 
 TEST_F(UtilityLogic, TimeSyncSetsBothClocksInTheLoginsStartFolder) {
-    const quillon::UtilityOutcome told = quillon::setServerClock(1, kDec9th1405);
+    const quillon::Outcome told = quillon::setServerClock(1, kDec9th1405);
 
     ASSERT_EQ(server.shellRequests().size(), 1u);
     const quillon::ShellRequest& r = server.shellRequests()[0];
@@ -148,7 +148,7 @@ TEST_P(TimeSyncFailure, SaysWhichCommandFailedAndStillSendsBoth) {
     server.on(QString::fromLatin1(GetParam().line))
         .reply(QString::fromLatin1(GetParam().serverSaid) + "\n")
         .status(1);
-    const quillon::UtilityOutcome told = quillon::setServerClock(1, kDec9th1405);
+    const quillon::Outcome told = quillon::setServerClock(1, kDec9th1405);
 
     EXPECT_EQ(server.lines().size(), 2);
     EXPECT_EQ(told.text,
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UtilityLogic, UnlockFreesTheFourteenTablesInTheSiteFolder) {
-    const quillon::UtilityOutcome told = quillon::unlockServerTables(1);
+    const quillon::Outcome told = quillon::unlockServerTables(1);
 
     ASSERT_EQ(server.shellRequests().size(), 1u);
     EXPECT_EQ(server.shellRequests()[0].folder, QString("/usr/varnel"));
@@ -190,7 +190,7 @@ TEST_F(UtilityLogic, UnlockGoesOnPastFailuresAndNamesThem) {
             .reply("ORV_UNLOCK: " + QString::fromLatin1(t) + ": table is in use\n")
             .status(1);
     server.on("sudo ./ORV_UNLOCK ac.db").status(2);  // no words, only a status
-    const quillon::UtilityOutcome told = quillon::unlockServerTables(1);
+    const quillon::Outcome told = quillon::unlockServerTables(1);
 
     EXPECT_EQ(server.lines().size(), 15);
     EXPECT_EQ(told.text,
@@ -205,7 +205,7 @@ TEST_F(UtilityLogic, UnlockGoesOnPastFailuresAndNamesThem) {
 TEST_F(UtilityLogic, UnlockInAFolderTheShellCannotReachRunsNoProgram) {
     server.on(QRegularExpression("^cd "))
         .reply("bash: cd: /usr/varnel: No such file or directory\n");
-    const quillon::UtilityOutcome told = quillon::unlockServerTables(1);
+    const quillon::Outcome told = quillon::unlockServerTables(1);
     EXPECT_EQ(server.lines(), QStringList{"cd '/usr/varnel'"});
     EXPECT_TRUE(
         told.text.startsWith("The Varnel Call Accounting Tables were not unlocked.\r\n\r\n"
@@ -216,7 +216,7 @@ TEST_F(UtilityLogic, UnlockInAFolderTheShellCannotReachRunsNoProgram) {
 
 TEST_F(UtilityLogic, UnlockWithoutAServerFolderOpensNothing) {
     G().g_SiteHomedir[1].clear();
-    const quillon::UtilityOutcome told = quillon::unlockServerTables(1);
+    const quillon::Outcome told = quillon::unlockServerTables(1);
     EXPECT_TRUE(server.shellRequests().empty());
     EXPECT_EQ(told.text,
               "The Varnel Call Accounting Tables were not unlocked.\r\n\r\n"
@@ -225,7 +225,7 @@ TEST_F(UtilityLogic, UnlockWithoutAServerFolderOpensNothing) {
 
 struct UnreachableCase {
     const char* name;
-    std::function<quillon::UtilityOutcome()> run;
+    std::function<quillon::Outcome()> run;
     const char* told;
 };
 
@@ -239,7 +239,7 @@ class UnreachableServer : public UtilityLogic,
 TEST_P(UnreachableServer, IsToldWithTheReasonNotReportedAsDone) {
     server.failOpen(quillon::kSessionUnreachable,
                     "Could not connect to the server 10.0.0.9: Connection refused");
-    const quillon::UtilityOutcome told = GetParam().run();
+    const quillon::Outcome told = GetParam().run();
     EXPECT_EQ(told.text, QString::fromLatin1(GetParam().told) +
                              "\r\n\r\nCould not connect to the server 10.0.0.9: Connection "
                              "refused");

@@ -41,7 +41,7 @@ TEST(CheckedLines, EachLineEndsOnItsOwnAndALostSessionStopsTheRest) {
                             "sudo ./ORV_UNLOCK ac.db"};
 
     const CheckedRun run = runCheckedLines(unlockShell(), lines, 7);
-    EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+    EXPECT_TRUE(run.unsent.ok()) << run.unsent.text.toStdString();
     ASSERT_EQ(run.lines.size(), lines.size());
     const QStringList problems{"",
                                "exit status 1",
@@ -73,8 +73,9 @@ TEST(CheckedLines, NoShellNoLines) {
         .reply(QStringLiteral("bash: cd: /usr/varnel: No such file or directory\n"));
     const CheckedRun run =
         runCheckedLines(unlockShell(), {QStringLiteral("sudo ./ORV_UNLOCK ext.db")});
-    EXPECT_TRUE(run.error.startsWith(QStringLiteral("Could not change to the folder /usr/varnel")))
-        << run.error.toStdString();
+    EXPECT_TRUE(
+        run.unsent.text.startsWith(QStringLiteral("Could not change to the folder /usr/varnel")))
+        << run.unsent.text.toStdString();
     EXPECT_TRUE(run.lines.isEmpty());
     EXPECT_FALSE(run.allOk());
     EXPECT_EQ(server.lines(), QStringList{QStringLiteral("cd '/usr/varnel'")});

@@ -68,7 +68,7 @@ TEST_F(TableMirrorTest, PullsAllThirteenTablesWithCrLfAndKeepsTheScratchFiles) {
     home.write("North/Bats/rateunix.csv", "stale\n");
     home.write("North/Bats/notes.txt", "not a table\r\n");
     const TableMirrorResult r = pull();
-    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.ok) << r.outcome.text.toStdString();
     EXPECT_TRUE(r.missing.isEmpty());
     QStringList expected{"notes.txt"};
     for (const QString& t : mirrorTables()) {
@@ -91,7 +91,7 @@ TEST_F(TableMirrorTest, TableMissingOnTheServerLeavesNoWorkingFile) {
     const TableMirrorResult r = pull();
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.missing, QStringList{"ext"});
-    EXPECT_TRUE(r.error.contains(QStringLiteral("ext"))) << r.error.toStdString();
+    EXPECT_TRUE(r.outcome.text.contains(QStringLiteral("ext"))) << r.outcome.text.toStdString();
     EXPECT_FALSE(QFile::exists(local("ext.csv")));
     EXPECT_FALSE(QFile::exists(local("extunix.csv")));
     for (const QString& t : mirrorTables().mid(1)) {
@@ -106,7 +106,7 @@ TEST_F(TableMirrorTest, EmptyServerTableGivesAnEmptyWorkingFile) {
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
     empty.close();
     const TableMirrorResult r = pull();
-    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.ok) << r.outcome.text.toStdString();
     EXPECT_TRUE(QFile::exists(local("ac.csv")));
     EXPECT_EQ(readFile(local("ac.csv")), QByteArray());
 }
@@ -117,7 +117,8 @@ TEST_F(TableMirrorTest, FailedSessionIsReportedAndNoOldCopySurvives) {
     G().g_SitePassword[2] = QStringLiteral("wrong");
     const TableMirrorResult r = pull();
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains(QStringLiteral("refused the login"))) << r.error.toStdString();
+    EXPECT_TRUE(r.outcome.text.contains(QStringLiteral("refused the login")))
+        << r.outcome.text.toStdString();
     EXPECT_EQ(r.missing, mirrorTables());
     EXPECT_TRUE(localFiles().isEmpty()) << localFiles().join(' ').toStdString();
 }
@@ -127,10 +128,10 @@ TEST_F(TableMirrorTest, SecondPullWhileOneRunsIsRefused) {
     // Fires inside the first pull's wait, as a window timer would.
     QTimer::singleShot(0, [&] { second = pull(); });
     const TableMirrorResult first = pull();
-    EXPECT_TRUE(first.ok) << first.error.toStdString();
+    EXPECT_TRUE(first.ok) << first.outcome.text.toStdString();
     ASSERT_TRUE(second.has_value());
     EXPECT_FALSE(second->ok);
-    EXPECT_EQ(second->error, QStringLiteral("A table pull is already running"));
+    EXPECT_EQ(second->outcome.text, QStringLiteral("A table pull is already running"));
     EXPECT_EQ(localFiles().size(), 26);
     // Once it is over, the next pull runs.
     EXPECT_TRUE(pull().ok);
@@ -161,9 +162,9 @@ TEST(TablePull, OneSessionAndATimeOutEndsThePull) {
     for (const QString& t : mirrorTables().mid(0, 6)) expected << "/srv/site/" + t + ".csv";
     EXPECT_EQ(fetched, expected);
     EXPECT_EQ(r.missing, mirrorTables().mid(5));
-    EXPECT_EQ(r.error, "The server did not send the table(s) " + r.missing.join(", ") +
-                           ". No data from the server within 12 seconds while fetching "
-                           "/srv/site/lt.csv; the session was closed.");
+    EXPECT_EQ(r.outcome.text, "The server did not send the table(s) " + r.missing.join(", ") +
+                                  ". No data from the server within 12 seconds while fetching "
+                                  "/srv/site/lt.csv; the session was closed.");
     EXPECT_EQ(readFile(bats + "/trunk.csv"), QByteArray("trunk,1\r\n"));
     EXPECT_FALSE(QFile::exists(bats + "/lt.csv"));
 }

@@ -107,8 +107,8 @@ TEST_F(RefusedSiteName, TheTablePullMakesAndDeletesNothing) {
     const TableMirrorResult result =
         RefreshSiteTables("../x", filesRequestForSite(2), siteServerFolder(2));
     EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.error.startsWith("This site cannot be used: "))
-        << result.error.toStdString();
+    EXPECT_TRUE(result.outcome.text.startsWith("This site cannot be used: "))
+        << result.outcome.text.toStdString();
     EXPECT_TRUE(server.filesRequests().empty());
     EXPECT_EQ(home.read("x/Bats/ext.csv"), "1000,A\r\n");
 }

@@ -183,7 +183,7 @@ TEST(DefaultUser, DigestOfAFourDigitPassword) {
 
 // The set-up over a shell of the fake server.
 struct SetupRun {
-    SetupOutcome outcome;
+    Outcome outcome;
     QStringList sent;
     QStringList queue;
 };
@@ -215,7 +215,7 @@ TEST_F(ServerSetup, SendsTheLinesInOrder) {
     const QStringList names{QStringLiteral("01.cmddetail"), QStringLiteral("02.cmdAudit")};
     const SetupRun run =
         runSetup(server, QStringLiteral("/srv/site"), QStringLiteral("ops"), names);
-    EXPECT_TRUE(run.outcome.ok) << run.outcome.message.toStdString();
+    EXPECT_TRUE(run.outcome.ok()) << run.outcome.text.toStdString();
     // A bare line first waits for the shell, then the set-up lines.
     EXPECT_EQ(run.sent,
               QStringList{QString()} + sitestest::expectedSetupLines(QStringLiteral("/srv/site"),
@@ -233,11 +233,11 @@ TEST_F(ServerSetup, AFolderThatIsNotReachedStopsTheSetUp) {
         fresh.on(QStringLiteral("cd ") + folder)
             .reply(QStringLiteral("bash: cd: %1: No such file or directory\n").arg(folder));
         const SetupRun run = runSetup(fresh, site, QStringLiteral("ops"), {});
-        EXPECT_FALSE(run.outcome.ok);
+        EXPECT_FALSE(run.outcome.ok());
         EXPECT_EQ(run.sent.last(), QStringLiteral("cd ") + folder);
-        EXPECT_EQ(run.outcome.failedLine, QStringLiteral("cd ") + folder);
-        EXPECT_TRUE(run.outcome.message.contains(folder)) << run.outcome.message.toStdString();
-        EXPECT_TRUE(run.outcome.message.contains(QStringLiteral("No such file or directory")));
+        EXPECT_EQ(run.outcome.failure.line, QStringLiteral("cd ") + folder);
+        EXPECT_TRUE(run.outcome.text.contains(folder)) << run.outcome.text.toStdString();
+        EXPECT_TRUE(run.outcome.text.contains(QStringLiteral("No such file or directory")));
     }
 }
 
@@ -248,10 +248,10 @@ TEST_F(ServerSetup, ALostSessionStopsAndKeepsTheRestOfTheQueue) {
                             QStringLiteral("03.cmdcost")};
     const SetupRun run =
         runSetup(server, QStringLiteral("/srv/site"), QStringLiteral("ops"), names);
-    EXPECT_FALSE(run.outcome.ok);
+    EXPECT_FALSE(run.outcome.ok());
     EXPECT_EQ(run.sent.last(), failing);
-    EXPECT_EQ(run.outcome.failedLine, failing);
-    EXPECT_EQ(run.outcome.message,
+    EXPECT_EQ(run.outcome.failure.line, failing);
+    EXPECT_EQ(run.outcome.text,
               QStringLiteral("No answer from the server within 60 seconds to: ") + failing);
     EXPECT_EQ(run.queue,
               (QStringList{failing, QStringLiteral("echo 03.cmdcost >>default_buttons")}));
@@ -262,7 +262,7 @@ TEST_F(ServerSetup, RefusesUnsafeValuesWithoutSendingAnything) {
          {std::pair{QStringLiteral("/srv/site;id"), QStringLiteral("ops")},
           std::pair{QStringLiteral("/srv/site"), QStringLiteral("ops && reboot")}}) {
         const SetupRun run = runSetup(server, site, login, {});
-        EXPECT_FALSE(run.outcome.ok);
+        EXPECT_FALSE(run.outcome.ok());
         EXPECT_TRUE(run.sent.isEmpty());
     }
 }

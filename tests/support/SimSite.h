@@ -41,7 +41,7 @@ public:
                   0);
         const quillon::TableMirrorResult pulled =
             quillon::RefreshSiteTables(name(), quillon::filesRequestForSite(kIndex), m_folder);
-        ASSERT_TRUE(pulled.ok) << pulled.error.toStdString();
+        ASSERT_TRUE(pulled.ok) << pulled.outcome.text.toStdString();
     }
 
     static QString name() { return QStringLiteral("North"); }

@@ -12,16 +12,20 @@
 #include "remote/FetchFile.h"
 #include "reports/common/ReportTable.h"
 #include "widgets/BusyPointer.h"
+#include "widgets/TellOutcome.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 namespace quillon {
 
-void tellNotBroughtBack(const QString& remote, const QString& error) {
-    tell(QStringLiteral("The report %1 could not be brought back from the server.\r\n\r\n%2")
-             .arg(remote, error),
-         platform::Icon::Critical, titles::kVarnelReports);
+void tellNotBroughtBack(const QString& remote, const ServerFailure& failure) {
+    tell(Outcome::failed(
+             QStringLiteral("Fetching the report"), failure,
+             QStringLiteral("The report %1 could not be brought back from the server.\r\n\r\n%2")
+                 .arg(remote, failure.text),
+             platform::Icon::Critical),
+         titles::kVarnelReports);
 }
 
 void executeBatFileForReport(int reportNumber, QWidget* owner) {
@@ -61,14 +65,13 @@ void executeBatFileForReport(int reportNumber, QWidget* owner) {
     // may lie.
     const QString remote = current.serverFolder(G().g_BackupReportsMode) +
                            QLatin1Char('/') + G().g_ReportFileName;
-    QString error;
-    const bool fetched = fetchRemoteFile(filesRequestForSite(current.index()), remote,
-                                         siteFolder + QLatin1Char('/') + localName, &error);
+    const ServerFailure failure = fetchFile(filesRequestForSite(current.index()), remote,
+                                            siteFolder + QLatin1Char('/') + localName);
     WriteDebugLog(G().g_ReportFileName);
     WriteDebugLog(QStringLiteral("CLOSING SCP"));
     hourglass.release();
-    if (!fetched) {
-        tellNotBroughtBack(remote, error);
+    if (!failure.ok()) {
+        tellNotBroughtBack(remote, failure);
         return;
     }
 

@@ -2,6 +2,7 @@
 // Report retrieval: the hand-over of a report run's file to the user (fetch, dated name,
 // viewer).
 #include "common/SiteTargets.h"
+#include "remote/ServerWork.h"
 
 #include <QString>
 
@@ -9,8 +10,9 @@ class QWidget;
 
 namespace quillon {
 
-// Tells the user that the report at `remote` did not come back, and why.
-void tellNotBroughtBack(const QString& remote, const QString& error);
+// Tells the user that the report at `remote` did not come back, and why; a fetch the user
+// ended as such.
+void tellNotBroughtBack(const QString& remote, const ServerFailure& failure);
 
 // Fetches g_ReportFileName of the current site (from its backup folder in backup-reports
 // mode) into the site's folder, lets the user name each fetched file through the save dialog

@@ -16,11 +16,17 @@ namespace quillon {
 namespace {
 int g_deadlineOverride = 0;
 
-using Outcome = ReportRunResult::Outcome;
+const QString kTheReport = QStringLiteral("The report");
 
-ReportRunResult failed(Outcome outcome, const QString& message) {
-    WriteDebugLog(message);
-    return {outcome, message};
+Outcome logged(const Outcome& outcome) {
+    WriteDebugLog(outcome.words());
+    return outcome;
+}
+Outcome refused(const QString& message) {
+    return logged(Outcome::refused(message, platform::Icon::Critical));
+}
+Outcome failed(const ServerFailure& failure, const QString& message) {
+    return logged(Outcome::failed(kTheReport, failure, message, platform::Icon::Critical));
 }
 }  // namespace
 
@@ -33,19 +39,18 @@ void ReportRun::setReportDeadlineSec(int seconds) {
     g_deadlineOverride = seconds > 0 ? seconds : 0;
 }
 
-ReportRunResult ReportRun::run(QStringList& lstCommands, const QString& reportFileName, int site,
-                               bool backupMode, WaitCanceller* canceller) {
-    if (lstCommands.isEmpty()) return failed(Outcome::Refused, QStringLiteral("Nothing to run."));
+Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, int site,
+                       bool backupMode, WaitCanceller* canceller) {
+    if (lstCommands.isEmpty()) return refused(QStringLiteral("Nothing to run."));
     if (!isSafeFileName(reportFileName, 64))
-        return failed(Outcome::Refused,
-                      QStringLiteral("The report file name \"%1\" cannot be used on the server.")
-                          .arg(reportFileName));
+        return refused(QStringLiteral("The report file name \"%1\" cannot be used on the server.")
+                           .arg(reportFileName));
 
     const ShellRequest request =
         shellRequestForSite(site, backupMode ? SiteFolder::Backup : SiteFolder::Home, QString());
     const QString folder = request.folder.value_or(QString());
     const auto sessionBroke = [](const QString& what, const ServerFailure& why) {
-        return failed(Outcome::SessionFailed,
+        return failed(why,
                       QStringLiteral("The report was not run: %1.\r\n\r\n%2").arg(what, why.text));
     };
     ServerFailure failure;
@@ -57,21 +62,20 @@ ReportRunResult ReportRun::run(QStringList& lstCommands, const QString& reportFi
                                 failure);
         // Named as the run's other failures are: the connection's words alone do not say that
         // a report failed.
-        return failed(Outcome::ConnectFailed,
+        return failed(failure,
                       QStringLiteral("The report was not run: could not connect to %1.\r\n\r\n%2")
                           .arg(request.target.host, failure.text));
     }
 
     const CancelOffer offer(canceller, *shell);
     const auto cancelled = [] {
-        return failed(Outcome::Cancelled, cancelledWaitText(QStringLiteral("The report")) +
-                                              QStringLiteral(" Nothing was fetched."));
+        return logged(Outcome::cancelled(kTheReport, QStringLiteral(" Nothing was fetched.")));
     };
 
     // The request lines and the removal print nothing when they succeed: a reply or a failed
     // status (a full disk, a folder the login may not write) stops the run before the program.
     const auto writeFailed = [&](const QString& line,
-                                 const QString& what) -> std::optional<ReportRunResult> {
+                                 const QString& what) -> std::optional<Outcome> {
         const LineResult r = shell->runChecked(line);
         if (r.failure.code == kSessionCancelled) return cancelled();
         QString why = r.failure.text;
@@ -80,7 +84,7 @@ ReportRunResult ReportRun::run(QStringList& lstCommands, const QString& reportFi
         if (why.isEmpty()) return std::nullopt;
         shell->close();
         return failed(
-            Outcome::SessionFailed,
+            r.ok() ? ServerFailure{kSessionFailed, why, line} : r.failure,
             QStringLiteral("The report was not run: %1 (%2).\r\n\r\n%3").arg(what, line, why));
     };
     while (lstCommands.size() > 1) {
@@ -99,11 +103,11 @@ ReportRunResult ReportRun::run(QStringList& lstCommands, const QString& reportFi
         shell->close();
         if (ran.failure.code == kSessionCancelled) return cancelled();
         if (ran.failure.code == kSessionTimedOut)
-            return failed(Outcome::TimedOut,
+            return failed(ran.failure,
                           QStringLiteral("The report did not finish within %1. Nothing was "
                                          "fetched; please run it again later.")
                               .arg(durationText(deadline)));
-        return failed(Outcome::SessionFailed,
+        return failed(ran.failure,
                       QStringLiteral("The connection was lost while the report ran (%1). Nothing "
                                      "was fetched.")
                           .arg(ran.failure.text));
@@ -116,15 +120,15 @@ ReportRunResult ReportRun::run(QStringList& lstCommands, const QString& reportFi
     shell->close();
     if (present.failure.code == kSessionCancelled) return cancelled();
     if (!present.ok())
-        return failed(Outcome::SessionFailed,
+        return failed(present.failure,
                       QStringLiteral("The connection was lost after the report ran. "
                                      "Nothing was fetched."));
     if (!present.reply.contains(QStringLiteral("REPORT_READY")))
-        return failed(Outcome::NoReport,
+        return failed(ServerFailure{},
                       QStringLiteral("The report program finished without writing %1. Nothing "
                                      "was fetched.")
                           .arg(reportFileName));
-    return {Outcome::Done, QString()};
+    return Outcome::done();
 }
 
 }  // namespace quillon

@@ -1,27 +1,14 @@
 #pragma once
 // The report run shared by every report window: one shell on the site (ServerWork), the
 // request lines, the report program, and a check that the program left its report file.
+#include "remote/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace quillon {
 
 class WaitCanceller;
-
-struct ReportRunResult {
-    enum class Outcome {
-        Done,           // the report file is on the server, ready to be fetched
-        Refused,        // nothing was sent (bad names, empty queue)
-        ConnectFailed,  // no session
-        SessionFailed,  // the session broke or a line got no prompt
-        TimedOut,       // the report program did not finish within the deadline
-        NoReport,       // the program finished without writing the report file
-        Cancelled,      // the user ended the wait; the session is closed
-    };
-    Outcome outcome = Outcome::Refused;
-    QString message;  // for the user; empty when Done
-    bool ok() const { return outcome == Outcome::Done; }
-};
 
 class ReportRun {
 public:
@@ -41,8 +28,13 @@ public:
     // run's report counts as done and a run that fails earlier keeps the last one.
     // `canceller` (the window's long-wait Cancel) is offered the shell for as long as it is
     // open: a Cancel ends the run at once, and nothing more is sent.
-    static ReportRunResult run(QStringList& lstCommands, const QString& reportFileName, int site,
-                               bool backupMode, WaitCanceller* canceller = nullptr);
+    //
+    // Done: the report file is on the server, ready to be fetched. Refused: nothing was sent
+    // (bad names, empty queue). Failed (told as critical): no session, a session that broke or
+    // a line without a prompt, the program past its deadline (kSessionTimedOut), or a program
+    // that finished without its report file. Cancelled ("The report"): the session is closed.
+    static Outcome run(QStringList& lstCommands, const QString& reportFileName, int site,
+                       bool backupMode, WaitCanceller* canceller = nullptr);
 };
 
 }  // namespace quillon

@@ -10,6 +10,7 @@
 #include "widgets/ListPair.h"
 #include "widgets/NumericTextFilter.h"
 #include "widgets/SelectionList.h"
+#include "widgets/TellOutcome.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -252,14 +253,13 @@ void ReportWindow::Command1_Click() {
 
     WriteDebugLog(QStringLiteral("Item in list"));
     lstCommands << runCommand;
-    const ReportRunResult result = ReportRun::run(lstCommands, G().g_ReportFileName,
-                                                  SiteContext::current().index(),
-                                                  G().g_BackupReportsMode, cmdcancelwait);
+    const Outcome result =
+        ReportRun::run(lstCommands, G().g_ReportFileName, SiteContext::current().index(),
+                       G().g_BackupReportsMode, cmdcancelwait);
     running.leave();
     if (!result.ok()) {
         setBusy(false);
-        const bool byUser = result.outcome == ReportRunResult::Outcome::Cancelled;
-        tell(result.message, byUser ? platform::Icon::Information : platform::Icon::Critical);
+        tell(result);
         return;
     }
     // Only a run that went through says it is done.

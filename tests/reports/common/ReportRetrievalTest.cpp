@@ -11,6 +11,7 @@
 #include "common/ProgramClock.h"
 #include "common/ShowFile.h"
 #include "common/SiteContext.h"
+#include "remote/ServerWaits.h"
 #include "reports/common/ReportTable.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <ostream>
 
@@ -291,6 +293,25 @@ TEST_F(RetrievalTest, ASessionThatDoesNotOpenIsToldAndShowsNoOldCopy) {
                           "from the server.\r\n\r\nThe server 10.0.0.9 refused the login varnel: wrong "
                           "password?"});
     EXPECT_EQ(prompter.prompts().front().icon, platform::Icon::Critical);
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/detail.rep"))));
+    EXPECT_TRUE(viewer.opened.isEmpty());
+}
+
+// A Cancel during the fetch is the user's, not a failure of the server: told as the one
+// cancelled wait, never as a report that could not be brought back.
+TEST_F(RetrievalTest, ACancelledFetchIsToldAsCancelled) {
+    const QString remote = QStringLiteral("/usr/varnel/RETR_DETAIL.rep");
+    server.blockFetchUntilCancel(remote);
+    server.onFetch(remote,
+                   [] { QTimer::singleShot(20, [] { ServerWaits::instance().cancelCurrent(); }); });
+    prompter.ok();
+
+    executeBatFileForReport(2, nullptr);
+
+    ASSERT_EQ(prompter.prompts().size(), 1u);
+    EXPECT_EQ(prompter.messages().front(),
+              cancelledWaitText(QStringLiteral("Fetching the report")));
+    EXPECT_EQ(prompter.prompts().front().icon, platform::Icon::Information);
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/detail.rep"))));
     EXPECT_TRUE(viewer.opened.isEmpty());
 }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using quillon::Outcome;
 using quillon::ReportRun;
-using quillon::ReportRunResult;
 
 namespace {
 
@@ -28,12 +28,11 @@ TEST(ReportRunTest, DeadlineOfTheReportLine) {
 TEST(ReportRunTest, RefusesBeforeConnecting) {
     testsupport::TempHome home;
     QStringList empty;
-    EXPECT_EQ(ReportRun::run(empty, "PC_DETAIL.rep", 1, false).outcome,
-              ReportRunResult::Outcome::Refused);
+    EXPECT_EQ(ReportRun::run(empty, "PC_DETAIL.rep", 1, false).kind, Outcome::Kind::Refused);
     for (const char* name : {"", "a b.rep", "x;rm.rep", "-rf.rep", "../up.rep"}) {
         QStringList queue{"echo 'L lp' >x"};
-        const ReportRunResult r = ReportRun::run(queue, name, 1, false);
-        EXPECT_EQ(r.outcome, ReportRunResult::Outcome::Refused) << name;
+        const Outcome r = ReportRun::run(queue, name, 1, false);
+        EXPECT_EQ(r.kind, Outcome::Kind::Refused) << name;
         EXPECT_EQ(queue.size(), 1) << name;
     }
 }
