@@ -30,9 +30,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QTextEdit>
 
 #include <functional>
 #include <ostream>
@@ -218,7 +218,7 @@ Work liveMonitor() {
                     ASSERT_TRUE(log.open(QIODevice::Append));
                     log.write(call);
                 }
-                auto* box = control<QTextEdit>(main, "txtCOLL");
+                auto* box = control<QPlainTextEdit>(main, "txtCOLL");
                 EXPECT_TRUE(testsupport::waitFor(
                     [&] { return box->toPlainText().contains("5550142 00:02:05"); }, 30000))
                     << box->toPlainText().toStdString();
