@@ -2,21 +2,18 @@
 
 #include "access/AccessFiles.h"
 #include "access/AdminWidgets.h"
+#include "access/LoginCheck.h"
 #include "common/CommonFunctions.h"
 #include "common/ConfigNames.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/ReentryGuard.h"
-#include "common/ShellQuote.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
 #include "platform/ProfileFile.h"
 #include "platform/SystemInfo.h"
-#include "remote/ServerWork.h"
-#include "remote/ShellControl.h"
 #include "widgets/AppControl.h"
 #include "widgets/MainWindowPort.h"
-#include "common/ReentryGuard.h"
 #include "widgets/TellOutcome.h"
 #include "widgets/WaitPanel.h"
 
@@ -130,122 +127,49 @@ void frmLogin::cmdOK_Click() {
 void frmLogin::checkLogin() {
     const int site = SiteContext::current().index();
     const QString typed = txtUserName->text();
-    // The users are in the site's server folder: without one the server is not asked (its root
-    // holds no users), and no password was tried.
-    if (siteServerFolder(site).isEmpty()) {
-        WriteDebugLog(QStringLiteral("Login refused, the site has no server folder"));
-        tell(noServerFolderText(), platform::Icon::Exclamation, titles::kLogin);
-        setInputsEnabled(true);
-        cboSites->setFocus();
-        return;
+    const LoginCheck check =
+        quillon::checkLogin(site, cboSites->currentText(), typed, txtPassword->text());
+    using Kind = LoginCheck::Kind;
+    switch (check.kind) {
+        case Kind::Granted:
+            break;
+        case Kind::WrongPassword:
+            wrongPassword();
+            return;
+        default:
+            tell(check.outcome, titles::kLogin);
+            afterRefusal(static_cast<int>(check.kind));
+            return;
     }
-    // The name becomes a file name in a shell line: anything a file name may not hold is
-    // refused before the server hears of it. No password was tried, so it costs no try.
-    if (!isValidUserName(typed)) {
-        WriteDebugLog(QStringLiteral("Login refused, user name not allowed: ") + typed);
-        refuseName();
-        return;
-    }
-    // The stored digest is over Windows-1252 bytes: a character without one would be taken
-    // for another ("?"), so such a password matches none; no try is spent on it.
-    if (const QString p = windows1252Problem(QStringLiteral("password"), txtPassword->text());
-        !p.isEmpty()) {
-        WriteDebugLog(QStringLiteral("Login refused, password not allowed"));
-        tell(p, platform::Icon::Exclamation, titles::kLogin);
-        setInputsEnabled(true);
-        txtPassword->setFocus();
-        txtPassword->selectAll();
-        return;
-    }
-    const QString user = userFileStem(typed);
-
-    ServerFailure failure;
-    WriteDebugLog(QStringLiteral("Login: checking user ") + user);
-    const std::unique_ptr<ServerShell> ssh = ServerWork::instance().openShell(
-        shellRequestForSite(site, SiteFolder::Login, kShellControl), failure);
-    if (!ssh) {
-        serverUnreachable(failure.text, failure.code);
-        return;
-    }
-    // The lines that wake the shell answer nothing the login reads, but a session they lost
-    // (the user's Cancel among them) ends the check with their own reason.
-    const auto lostOn = [&](const LineResult& woke) {
-        if (woke.ok() || ssh->isOpen()) return false;
-        ssh->close();
-        serverUnreachable(woke.failure.text, woke.failure.code);
-        return true;
-    };
-    if (lostOn(ssh->run(QString()))) return;
-    if (const LineResult cd =
-            changeFolderAsWritten(*ssh, UserFile::folder(site) + QLatin1Char('/'));
-        !cd.ok()) {
-        const bool dropped = !ssh->isOpen();
-        ssh->close();
-        if (dropped)
-            serverUnreachable(cd.failure.text, cd.failure.code);
-        else
-            refuse();  // no user folder, so no such user
-        return;
-    }
-    if (lostOn(ssh->run(QString()))) return;
-    // The name passed isValidUserName, so the file name goes as the system writes it.
-    const QString ls = QStringLiteral("ls -1 ") + UserFile::fileName(typed);
-    // Sent twice, the first reply not read; a session lost on the first keeps its own reason.
-    LineResult listed = ssh->run(ls);
-    if (listed.ok()) listed = ssh->run(ls);
-    ssh->close();
-    if (!listed.ok()) {
-        serverUnreachable(listed.failure.text, listed.failure.code);
-        return;
-    }
-    if (listed.reply.contains(QLatin1String("No such file"))) {
-        WriteDebugLog(QStringLiteral("Login: no user file for ") + user);
-        refuse();
-        return;
-    }
-
-    // The user exists: a file transfer that fails now checked no password, so it is told as
-    // the connection failure it is and costs no try.
-    const QString local = localDownloadFolder();
-    const std::unique_ptr<ServerFiles> sftp =
-        ServerWork::instance().openFiles(filesRequestForSite(site), failure);
-    if (!sftp) {
-        WriteDebugLog(QStringLiteral("Login: no file transfer: ") + failure.text);
-        UserFile::deleteLocalCopies(local, typed);
-        serverUnreachable(failure.text, failure.code);
-        return;
-    }
-    const std::optional<QString> stored =
-        UserFile::fetchDigest(*sftp, site, local, typed, &failure);
-    if (!stored) {
-        sftp->close();
-        serverUnreachable(failure.text, failure.code);
-        return;
-    }
-    if (!UserFile::passwordMatches(txtPassword->text(), *stored)) {
-        sftp->close();
-        wrongPassword();
-        return;
-    }
-    UserFile::deleteLocalCopies(local, typed);
-
     lstButtons->clear();
-    ServerFailure lost;
-    const std::optional<QStringList> entries =
-        ButtonFile::fetchEntries(*sftp, site, local, typed, &lost);
-    // Logging in without the user's buttons because the transfer was cut off would look like a
-    // login granted none.
-    if (!entries && !sftp->isOpen()) {
-        ButtonFile::deleteLocalCopies(local, typed);
-        serverUnreachable(QStringLiteral("The connection was lost while the user's buttons were "
-                                         "read."),
-                          lost.code);
-        return;
-    }
-    sftp->close();
-    if (entries) lstButtons->addItems(*entries);
+    lstButtons->addItems(check.grants);
     applyGrants();
     acceptLogin(typed);
+}
+
+void frmLogin::afterRefusal(int kind) {
+    using Kind = LoginCheck::Kind;
+    setInputsEnabled(true);
+    switch (static_cast<Kind>(kind)) {
+        case Kind::NoServerFolder:
+            cboSites->setFocus();
+            break;
+        case Kind::NameRefused:
+            txtUserName->setFocus();
+            txtUserName->selectAll();
+            break;
+        case Kind::PasswordRefused:
+            txtPassword->setFocus();
+            txtPassword->selectAll();
+            break;
+        case Kind::Refused:
+            txtPassword->clear();
+            txtPassword->setFocus();
+            break;
+        default:
+            txtPassword->setFocus();
+            break;
+    }
 }
 
 void frmLogin::applyGrants() {
@@ -271,22 +195,7 @@ void frmLogin::acceptLogin(const QString& typed) {
         .write(config::siteSection(cboSites->currentIndex() + 1), config::kLastLogin,
                G().g_UserName);
 
-    {
-        // The server regenerates its table copies for the main window's table pull; what it
-        // answers is not looked at.
-        ServerFailure failure;
-        const std::unique_ptr<ServerShell> ssh = ServerWork::instance().openShell(
-            shellRequestForSite(site, SiteFolder::Login, kShellControl), failure);
-        if (ssh) {
-            ssh->run(QString());
-            if (changeFolderAsWritten(*ssh, siteServerFolder(site)).ok())
-                ssh->run(QStringLiteral("sudo ./do_csv.sh"));
-        } else {
-            WriteDebugLog(QStringLiteral("Login: could not run do_csv.sh: ") + failure.text);
-        }
-        ButtonFile::deleteLocalCopies(localDownloadFolder(), typed);
-        if (ssh) ssh->close();
-    }
+    startTablesAfterLogin(site);
     unload();
     if (MainWindowPort* main = MainWindowPort::instance()) main->show();
 }
@@ -306,28 +215,8 @@ void frmLogin::wrongPassword() {
 }
 
 void frmLogin::refuse() {
-    tell(QStringLiteral("Invalid Login or Password, try again!"), platform::Icon::None,
-         titles::kLogin);
-    txtPassword->clear();
-    setInputsEnabled(true);
-    txtPassword->setFocus();
-}
-
-void frmLogin::refuseName() {
-    tell(userNameRule(), platform::Icon::Exclamation, titles::kLogin);
-    setInputsEnabled(true);
-    txtUserName->setFocus();
-    txtUserName->selectAll();
-}
-
-void frmLogin::serverUnreachable(const QString& error, int failureCode) {
-    WriteDebugLog(QStringLiteral("Login: server not reached: ") + error);
-    tell(Outcome::failed(QStringLiteral("The login"), ServerFailure{failureCode, error, QString()},
-                         QStringLiteral("Could not reach the server of site %1: %2")
-                             .arg(cboSites->currentText(), error)),
-         titles::kLogin);
-    setInputsEnabled(true);
-    txtPassword->setFocus();
+    tell(invalidLoginText(), platform::Icon::None, titles::kLogin);
+    afterRefusal(static_cast<int>(LoginCheck::Kind::Refused));
 }
 
 void frmLogin::handOverSites() {
@@ -391,10 +280,6 @@ void frmLogin::setInputsEnabled(bool on) {
                        static_cast<QWidget*>(txtUserName), static_cast<QWidget*>(txtPassword),
                        static_cast<QWidget*>(cboSites)})
         w->setEnabled(on);
-}
-
-QString frmLogin::localDownloadFolder() const {
-    return siteDownloadFolder(cboSites->currentText());
 }
 
 }  // namespace quillon

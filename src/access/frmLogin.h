@@ -52,16 +52,15 @@ private:
     void acceptLogin(const QString& typed);
     void wrongPassword();
     void refuse();
-    void refuseName();
-    // Tells why the server was not reached, or that the user ended the wait (failureCode).
-    void serverUnreachable(const QString& error, int failureCode);
+    // The inputs back after a told refusal or failure (a LoginCheck::Kind), with the focus
+    // where the user is to mend it.
+    void afterRefusal(int kind);
     void defaultPath();
     // Moves the site names into the main window's site box and selects the chosen site there,
     // which runs the main window's site switch.
     void handOverSites();
     // Runs Form_Unload once and closes (and deletes) the window.
     void unload();
-    QString localDownloadFolder() const;
 
     bool m_loginAccepted = false;
     int m_wrongPasswordCount = 0;

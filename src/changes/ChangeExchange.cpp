@@ -297,7 +297,7 @@ ServerFailure ChangeExchange::regenerateTables() {
     if (!m_shell || !m_shell->isOpen())
         return {kSessionFailed, sessiontexts::notConnected(), QStringLiteral("./do_csv.sh")};
     const ReentryGuard::Entry busy = m_busy.enter();
-    return m_shell->runChecked(QStringLiteral("./do_csv.sh"), kTableWriteTimeoutSec).failure;
+    return writeServerTables(*m_shell).failure;
 }
 
 ServerFailure ChangeExchange::sendReloadLine(const QString& word) {

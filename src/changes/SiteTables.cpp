@@ -4,8 +4,11 @@
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
+#include "remote/ServerWork.h"
 #include "remote/TablePull.h"
 #include "widgets/TellOutcome.h"
+
+#include <memory>
 
 namespace quillon {
 
@@ -19,6 +22,63 @@ TableMirrorResult pullSiteTables(int site, const QString& siteName) {
         RefreshSiteTables(siteName, filesRequestForSite(site), siteServerFolder(site));
     if (!pulled.ok) WriteDebugLog(pulled.outcome.words());
     return pulled;
+}
+
+LineResult writeServerTables(ServerShell& shell) {
+    return shell.runChecked(QStringLiteral("./do_csv.sh"), kTableWriteTimeoutSec);
+}
+
+Outcome writeAndPullSiteTables(int site, const QString& siteName) {
+    const QString work = QStringLiteral("Connecting");
+    const QString notFetched = QStringLiteral("\r\n\r\nThe tables of this site were not fetched.");
+    ServerFailure failure;
+    const std::unique_ptr<ServerShell> shell = ServerWork::instance().openShell(
+        shellRequestForSite(site, SiteFolder::Login, QStringLiteral("wodSSHDOCSV")), failure);
+    if (!shell)
+        return Outcome::failed(
+            work, failure,
+            QStringLiteral("Unable to connect to %1: %2").arg(siteName, failure.text) + notFetched);
+    WriteDebugLog(QStringLiteral("wodSSHDOCSV connected"));
+
+    const QString homedir = siteServerFolder(site);
+    Outcome told;
+    if (const LineResult cd = changeFolderAsWritten(*shell, homedir); !cd.ok()) {
+        told = Outcome::failed(work, cd.failure,
+                               QStringLiteral("Unable to change to the folder %1 on %2: %3")
+                                       .arg(homedir, siteName, cd.failure.text) +
+                                   notFetched);
+    } else if (const LineResult csv = writeServerTables(*shell); !csv.ok()) {
+        // A status came: the writer ran and failed. Else it did not end in time or the
+        // session went.
+        const QString why =
+            csv.status ? QStringLiteral("The server could not write its tables (./do_csv.sh): %1")
+                             .arg(csv.failure.text)
+                       : QStringLiteral("The server did not finish writing its tables "
+                                        "(./do_csv.sh) within %1 minutes: %2")
+                             .arg(kTableWriteTimeoutSec / 60)
+                             .arg(csv.failure.text);
+        told = Outcome::failed(work, csv.failure,
+                               why + QStringLiteral("\r\n\r\nThe tables of %1 were not "
+                                                    "fetched; choose the site again to retry.")
+                                         .arg(siteName));
+    } else {
+        WriteDebugLog(QStringLiteral("STARTING Getting CSV FILES"));
+        const TableMirrorResult pulled = pullSiteTables(site, siteName);
+        WriteDebugLog(QStringLiteral("DONE Getting CSV FILES"));
+        if (!pulled.ok) {
+            QString text = QStringLiteral("Not every table of %1 could be fetched.").arg(siteName);
+            if (!pulled.missing.isEmpty())
+                text +=
+                    QStringLiteral(" Missing: %1.").arg(pulled.missing.join(QStringLiteral(", ")));
+            if (!pulled.outcome.isCancelled() && !pulled.outcome.text.isEmpty())
+                text += QStringLiteral("\r\n\r\n") + pulled.outcome.text;
+            ServerFailure why = pulled.outcome.failure;
+            if (why.ok()) why = {kSessionFailed, text, QString()};
+            told = Outcome::failed(work, why, text);
+        }
+    }
+    shell->close();
+    return told;
 }
 
 PullTold tellFailedPull(const TableMirrorResult& pulled) {

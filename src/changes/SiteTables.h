@@ -3,6 +3,8 @@
 // price-list windows as they load, a change form after the server's answer), and what the user
 // is told when the pull did not bring them all. The window shows what the mirror holds either
 // way, so it pulls, loads, and tells last.
+#include "remote/Outcome.h"
+#include "remote/ServerWork.h"
 #include "remote/TablePull.h"
 
 #include <QString>
@@ -13,6 +15,16 @@ namespace quillon {
 TableMirrorResult pullSiteTables();
 // The tables of site `site` named `siteName` (a change request's own site). A failure is logged.
 TableMirrorResult pullSiteTables(int site, const QString& siteName);
+
+// ./do_csv.sh, the server's table writer, in the shell's folder (the site's server folder):
+// checked, with the deadline of writing all 13 tables (kTableWriteTimeoutSec).
+LineResult writeServerTables(ServerShell& shell);
+
+// A site as it is chosen: a shell of its own (control wodSSHDOCSV) changes to the server folder
+// as written, has the server write its tables and, only once they are written, pulls them into
+// the mirror of `siteName` (the mirror stays empty rather than half old, half new). Done, or the
+// failure of "Connecting" in the words the user is told, naming the site and the step.
+Outcome writeAndPullSiteTables(int site, const QString& siteName);
 
 // What tellFailedPull told: nothing (every table came), the failure, or a wait the user ended.
 enum class PullTold { Nothing, Failure, Cancelled };

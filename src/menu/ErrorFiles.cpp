@@ -7,7 +7,10 @@
 #include "common/SiteContext.h"
 #include "platform/FileLookup.h"
 #include "platform/SystemInfo.h"
+#include "common/TextFormats.h"
+#include "remote/CheckedLines.h"
 #include "remote/ServerWork.h"
+#include "remote/ShellControl.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -133,6 +136,31 @@ ErrorPullResult pullErrorFiles(const FilesRequest& request, const QString& folde
     result.completed = true;
     say(QStringLiteral("CLOSING FTP FOR ERRORS"));
     return result;
+}
+
+ErrorRemoval removeServerErrorFiles(int site, const QStringList& entries) {
+    ErrorRemoval out;
+    const QStringList lines = removalLines(entries);
+    // With no known copy listed there is nothing to remove, and no server to wait for.
+    if (lines.isEmpty()) return out;
+    const CheckedRun run =
+        runCheckedLines(shellRequestForSite(site, SiteFolder::Login, kShellControl), lines);
+    // The file a removal line names is its last word.
+    const auto fileOf = [&](int i) { return run.lines[i].line.section(QLatin1Char(' '), -1); };
+    for (int i = 0; i < run.lines.size(); ++i)
+        if (run.lines[i].ok) out.removed.insert(fileOf(i));
+    const QString removal = QStringLiteral("The removal");
+    if (!run.unsent.ok())
+        out.outcome = Outcome::failed(
+            removal, run.unsent,
+            QStringLiteral("The error files were not removed from the server.") + kCrLf + kCrLf +
+                run.unsent.text);
+    else if (!run.allOk())
+        out.outcome = Outcome::failed(
+            removal, run.failure,
+            QStringLiteral("These error files could not be removed from the server:") + kCrLf +
+                failureLines(run, fileOf));
+    return out;
 }
 
 }  // namespace quillon

@@ -5,6 +5,7 @@
 #include "remote/Outcome.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,15 @@ QStringList listErrorFiles(const QString& folder);
 // of the entries, each file once. Entries that are no such copy send nothing: their names are
 // the user's, and never reach the server's shell.
 QStringList removalLines(const QStringList& entries);
+
+// The removal of the server error files whose copies are among the entries (removalLines), in
+// the shell login's start folder (session wodSSH1); a line that fails does not stop the rest.
+// With no such copy nothing is sent. Failed: none was removed (no session), or which were not.
+struct ErrorRemoval {
+    QSet<QString> removed;  // the server files whose removal ended well
+    Outcome outcome;
+};
+ErrorRemoval removeServerErrorFiles(int site, const QStringList& entries);
 
 // The proposed name for keeping a copy: "mm-dd-yy_hh-mm_<entry>".
 QString savedCopyName(const QDateTime& when, const QString& entry);

@@ -8,9 +8,6 @@
 #include "common/SiteContext.h"
 #include "menu/ReportList.h"
 #include "rates/PricingReport.h"
-#include "remote/FetchFile.h"
-#include "remote/ServerWork.h"
-#include "remote/ShellControl.h"
 #include "reports/common/ReportRetrieval.h"
 #include "reports/common/ReportTable.h"
 #include "widgets/BusyPointer.h"
@@ -86,77 +83,17 @@ QString Reports::serverFolder() const {
 
 void Reports::Form_Load() {
     lstDivision->clear();
-    const int site = siteIndex();
-    const auto notMade = [](const ServerFailure& failure) {
-        tell(Outcome::failed(
-                 QStringLiteral("The list of reports"), failure,
-                 QStringLiteral("The list of reports could not be made on the server.\r\n\r\n") +
-                     failure.text,
-                 platform::Icon::Critical),
-             titles::kVarnelReports);
-    };
-
-    // Opened in the report folder: were the change of folder to fail, the list would be made
-    // of another folder.
-    ServerFailure failure;
-    const std::unique_ptr<ServerShell> shell = ServerWork::instance().openShell(
-        shellRequestForSite(site, G().g_BackupReportsMode ? SiteFolder::Backup : SiteFolder::Home,
-                            kShellControl),
-        failure);
-    if (!shell) {
-        notMade(failure);
-        return;
-    }
-    for (const QString& line : reportListLines(shellTargetForSite(site).login)) {
-        if (const LineResult r = shell->run(line); !r.ok()) {
-            shell->close();
-            notMade(r.failure);
-            return;
-        }
-    }
-
-    m_shell = shell.get();
-    const bool fetched = getreportfilelist(QString());
-    m_shell = nullptr;
-
-    QStringList names;
-    if (fetched &&
-        readReportList(siteReportsFolder(siteName()) + QStringLiteral("/reports.txt"), &names))
-        lstDivision->addItems(names);
-    shell->close();
+    getreportfilelist(QString());
 }
 
 bool Reports::getreportfilelist(const QString&) {
-    const QString folder = siteReportsFolder(siteName());
-    removeEverySpelling(folder, QStringLiteral("reports.txt"));
-    removeEverySpelling(folder, QStringLiteral("reportsunix.txt"));
-    const QString unixList = folder + QStringLiteral("/reportsunix.txt");
-
-    // Where the shell lines wrote it: the site's server folder (or its backup folder), which
-    // need not be the file-transfer login's start folder, where an old list may lie.
-    const QString remote = serverFolder() + QStringLiteral("/reports.txt");
-    if (!G().g_BackupReportsMode && m_shell && m_shell->isOpen()) {
-        // The shell is already there; the system changes to the folder once more all the same.
-        m_shell->changeFolder(serverFolder());
-    }
-    if (const ServerFailure failure = fetchFile(filesRequestForSite(siteIndex()), remote, unixList);
-        !failure.ok()) {
-        tell(Outcome::failed(QStringLiteral("The list of reports"), failure,
-                             QStringLiteral("The list of reports could not be brought back from "
-                                            "the server.\r\n\r\n") +
-                                 failure.text,
-                             platform::Icon::Critical),
-             titles::kVarnelReports);
+    const ReportListing listing =
+        listServerReports(siteIndex(), G().g_BackupReportsMode, siteReportsFolder(siteName()));
+    if (!listing.outcome.ok()) {
+        tell(listing.outcome, titles::kVarnelReports);
         return false;
     }
-    const bool converted = ConvertUnixFile(unixList, folder + QStringLiteral("/reports.txt"));
-    DeleteFileIfExists(unixList);
-    if (!converted) {
-        tell(QStringLiteral("The list of reports could not be written to %1.")
-                 .arg(QDir::toNativeSeparators(folder)),
-             platform::Icon::Critical, titles::kVarnelReports);
-        return false;
-    }
+    lstDivision->addItems(listing.names);
     return true;
 }
 
@@ -177,18 +114,15 @@ void Reports::lstDivision_DblClick() {
         return;
     }
     const QString fetchedPath = siteFolder + QLatin1Char('/') + name;
-    // A copy left from an earlier run must never be shown as the one fetched now.
-    removeEverySpelling(siteFolder, name);
-    // The listed report of the listed folder, not a report of that name elsewhere.
-    const QString remote = serverFolder() + QLatin1Char('/') + name;
-    const ServerFailure failure = fetchFile(filesRequestForSite(index), remote, fetchedPath);
+    const Outcome fetched =
+        fetchListedReport(index, G().g_BackupReportsMode, name, fetchedPath);
     lstDivision->setEnabled(true);
     busy.release();
     // One opening brings back one report; the rest goes on without the window.
     reject();
 
-    if (!failure.ok()) {
-        tellNotBroughtBack(remote, failure);
+    if (!fetched.ok()) {
+        tellNotBroughtBack(serverFolder() + QLatin1Char('/') + name, fetched.failure);
         return;
     }
     WriteDebugLog(QStringLiteral("STARTING RENAME"));

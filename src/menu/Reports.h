@@ -10,8 +10,6 @@ class QPushButton;
 
 namespace quillon {
 
-class ServerShell;
-
 class Reports : public QDialog {
     Q_OBJECT
 public:
@@ -24,8 +22,8 @@ public:
     QLabel* Label1 = nullptr;
 
     void Form_Load();
-    // Fetches the server's reports.txt of the current site into its Download/reports folder
-    // (`unusedSite` is not read). False (and told to the user) when no list arrived.
+    // Has the current site's report list made, fetched into its Download/reports folder and
+    // shown (`unusedSite` is not read). False (and told to the user) when no list arrived.
     bool getreportfilelist(const QString& unusedSite);
     void Form_Unload();
 
@@ -43,7 +41,6 @@ private:
     QString siteName() const;
     int siteIndex() const;
 
-    ServerShell* m_shell = nullptr;  // open during the load only
     bool m_unloaded = false;
 };
 

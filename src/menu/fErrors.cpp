@@ -12,7 +12,6 @@
 #include "menu/ErrorFiles.h"
 #include "menu/ServerUtilities.h"
 #include "platform/Prompter.h"
-#include "remote/ShellControl.h"
 #include "widgets/LongWaitCancel.h"
 #include "widgets/TellOutcome.h"
 #include "widgets/WaitPanel.h"
@@ -136,34 +135,14 @@ void fErrors::cmdrmerror_Click() {
 
     QStringList entries;
     for (int i = 0; i < File1->count(); ++i) entries << File1->item(i)->text();
-    const QStringList lines = removalLines(entries);
 
     QPointer<fErrors> self(this);
-    // The removal runs in the shell login's start folder (session wodSSH1). With no known
-    // copy listed there is nothing to remove, and no server to wait for.
-    const CheckedRun run =
-        lines.isEmpty() ? CheckedRun{}
-                        : runCheckedLines(shellRequestForSite(SiteContext::current().index(),
-                                                              SiteFolder::Login, kShellControl),
-                                          lines);
+    const ErrorRemoval removal =
+        removeServerErrorFiles(SiteContext::current().index(), entries);
     if (!self) return;
-
-    // The file a removal line names is its last word.
-    const auto fileOf = [&](int i) { return run.lines[i].line.section(QLatin1Char(' '), -1); };
-    QSet<QString> removed;
-    for (int i = 0; i < run.lines.size(); ++i)
-        if (run.lines[i].ok) removed.insert(fileOf(i));
     // The list below still shows what is left.
-    const QString removal = QStringLiteral("The removal");
-    if (!run.unsent.ok())
-        tell(Outcome::failed(removal, run.unsent,
-                             QStringLiteral("The error files were not removed from the server.") +
-                                 kCrLf + kCrLf + run.unsent.text));
-    else if (!run.allOk())
-        tell(Outcome::failed(
-            removal, run.failure,
-            QStringLiteral("These error files could not be removed from the server:") + kCrLf +
-                failureLines(run, fileOf)));
+    tell(removal.outcome);
+    const QSet<QString>& removed = removal.removed;
 
     if (chksave->isChecked()) {
         QStringList problems;

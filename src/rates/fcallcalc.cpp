@@ -7,8 +7,8 @@
 #include "common/ShowFile.h"
 #include "common/SiteContext.h"
 #include "platform/FileLookup.h"
+#include "rates/CallCostWork.h"
 #include "rates/PricingReport.h"
-#include "remote/FetchFile.h"
 #include "remote/ServerWaits.h"
 #include "remote/ServerWork.h"
 #include "reports/common/ReportTable.h"
@@ -52,14 +52,6 @@ QString callCalcFolder(const QString& site) {
     return madeSiteFolder(site, QStringLiteral("Download/Call_Calc"));
 }
 
-// The answer may write a number with leading zeros of its own ("05", "2" for line type 0002).
-bool sameNumber(const QString& answered, const QString& asked) {
-    static const QRegularExpression digits(QStringLiteral("^0*([0-9]+)$"));
-    const QRegularExpressionMatch a = digits.match(answered);
-    const QRegularExpressionMatch b = digits.match(asked);
-    if (a.hasMatch() && b.hasMatch()) return a.captured(1) == b.captured(1);
-    return answered == asked;
-}
 }  // namespace
 
 fcallcalc::fcallcalc(QWidget* parent) : ReportWindow(reportkinds::callCost, QString(), parent) {
@@ -173,73 +165,24 @@ std::optional<QString> fcallcalc::refusal(const ReportRequest&) {
 }
 
 bool fcallcalc::bringAnswer() {
-    const QString answer = answerPath();
-    const QString report = reportPath();
-    const bool backup = G().g_BackupReportsMode;
     const int site = SiteContext::current().index();
-    const QString remote = siteServerFolder(site, backup) + QLatin1Char('/') + G().g_ReportFileName;
-    const auto failed = [this, &answer](const QString& message) {
-        DeleteFileIfExists(answer);
-        WriteDebugLog(message);
-        setBusy(false);
-        tell(message, platform::Icon::Critical);
-        return false;
-    };
-
     // The fetch is a wait after the run's: the panel's Cancel ends it as it ended the run.
     LongWaitCancel* cancel = waitpanel->cancelButton();
     const QMetaObject::Connection offered = connect(
         &ServerWaits::instance(), &ServerWaits::cancellableChanged, cancel, [cancel](bool on) {
             cancel->offerWhile(on, [] { ServerWaits::instance().cancelCurrent(); });
         });
-    const ServerFailure failure = fetchFile(filesRequestForSite(site), remote, answer);
+    const Outcome brought = bringCallCostAnswer(
+        site,
+        {siteServerFolder(site, G().g_BackupReportsMode) + QLatin1Char('/') + G().g_ReportFileName,
+         answerPath(), reportPath(), m_area, m_prefix, m_minutes, m_lineType});
     disconnect(offered);
     cancel->withdraw();
-    if (failure.code == kSessionCancelled) {
-        DeleteFileIfExists(answer);
-        setBusy(false);
-        tell(Outcome::cancelled(QStringLiteral("Fetching the price of the call")));
-        return false;
-    }
-    if (!failure.ok())
-        return failed(
-            QStringLiteral("The price of the call could not be brought back from the server "
-                           "(%1): %2")
-                .arg(remote, failure.text));
-
-    QFile in(answer);
-    QString error;
-    std::optional<CallCostAnswer> read;
-    if (in.open(QIODevice::ReadOnly))
-        read = readCallCostAnswer(in.readAll(), &error);
-    else
-        error = in.errorString();
-    in.close();
-    if (!read)
-        return failed(
-            QStringLiteral("The server's answer %1 cannot be read: %2").arg(remote, error));
-    // Every field of the request: an earlier answer for the same number but another length or
-    // line type would price another call.
-    const bool sameCall = read->areaCode() == m_area && read->prefix() == m_prefix;
-    const bool sameTerms =
-        sameNumber(read->minutes(), m_minutes) && sameNumber(read->lineType(), m_lineType);
-    if (!sameCall || !sameTerms) {
-        const auto call = [sameTerms](const QString& area, const QString& prefix,
-                                      const QString& minutes, const QString& lineType) {
-            QString text = area + QLatin1Char('-') + prefix;
-            if (!sameTerms)
-                text += QStringLiteral(", %1 minutes, line type %2").arg(minutes, lineType);
-            return text;
-        };
-        return failed(
-            QStringLiteral("The server's answer prices another call (%1), not %2. No "
-                           "report was made; please run the calculator again.")
-                .arg(call(read->areaCode(), read->prefix(), read->minutes(), read->lineType()),
-                     call(m_area, m_prefix, m_minutes, m_lineType)));
-    }
-    if (WritePricingReport(answer, report, programNow(), &error) != 0)
-        return failed(error);
-    return true;
+    if (brought.ok()) return true;
+    WriteDebugLog(brought.words());
+    setBusy(false);
+    tell(brought);
+    return false;
 }
 
 void fcallcalc::logRunStarted() {

@@ -178,19 +178,39 @@ void keepConfigurationPrivate() {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+namespace {
+
+// A site's connection keys in the file's order: the name, then the boxes as typed (the address
+// as given).
+QList<std::pair<QString, QString>> siteKeys(const QString& name, const QString& ip,
+                                            const NewSiteEntry& e) {
+    return {
+        {config::kName, name},         {config::kIPAddress, ip},
+        {config::kSSHPort, e.sshPort}, {config::kTelnetPort, e.telnetPort},
+        {config::kUserName, e.userName}, {config::kPassword, e.password},
+        {config::kHomedir, e.homedir}, {config::kSSHUser, e.login},
+    };
+}
+
+}  // namespace
+
+bool writeModifiedSite(int index, const NewSiteEntry& e) {
+    const platform::ProfileFile ini(configurationFilePath());
+    const QString section = config::siteSection(index + 1);
+    bool saved = true;
+    for (const auto& [key, value] : siteKeys(e.siteName, e.ipAddress, e))
+        saved = ini.write(section, key, value) && saved;
+    keepConfigurationPrivate();
+    if (saved) fillSiteTableEntry(index, blankTrimmed(e.ipAddress), e);
+    return saved;
+}
+
 bool writeNewSiteConfiguration(int siteNumber, const QString& name, const NewSiteEntry& e,
                                bool brevia) {
     const platform::ProfileFile ini(configurationFilePath());
     const QString section = config::siteSection(siteNumber);
-    const QList<std::pair<QString, QString>> keys = {
-        {config::kName, name},
-        {config::kIPAddress, blankTrimmed(e.ipAddress)},
-        {config::kSSHPort, e.sshPort},
-        {config::kTelnetPort, e.telnetPort},
-        {config::kUserName, e.userName},
-        {config::kPassword, e.password},
-        {config::kHomedir, e.homedir},
-        {config::kSSHUser, e.login},
+    const QList<std::pair<QString, QString>> keys =
+        siteKeys(name, blankTrimmed(e.ipAddress), e) + QList<std::pair<QString, QString>>{
         {config::kTailPbxFile, newSiteTailPbxFile(brevia)},
         {config::kTailPmsFile, newSiteTailPmsFile(brevia)},
         {config::kTailPbxTimeout, QStringLiteral("0")},

@@ -83,6 +83,10 @@ QString newSiteTailPmsFile(bool brevia);
 // order, and keeps the file private. False when a key could not be written.
 bool writeNewSiteConfiguration(int siteNumber, const QString& name, const NewSiteEntry& entry,
                                bool brevia);
+// Saves the modified site `index` (section Site<index+1>): its name (entry.siteName) and the
+// boxes as typed, the file kept private; once every key is written, its site-table entry is
+// filled from them. False, with the table untouched, when a key could not be written.
+bool writeModifiedSite(int index, const NewSiteEntry& entry);
 // Fills site-table entry `index` from the entry, every value trimmed of blanks.
 void fillSiteTableEntry(int index, const QString& ip, const NewSiteEntry& entry);
 // Keeps KTReports.ini readable by its owner only: it holds the sites' passwords.

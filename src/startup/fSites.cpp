@@ -362,38 +362,16 @@ void fSites::cmdmodify_Click() {
     CopySiteScripts(site, txtSSHPort->text(), txtIPAddress->text(), txtUserName->text(),
                     txtPassword->text(), txthomedir->text(), txtlogin->text());
 
-    const platform::ProfileFile ini(configurationFilePath());
-    const QString section = config::siteSection(i + 1);
-    const QList<std::pair<QString, QString>> keys = {
-        {config::kName, site},
-        {config::kIPAddress, txtIPAddress->text()},
-        {config::kSSHPort, txtSSHPort->text()},
-        {config::kTelnetPort, txtTelnetPort->text()},
-        {config::kUserName, txtUserName->text()},
-        {config::kPassword, txtPassword->text()},
-        {config::kHomedir, txthomedir->text()},
-        {config::kSSHUser, txtlogin->text()},
-    };
-    bool saved = true;
-    for (const auto& [key, value] : keys) saved = ini.write(section, key, value) && saved;
-    keepConfigurationPrivate();
     // Saying "saved" here would lose the change at the next start without a word; the window
     // stays open so that the save can be tried again.
-    if (!saved) {
-        tell(
-            QStringLiteral("The changes could not be saved in ") + ini.path() + QStringLiteral("."),
-            platform::Icon::Critical, titles::kConfigureSites);
+    if (!writeModifiedSite(i, {site, txtIPAddress->text(), txtSSHPort->text(),
+                               txtTelnetPort->text(), txtUserName->text(), txtPassword->text(),
+                               txthomedir->text(), txtlogin->text()})) {
+        tell(QStringLiteral("The changes could not be saved in ") + configurationFilePath() +
+                 QStringLiteral("."),
+             platform::Icon::Critical, titles::kConfigureSites);
         return;
     }
-
-    Globals& g = G();
-    g.g_SiteIPAddress[i] = blankTrimmed(txtIPAddress->text());
-    g.g_SiteSSHPort[i] = blankTrimmed(txtSSHPort->text());
-    g.g_SiteTelnetPort[i] = blankTrimmed(txtTelnetPort->text());
-    g.g_SiteUsername[i] = blankTrimmed(txtUserName->text());
-    g.g_SitePassword[i] = blankTrimmed(txtPassword->text());
-    g.g_SiteHomedir[i] = blankTrimmed(txthomedir->text());
-    g.g_SiteSSHUser[i] = blankTrimmed(txtlogin->text());
 
     tell(QStringLiteral("Changes have been saved"));
     unload();

@@ -1,13 +1,12 @@
 #include "startup/fgetdata.h"
 
+#include "changes/SiteTables.h"
 #include "common/CommonFunctions.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
-#include "common/TableMirror.h"
 #include "remote/ServerWork.h"
-#include "remote/TablePull.h"
 #include "startup/ReportScripts.h"
 #include "widgets/MainWindowPort.h"
 #include "widgets/TellOutcome.h"
@@ -59,11 +58,9 @@ fgetdata::fgetdata(QWidget* parent) : QDialog(parent) {
 
 fgetdata::~fgetdata() = default;
 
-void fgetdata::tellAndLog(const QString& text, int failureCode) {
-    WriteDebugLog(text);
-    tell(Outcome::failed(QStringLiteral("Connecting"), ServerFailure{failureCode, text, QString()},
-                         text),
-         titles::kVarnelReports);
+void fgetdata::tellAndLog(const Outcome& outcome) {
+    WriteDebugLog(outcome.isCancelled() ? outcome.failure.text : outcome.text);
+    tell(outcome, titles::kVarnelReports);
 }
 
 void fgetdata::Form_Load() {
@@ -81,7 +78,8 @@ void fgetdata::Form_Load() {
     if (!problem.isEmpty()) {
         m_refused = true;
         lblgetdata->setBaseText(kConnecting + m_site);
-        tellAndLog(QStringLiteral("Unable to connect to site \"%1\": %2").arg(m_site, problem));
+        tellAndLog(Outcome::refused(
+            QStringLiteral("Unable to connect to site \"%1\": %2").arg(m_site, problem)));
         QTimer::singleShot(0, this, [this] { QDialog::done(QDialog::Rejected); });
         return;
     }
@@ -138,57 +136,8 @@ void fgetdata::tmrNowLoad_Timer() {
 }
 
 void fgetdata::pullTables() {
-    ServerFailure failure;
-    const std::unique_ptr<ServerShell> shell = ServerWork::instance().openShell(
-        shellRequestForSite(m_index, SiteFolder::Login, QStringLiteral("wodSSHDOCSV")), failure);
-    if (!shell) {
-        tellAndLog(
-            QStringLiteral("Unable to connect to %1: %2\r\n\r\nThe tables of this site were not "
-                           "fetched.")
-                .arg(m_site, failure.text),
-            failure.code);
-        return;
-    }
-    WriteDebugLog(QStringLiteral("wodSSHDOCSV connected"));
-
-    const QString homedir = siteServerFolder(m_index);
-    const LineResult cd = changeFolderAsWritten(*shell, homedir);
-    bool written = cd.ok();
-    if (!written) {
-        tellAndLog(
-            QStringLiteral("Unable to change to the folder %1 on %2: %3\r\n\r\nThe tables of "
-                           "this site were not fetched.")
-                .arg(homedir, m_site, cd.failure.text),
-            cd.failure.code);
-    } else if (const LineResult csv = shell->run(QStringLiteral("./do_csv.sh"), kDoCsvTimeoutSec);
-               !csv.ok()) {
-        written = false;
-        tellAndLog(
-            QStringLiteral("The server did not finish writing its tables (./do_csv.sh) within "
-                           "%1 minutes: %2\r\n\r\nThe tables of %3 were not fetched; choose the "
-                           "site again to retry.")
-                .arg(kDoCsvTimeoutSec / 60)
-                .arg(csv.failure.text, m_site),
-            csv.failure.code);
-    }
-
-    // Without fresh server files the mirror stays empty rather than half old, half new.
-    if (written) {
-        WriteDebugLog(QStringLiteral("STARTING Getting CSV FILES"));
-        const TableMirrorResult result =
-            RefreshSiteTables(m_site, filesRequestForSite(m_index), siteServerFolder(m_index));
-        WriteDebugLog(QStringLiteral("DONE Getting CSV FILES"));
-        if (!result.ok) {
-            QString text = QStringLiteral("Not every table of %1 could be fetched.").arg(m_site);
-            if (!result.missing.isEmpty())
-                text +=
-                    QStringLiteral(" Missing: %1.").arg(result.missing.join(QStringLiteral(", ")));
-            if (!result.outcome.text.isEmpty())
-                text += QStringLiteral("\r\n\r\n") + result.outcome.text;
-            tellAndLog(text, result.outcome.code());
-        }
-    }
-    shell->close();
+    if (const Outcome outcome = writeAndPullSiteTables(m_index, m_site); !outcome.ok())
+        tellAndLog(outcome);
 }
 
 void fgetdata::reconnectMonitors() {

@@ -3,6 +3,7 @@
 // site's local table folder, has the server write its tables (./do_csv.sh), pulls them into the
 // table mirror and reconnects the two live monitors, while a row of dots shows it is working.
 #include "common/ReentryGuard.h"
+#include "remote/Outcome.h"
 #include "widgets/ProgressLabel.h"
 #include "widgets/WaitPanel.h"
 
@@ -35,18 +36,15 @@ public:
     void Form_Load();
     void tmrNowLoad_Timer();
 
-    // The deadline of ./do_csv.sh, which writes all 13 tables.
-    static constexpr int kDoCsvTimeoutSec = 600;
-
 protected:
     void reject() override;
 
 private:
-    // The shell part: connect, cd, ./do_csv.sh, pull; each failure is told.
+    // The server writes its tables and they are pulled; a failure is told.
     void pullTables();
     void reconnectMonitors();
-    // Tells a failure, or that the user ended its wait (failureCode kSessionCancelled).
-    void tellAndLog(const QString& text, int failureCode = 0);
+    // Logs and tells what the connecting ended in (a wait the user ended as such).
+    void tellAndLog(const Outcome& outcome);
 
     QString m_site;
     int m_index = -1;

@@ -5,10 +5,9 @@
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
-#include "remote/ServerSteps.h"
-#include "remote/ShellControl.h"
 #include "reports/common/SelectionTable.h"
 #include "utilities/TestCall.h"
+#include "utilities/TestCallWork.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/KeyedPickList.h"
 #include "widgets/NumericTextFilter.h"
@@ -142,31 +141,12 @@ void fhobiccall::cmdrun_Click() {
 
     cmdrun->setEnabled(false);
     BusyPointer busy(this);
-    QList<ServerStep> steps;
-    for (const QString& line : lines) steps << ServerStep::checked(line);
-    const StepsRun run =
-        runServerSteps(shellRequestForSite(SiteContext::current().index(), SiteFolder::Home,
-                                           kShellControl),
-                       steps);
-    const ServerFailure& failure = run.failure;
-    // Whether the program may have taken the call up: its line went out and no status came back.
-    // The checks above admit only what a line may hold, so it was not refused unsent.
-    const bool maybeSent = run.failedStep == lines.size() - 1 && !run.status.has_value();
+    const Outcome sent = sendTestCall(SiteContext::current().index(), lines);
     busy.release();
     cmdrun->setEnabled(true);
-    if (!failure.ok()) {
-        WriteDebugLog(failure.text);
-        // The window stays, so the user can send again; a call that may be on the server
-        // already would be charged twice.
-        tell(Outcome::failed(
-            QStringLiteral("The test call"), failure,
-            maybeSent ? QStringLiteral("The test call may have been sent: ") + failure.text +
-                            QStringLiteral("\r\nCheck the server's calls before you send it "
-                                           "again.")
-                      : QStringLiteral("The test call was not sent: ") + failure.text));
-        return;
-    }
-    tell(QStringLiteral("The test call was sent."));
+    // On a failure the window stays, so the user can send again.
+    tell(sent);
+    if (!sent.ok()) return;
     entry.leave();
     done(QDialog::Accepted);
 }

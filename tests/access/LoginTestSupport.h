@@ -2,9 +2,11 @@
 // The login window as start-up leaves it, for its tests with the fake and the stand-in server:
 // the main window loaded with every menu button off, then the login window with the site list.
 #include "access/frmLogin.h"
+#include "common/Globals.h"
 #include "menu/fMain.h"
 #include "widgets/AppControl.h"
 #include "widgets/WindowRegistry.h"
+#include "support/FakeServer.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -67,6 +70,22 @@ inline void forEachTestUserFile(const std::function<void(const QString&, const Q
     };
     for (const auto& [path, bytes] : files)
         take(QStringLiteral("/usr/varnel/ACL/") + QLatin1String(path), bytes);
+}
+
+// Site 1 of the site table on a server at 10.0.0.7:2200 with the folder /usr/varnel; `ls -1`
+// answers as bash does for a file that is not there.
+inline void configureLoginSite(testsupport::FakeServer& server) {
+    quillon::Globals& g = quillon::G();
+    g.g_SiteCount = 2;
+    g.g_SiteIPAddress[1] = QStringLiteral("10.0.0.7");
+    g.g_SiteSSHPort[1] = QStringLiteral("2200");
+    g.g_SiteSSHUser[1] = QStringLiteral("varneltail");
+    g.g_SiteUsername[1] = QStringLiteral("varnel");
+    g.g_SitePassword[1] = QStringLiteral("v");
+    g.g_SiteHomedir[1] = QStringLiteral("/usr/varnel");
+    g.g_FtpTimeout = 30;
+    server.on(QRegularExpression(QStringLiteral("^ls -1 ")))
+        .reply(QStringLiteral("ls: cannot access: No such file or directory\n"));
 }
 
 inline void flushDeletes() {

@@ -66,17 +66,7 @@ protected:
 class LoginOnFake : public LoginWindow {
 protected:
     void SetUp() override {
-        Globals& g = G();
-        g.g_SiteCount = 2;
-        g.g_SiteIPAddress[1] = QStringLiteral("10.0.0.7");
-        g.g_SiteSSHPort[1] = QStringLiteral("2200");
-        g.g_SiteSSHUser[1] = QStringLiteral("varneltail");
-        g.g_SiteUsername[1] = QStringLiteral("varnel");
-        g.g_SitePassword[1] = QStringLiteral("v");
-        g.g_SiteHomedir[1] = QStringLiteral("/usr/varnel");
-        g.g_FtpTimeout = 30;
-        server.on(QRegularExpression(QStringLiteral("^ls -1 ")))
-            .reply(QStringLiteral("ls: cannot access: No such file or directory\n"));
+        logintest::configureLoginSite(server);
         logintest::forEachTestUserFile(
             [this](const QString& path, const QByteArray& bytes) { addFile(path, bytes); });
         LoginWindow::SetUp();

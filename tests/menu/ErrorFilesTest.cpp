@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 using quillon::G;
 using testsupport::FakeServer;
 
@@ -35,6 +37,52 @@ TEST(ErrorRemoval, SendsOnlyTheKnownFilesWhoseCopyIsListedEachOnce) {
         quillon::removalLines(listed),
         (QStringList{"sudo rm -f ERROR.911", "sudo rm -f ERROR.COM", "sudo rm -f ERROR.LOG"}));
     EXPECT_TRUE(quillon::removalLines({}).isEmpty());
+}
+
+// The removal without its window: which server files went, and the outcome told of the rest.
+TEST(ErrorRemoval, RemovesInTheLoginsFolderAndNamesWhatStayed) {
+    testsupport::TempHome home;
+    testsupport::configureFakeSite(1);
+    const QStringList copies{"ERROR.COM.RTF", "ERROR.PMS.RTF", "mine.txt"};
+    struct Case {
+        const char* what;
+        std::function<void(FakeServer&)> arrange;
+        QStringList removed;
+        quillon::Outcome::Kind kind;
+        const char* words;  // their start
+    };
+    const Case cases[] = {
+        {"all removed", [](FakeServer&) {}, {"ERROR.COM", "ERROR.PMS"},
+         quillon::Outcome::Kind::Done, ""},
+        {"one refused",
+         [](FakeServer& s) {
+             s.on("sudo rm -f ERROR.COM").reply("rm: cannot remove 'ERROR.COM': Is a directory\n")
+                 .status(1);
+         },
+         {"ERROR.PMS"}, quillon::Outcome::Kind::Failed,
+         "These error files could not be removed from the server:\r\n\r\nERROR.COM: rm: "},
+        {"no session",
+         [](FakeServer& s) { s.failOpen(quillon::kSessionUnreachable, "Connection refused"); },
+         {}, quillon::Outcome::Kind::Failed,
+         "The error files were not removed from the server.\r\n\r\nConnection refused"},
+    };
+    for (const Case& c : cases) {
+        FakeServer server;
+        c.arrange(server);
+        const quillon::ErrorRemoval got = quillon::removeServerErrorFiles(1, copies);
+        EXPECT_EQ(QStringList(got.removed.begin(), got.removed.end()).size(), c.removed.size())
+            << c.what;
+        for (const QString& f : c.removed) EXPECT_TRUE(got.removed.contains(f)) << c.what;
+        EXPECT_EQ(got.outcome.kind, c.kind) << c.what;
+        EXPECT_TRUE(got.outcome.words().startsWith(QLatin1String(c.words)) || !*c.words)
+            << c.what << ": " << got.outcome.words().toStdString();
+        ASSERT_EQ(server.shellRequests().size(), 1u) << c.what;
+        EXPECT_FALSE(server.shellRequests()[0].folder.has_value()) << c.what;
+    }
+    // No known copy: nothing is sent.
+    FakeServer server;
+    EXPECT_TRUE(quillon::removeServerErrorFiles(1, {"mine.txt"}).outcome.ok());
+    EXPECT_TRUE(server.shellRequests().empty());
 }
 
 TEST(ErrorList, ShowsTheFilesBeginningWithErrorInAnyCase) {

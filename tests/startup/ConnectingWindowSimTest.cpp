@@ -85,7 +85,7 @@ TEST_F(ConnectingToSim, LeavesExactlyTheMirrorAndLogsEachStepInOrder) {
     const QStringList shell = SimServer::shellLines();
     const qsizetype cd = shell.indexOf("cd /usr/varnel");
     ASSERT_GE(cd, 0) << shell.join("|").toStdString();
-    EXPECT_EQ(shell.indexOf("./do_csv.sh"), cd + 1) << shell.join("|").toStdString();
+    EXPECT_EQ(shell.indexOf("./do_csv.sh; echo \"rc=$?\""), cd + 1) << shell.join("|").toStdString();
 
     const QStringList order = {
         "tmrNowLoad_Timer fired",

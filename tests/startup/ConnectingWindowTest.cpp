@@ -9,6 +9,7 @@
 #include "menu/MainMenu.h"
 #include "menu/fMain.h"
 #include "platform/SystemInfo.h"
+#include "remote/CheckedLines.h"
 #include "support/ChosenSite.h"
 #include "support/Controls.h"
 #include "support/DebugLogLines.h"
@@ -39,6 +40,9 @@ using testsupport::control;
 using testsupport::FakeServer;
 
 namespace {
+
+// The table writer as the connecting window sends it: its exit status decides.
+const QString kDoCsv = quillon::withExitStatus("./do_csv.sh");
 
 // What the connecting window does to the main window, in order.
 class RecordingMainWindow : public testsupport::NullMainWindow {
@@ -236,7 +240,7 @@ TEST_F(Connecting, EscapeAndCloseAreRefusedUntilTheWorkIsDone) {
     EXPECT_TRUE(shownDuringTheWork);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_EQ(server.lines(), (QStringList{"cd /usr/varnel", "./do_csv.sh"}));
+    EXPECT_EQ(server.lines(), (QStringList{"cd /usr/varnel", kDoCsv}));
     EXPECT_EQ(filesIn(bats()), mirrorWithout());
 }
 
@@ -260,7 +264,7 @@ TEST_F(Connecting, SendsTheLinesFetchesTheTablesAndReconnectsTheMonitors) {
     EXPECT_FALSE(shell.folder.has_value());
     EXPECT_EQ(shell.control, "wodSSHDOCSV");
     EXPECT_EQ(shell.connectTimeoutSec, 45);
-    EXPECT_EQ(server.linesOf(0), (QStringList{"cd /usr/varnel", "./do_csv.sh"}));
+    EXPECT_EQ(server.linesOf(0), (QStringList{"cd /usr/varnel", kDoCsv}));
     EXPECT_FALSE(server.isShellOpen(0));
 
     ASSERT_EQ(server.filesRequests().size(), 1u);
@@ -332,7 +336,7 @@ TEST_P(ConnectFailure, IsToldAndStopsTheWorkThere) {
     EXPECT_EQ(log.last(), "Done getting data Unloading connecting form and starting main form");
 }
 
-const QStringList kBothLines = {"cd /usr/varnel", "./do_csv.sh"};
+const QStringList kBothLines = {"cd /usr/varnel", kDoCsv};
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ConnectFailure,
@@ -376,6 +380,17 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     {},
                     kMonitorsReconnected},
+        FailureCase{
+            "do_csv.sh fails",
+            [](FakeServer& s) {
+                s.on("./do_csv.sh").reply("./do_csv.sh: line 3: rate: No space left\n").status(1);
+            },
+            "The server could not write its tables (./do_csv.sh): ",
+            {"No space left", "choose the site again to retry"},
+            kBothLines,
+            false,
+            {},
+            kMonitorsReconnected},
         FailureCase{"a table missing",
                     [](FakeServer& s) { s.removeFile("/usr/varnel/rate.csv"); },
                     "Not every table of North Wing could be fetched. Missing: rate.",

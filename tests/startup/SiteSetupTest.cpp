@@ -9,6 +9,7 @@
 #include "support/FakeServer.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -324,6 +325,33 @@ TEST(NewSiteConfiguration, KeysInOrderWithTheEditionsTailCommands) {
                       "\r\nTailpbxtimeout=0\r\nTailpmstimeout=0\r\n");
         EXPECT_EQ(fileMode(home.file(QStringLiteral("KTReports.ini"))), 0600);
     }
+}
+
+// The modify's save: the site's keys as typed in its own section, then its site-table entry
+// trimmed; a file that cannot be written leaves the table as it was.
+TEST(ModifiedSite, KeysAsTypedThenTheTableTrimmed) {
+    testsupport::TempHome home;
+    home.write(QStringLiteral("KTReports.ini"),
+               "[Sites]\r\nNum=2\r\n[Site1]\r\nName=Default\r\n[Site2]\r\nName=North\r\n"
+               "IPAddress=10.0.0.1\r\n");
+    NewSiteEntry e = validEntry();
+    e.siteName = QStringLiteral("North");
+    e.ipAddress = QStringLiteral(" 10.0.0.5 ");
+    ASSERT_TRUE(writeModifiedSite(1, e));
+    EXPECT_EQ(home.read(QStringLiteral("KTReports.ini")),
+              "[Sites]\r\nNum=2\r\n[Site1]\r\nName=Default\r\n[Site2]\r\nName=North\r\n"
+              "IPAddress= 10.0.0.5 \r\nSSHPort=22\r\nTelnetPort=23\r\nUserName=varnel\r\n"
+              "Password=v\r\nHomedir=/usr/varnel\r\nSSHUser=varneltail\r\n");
+    EXPECT_EQ(G().g_SiteIPAddress[1], QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(G().g_SiteHomedir[1], QStringLiteral("/usr/varnel"));
+    EXPECT_EQ(fileMode(home.file(QStringLiteral("KTReports.ini"))), 0600);
+
+    // A folder where the file should be: nothing is saved, the table keeps the old values.
+    QFile::remove(home.file(QStringLiteral("KTReports.ini")));
+    ASSERT_TRUE(QDir().mkpath(home.file(QStringLiteral("KTReports.ini"))));
+    e.ipAddress = QStringLiteral("10.0.0.9");
+    EXPECT_FALSE(writeModifiedSite(1, e));
+    EXPECT_EQ(G().g_SiteIPAddress[1], QStringLiteral("10.0.0.5"));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The test call without a server: the record and its lines, the checks that keep the unquoted
 // record to its fields, and the window's send through the fake server.
 #include "utilities/TestCall.h"
+#include "utilities/TestCallWork.h"
 #include "utilities/fhobiccall.h"
 
 #include "common/Globals.h"
 #include "remote/CheckedLines.h"
+#include "remote/ServerWaits.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
 #include "support/ScriptedPrompter.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <ostream>
 
@@ -90,6 +93,53 @@ TEST(TestCallLines, WriteTheFileAndRunTheProgramOnIt) {
     EXPECT_EQ(testCallLines(kCall, "DESK7_HOBIC.TMP"),
               (QStringList{"echo 0101,L,120926,1404,3,1.00,411>DESK7_HOBIC.TMP",
                            " sudo ./ORV_RHOBIC 0 DESK7_HOBIC.TMP"}));
+}
+
+// ---- the send, without the window -------------------------------------------------------------
+
+// The lines as checked steps in the site's server folder; which failures leave the call maybe
+// sent, and a Cancel told as the test call's wait.
+TEST(TestCallSend, RunsTheLinesAndSaysWhetherTheCallMayBeOnTheServer) {
+    testsupport::TempHome home;
+    FakeSite site;
+    const QStringList lines = testCallLines(kCall, "DESK7_HOBIC.TMP");
+    const QString program = lines.last();
+    struct Case {
+        const char* what;
+        std::function<void(testsupport::FakeServer&)> arrange;
+        Outcome::Kind kind;
+        const char* words;  // their start
+    };
+    const Case cases[] = {
+        {"sent", [](testsupport::FakeServer&) {}, Outcome::Kind::Done, "The test call was sent."},
+        {"record refused",
+         [](testsupport::FakeServer& s) {
+             s.on(QRegularExpression("^echo ")).reply("Permission denied\n").status(1);
+         },
+         Outcome::Kind::Failed, "The test call was not sent: "},
+        {"program's status never comes",
+         [&](testsupport::FakeServer& s) { s.on(program).withoutStatus(); }, Outcome::Kind::Failed,
+         "The test call may have been sent: "},
+        {"cancelled",
+         [&](testsupport::FakeServer& s) {
+             s.on(program).blocksUntilCancel().then([](const QString&) {
+                 QTimer::singleShot(20, [] { ServerWaits::instance().cancelCurrent(); });
+             });
+         },
+         Outcome::Kind::Cancelled, "The test call"},
+    };
+    for (const Case& c : cases) {
+        testsupport::FakeServer server;
+        c.arrange(server);
+        const Outcome sent = sendTestCall(FakeSite::kIndex, lines);
+        EXPECT_EQ(sent.kind, c.kind) << c.what;
+        EXPECT_TRUE(sent.words().startsWith(QString::fromUtf8(c.words)))
+            << c.what << ": " << sent.words().toStdString();
+        ASSERT_EQ(server.shellRequests().size(), 1u) << c.what;
+        EXPECT_EQ(server.shellRequests()[0].folder, FakeSite::folder()) << c.what;
+        EXPECT_EQ(server.lines().value(1), withExitStatus(lines.first())) << c.what;
+        EXPECT_FALSE(server.isShellOpen(0)) << c.what;
+    }
 }
 
 // ---- the window ------------------------------------------------------------------------------

@@ -1,0 +1,157 @@
+#include "access/LoginCheck.h"
+
+#include "access/AccessFiles.h"
+#include "common/CommonFunctions.h"
+#include "common/ShellQuote.h"
+#include "common/SiteContext.h"
+#include "common/SiteTargets.h"
+#include "remote/ShellControl.h"
+
+#include <memory>
+
+namespace quillon {
+
+namespace {
+
+LoginCheck refusedAs(LoginCheck::Kind kind, const QString& text,
+                     platform::Icon icon = platform::Icon::Exclamation) {
+    LoginCheck check;
+    check.kind = kind;
+    check.outcome = Outcome::refused(text, icon);
+    return check;
+}
+
+}  // namespace
+
+QString invalidLoginText() {
+    return QStringLiteral("Invalid Login or Password, try again!");
+}
+
+LoginCheck checkLogin(int site, const QString& siteName, const QString& typed,
+                      const QString& password) {
+    using Kind = LoginCheck::Kind;
+    const auto unreachable = [&](const ServerFailure& failure) {
+        WriteDebugLog(QStringLiteral("Login: server not reached: ") + failure.text);
+        LoginCheck check;
+        check.kind = Kind::Unreachable;
+        check.outcome = Outcome::failed(
+            QStringLiteral("The login"), failure,
+            QStringLiteral("Could not reach the server of site %1: %2").arg(siteName, failure.text));
+        return check;
+    };
+    const auto noSuchUser = [] {
+        return refusedAs(Kind::Refused, invalidLoginText(), platform::Icon::None);
+    };
+    const QString localFolder = siteDownloadFolder(siteName);
+    // The users are in the site's server folder: without one the server is not asked (its root
+    // holds no users), and no password was tried.
+    if (siteServerFolder(site).isEmpty()) {
+        WriteDebugLog(QStringLiteral("Login refused, the site has no server folder"));
+        return refusedAs(Kind::NoServerFolder, noServerFolderText());
+    }
+    // The name becomes a file name in a shell line: anything a file name may not hold is
+    // refused before the server hears of it. No password was tried, so it costs no try.
+    if (!isValidUserName(typed)) {
+        WriteDebugLog(QStringLiteral("Login refused, user name not allowed: ") + typed);
+        return refusedAs(Kind::NameRefused, userNameRule());
+    }
+    // The stored digest is over Windows-1252 bytes: a character without one would be taken
+    // for another ("?"), so such a password matches none; no try is spent on it.
+    if (const QString p = windows1252Problem(QStringLiteral("password"), password);
+        !p.isEmpty()) {
+        WriteDebugLog(QStringLiteral("Login refused, password not allowed"));
+        return refusedAs(Kind::PasswordRefused, p);
+    }
+    const QString user = userFileStem(typed);
+
+    ServerFailure failure;
+    WriteDebugLog(QStringLiteral("Login: checking user ") + user);
+    const std::unique_ptr<ServerShell> ssh = ServerWork::instance().openShell(
+        shellRequestForSite(site, SiteFolder::Login, kShellControl), failure);
+    if (!ssh) return unreachable(failure);
+    // The lines that wake the shell answer nothing the login reads, but a session they lost
+    // (the user's Cancel among them) ends the check with their own reason.
+    const auto lost = [&](const LineResult& woke) {
+        if (woke.ok() || ssh->isOpen()) return false;
+        ssh->close();
+        return true;
+    };
+    if (const LineResult woke = ssh->run(QString()); lost(woke)) return unreachable(woke.failure);
+    if (const LineResult cd =
+            changeFolderAsWritten(*ssh, UserFile::folder(site) + QLatin1Char('/'));
+        !cd.ok()) {
+        const bool dropped = !ssh->isOpen();
+        ssh->close();
+        // Without a user folder there is no such user.
+        return dropped ? unreachable(cd.failure) : noSuchUser();
+    }
+    if (const LineResult woke = ssh->run(QString()); lost(woke)) return unreachable(woke.failure);
+    // The name passed isValidUserName, so the file name goes as the system writes it.
+    const QString ls = QStringLiteral("ls -1 ") + UserFile::fileName(typed);
+    // Sent twice, the first reply not read; a session lost on the first keeps its own reason.
+    LineResult listed = ssh->run(ls);
+    if (listed.ok()) listed = ssh->run(ls);
+    ssh->close();
+    if (!listed.ok()) return unreachable(listed.failure);
+    if (listed.reply.contains(QLatin1String("No such file"))) {
+        WriteDebugLog(QStringLiteral("Login: no user file for ") + user);
+        return noSuchUser();
+    }
+
+    // The user exists: a file transfer that fails now checked no password, so it is told as
+    // the connection failure it is and costs no try.
+    const std::unique_ptr<ServerFiles> sftp =
+        ServerWork::instance().openFiles(filesRequestForSite(site), failure);
+    if (!sftp) {
+        WriteDebugLog(QStringLiteral("Login: no file transfer: ") + failure.text);
+        UserFile::deleteLocalCopies(localFolder, typed);
+        return unreachable(failure);
+    }
+    const std::optional<QString> stored =
+        UserFile::fetchDigest(*sftp, site, localFolder, typed, &failure);
+    if (!stored) {
+        sftp->close();
+        return unreachable(failure);
+    }
+    if (!UserFile::passwordMatches(password, *stored)) {
+        sftp->close();
+        return refusedAs(Kind::WrongPassword, invalidLoginText(), platform::Icon::None);
+    }
+    UserFile::deleteLocalCopies(localFolder, typed);
+
+    ServerFailure lostOn;
+    const std::optional<QStringList> entries =
+        ButtonFile::fetchEntries(*sftp, site, localFolder, typed, &lostOn);
+    // Logging in without the user's buttons because the transfer was cut off would look like a
+    // login granted none.
+    if (!entries && !sftp->isOpen()) {
+        ButtonFile::deleteLocalCopies(localFolder, typed);
+        return unreachable({lostOn.code,
+                            QStringLiteral("The connection was lost while the user's buttons "
+                                           "were read."),
+                            lostOn.line});
+    }
+    sftp->close();
+    ButtonFile::deleteLocalCopies(localFolder, typed);
+    LoginCheck check;
+    check.kind = Kind::Granted;
+    check.outcome = Outcome::done();
+    if (entries) check.grants = *entries;
+    return check;
+}
+
+void startTablesAfterLogin(int site) {
+    ServerFailure failure;
+    const std::unique_ptr<ServerShell> ssh = ServerWork::instance().openShell(
+        shellRequestForSite(site, SiteFolder::Login, kShellControl), failure);
+    if (!ssh) {
+        WriteDebugLog(QStringLiteral("Login: could not run do_csv.sh: ") + failure.text);
+        return;
+    }
+    ssh->run(QString());
+    if (changeFolderAsWritten(*ssh, siteServerFolder(site)).ok())
+        ssh->run(QStringLiteral("sudo ./do_csv.sh"));
+    ssh->close();
+}
+
+}  // namespace quillon
