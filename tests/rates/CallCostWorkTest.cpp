@@ -1,8 +1,8 @@
 // The calculator's answer without its window, on the fake server: fetched from the report folder,
 // proven to be the asked call's and made the pricing report; every other ending leaves no answer
 // behind and is told as the failure, or as the fetch's cancelled wait.
-#include "rates/CallCostWork.h"
 #include "common/ProgramClock.h"
+#include "rates/CallCostWork.h"
 #include "remote/ServerWaits.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
@@ -30,8 +30,13 @@ class CallCostOnFake : public ::testing::Test {
 protected:
     CallCostOnFake() { QDir().mkpath(home.file("North/Download")); }
     CallCostFetch fetch(const QString& remote = kRemote) const {
-        return {remote, home.file("North/Download/answer.rep"),
-                home.file("North/Download/report.rtf"), "617", "555"};
+        return {remote,
+                home.file("North/Download/answer.rep"),
+                home.file("North/Download/report.rtf"),
+                "617",
+                "555",
+                "5",
+                "0002"};
     }
     testsupport::TempHome home;
     quillon::SettableClock programClock{QDateTime(QDate(2026, 12, 9), QTime(14, 5))};
@@ -63,10 +68,23 @@ TEST_F(CallCostOnFake, AnyOtherEndingLeavesNoAnswer) {
              s.addFile(kRemote, QByteArray(kAnswer617).replace("617,555,Boston MA", "201,555,N"));
          },
          Outcome::Kind::Failed, "prices another call (201-555), not 617-555"},
+        {"another length",
+         [](FakeServer& s) {
+             s.addFile(kRemote, QByteArray(kAnswer617).replace("Boston MA,5,", "Boston MA,15,"));
+         },
+         Outcome::Kind::Failed,
+         "prices another call (617-555, 15 minutes, line type 0002), not 617-555, 5 minutes, "
+         "line type 0002"},
+        {"another line type",
+         [](FakeServer& s) {
+             s.addFile(kRemote, QByteArray(kAnswer617).replace(",5,0002,", ",5,0001,"));
+         },
+         Outcome::Kind::Failed,
+         "prices another call (617-555, 5 minutes, line type 0001), not 617-555, 5 minutes, "
+         "line type 0002"},
         {"short record", [](FakeServer& s) { s.addFile(kRemote, "617,555,Boston,5,0002\n"); },
          Outcome::Kind::Failed, "has 5 fields where 19 are needed"},
-        {"fetch fails",
-         [](FakeServer& s) { s.failFetch(kRemote, kSessionFailed, "gone"); },
+        {"fetch fails", [](FakeServer& s) { s.failFetch(kRemote, kSessionFailed, "gone"); },
          Outcome::Kind::Failed,
          "could not be brought back from the server (/usr/varnel/TESTPC_CCAL.rep)"},
         // A Cancel is the user's: told as the cancelled wait, not as a critical failure.
