@@ -101,6 +101,7 @@ TEST_F(MonitorSimTest, AReconnectThatEchoesInTimeIsNotToldOverdue) {
     const bool connected = w->callLogPane().session()->isConnected();
     fMain::unloadInstance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testsupport::SimServer::undoWrites();  // the demo's call log as it was
 
     ASSERT_TRUE(printing) << "the echo of the tail command never came";
     EXPECT_GE(echoMs, 0);
