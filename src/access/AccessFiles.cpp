@@ -110,20 +110,25 @@ QByteArray readWholeFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// As long as .<USER>.USE.tmp, once the temporary name, may be: the longest made from it now,
+// mktemp's .<USER>.XXXXXX, is shorter.
+int maxUserName() {
+    return kMaxServerFileName -
+           int(qstrlen(".") + qstrlen(UserFileKind::suffix) + qstrlen(".tmp"));
+}
+
 }  // namespace
 
 bool isValidUserName(const QString& typed) {
-    // As long as .<USER>.USE.tmp, once the temporary name, may be: the longest made from it
-    // now, mktemp's .<USER>.XXXXXX, is shorter.
-    return isSafeFileName(
-        typed,
-        kMaxServerFileName - int(qstrlen(".") + qstrlen(UserFileKind::suffix) + qstrlen(".tmp")));
+    return isSafeFileName(typed, maxUserName());
 }
 
 QString userNameRule() {
+    // A name too long is refused by this rule too, so the rule names the length.
     return QStringLiteral(
-        "The user name may hold only the letters A to Z, digits, '_', '-' and '.', and may not "
-        "begin with '.' or '-'.");
+               "The user name may hold only the letters A to Z, digits, '_', '-' and '.', may not "
+               "begin with '.' or '-', and may be at most %1 characters long.")
+        .arg(maxUserName());
 }
 
 QString userFileStem(const QString& typed) {

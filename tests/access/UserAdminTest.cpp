@@ -10,6 +10,7 @@
 #include "common/ButtonCatalogue.h"
 #include "common/Globals.h"
 #include "common/SiteContext.h"
+#include "common/ShellQuote.h"
 #include "common/SiteTargets.h"
 #include "support/ChosenSite.h"
 #include "support/Controls.h"
@@ -1276,5 +1277,171 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         "at most 120 characters"}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// ---- the user list at its edges --------------------------------------------------------------
+
+// The first and the last line of a listing are users like the others (the last one without its
+// line end too); the longest name a user file may have is listed, a longer one is not.
+TEST(UserListing, TheFirstAndTheLastLineAndTheLongestNameAreUsers) {
+    testsupport::TempHome home;
+    const QString longest(kMaxServerFileName - int(qstrlen(".USE.tmp")) - 1, QLatin1Char('L'));
+    const QString tooLong = longest + QLatin1Char('L');
+    const struct {
+        const char* what;
+        QByteArray listing;
+        QStringList names;
+    } cases[] = {
+        {"first and last", "ADMIN.USE\nB.USE\nZED.USE\n", {"ADMIN", "B", "ZED"}},
+        {"last without its line end", "ADMIN.USE\r\nZED.USE", {"ADMIN", "ZED"}},
+        {"one user", "ZED.USE", {"ZED"}},
+        {"nothing", "", {}},
+        {"longest, then one longer",
+         (longest + ".USE\n" + tooLong + ".USE\n").toLatin1(),
+         {longest}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parseUserList(c.listing), c.names);
+    }
+}
+
+// A user the list shows is one each window opens: the first and the last listed user (the last
+// line without its line end) have their grants read, shown and written back to their own file,
+// the header first whether the file had one or not; both can be deleted by their own names.
+class UserListEnds : public AdminOnFake {
+protected:
+    void SetUp() override {
+        AdminOnFake::SetUp();
+        G().g_UserName = QStringLiteral("Cafe");
+        listing("ADMIN.USE\nALICE.USE\nNOHEAD.USE");
+    }
+    static int lastIndex(const QComboBox* box) { return box->count() - 1; }
+    static void pickAt(QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+};
+
+TEST_F(UserListEnds, TheFirstAndTheLastUserAreReadShownAndWrittenBack) {
+    QStringList allRows;
+    for (int row = 1; row <= kButtonCount; ++row) allRows << G().g_ButtonNames[row];
+    const struct {
+        const char* user;
+        bool last;
+        QStringList granted;  // as the file holds them, less its header
+    } ends[] = {
+        {"ADMIN", false, allRows},  // a header, then every catalogue row to the last
+        {"NOHEAD", true, {"01.cmddetail", "02.cmdAudit", "03.cmdcost"}},  // no header
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.user);
+        frmmodusers w;
+        ASSERT_EQ(w.cbousers->count(), 3);
+        const int index = e.last ? lastIndex(w.cbousers) : 0;
+        EXPECT_EQ(w.cbousers->itemText(index), QLatin1String(e.user));
+        pickAt(w.cbousers, index);
+        EXPECT_EQ(server.fetches().back().remotePath, kButtons + "/" + e.user + ".BUT");
+        EXPECT_EQ(texts(w.picker->lstItemHidden), e.granted);
+        EXPECT_EQ(w.picker->lstItem->count(), e.granted.size());
+        // Every row on offer is granted to the first user (the last three rows are not on
+        // offer in this edition); the last has three of the 23 on offer.
+        EXPECT_EQ(w.picker->lstDivision->count(), e.last ? 20 : 0);
+        const QString file = QLatin1String(e.user) + ".BUT";
+        listsAfterWrite(file);
+        prompter.ok();
+        QTest::mouseClick(w.cmdmoduser, Qt::LeftButton);
+        EXPECT_EQ(prompter.messages().last(), QStringLiteral("USERS SETTINGS MODIFIED"));
+        EXPECT_EQ(server.linesOf(int(server.shellRequests().size()) - 1),
+                  QStringList{QStringLiteral("cd /usr/varnel/ACL/BUTTONS/")} +
+                      writeLines(file, QStringList{kHeaderLine} + e.granted, keptAccess(file)));
+    }
+}
+
+TEST_F(UserListEnds, TheFirstAndTheLastUserCanBeDeleted) {
+    for (const bool last : {false, true}) {
+        frmdeluser w;
+        const int index = last ? lastIndex(w.cbousers) : 0;
+        w.cbousers->setCurrentIndex(index);
+        const QString name = w.cbousers->currentText();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(name, last ? "NOHEAD" : "ADMIN");
+        listsAfterWrite(name + ".USE");
+        prompter.yes().ok();
+        QTest::mouseClick(w.cmddeleteuser, Qt::LeftButton);
+        EXPECT_EQ(prompter.messages().last(), "User " + name + " has been deleted");
+        const QStringList lines = server.linesOf(int(server.shellRequests().size()) - 1);
+        EXPECT_TRUE(lines.contains(checked("ls -1 " + name + ".USE")));
+        EXPECT_TRUE(lines.contains(checked("rm -f " + name + ".USE")));
+        EXPECT_TRUE(lines.contains(checked("rm -f " + name + ".BUT")));
+    }
+    // One past the end of the list is no user: nothing is deleted.
+    frmdeluser w;
+    w.cbousers->setCurrentIndex(w.cbousers->count());
+    prompter.ok();
+    QTest::mouseClick(w.cmddeleteuser, Qt::LeftButton);
+    EXPECT_EQ(prompter.messages().last(), QStringLiteral("Please choose the user to delete."));
+}
+
+// The password window opens the last listed user too.
+TEST_F(UserListEnds, ThePasswordWindowTakesTheLastUser) {
+    frmchangepasswd w;
+    ASSERT_EQ(w.cbousers->count(), 3);
+    pickAt(w.cbousers, lastIndex(w.cbousers));
+    EXPECT_EQ(w.cbousers->currentText(), "NOHEAD");
+    EXPECT_TRUE(w.txtnewpasswd->isEnabled());
+}
+
+// A listing that does not end well leaves the box empty and is told; the UNAME.TXT the server
+// still holds from before is never fetched in its place.
+TEST_F(UserListEnds, AListingCutShortShowsNoOldList) {
+    const struct {
+        const char* what;
+        std::function<void(FakeServer&)> fault;
+    } faults[] = {
+        {"no session", [](FakeServer& s) { s.failOpen(kSessionFailed, "refused"); }},
+        {"listing timed out",
+         [](FakeServer& s) { s.on(QStringLiteral("ls -1 *.USE > UNAME.TXT")).timesOut(); }},
+        {"session lost at the listing",
+         [](FakeServer& s) { s.on(QStringLiteral("ls -1 *.USE > UNAME.TXT")).dropsSession(); }},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.what);
+        FakeServer faulty;
+        faulty.addFile(kUsers + "/UNAME.TXT", "OLD.USE\n");
+        faulty.on(QStringLiteral("cd /usr/varnel/ACL/USERS")).reply(QString());
+        f.fault(faulty);
+        prompter.ok();
+        frmdeluser w;
+        EXPECT_EQ(w.cbousers->count(), 0);
+        EXPECT_TRUE(faulty.fetches().empty());
+        EXPECT_TRUE(prompter.messages().last().startsWith(
+            QStringLiteral("The users of site Sim could not be listed.")))
+            << prompter.messages().last().toStdString();
+    }
+}
+
+// The longest name a user file allows gets past the name check; one longer is refused by the
+// rule, which says how long a name may be.
+TEST_F(AddUser, TheLongestNameIsTakenAndOneLongerIsToldWhy) {
+    const QString longest(246, QLatin1Char('Z'));
+    const struct {
+        QString name;
+        QString message;
+    } cases[] = {
+        {longest, "You Need to add Functions to this users"},
+        {longest + "Z",
+         "The user name may hold only the letters A to Z, digits, '_', '-' and '.', may not "
+         "begin with '.' or '-', and may be at most 246 characters long."},
+    };
+    for (const auto& c : cases) {
+        w->txtadduser->setText(c.name);
+        w->txtaddpasswd->setText("pw");
+        w->txtconfirmpasswd->setText("pw");
+        prompter.ok();
+        QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
+        EXPECT_EQ(prompter.messages().last(), c.message) << c.name.size();
+    }
+    EXPECT_TRUE(server.shellRequests().empty());
+}
 
 }  // namespace

@@ -306,7 +306,8 @@ TEST_P(LoginHostileName, IsRefusedBeforeAnyLine) {
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_EQ(prompter.prompts()[0].text,
               QStringLiteral("The user name may hold only the letters A to Z, digits, '_', '-' "
-                             "and '.', and may not begin with '.' or '-'."));
+                             "and '.', may not begin with '.' or '-', and may be at most 246 "
+                             "characters long."));
     EXPECT_EQ(prompter.prompts()[0].title, QStringLiteral("Login"));
     EXPECT_EQ(login->wrongPasswordCount(), 0);
     EXPECT_TRUE(login->txtUserName->isEnabled());
