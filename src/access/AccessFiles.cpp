@@ -113,8 +113,7 @@ QByteArray readWholeFile(const QString& path) {
 // As long as .<USER>.USE.tmp, once the temporary name, may be: the longest made from it now,
 // mktemp's .<USER>.XXXXXX, is shorter.
 int maxUserName() {
-    return kMaxServerFileName -
-           int(qstrlen(".") + qstrlen(UserFileKind::suffix) + qstrlen(".tmp"));
+    return kMaxServerFileName - int(qstrlen(".") + qstrlen(UserFileKind::suffix) + qstrlen(".tmp"));
 }
 
 }  // namespace

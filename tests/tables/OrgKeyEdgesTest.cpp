@@ -42,8 +42,7 @@ protected:
         EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
         ASSERT_EQ(f.state(), State::Waiting);
         EXPECT_EQ(server.linesOf(int(server.shellRequests().size()) - 1).value(1).toStdString(),
-                  withExitStatus("echo '" + record + "' > ." + f.exchange().requestName() +
-                                 ".tmp")
+                  withExitStatus("echo '" + record + "' > ." + f.exchange().requestName() + ".tmp")
                       .toStdString());
     }
 
@@ -59,7 +58,10 @@ TEST(OrgTableIndex, TheFirstAndTheLastOptionAndOnePast) {
         int option;
         int table;
         const char* file;
-    } cases[] = {{0, 0, "line.csv"}, {2, 2, "dpt.csv"}, {3, 3, "div.csv"}, {4, 3, "div.csv"},
+    } cases[] = {{0, 0, "line.csv"},
+                 {2, 2, "dpt.csv"},
+                 {3, 3, "div.csv"},
+                 {4, 3, "div.csv"},
                  {-1, 3, "div.csv"}};
     for (const auto& c : cases) {
         EXPECT_EQ(orgTable(c.option).index, c.table) << c.option;

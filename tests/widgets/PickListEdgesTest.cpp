@@ -82,7 +82,7 @@ TEST(KeyedPickListEdges, TheFirstAndTheLastKeepTheirKeysAndOnePastChoosesNothing
         EXPECT_EQ(pick.preselect(key), i);
         EXPECT_EQ(pick.currentKey(), kDivisions[i].key);
     }
-    EXPECT_EQ(pick.preselect("0"), 1);  // the lowest key as a number, formatted
+    EXPECT_EQ(pick.preselect("0"), 1);      // the lowest key as a number, formatted
     EXPECT_EQ(pick.preselect("1000"), -1);  // four digits are never taken for the five of 10000
 
     const struct {
@@ -204,14 +204,30 @@ TEST_F(ListPairEdges, TheFirstAndTheLastGoAcrossAndBack) {
         QStringList selected;
         int highlightLeft;  // on the list moved from
     } steps[] = {
-        {"first available", true, 0, {"0007 Lobby", "0012 Front Desk", "12345 Suite"},
-         {"0001 ALL"}, 0},
-        {"last available", true, 2, {"0007 Lobby", "0012 Front Desk"},
-         {"0001 ALL", "12345 Suite"}, -1},
-        {"last chosen", false, 1, {"0007 Lobby", "0012 Front Desk", "12345 Suite"},
-         {"0001 ALL"}, -1},
-        {"first and only chosen", false, 0,
-         {"0001 ALL", "0007 Lobby", "0012 Front Desk", "12345 Suite"}, {}, -1},
+        {"first available",
+         true,
+         0,
+         {"0007 Lobby", "0012 Front Desk", "12345 Suite"},
+         {"0001 ALL"},
+         0},
+        {"last available",
+         true,
+         2,
+         {"0007 Lobby", "0012 Front Desk"},
+         {"0001 ALL", "12345 Suite"},
+         -1},
+        {"last chosen",
+         false,
+         1,
+         {"0007 Lobby", "0012 Front Desk", "12345 Suite"},
+         {"0001 ALL"},
+         -1},
+        {"first and only chosen",
+         false,
+         0,
+         {"0001 ALL", "0007 Lobby", "0012 Front Desk", "12345 Suite"},
+         {},
+         -1},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -230,7 +246,8 @@ TEST_F(ListPairEdges, TheFirstAndTheLastGoAcrossAndBack) {
 TEST_F(ListPairEdges, ARoundTripKeepsEveryKeyWithItsEntry) {
     const Side loaded = sideOf(pair.available());
     pair.lstDivision->setCurrentRow(0);
-    for (qsizetype n = 0; n < kEntries.size(); ++n) QTest::keyClick(pair.lstDivision, Qt::Key_Return);
+    for (qsizetype n = 0; n < kEntries.size(); ++n)
+        QTest::keyClick(pair.lstDivision, Qt::Key_Return);
     EXPECT_EQ(pair.available().count(), 0);
     EXPECT_EQ(sideOf(pair.selected()).texts, loaded.texts);
     expectPaired(pair.selected());
