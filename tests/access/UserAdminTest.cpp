@@ -1382,6 +1382,21 @@ TEST_F(UserListEnds, TheFirstAndTheLastUserCanBeDeleted) {
     EXPECT_EQ(prompter.messages().last(), QStringLiteral("Please choose the user to delete."));
 }
 
+// A deletion whose session cannot open claims nothing: the user is told, the window stays.
+TEST_F(UserListEnds, ADeletionWithoutASessionIsTold) {
+    frmdeluser w;
+    w.cbousers->setCurrentIndex(lastIndex(w.cbousers));
+    server.failOpen(kSessionFailed, QStringLiteral("Connection refused"),
+                    FakeServer::Times::Next, FakeServer::Kind::Shell);
+    prompter.yes().ok();
+    QTest::mouseClick(w.cmddeleteuser, Qt::LeftButton);
+    EXPECT_TRUE(prompter.messages().last().startsWith(
+        QStringLiteral("The user NOHEAD was not deleted.")))
+        << prompter.messages().last().toStdString();
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(server.lines().filter(QStringLiteral("rm -f")).isEmpty());
+}
+
 // The password window opens the last listed user too.
 TEST_F(UserListEnds, ThePasswordWindowTakesTheLastUser) {
     frmchangepasswd w;
