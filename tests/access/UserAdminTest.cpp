@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -1386,12 +1387,12 @@ TEST_F(UserListEnds, TheFirstAndTheLastUserCanBeDeleted) {
 TEST_F(UserListEnds, ADeletionWithoutASessionIsTold) {
     frmdeluser w;
     w.cbousers->setCurrentIndex(lastIndex(w.cbousers));
-    server.failOpen(kSessionFailed, QStringLiteral("Connection refused"),
-                    FakeServer::Times::Next, FakeServer::Kind::Shell);
+    server.failOpen(kSessionFailed, QStringLiteral("Connection refused"), FakeServer::Times::Next,
+                    FakeServer::Kind::Shell);
     prompter.yes().ok();
     QTest::mouseClick(w.cmddeleteuser, Qt::LeftButton);
-    EXPECT_TRUE(prompter.messages().last().startsWith(
-        QStringLiteral("The user NOHEAD was not deleted.")))
+    EXPECT_TRUE(
+        prompter.messages().last().startsWith(QStringLiteral("The user NOHEAD was not deleted.")))
         << prompter.messages().last().toStdString();
     EXPECT_NE(w.result(), QDialog::Accepted);
     EXPECT_TRUE(server.lines().filter(QStringLiteral("rm -f")).isEmpty());
@@ -1457,6 +1458,18 @@ TEST_F(AddUser, TheLongestNameIsTakenAndOneLongerIsToldWhy) {
         EXPECT_EQ(prompter.messages().last(), c.message) << c.name.size();
     }
     EXPECT_TRUE(server.shellRequests().empty());
+}
+
+// A password the digest cannot take sends the user back to it, its text selected.
+TEST_F(AddUser, APasswordTheDigestCannotTakeIsSelectedAgain) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    enter(QStringLiteral("zed"), QString::fromUtf8("\u0141w"));
+    prompter.ok();
+    QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtaddpasswd);
+    EXPECT_EQ(w->txtaddpasswd->selectedText(), QString::fromUtf8("\u0141w"));
 }
 
 }  // namespace

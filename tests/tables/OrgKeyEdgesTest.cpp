@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace quillon;
@@ -83,6 +84,12 @@ TEST_F(OrgKeyEdges, TheTablesReadTheirFirstAndLastKeys) {
     EXPECT_EQ(items(d.cboDivision), (QStringList{"0000 All Divisions", "0003 Operations",
                                                  "9999 Last Four", "10000 Past Four"}));
     EXPECT_EQ(items(d.cboDivisionhidden), (QStringList{"0000", "0003", "9999", "10000"}));
+    // The list stands in the form under its own label.
+    const QLabel* label = nullptr;
+    for (const QLabel* l : d.findChildren<QLabel*>())
+        if (l->buddy() == d.cboDivision) label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Division Number");
 }
 
 // The first and the last division as the manager's grid gives them: renamed, each keeps its key
