@@ -144,6 +144,7 @@ TEST_P(RestoreChoices, RestoreTheBackupOfTheRowChosenAndNoneForTheHeader) {
         prompter.yes().no();
     GetParam().choose(r);
     EXPECT_TRUE(prompter.exhausted());
+    ASSERT_FALSE(prompter.messages().isEmpty());
     if (name.isEmpty()) {
         EXPECT_EQ(prompter.messages().last(), "Click on the backup you want to restore first.");
         EXPECT_EQ(server.shellRequests().size(), 1u);
@@ -262,6 +263,7 @@ TEST_P(DeleteTicks, DeleteTheTickedBackupsAndNoOther) {
     }
     QTest::mouseClick(d.Command1, Qt::LeftButton);
     EXPECT_TRUE(prompter.exhausted());
+    ASSERT_FALSE(prompter.messages().isEmpty());
     if (names.isEmpty()) {
         EXPECT_EQ(prompter.messages().last(), "No backups selected");
         EXPECT_EQ(server.shellRequests().size(), 1u);
@@ -289,6 +291,7 @@ TEST_P(BringBackTicks, BringBackTheTickedBackupsAndNoOther) {
     prompter.ok();
     QTest::mouseClick(b.Command1, Qt::LeftButton);
     EXPECT_TRUE(prompter.exhausted());
+    ASSERT_FALSE(prompter.messages().isEmpty());
     const QStringList& names = GetParam().names;
     QStringList fetched;
     for (const auto& f : server.fetches())
@@ -394,6 +397,7 @@ TEST_P(AfterTheDeletion, TheArchiveOrItsRecordStillThereIsNotDeleted) {
     server.on("ls -1").reply(GetParam().listed).status(GetParam().status);
     prompter.yes().ok();
     d.Command1_Click();
+    ASSERT_FALSE(prompter.messages().isEmpty());
     const QString told = prompter.messages().last();
     if (GetParam().deleted)
         EXPECT_EQ(told, "File(s) Deleted");
@@ -562,6 +566,7 @@ TEST_P(OldArchives, StayAndAreNeverCountedAsBroughtBack) {
     prompter.yes().ok();
     b.Command1_Click();
     EXPECT_TRUE(prompter.exhausted());
+    ASSERT_FALSE(prompter.messages().isEmpty());
     const QString told = prompter.messages().last();
     EXPECT_TRUE(told.startsWith(kFirst + ": copied\r\n" + kLast + ": not copied: "))
         << told.toStdString();
