@@ -519,26 +519,61 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
 
-class OldDiskFigures : public BackupEdges, public ::testing::WithParamInterface<bool> {};
+const QList<OldListingCase> kOldDiskCases{
+    OldListingCase{"NotOnTheServer", [](FakeServer&, const auto&) {}, false},
+    OldListingCase{"TheFetchFails",
+                   [](FakeServer& s, const auto&) {
+                       s.addFile(kBackupFolder + "/diskspace.txt", "40G  12G  28G  30% /dev/sda1\n");
+                       s.failFetch(kBackupFolder + "/diskspace.txt", kSessionFailed, "broke off");
+                   },
+                   false},
+    OldListingCase{"TheFetchIsCancelled",
+                   [](FakeServer& s, const std::function<void()>& cancel) {
+                       s.addFile(kBackupFolder + "/diskspace.txt", "40G  12G  28G  30% /dev/sda1\n");
+                       s.blockFetchUntilCancel(kBackupFolder + "/diskspace.txt");
+                       s.onFetch(kBackupFolder + "/diskspace.txt",
+                                 [cancel] { QTimer::singleShot(20, cancel); });
+                   },
+                   true}};
 
-// The listing comes but the disk figures do not: the old figures are not shown as today's.
-TEST_P(OldDiskFigures, AreNotShownWhenTheServersAreMissingOrFail) {
+class OldDiskFigures : public BackupEdges, public ::testing::WithParamInterface<OldListingCase> {};
+
+// The listing comes but the disk figures do not: the old figures are not shown as today's. A
+// missing or failed figure file leaves the lists empty beside the backups; a Cancel lists
+// nothing.
+TEST_P(OldDiskFigures, AreNotShownWhenTheServersAreMissingFailOrCancelled) {
     leaveOldCopies(home);
     listing();
-    if (GetParam()) {
-        server.addFile(kBackupFolder + "/diskspace.txt", "40G  12G  28G  30% /dev/sda1\n");
-        server.failFetch(kBackupFolder + "/diskspace.txt", kSessionFailed, "broke off");
+    fmanagebackups menu;
+    GetParam().arrange(server, [&menu] {
+        QTest::mouseClick(menu.waitpanel->cancelButton(), Qt::LeftButton);
+    });
+    bool shown = false;
+    testsupport::whenShown<fdeletebackups>("fdeletebackups", [&](fdeletebackups& d) {
+        shown = true;
+        EXPECT_EQ(column(d.MSFlexGrid1, 1), GetParam().cancelled
+                                                ? QStringList()
+                                                : (QStringList{kFirst, kMiddle, kLast}));
+        EXPECT_EQ(d.lstdiskspace->count(), 0);
+        EXPECT_EQ(d.lstused->count(), 0);
+        d.close();
+    });
+    if (GetParam().cancelled) prompter.ok();
+    menu.cmddeletebackups->click();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompter.exhausted());
+    if (GetParam().cancelled) {
+        ASSERT_EQ(prompter.messages().size(), 1);
+        EXPECT_TRUE(prompter.messages().first().startsWith(cancelledWaitText("The list")));
+    } else {
+        EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     }
-    fdeletebackups d;
-    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
-    EXPECT_EQ(column(d.MSFlexGrid1, 1), (QStringList{kFirst, kMiddle, kLast}));
-    EXPECT_EQ(d.lstdiskspace->count(), 0);
-    EXPECT_EQ(d.lstused->count(), 0);
+    for (const char* file : {"diskspace.txt", "diskspaceunix.txt"})
+        EXPECT_FALSE(QFileInfo::exists(home.file(kReports + file))) << file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fetches, OldDiskFigures, ::testing::Bool(), [](const auto& info) {
-    return std::string(info.param ? "TheFetchFails" : "NotOnTheServer");
-});
+INSTANTIATE_TEST_SUITE_P(Fetches, OldDiskFigures, ::testing::ValuesIn(kOldDiskCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct OldArchiveCase {
     const char* name;
