@@ -374,6 +374,24 @@ TEST(BackupNameParts, AProvisionalNameIsThisComputersByEachPart) {
     EXPECT_FALSE(isProvisionalArchiveName("120908-PC.tar.gz", "-PC"));
 }
 
+// A new backup's name moves on a second at a time from the finishing second: the first and the
+// last second it may take, and none past them.
+TEST(BackupNameParts, ANewNameTakesTheFirstOrTheLastFreeSecondAndNoneBeyond) {
+    const QDateTime when(QDate(2008, 12, 31), QTime(23, 59, 30));
+    const auto takenBelow = [&when](int seconds) {
+        return [when, seconds](const QString& name) {
+            for (int s = 0; s < seconds; ++s)
+                if (name == backupArchiveName(when.addSecs(s), "PC")) return true;
+            return false;
+        };
+    };
+    EXPECT_EQ(freeBackupArchiveName(when, "PC", takenBelow(0)), "235930_123108_PC.tar.gz");
+    // The last second it may take is in the next year.
+    EXPECT_EQ(freeBackupArchiveName(when, "PC", takenBelow(kBackupNameTries - 1)),
+              "000029_010109_PC.tar.gz");
+    EXPECT_EQ(freeBackupArchiveName(when, "PC", takenBelow(kBackupNameTries)), "");
+}
+
 // ---- what a deletion counts as gone ----------------------------------------------------------
 
 struct LeftCase {
