@@ -359,6 +359,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, DiskLines,
                              DiskCase{"40G   12G   28G  30% /dev/sda1", true, "40G", " 28G"},
                              // Four blanks give two commas, and the pieces move on by one.
                              DiskCase{"40G    12G  28G  30% /dev/sda1", true, "40G", "12G"},
+                             // One blank before the tail: exactly three pieces are enough.
+                             DiskCase{"40G  12G  28G 30% /dev/sda1", true, "40G", "28G "},
                              DiskCase{"short line", false, "", ""}, DiskCase{"", false, "", ""},
                              DiskCase{"40G 12G 28G 30% /dev/sda1xx", false, "", ""},
                              DiskCase{"40G  12G 30% /dev/sda1", false, "", ""}));
