@@ -30,10 +30,13 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 
 using namespace quillon;
 using testsupport::FakeServer;
@@ -120,6 +123,126 @@ TEST_F(BackupEdges, TheListShowsTheFirstAndTheLastRecordUnderTheHeader) {
     EXPECT_EQ(r.MSFlexGrid1->rowCells(3),
               (QStringList{kLast, "12/31/2008", "Between", "12/01/08", "12/31/08", "BACK-2"}));
     EXPECT_EQ(r.MSFlexGrid1->cell(4, 0), "");
+    // The restore list has no tick boxes.
+    for (const int row : {0, 2})
+        EXPECT_FALSE(r.MSFlexGrid1->model()->index(row, 0).data(Qt::CheckStateRole).isValid());
+}
+
+// A restore the user cancelled leaves nothing that ends the next one: it runs to its end.
+TEST_F(BackupEdges, ARestoreAfterACancelledOneRunsToItsEnd) {
+    listing();
+    frestore r;
+    show(r);
+    bool held = true;
+    server.on("gunzip TESTPCrestore.tar.gz").blocksUntilCancel().then([&r, &held](const QString&) {
+        if (!held) return;
+        QTimer::singleShot(0, &r, [&r] {
+            QTest::mouseClick(testsupport::control<QPushButton>(r, "cmdcancelwait"),
+                              Qt::LeftButton);
+        });
+    });
+    clickCell(r.MSFlexGrid1, 3, 0);
+    prompter.yes().ok();
+    QTest::mouseClick(r.Command1, Qt::LeftButton);
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    EXPECT_EQ(prompter.messages().last(), cancelledWaitText("The restore"));
+
+    held = false;
+    server.on("gunzip TESTPCrestore.tar.gz").reply("");
+    prompter.yes().no();
+    QTest::mouseClick(r.Command1, Qt::LeftButton);
+    EXPECT_TRUE(prompter.exhausted());
+    ASSERT_EQ(server.shellRequests().size(), 3u);
+    EXPECT_EQ(server.linesOf(2).last(), "sudo chgrp varneltail *.db *.DAT");
+    EXPECT_EQ(r.result(), QDialog::Accepted);
+}
+
+// While the work runs the restore list gives its place to the running text; a ticked list
+// stays in sight, its buttons give way. Both are as before once it ends.
+struct BusyLook {
+    const char* name;
+    std::function<BackupList*()> make;  // the list, a backup chosen, its work's first line held
+    bool listHidden;
+};
+void PrintTo(const BusyLook& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WhileTheWorkRuns : public BackupEdges, public ::testing::WithParamInterface<BusyLook> {};
+
+TEST_P(WhileTheWorkRuns, TheListLooksBusyAndComesBack) {
+    listing();
+    server.addFile(kBackupFolder + "/" + kLast, "ARCHIVE");
+    std::unique_ptr<BackupList> list(GetParam().make());
+    show(*list);
+    const bool hidden = GetParam().listHidden;
+    bool seen = false;
+    const auto look = [&] {
+        seen = true;
+        EXPECT_EQ(list->MSFlexGrid1->isHidden(), hidden);
+        EXPECT_EQ(list->Label1->isHidden(), hidden);
+        EXPECT_FALSE(list->MSFlexGrid1->isEnabled());
+        EXPECT_EQ(list->Command1->isHidden(), !hidden);
+        EXPECT_EQ(list->cmdcancel->isHidden(), !hidden);
+        EXPECT_FALSE(list->Command1->isEnabled());
+        EXPECT_FALSE(list->cmdcancel->isEnabled());
+        EXPECT_FALSE(list->lblrunning->isHidden());
+        EXPECT_FALSE(list->cmdcancelwait->isHidden());
+    };
+    server.on(QRegularExpression("^(?!cd )")).then([&](const QString&) { look(); });
+    server.onFetch(kBackupFolder + "/" + kLast, look);
+    prompter.allowUnusedAnswers().yes().no().ok();
+    QTest::mouseClick(list->Command1, Qt::LeftButton);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(list->lblrunning->isHidden());
+    EXPECT_TRUE(list->cmdcancelwait->isHidden());
+    EXPECT_TRUE(list->Command1->isEnabled());
+    EXPECT_FALSE(list->Command1->isHidden());
+    EXPECT_FALSE(list->MSFlexGrid1->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, WhileTheWorkRuns,
+    ::testing::Values(BusyLook{"Restore",
+                               [] {
+                                   auto* r = new frestore;
+                                   r->MSFlexGrid1->setCurrentRow(3);
+                                   return r;
+                               },
+                               true},
+                      BusyLook{"Delete",
+                               [] {
+                                   auto* d = new fdeletebackups;
+                                   d->MSFlexGrid1->setTicked(3, true);
+                                   return d;
+                               },
+                               false},
+                      BusyLook{"BringBack",
+                               [] {
+                                   auto* b = new fbringbackbackups;
+                                   b->MSFlexGrid1->setTicked(3, true);
+                                   return b;
+                               },
+                               false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Cancel closes each list and sends nothing.
+TEST_F(BackupEdges, CancelClosesEachListAndSendsNothing) {
+    listing();
+    frestore r;
+    fdeletebackups d;
+    fbringbackbackups b;
+    for (BackupList* list : std::initializer_list<BackupList*>{&r, &d, &b}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        show(*list);
+        list->MSFlexGrid1->setCurrentRow(1);
+        list->MSFlexGrid1->setTicked(1, true);
+        QTest::mouseClick(list->cmdcancel, Qt::LeftButton);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(list->result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(server.shellRequests().size(), 3u);  // the three listings
+    EXPECT_EQ(server.fetches().size(), 4u);        // and their files
 }
 
 struct RestoreChoice {
@@ -156,6 +279,7 @@ TEST_P(RestoreChoices, RestoreTheBackupOfTheRowChosenAndNoneForTheHeader) {
     EXPECT_TRUE(server.linesOf(1).contains(ck("cp " + name + " TESTPCrestore.tar.gz")))
         << server.linesOf(1).join('\n').toStdString();
     EXPECT_EQ(r.result(), QDialog::Accepted);
+    EXPECT_FALSE(server.isShellOpen(1));
 }
 
 const auto kRestoreButton = [](frestore& r) {
