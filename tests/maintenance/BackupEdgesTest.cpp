@@ -433,6 +433,22 @@ TEST_P(BringBackTicks, BringBackTheTickedBackupsAndNoOther) {
 INSTANTIATE_TEST_SUITE_P(Rows, BringBackTicks, ::testing::ValuesIn(kTickChoices),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A server without a group of the login's name refuses the ownership lines: the listing is
+// written all the same, and every backup of it is listed without a word.
+TEST_F(BackupEdges, RefusedOwnershipLinesStillListEveryBackup) {
+    listing();
+    server.addFile(kBackupFolder + "/diskspace.txt", "40G  12G  28G  30% /dev/sda1\n");
+    server.on(QRegularExpression("^sudo chgrp "))
+        .reply("chgrp: invalid group: 'varneltail'\n")
+        .status(1);
+    frestore r;
+    fdeletebackups d;
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+    EXPECT_EQ(column(r.MSFlexGrid1, 0), (QStringList{kFirst, kMiddle, kLast}));
+    EXPECT_EQ(column(d.MSFlexGrid1, 1), (QStringList{kFirst, kMiddle, kLast}));
+    EXPECT_EQ(d.lstdiskspace->count(), 1);
+}
+
 // ---- every part of a record's archive name ---------------------------------------------------
 
 struct NamePart {
@@ -752,6 +768,8 @@ TEST_P(OldArchives, StayAndAreNeverCountedAsBroughtBack) {
     EXPECT_EQ(home.read("North/Download/backups/" + kLast), "OLD LAST");
     EXPECT_FALSE(QFileInfo::exists(home.file("North/Download/backups/" + kLast + ".download")));
     EXPECT_EQ(home.read("North/Download/backups/" + kFirst), "NEW FIRST");
+    EXPECT_EQ(prompter.prompts().back().icon,
+              GetParam().cancelled ? platform::Icon::Information : platform::Icon::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(
