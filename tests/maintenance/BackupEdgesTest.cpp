@@ -606,6 +606,14 @@ const QList<OldListingCase> kOldListingCases{
                        s.failFetch(kBackupFolder + "/restore.txt", kSessionFailed, "broke off");
                    },
                    false},
+    // The file login is refused: no session, no fetch.
+    OldListingCase{"TheFileSessionIsRefused",
+                   [](FakeServer& s, const auto&) {
+                       s.addFile(kBackupFolder + "/restore.txt", kThree);
+                       s.failOpen(kSessionFailed, "Access denied", FakeServer::Times::Every,
+                                  FakeServer::Kind::Files);
+                   },
+                   false},
     OldListingCase{"TheFetchIsCancelled",
                    [](FakeServer& s, const std::function<void()>& cancel) {
                        s.addFile(kBackupFolder + "/restore.txt", kThree);
