@@ -110,6 +110,55 @@ protected:
     testsupport::ScriptedPrompter prompter;
 };
 
+// ---- the menus -------------------------------------------------------------------------------
+
+struct MenuButton {
+    const char* button;
+    const char* window;
+    bool manageMenu;
+};
+void PrintTo(const MenuButton& c, std::ostream* os) {
+    *os << c.button;
+}
+
+class MenuButtons : public BackupEdges, public ::testing::WithParamInterface<MenuButton> {};
+
+// Each button of the two menus opens its window; the menu's buttons are off while it is open and
+// on again once it closes.
+TEST_P(MenuButtons, OpenTheirWindowAndAreOffWhileItIsOpen) {
+    listing();
+    std::unique_ptr<QDialog> menu;
+    if (GetParam().manageMenu)
+        menu = std::make_unique<fmanagebackups>();
+    else
+        menu = std::make_unique<Fbackuprestore>();
+    show(*menu);
+    const QList<QPushButton*> buttons = menu->findChildren<QPushButton*>(
+        QRegularExpression("^cmd(backup|restore|maintance|deletebackups|pullbackbackups)$"));
+    ASSERT_EQ(buttons.size(), GetParam().manageMenu ? 2 : 3);
+    bool shown = false;
+    testsupport::whenShown(QString::fromLatin1(GetParam().window), [&](QWidget& w) {
+        shown = true;
+        for (QPushButton* b : buttons) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        w.close();
+    });
+    QTest::mouseClick(testsupport::control<QPushButton>(*menu, GetParam().button), Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    for (QPushButton* b : buttons) {
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->isHidden()) << b->objectName().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, MenuButtons,
+                         ::testing::Values(MenuButton{"cmdbackup", "fbackup", false},
+                                           MenuButton{"cmdrestore", "frestore", false},
+                                           MenuButton{"cmdmaintance", "fmanagebackups", false},
+                                           MenuButton{"cmddeletebackups", "fdeletebackups", true},
+                                           MenuButton{"cmdpullbackbackups", "fbringbackbackups",
+                                                      true}),
+                         [](const auto& info) { return std::string(info.param.button); });
+
 // ---- the first and the last backup through the restore list --------------------------------
 
 TEST_F(BackupEdges, TheListShowsTheFirstAndTheLastRecordUnderTheHeader) {
