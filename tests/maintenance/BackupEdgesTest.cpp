@@ -498,6 +498,19 @@ TEST_F(BackupEdges, RefusedOwnershipLinesStillListEveryBackup) {
     EXPECT_EQ(d.lstdiskspace->count(), 1);
 }
 
+// A refused value that two records hold is traced to its files once.
+TEST_F(BackupEdges, ARefusedValueHeldTwiceIsTracedOnce) {
+    listing(kThree + "\n*,12/1/2008,P,11/01/08,12/01/08,EVIL\n*,12/2/2008,P,11/02/08,12/02/08,EVIL\n");
+    server.on("grep -l -e '^\\*,' -- *.info").reply("one.info\ntwo.info\n");
+    prompter.ok();
+    frestore r;
+    EXPECT_EQ(server.linesOf(0).filter("grep -l").size(), 1);
+    EXPECT_EQ(column(r.MSFlexGrid1, 0), (QStringList{kFirst, kMiddle, kLast}));
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].endsWith("one.info, two.info: *"))
+        << prompter.messages()[0].toStdString();
+}
+
 // ---- every part of a record's archive name ---------------------------------------------------
 
 struct NamePart {
