@@ -139,7 +139,8 @@ TEST_P(MenuButtons, OpenTheirWindowAndAreOffWhileItIsOpen) {
     bool shown = false;
     testsupport::whenShown(QString::fromLatin1(GetParam().window), [&](QWidget& w) {
         shown = true;
-        for (QPushButton* b : buttons) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        for (QPushButton* b : buttons)
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         w.close();
     });
     QTest::mouseClick(testsupport::control<QPushButton>(*menu, GetParam().button), Qt::LeftButton);
@@ -250,30 +251,29 @@ TEST_P(WhileTheWorkRuns, TheListLooksBusyAndComesBack) {
     EXPECT_FALSE(list->MSFlexGrid1->isHidden());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, WhileTheWorkRuns,
-    ::testing::Values(BusyLook{"Restore",
-                               [] {
-                                   auto* r = new frestore;
-                                   r->MSFlexGrid1->setCurrentRow(3);
-                                   return r;
-                               },
-                               true},
-                      BusyLook{"Delete",
-                               [] {
-                                   auto* d = new fdeletebackups;
-                                   d->MSFlexGrid1->setTicked(3, true);
-                                   return d;
-                               },
-                               false},
-                      BusyLook{"BringBack",
-                               [] {
-                                   auto* b = new fbringbackbackups;
-                                   b->MSFlexGrid1->setTicked(3, true);
-                                   return b;
-                               },
-                               false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lists, WhileTheWorkRuns,
+                         ::testing::Values(BusyLook{"Restore",
+                                                    [] {
+                                                        auto* r = new frestore;
+                                                        r->MSFlexGrid1->setCurrentRow(3);
+                                                        return r;
+                                                    },
+                                                    true},
+                                           BusyLook{"Delete",
+                                                    [] {
+                                                        auto* d = new fdeletebackups;
+                                                        d->MSFlexGrid1->setTicked(3, true);
+                                                        return d;
+                                                    },
+                                                    false},
+                                           BusyLook{"BringBack",
+                                                    [] {
+                                                        auto* b = new fbringbackbackups;
+                                                        b->MSFlexGrid1->setTicked(3, true);
+                                                        return b;
+                                                    },
+                                                    false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Cancel closes each list and sends nothing.
 TEST_F(BackupEdges, CancelClosesEachListAndSendsNothing) {
@@ -331,54 +331,51 @@ TEST_P(RestoreChoices, RestoreTheBackupOfTheRowChosenAndNoneForTheHeader) {
     EXPECT_FALSE(server.isShellOpen(1));
 }
 
-const auto kRestoreButton = [](frestore& r) {
-    QTest::mouseClick(r.Command1, Qt::LeftButton);
-};
+const auto kRestoreButton = [](frestore& r) { QTest::mouseClick(r.Command1, Qt::LeftButton); };
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RestoreChoices,
-    ::testing::Values(
-        RestoreChoice{"FirstRowDoubleClicked",
-                      [](frestore& r) { doubleClickRow(r.MSFlexGrid1, 1); }, kFirst},
-        RestoreChoice{"LastRowDoubleClicked",
-                      [](frestore& r) { doubleClickRow(r.MSFlexGrid1, 3); }, kLast},
-        RestoreChoice{"LastRowClickedThenRestore",
-                      [](frestore& r) {
-                          clickCell(r.MSFlexGrid1, 3, 0);
-                          kRestoreButton(r);
-                      },
-                      kLast},
-        // Sorted descending by name: the first row shown is the last backup, and the last the
-        // first.
-        RestoreChoice{"FirstRowOfTheDescendingSort",
-                      [](frestore& r) {
-                          clickHeader(r.MSFlexGrid1, 0);
-                          clickHeader(r.MSFlexGrid1, 0);
-                          doubleClickRow(r.MSFlexGrid1, 1);
-                      },
-                      kLast},
-        RestoreChoice{"LastRowOfTheDescendingSort",
-                      [](frestore& r) {
-                          clickHeader(r.MSFlexGrid1, 0);
-                          clickHeader(r.MSFlexGrid1, 0);
-                          doubleClickRow(r.MSFlexGrid1, 3);
-                      },
-                      kFirst},
-        // A header click sorts and leaves no backup chosen, also after a row was.
-        RestoreChoice{"HeaderClickedAfterARow",
-                      [](frestore& r) {
-                          clickCell(r.MSFlexGrid1, 3, 0);
-                          clickHeader(r.MSFlexGrid1, 2);
-                          kRestoreButton(r);
-                      },
-                      ""},
-        RestoreChoice{"OnePastTheLastRow",
-                      [](frestore& r) {
-                          r.MSFlexGrid1->setCurrentRow(3);
-                          r.MSFlexGrid1->setCurrentRow(4);
-                          kRestoreButton(r);
-                      },
-                      ""}),
+    ::testing::Values(RestoreChoice{"FirstRowDoubleClicked",
+                                    [](frestore& r) { doubleClickRow(r.MSFlexGrid1, 1); }, kFirst},
+                      RestoreChoice{"LastRowDoubleClicked",
+                                    [](frestore& r) { doubleClickRow(r.MSFlexGrid1, 3); }, kLast},
+                      RestoreChoice{"LastRowClickedThenRestore",
+                                    [](frestore& r) {
+                                        clickCell(r.MSFlexGrid1, 3, 0);
+                                        kRestoreButton(r);
+                                    },
+                                    kLast},
+                      // Sorted descending by name: the first row shown is the last backup, and the
+                      // last the first.
+                      RestoreChoice{"FirstRowOfTheDescendingSort",
+                                    [](frestore& r) {
+                                        clickHeader(r.MSFlexGrid1, 0);
+                                        clickHeader(r.MSFlexGrid1, 0);
+                                        doubleClickRow(r.MSFlexGrid1, 1);
+                                    },
+                                    kLast},
+                      RestoreChoice{"LastRowOfTheDescendingSort",
+                                    [](frestore& r) {
+                                        clickHeader(r.MSFlexGrid1, 0);
+                                        clickHeader(r.MSFlexGrid1, 0);
+                                        doubleClickRow(r.MSFlexGrid1, 3);
+                                    },
+                                    kFirst},
+                      // A header click sorts and leaves no backup chosen, also after a row was.
+                      RestoreChoice{"HeaderClickedAfterARow",
+                                    [](frestore& r) {
+                                        clickCell(r.MSFlexGrid1, 3, 0);
+                                        clickHeader(r.MSFlexGrid1, 2);
+                                        kRestoreButton(r);
+                                    },
+                                    ""},
+                      RestoreChoice{"OnePastTheLastRow",
+                                    [](frestore& r) {
+                                        r.MSFlexGrid1->setCurrentRow(3);
+                                        r.MSFlexGrid1->setCurrentRow(4);
+                                        kRestoreButton(r);
+                                    },
+                                    ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the first and the last backup through the ticked lists --------------------------------
@@ -472,7 +469,8 @@ TEST_P(BringBackTicks, BringBackTheTickedBackupsAndNoOther) {
     QStringList expected;
     for (const QString& n : names) expected << kBackupFolder + "/" + n;
     EXPECT_EQ(fetched, expected);
-    EXPECT_EQ(prompter.messages().last(), names.isEmpty() ? "No backups selected" : "File(s)Copied");
+    EXPECT_EQ(prompter.messages().last(),
+              names.isEmpty() ? "No backups selected" : "File(s)Copied");
     for (const QString& n : {kFirst, kMiddle, kLast})
         EXPECT_EQ(home.read("North/Download/backups/" + n),
                   names.contains(n) ? "ARCHIVE " + n.toLatin1() : QByteArray())
@@ -500,7 +498,8 @@ TEST_F(BackupEdges, RefusedOwnershipLinesStillListEveryBackup) {
 
 // A refused value that two records hold is traced to its files once.
 TEST_F(BackupEdges, ARefusedValueHeldTwiceIsTracedOnce) {
-    listing(kThree + "\n*,12/1/2008,P,11/01/08,12/01/08,EVIL\n*,12/2/2008,P,11/02/08,12/02/08,EVIL\n");
+    listing(kThree +
+            "\n*,12/1/2008,P,11/01/08,12/01/08,EVIL\n*,12/2/2008,P,11/02/08,12/02/08,EVIL\n");
     server.on("grep -l -e '^\\*,' -- *.info").reply("one.info\ntwo.info\n");
     prompter.ok();
     frestore r;
@@ -695,9 +694,8 @@ void PrintTo(const ListWindow& w, std::ostream* os) {
     *os << w.name;
 }
 
-class OldListings
-    : public BackupEdges,
-      public ::testing::WithParamInterface<std::tuple<ListWindow, OldListingCase>> {};
+class OldListings : public BackupEdges,
+                    public ::testing::WithParamInterface<std::tuple<ListWindow, OldListingCase>> {};
 
 // Each list window, opened from its menu as the user opens it: the old copies are gone and
 // nothing of them is listed or counted; the failure or the Cancel is told once.
@@ -737,12 +735,12 @@ TEST_P(OldListings, AreNeitherShownNorCounted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, OldListings,
-    ::testing::Combine(
-        ::testing::Values(ListWindow{"Restore", "frestore", true, "cmdrestore"},
-                          ListWindow{"Delete", "fdeletebackups", false, "cmddeletebackups"},
-                          ListWindow{"BringBack", "fbringbackbackups", false,
-                                     "cmdpullbackbackups"}),
-        ::testing::ValuesIn(kOldListingCases)),
+    ::testing::Combine(::testing::Values(ListWindow{"Restore", "frestore", true, "cmdrestore"},
+                                         ListWindow{"Delete", "fdeletebackups", false,
+                                                    "cmddeletebackups"},
+                                         ListWindow{"BringBack", "fbringbackbackups", false,
+                                                    "cmdpullbackbackups"}),
+                       ::testing::ValuesIn(kOldListingCases)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
@@ -751,13 +749,15 @@ const QList<OldListingCase> kOldDiskCases{
     OldListingCase{"NotOnTheServer", [](FakeServer&, const auto&) {}, false},
     OldListingCase{"TheFetchFails",
                    [](FakeServer& s, const auto&) {
-                       s.addFile(kBackupFolder + "/diskspace.txt", "40G  12G  28G  30% /dev/sda1\n");
+                       s.addFile(kBackupFolder + "/diskspace.txt",
+                                 "40G  12G  28G  30% /dev/sda1\n");
                        s.failFetch(kBackupFolder + "/diskspace.txt", kSessionFailed, "broke off");
                    },
                    false},
     OldListingCase{"TheFetchIsCancelled",
                    [](FakeServer& s, const std::function<void()>& cancel) {
-                       s.addFile(kBackupFolder + "/diskspace.txt", "40G  12G  28G  30% /dev/sda1\n");
+                       s.addFile(kBackupFolder + "/diskspace.txt",
+                                 "40G  12G  28G  30% /dev/sda1\n");
                        s.blockFetchUntilCancel(kBackupFolder + "/diskspace.txt");
                        s.onFetch(kBackupFolder + "/diskspace.txt",
                                  [cancel] { QTimer::singleShot(20, cancel); });
@@ -773,15 +773,13 @@ TEST_P(OldDiskFigures, AreNotShownWhenTheServersAreMissingFailOrCancelled) {
     leaveOldCopies(home);
     listing();
     fmanagebackups menu;
-    GetParam().arrange(server, [&menu] {
-        QTest::mouseClick(menu.waitpanel->cancelButton(), Qt::LeftButton);
-    });
+    GetParam().arrange(
+        server, [&menu] { QTest::mouseClick(menu.waitpanel->cancelButton(), Qt::LeftButton); });
     bool shown = false;
     testsupport::whenShown<fdeletebackups>("fdeletebackups", [&](fdeletebackups& d) {
         shown = true;
-        EXPECT_EQ(column(d.MSFlexGrid1, 1), GetParam().cancelled
-                                                ? QStringList()
-                                                : (QStringList{kFirst, kMiddle, kLast}));
+        EXPECT_EQ(column(d.MSFlexGrid1, 1),
+                  GetParam().cancelled ? QStringList() : (QStringList{kFirst, kMiddle, kLast}));
         EXPECT_EQ(d.lstdiskspace->count(), 0);
         EXPECT_EQ(d.lstused->count(), 0);
         d.close();
