@@ -275,6 +275,37 @@ INSTANTIATE_TEST_SUITE_P(Lists, WhileTheWorkRuns,
                                                     false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each list stands as the user reads it: the hint over the grid, the grid over its buttons; the
+// delete list's disk heading over both disk lists, the lists between the grid and the buttons.
+TEST_F(BackupEdges, TheHintStandsOverTheGridAndTheButtonsUnder) {
+    listing();
+    frestore r;
+    fdeletebackups d;
+    fbringbackbackups b;
+    for (BackupList* list : std::initializer_list<BackupList*>{&r, &d, &b}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        show(*list);
+        EXPECT_LE(list->Label1->geometry().bottom(), list->MSFlexGrid1->geometry().top());
+        EXPECT_LE(list->MSFlexGrid1->geometry().bottom(), list->Command1->geometry().top());
+        // The running text has its place in the buttons' row.
+        const QRect panel = list->waitpanel->geometry();
+        EXPECT_LE(panel.top(), list->Command1->geometry().bottom());
+        EXPECT_GE(panel.bottom(), list->Command1->geometry().top());
+        EXPECT_GE(panel.left(), list->cmdcancel->geometry().right());
+    }
+    // The size and the space remaining side by side, row for row.
+    EXPECT_EQ(d.lstdiskspace->geometry().top(), d.lstused->geometry().top());
+    EXPECT_LE(d.lstdiskspace->geometry().right(), d.lstused->geometry().left());
+    const QRect heading = d.Label2->geometry();
+    for (const QListWidget* disks : {d.lstdiskspace, d.lstused}) {
+        EXPECT_LE(heading.bottom(), disks->geometry().top());
+        EXPECT_LE(heading.left(), disks->geometry().left());
+        EXPECT_GE(heading.right(), disks->geometry().right());
+        EXPECT_LE(d.MSFlexGrid1->geometry().bottom(), disks->geometry().top());
+        EXPECT_LE(disks->geometry().bottom(), d.Command1->geometry().top());
+    }
+}
+
 // Cancel closes each list and sends nothing.
 TEST_F(BackupEdges, CancelClosesEachListAndSendsNothing) {
     listing();
