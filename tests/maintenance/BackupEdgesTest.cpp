@@ -35,8 +35,9 @@
 #include <QTimer>
 
 #include <functional>
-#include <initializer_list>
 #include <memory>
+#include <ostream>
+#include <string>
 
 using namespace quillon;
 using testsupport::FakeServer;
@@ -86,6 +87,16 @@ void clickHeader(SortableGrid* grid, int col) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(col) + 5, header->height() / 2));
 }
+
+// A case of a table is printed, and its test named, by the case's name.
+template <class Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
 
 class BackupEdges : public ::testing::Test {
 protected:
@@ -214,9 +225,6 @@ struct BusyLook {
     std::function<BackupList*()> make;  // the list, a backup chosen, its work's first line held
     bool listHidden;
 };
-void PrintTo(const BusyLook& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class WhileTheWorkRuns : public BackupEdges, public ::testing::WithParamInterface<BusyLook> {};
 
@@ -273,16 +281,22 @@ INSTANTIATE_TEST_SUITE_P(Lists, WhileTheWorkRuns,
                                                         return b;
                                                     },
                                                     false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         kCaseName);
+
+// The three lists, each made on the listing in turn.
+struct ThreeLists {
+    frestore restore;
+    fdeletebackups remove;
+    fbringbackbackups bringBack;
+    QList<BackupList*> all() { return {&restore, &remove, &bringBack}; }
+};
 
 // Each list stands as the user reads it: the hint over the grid, the grid over its buttons; the
 // delete list's disk heading over both disk lists, the lists between the grid and the buttons.
 TEST_F(BackupEdges, TheHintStandsOverTheGridAndTheButtonsUnder) {
     listing();
-    frestore r;
-    fdeletebackups d;
-    fbringbackbackups b;
-    for (BackupList* list : std::initializer_list<BackupList*>{&r, &d, &b}) {
+    ThreeLists lists;
+    for (BackupList* list : lists.all()) {
         SCOPED_TRACE(list->objectName().toStdString());
         show(*list);
         EXPECT_LE(list->Label1->geometry().bottom(), list->MSFlexGrid1->geometry().top());
@@ -294,6 +308,7 @@ TEST_F(BackupEdges, TheHintStandsOverTheGridAndTheButtonsUnder) {
         EXPECT_GE(panel.left(), list->cmdcancel->geometry().right());
     }
     // The size and the space remaining side by side, row for row.
+    const fdeletebackups& d = lists.remove;
     EXPECT_EQ(d.lstdiskspace->geometry().top(), d.lstused->geometry().top());
     EXPECT_LE(d.lstdiskspace->geometry().right(), d.lstused->geometry().left());
     const QRect heading = d.Label2->geometry();
@@ -309,10 +324,8 @@ TEST_F(BackupEdges, TheHintStandsOverTheGridAndTheButtonsUnder) {
 // Cancel closes each list and sends nothing.
 TEST_F(BackupEdges, CancelClosesEachListAndSendsNothing) {
     listing();
-    frestore r;
-    fdeletebackups d;
-    fbringbackbackups b;
-    for (BackupList* list : std::initializer_list<BackupList*>{&r, &d, &b}) {
+    ThreeLists lists;
+    for (BackupList* list : lists.all()) {
         SCOPED_TRACE(list->objectName().toStdString());
         show(*list);
         list->MSFlexGrid1->setCurrentRow(1);
@@ -330,9 +343,6 @@ struct RestoreChoice {
     std::function<void(frestore&)> choose;  // the user's clicks
     QString restored;                       // empty: nothing is restored
 };
-void PrintTo(const RestoreChoice& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class RestoreChoices : public BackupEdges, public ::testing::WithParamInterface<RestoreChoice> {};
 
@@ -363,6 +373,14 @@ TEST_P(RestoreChoices, RestoreTheBackupOfTheRowChosenAndNoneForTheHeader) {
 }
 
 const auto kRestoreButton = [](frestore& r) { QTest::mouseClick(r.Command1, Qt::LeftButton); };
+// Sorts the list descending by name, then double-clicks `row`.
+std::function<void(frestore&)> doubleClickSortedDown(int row) {
+    return [row](frestore& r) {
+        clickHeader(r.MSFlexGrid1, 0);
+        clickHeader(r.MSFlexGrid1, 0);
+        doubleClickRow(r.MSFlexGrid1, row);
+    };
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RestoreChoices,
@@ -378,20 +396,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     kLast},
                       // Sorted descending by name: the first row shown is the last backup, and the
                       // last the first.
-                      RestoreChoice{"FirstRowOfTheDescendingSort",
-                                    [](frestore& r) {
-                                        clickHeader(r.MSFlexGrid1, 0);
-                                        clickHeader(r.MSFlexGrid1, 0);
-                                        doubleClickRow(r.MSFlexGrid1, 1);
-                                    },
-                                    kLast},
-                      RestoreChoice{"LastRowOfTheDescendingSort",
-                                    [](frestore& r) {
-                                        clickHeader(r.MSFlexGrid1, 0);
-                                        clickHeader(r.MSFlexGrid1, 0);
-                                        doubleClickRow(r.MSFlexGrid1, 3);
-                                    },
-                                    kFirst},
+                      RestoreChoice{"FirstRowOfTheDescendingSort", doubleClickSortedDown(1), kLast},
+                      RestoreChoice{"LastRowOfTheDescendingSort", doubleClickSortedDown(3), kFirst},
                       // A header click sorts and leaves no backup chosen, also after a row was.
                       RestoreChoice{"HeaderClickedAfterARow",
                                     [](frestore& r) {
@@ -407,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         kRestoreButton(r);
                                     },
                                     ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kCaseName);
 
 // ---- the first and the last backup through the ticked lists --------------------------------
 
@@ -416,9 +422,6 @@ struct TickChoice {
     std::function<void(SortableGrid*)> tick;  // the user's clicks
     QStringList names;                        // the backups worked on, in order; none: refused
 };
-void PrintTo(const TickChoice& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const QList<TickChoice> kTickChoices{
     TickChoice{"FirstAndLastRows",
@@ -477,8 +480,7 @@ TEST_P(DeleteTicks, DeleteTheTickedBackupsAndNoOther) {
     EXPECT_EQ(prompter.messages().last(), "File(s) Deleted");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, DeleteTicks, ::testing::ValuesIn(kTickChoices),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, DeleteTicks, ::testing::ValuesIn(kTickChoices), kCaseName);
 
 class BringBackTicks : public BackupEdges, public ::testing::WithParamInterface<TickChoice> {};
 
@@ -508,8 +510,7 @@ TEST_P(BringBackTicks, BringBackTheTickedBackupsAndNoOther) {
             << n.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BringBackTicks, ::testing::ValuesIn(kTickChoices),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, BringBackTicks, ::testing::ValuesIn(kTickChoices), kCaseName);
 
 // A server without a group of the login's name refuses the ownership lines: the listing is
 // written all the same, and every backup of it is listed without a word.
@@ -547,9 +548,6 @@ struct NamePart {
     const char* name;
     const char* archive;  // the record's first field, one part of a good name changed
 };
-void PrintTo(const NamePart& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class RecordNameParts : public ::testing::TestWithParam<NamePart> {};
 
@@ -592,7 +590,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
                                "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
                                "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.tar.gz"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kCaseName);
 
 // The packed archive in the scratch folder is this computer's by its date, its computer part
 // and its ending, each checked alone.
@@ -632,9 +630,6 @@ struct LeftCase {
     int status;
     bool deleted;
 };
-void PrintTo(const LeftCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class AfterTheDeletion : public BackupEdges, public ::testing::WithParamInterface<LeftCase> {};
 
@@ -666,7 +661,7 @@ INSTANTIATE_TEST_SUITE_P(
         LeftCase{"AnotherComputersOfThatSecond", "235959_123108_BACK-3.tar.gz\n", 0, true},
         LeftCase{"ALikeNamedFile", kLast + ".download\n" + kLast + ".info.bak\n", 0, true},
         LeftCase{"TheFolderCannotBeListed", "ls: cannot open directory '.'\n", 2, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kCaseName);
 
 // ---- old copies on this computer -------------------------------------------------------------
 
@@ -686,34 +681,38 @@ struct OldListingCase {
     std::function<void(FakeServer&, const std::function<void()>& cancel)> arrange;
     bool cancelled;
 };
-void PrintTo(const OldListingCase& c, std::ostream* os) {
-    *os << c.name;
+
+// The ways a fetch of `file` (in the backup folder, holding `bytes` on the server) brings
+// nothing of this opening: the server does not have it, the fetch fails, the user cancels it.
+QList<OldListingCase> fetchesThatBringNothing(const QString& file, const QByteArray& bytes) {
+    const QString remote = kBackupFolder + "/" + file;
+    return {OldListingCase{"NotOnTheServer", [](FakeServer&, const auto&) {}, false},
+            OldListingCase{"TheFetchFails",
+                           [remote, bytes](FakeServer& s, const auto&) {
+                               s.addFile(remote, bytes);
+                               s.failFetch(remote, kSessionFailed, "broke off");
+                           },
+                           false},
+            OldListingCase{"TheFetchIsCancelled",
+                           [remote, bytes](FakeServer& s, const std::function<void()>& cancel) {
+                               s.addFile(remote, bytes);
+                               s.blockFetchUntilCancel(remote);
+                               s.onFetch(remote, [cancel] { QTimer::singleShot(20, cancel); });
+                           },
+                           true}};
 }
 
-const QList<OldListingCase> kOldListingCases{
-    OldListingCase{"NotOnTheServer", [](FakeServer&, const auto&) {}, false},
-    OldListingCase{"TheFetchFails",
-                   [](FakeServer& s, const auto&) {
-                       s.addFile(kBackupFolder + "/restore.txt", kThree);
-                       s.failFetch(kBackupFolder + "/restore.txt", kSessionFailed, "broke off");
-                   },
-                   false},
-    // The file login is refused: no session, no fetch.
-    OldListingCase{"TheFileSessionIsRefused",
-                   [](FakeServer& s, const auto&) {
-                       s.addFile(kBackupFolder + "/restore.txt", kThree);
-                       s.failOpen(kSessionFailed, "Access denied", FakeServer::Times::Every,
-                                  FakeServer::Kind::Files);
-                   },
-                   false},
-    OldListingCase{"TheFetchIsCancelled",
-                   [](FakeServer& s, const std::function<void()>& cancel) {
-                       s.addFile(kBackupFolder + "/restore.txt", kThree);
-                       s.blockFetchUntilCancel(kBackupFolder + "/restore.txt");
-                       s.onFetch(kBackupFolder + "/restore.txt",
-                                 [cancel] { QTimer::singleShot(20, cancel); });
-                   },
-                   true}};
+const QList<OldListingCase> kOldListingCases =
+    fetchesThatBringNothing("restore.txt", kThree) +
+    QList<OldListingCase>{// The file login is refused: no session, no fetch.
+                          OldListingCase{"TheFileSessionIsRefused",
+                                         [](FakeServer& s, const auto&) {
+                                             s.addFile(kBackupFolder + "/restore.txt", kThree);
+                                             s.failOpen(kSessionFailed, "Access denied",
+                                                        FakeServer::Times::Every,
+                                                        FakeServer::Kind::Files);
+                                         },
+                                         false}};
 
 struct ListWindow {
     const char* name;
@@ -721,9 +720,6 @@ struct ListWindow {
     bool restoreMenu;  // opened from the backup menu, else from the manage menu
     const char* button;
 };
-void PrintTo(const ListWindow& w, std::ostream* os) {
-    *os << w.name;
-}
 
 class OldListings : public BackupEdges,
                     public ::testing::WithParamInterface<std::tuple<ListWindow, OldListingCase>> {};
@@ -776,24 +772,8 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
 
-const QList<OldListingCase> kOldDiskCases{
-    OldListingCase{"NotOnTheServer", [](FakeServer&, const auto&) {}, false},
-    OldListingCase{"TheFetchFails",
-                   [](FakeServer& s, const auto&) {
-                       s.addFile(kBackupFolder + "/diskspace.txt",
-                                 "40G  12G  28G  30% /dev/sda1\n");
-                       s.failFetch(kBackupFolder + "/diskspace.txt", kSessionFailed, "broke off");
-                   },
-                   false},
-    OldListingCase{"TheFetchIsCancelled",
-                   [](FakeServer& s, const std::function<void()>& cancel) {
-                       s.addFile(kBackupFolder + "/diskspace.txt",
-                                 "40G  12G  28G  30% /dev/sda1\n");
-                       s.blockFetchUntilCancel(kBackupFolder + "/diskspace.txt");
-                       s.onFetch(kBackupFolder + "/diskspace.txt",
-                                 [cancel] { QTimer::singleShot(20, cancel); });
-                   },
-                   true}};
+const QList<OldListingCase> kOldDiskCases =
+    fetchesThatBringNothing("diskspace.txt", "40G  12G  28G  30% /dev/sda1\n");
 
 class OldDiskFigures : public BackupEdges, public ::testing::WithParamInterface<OldListingCase> {};
 
@@ -829,17 +809,13 @@ TEST_P(OldDiskFigures, AreNotShownWhenTheServersAreMissingFailOrCancelled) {
         EXPECT_FALSE(QFileInfo::exists(home.file(kReports + file))) << file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fetches, OldDiskFigures, ::testing::ValuesIn(kOldDiskCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fetches, OldDiskFigures, ::testing::ValuesIn(kOldDiskCases), kCaseName);
 
 struct OldArchiveCase {
     const char* name;
     std::function<void(FakeServer&, fbringbackbackups&)> arrange;
     bool cancelled;
 };
-void PrintTo(const OldArchiveCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class OldArchives : public BackupEdges, public ::testing::WithParamInterface<OldArchiveCase> {};
 
@@ -894,6 +870,6 @@ INSTANTIATE_TEST_SUITE_P(
                            });
                        },
                        true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kCaseName);
 
 }  // namespace
