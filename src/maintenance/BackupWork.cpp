@@ -128,6 +128,7 @@ FetchedListing fetchBackupListing(bool withDiskSpace) {
     const QString remote = site.serverFolder(true) + QLatin1Char('/');
     out.failure = files.fetch(remote + QStringLiteral("restore.txt"), listingUnix);
     if (!out.failure.ok()) return out;
+    bool diskFetched = false;
     if (withDiskSpace) {
         const ServerFailure fetched =
             files.fetch(remote + QStringLiteral("diskspace.txt"), diskUnix);
@@ -136,6 +137,7 @@ FetchedListing fetchBackupListing(bool withDiskSpace) {
             out.failure = fetched;
             return out;
         }
+        diskFetched = fetched.ok();
     }
     files.closeFiles();
     if (!ConvertUnixFile(listingUnix, listing)) {
@@ -156,7 +158,9 @@ FetchedListing fetchBackupListing(bool withDiskSpace) {
             WriteDebugLog(recordFilesLine(value) + QStringLiteral(": ") + found.failure.text);
     }
     work.closeShell();
-    if (withDiskSpace) {
+    // Only figures fetched now: the lookup is blind to case, so an old copy under another
+    // spelling of the name would otherwise stand in for a missing or failed fetch.
+    if (diskFetched) {
         ConvertUnixFile(diskUnix, disk);
         QFile file(disk);
         if (file.open(QIODevice::ReadOnly))

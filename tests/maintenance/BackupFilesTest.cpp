@@ -268,6 +268,27 @@ INSTANTIATE_TEST_SUITE_P(
                         {"101508_103108_OFFICE1.tar.gz"},
                         {"OFFICE1"},
                         {kSeven}},
+        // The machine field is not the computer of its record's name: the one split that
+        // leaves an archive name is taken.
+        RunTogetherCase{"AMachineOtherThanTheNamesComputer",
+                        {kRecA.left(kRecA.lastIndexOf(',') + 1) + "RENAMED" + kRecP},
+                        {"101508_103108_OFFICE1.tar.gz", "143005_120908_OFFICE1.tar.gz"},
+                        {"RENAMED", "OFFICE1"},
+                        {}},
+        // A computer name of digits and "_" splits in more than one way; the computer of the
+        // record's own name decides.
+        RunTogetherCase{"ASplitThatTheNamesComputerDecides",
+                        {"000001_010108_M111111_222222_.tar.gz,1/1/2008,A,12/01/07,01/01/08,"
+                         "M111111_222222_333333_444444_X.tar.gz,4/4/2008,P,03/04/08,04/04/08,X"},
+                        {"000001_010108_M111111_222222_.tar.gz", "333333_444444_X.tar.gz"},
+                        {"M111111_222222_", "X"},
+                        {}},
+        // A record cut short after its name was run on: no record is made of the pieces.
+        RunTogetherCase{"ARecordCutShortAfterARun",
+                        {kRecA + "090000_121008_BACK-2.tar.gz,12/10/2008"},
+                        {},
+                        {},
+                        {kRecA + "090000_121008_BACK-2.tar.gz,12/10/2008"}},
         RunTogetherCase{"ElevenFieldsThatAreNoTwoRecords",
                         {kRecA + "," + kRecP.mid(kRecP.indexOf(',') + 1)},
                         {},
@@ -359,6 +380,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, DiskLines,
                              DiskCase{"40G   12G   28G  30% /dev/sda1", true, "40G", " 28G"},
                              // Four blanks give two commas, and the pieces move on by one.
                              DiskCase{"40G    12G  28G  30% /dev/sda1", true, "40G", "12G"},
+                             // One blank before the tail (and one after the line): exactly
+                             // three pieces are enough.
+                             DiskCase{"40G  12G  28G 30% /dev/sda1 ", true, "40G", "28G "},
                              DiskCase{"short line", false, "", ""}, DiskCase{"", false, "", ""},
                              DiskCase{"40G 12G 28G 30% /dev/sda1xx", false, "", ""},
                              DiskCase{"40G  12G 30% /dev/sda1", false, "", ""}));

@@ -260,6 +260,33 @@ TEST_F(BackupWindows, ACancelledCopyLeavesAWholeBackupThatTheNextOneKeeps) {
     EXPECT_EQ(home.read("North/Download/backups/143006_120908_TESTPC.tar.gz"), "ARCHIVE");
 }
 
+// A backup the user cancelled while the server gathered the calls leaves nothing that ends the
+// next one: Backup again runs to its end in the same window.
+TEST_F(BackupWindows, ABackupAfterACancelledOneRunsToItsEnd) {
+    packedOnTheServer(server);
+    fbackup f;
+    f.show();
+    bool held = true;
+    server.on("./CALL_PUT5 11/09/08 12/09/08").blocksUntilCancel().then([&](const QString&) {
+        if (!held) return;
+        QTimer::singleShot(0, &f, [&f] {
+            QTest::mouseClick(testsupport::control<QPushButton>(f, "cmdcancelwait"),
+                              Qt::LeftButton);
+        });
+    });
+    prompter.ok();
+    QTest::mouseClick(f.cmdbackup, Qt::LeftButton);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages()[0], cancelledWaitText("The backup"));
+
+    held = false;
+    server.on("./CALL_PUT5 11/09/08 12/09/08").reply("");
+    prompter.ok();
+    QTest::mouseClick(f.cmdbackup, Qt::LeftButton);
+    EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
+    EXPECT_EQ(home.read("North/Download/backups/143005_120908_TESTPC.tar.gz"), "ARCHIVE");
+}
+
 struct BackupFault {
     const char* name;
     std::function<void(FakeServer&)> arrange;
