@@ -251,6 +251,58 @@ TEST_F(PriceWindowTest, ModifyGetsTheChosenLineAndTheListReloadsTheQuestionsSet)
     EXPECT_TRUE(list.isVisible());
 }
 
+// Both lists by their edges: a double click on the first and on the last row opens the modify
+// form with that row's own line, also once a sort turned the rows round; a row past the last
+// opens nothing.
+TEST_F(PriceWindowTest, TheFirstAndLastRowsOfEachListOpenTheirOwnLine) {
+    const auto check = [this](PriceListWindow& list, const QString& form) {
+        list.resize(900, 600);
+        list.show();
+        SortableGrid* grid = list.pricinggrid;
+        const int last = grid->dataRows();
+        ASSERT_GE(last, 2);
+        for (const bool sorted : {false, true}) {
+            for (const int row : {1, last}) {
+                SCOPED_TRACE(QStringLiteral("%1 row %2%3")
+                                 .arg(form)
+                                 .arg(row)
+                                 .arg(sorted ? " sorted" : "")
+                                 .toStdString());
+                if (sorted) {
+                    grid->SortByColumn(0);
+                    grid->SortByColumn(0);  // descending: the last line comes first
+                }
+                const QStringList cells = grid->rowCells(row);
+                QStringList seen;
+                testsupport::whenShown(form, [&](QWidget& w) {
+                    auto& f = static_cast<PriceModifyForm&>(w);
+                    seen = f.line().cells;
+                    QTest::mouseClick(f.Cmdclose, Qt::LeftButton);
+                });
+                const QRect cell = grid->visualRect(grid->model()->index(row - 1, 0));
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+                EXPECT_EQ(seen, cells);
+                EXPECT_EQ(seen.value(13), cells.value(13));
+            }
+        }
+        QStringList opened;
+        setWindowOpenHook([&](const QString& name) { opened << name; });
+        grid->setCurrentRow(last + 1);
+        QTest::mouseClick(list.cmdmodify, Qt::LeftButton);
+        setWindowOpenHook({});
+        EXPECT_TRUE(opened.isEmpty());
+    };
+    {
+        frmdomesticpricing domestic;
+        check(domestic, QStringLiteral("frmdomesticpricingmodify"));
+    }
+    {
+        frminternational international;
+        check(international, QStringLiteral("frminternationalpricingmodify"));
+    }
+}
+
 // Modify and a double click while the list reloads for another set reach nothing: they would
 // act on the rows shown before the reload, under the new set's caption.
 TEST_F(PriceWindowTest, ModifyAndADoubleClickWhileTheListReloadsOpenNothing) {
