@@ -5,6 +5,7 @@
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
 
+#include "DebugLogLines.h"
 #include "RecordingViewer.h"
 #include "ScriptedPrompter.h"
 #include "TempHome.h"
@@ -238,6 +239,40 @@ TEST_F(ReportsWindowTest, AReportGoneFromTheServerIsToldAndNoOldCopyShown) {
         "Could not fetch /usr/varnel/RW_GONE.rep: the server has no such file");
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/RW_GONE.rep"))));
     EXPECT_TRUE(viewer.opened.isEmpty());
+}
+
+// A name the fetched report cannot be moved to (its folder is gone) is told; the report stays
+// in the site folder and nothing is opened.
+TEST_F(ReportsWindowTest, AReportThatCannotTakeTheChosenNameIsToldAndKept) {
+    listOnServer("/usr/varnel/reports.txt", {"RW_C.rep"});
+    server.addFile("/usr/varnel/RW_C.rep", "c\n");
+    testsupport::startDebugLog();
+    Reports window;
+    const QString chosen = report(QStringLiteral("gone/c.rtf"));
+    prompter.filePath(chosen).ok();
+
+    doubleClick(window, QStringLiteral("RW_C.rep"));
+
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].startsWith(
+        QStringLiteral("The report could not be saved as %1").arg(QDir::toNativeSeparators(chosen))));
+    EXPECT_EQ(prompter.prompts().back().icon, platform::Icon::Critical);
+    EXPECT_EQ(readFile(home.file(QStringLiteral("Sim/RW_C.rep"))), QByteArray("c\n"));
+    EXPECT_TRUE(viewer.opened.isEmpty());
+    EXPECT_EQ(testsupport::debugLogMessages().filter(QStringLiteral("RENAME")),
+              QStringList{"STARTING RENAME"});
+}
+
+// What the window writes to the debug log while it brings a report back.
+TEST_F(ReportsWindowTest, TheRenameAndTheViewerAreWrittenToTheDebugLog) {
+    listOnServer("/usr/varnel/reports.txt", {"RW_C.rep"});
+    server.addFile("/usr/varnel/RW_C.rep", "c\n");
+    Reports window;
+    testsupport::startDebugLog();
+    prompter.filePath(report(QStringLiteral("c.rtf")));
+    doubleClick(window, QStringLiteral("RW_C.rep"));
+    EXPECT_EQ(testsupport::debugLogMessages(),
+              (QStringList{"STARTING RENAME", "BRING UP REPORT IN WORDPAD"}));
 }
 
 TEST_F(ReportsWindowTest, CancelButtonClosesAndLetsTheErrorPullRunAgain) {

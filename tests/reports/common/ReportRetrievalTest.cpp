@@ -2,6 +2,7 @@
 // viewer; the report table it reads the names from.
 #include "reports/common/ReportRetrieval.h"
 
+#include "DebugLogLines.h"
 #include "FakeServer.h"
 #include "RecordingViewer.h"
 #include "ScriptedPrompter.h"
@@ -152,6 +153,30 @@ TEST_F(RetrievalTest, FetchedReportIsProposedUnderItsDatedNameAndOpened) {
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/detail.rep"))));
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/DETAIL.REP"))));
     EXPECT_EQ(viewer.opened, QStringList{report("12-09_14-30_detail.rtf")});
+}
+
+// The debug log follows the retrieval step by step, as support reads it.
+TEST_F(RetrievalTest, EachStepIsWrittenToTheDebugLog) {
+    testsupport::startDebugLog();
+    prompter.filePath(report("12-09_14-30_detail.rtf"));
+    executeBatFileForReport(2, nullptr);
+    EXPECT_EQ(testsupport::debugLogMessages(),
+              (QStringList{"STARTING SCP", "RETR_DETAIL.rep", "CLOSING SCP", "STARTING RENAME",
+                           report("12-09_14-30_detail.rtf"), "BRING UP REPORT IN Wordpad"}));
+}
+
+// A name the fetched report cannot be moved to (its folder is gone) is told; the report stays
+// in the site folder and nothing is opened.
+TEST_F(RetrievalTest, AReportThatCannotTakeTheChosenNameIsToldAndKept) {
+    const QString chosen = report("gone/d.rtf");
+    prompter.filePath(chosen).ok();
+    executeBatFileForReport(2, nullptr);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].startsWith(
+        QStringLiteral("The report could not be saved as %1").arg(QDir::toNativeSeparators(chosen))));
+    EXPECT_EQ(prompter.prompts().back().icon, platform::Icon::Critical);
+    EXPECT_EQ(home.read(QStringLiteral("Sim/detail.rep")), QByteArray("the new detail report\n"));
+    EXPECT_TRUE(viewer.opened.isEmpty());
 }
 
 TEST_F(RetrievalTest, TheReportsFolderIsFoundWhateverItsCase) {
