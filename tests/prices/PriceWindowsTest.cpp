@@ -143,6 +143,19 @@ TEST_F(PriceWindowTest, ClicksOnTheMenuWhileAListLoadsOpenNoSecondList) {
 
 // ---- the lists --------------------------------------------------------------------------------
 
+// The set options and Modify stand below the grid, each in sight, never over the rows.
+TEST_F(PriceWindowTest, TheControlsStandBelowTheGrid) {
+    frmdomesticpricing list;
+    list.resize(900, 600);
+    list.show();
+    const QRect grid = list.pricinggrid->geometry();
+    for (QWidget* w : std::initializer_list<QWidget*>{list.optguest, list.optadmin, list.cmdmodify}) {
+        EXPECT_GE(w->geometry().top(), grid.bottom()) << w->objectName().toStdString();
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    }
+    EXPECT_GT(list.cmdmodify->geometry().top(), list.optadmin->geometry().top());
+}
+
 TEST_F(PriceWindowTest, EachLoadPullsTheTablesAndShowsTheSetChosen) {
     frmdomesticpricing list;
     list.show();
