@@ -156,6 +156,24 @@ TEST_F(PriceWindowTest, TheControlsStandBelowTheGrid) {
     EXPECT_GT(list.cmdmodify->geometry().top(), list.optadmin->geometry().top());
 }
 
+// Every shown column is as wide as its longest text, the longest category's too.
+TEST_F(PriceWindowTest, EachColumnIsWideEnoughForItsText) {
+    server.addFile(FakeSite::folder() + "/calc.csv",
+                   kCalc + "246,0,0,5,6,30,60,60,60,60,0,0\n");
+    server.addFile(FakeSite::folder() + "/rate.csv", kRate + "246,0.30,0.20,0.30,0.20,0,246\n");
+    frmdomesticpricing list;
+    list.show();
+    SortableGrid* grid = list.pricinggrid;
+    ASSERT_TRUE(column(grid, 0).contains("Intrastate Information"));
+    for (int c = 0; c < grid->columns(); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        for (int r = 1; r <= grid->dataRows(); ++r)
+            EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(grid->cell(r, c)))
+                << grid->cell(r, c).toStdString();
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+    }
+}
+
 TEST_F(PriceWindowTest, EachLoadPullsTheTablesAndShowsTheSetChosen) {
     frmdomesticpricing list;
     list.show();
