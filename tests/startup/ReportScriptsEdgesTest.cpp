@@ -109,4 +109,14 @@ TEST_F(ReportScriptRows, ADoubleClickPastTheLastReportOpensNone) {
     EXPECT_TRUE(prompter.prompts().empty());
 }
 
+// A script is saved with CR LF line ends whatever ends its lines had, each line once.
+TEST(ScriptText, IsSavedWithCrLfWhateverItsLineEnds) {
+    testsupport::TempHome home;
+    const QString path = home.file(QStringLiteral("Site2/Bats/Status.shp"));
+    home.write(QStringLiteral("Site2/Bats/Status.shp"), "old\r\n");
+    QString error;
+    ASSERT_TRUE(saveScriptText(path, QStringLiteral("a\r\nb\rc\nd"), &error)) << error.toStdString();
+    EXPECT_EQ(home.read(QStringLiteral("Site2/Bats/Status.shp")), QByteArray("a\r\nb\r\nc\r\nd\r\n"));
+}
+
 }  // namespace
