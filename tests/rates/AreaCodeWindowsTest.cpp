@@ -319,6 +319,30 @@ TEST_F(AreaCodeTest, TheFirstAndLastRowsOpenTheirOwnValues) {
     EXPECT_TRUE(opened.isEmpty());
 }
 
+// Each filter's tick box stands left of its box; ticking it opens the box, unticking closes
+// and empties it.
+TEST_F(AreaCodeTest, ATickedFilterOpensItsBoxAndAnUntickedOneEmptiesIt) {
+    frmac w;
+    w.show();
+    const struct {
+        QCheckBox* tick;
+        QLineEdit* box;
+    } filters[] = {{w.chkAreaCode, w.txtareacode}, {w.chkPrefix, w.txtprefix}};
+    for (const auto& f : filters) {
+        SCOPED_TRACE(f.tick->objectName().toStdString());
+        EXPECT_LE(f.tick->geometry().right(), f.box->geometry().left());
+        EXPECT_FALSE(f.box->isEnabled());
+        QTest::mouseClick(f.tick, Qt::LeftButton, {}, QPoint(4, f.tick->height() / 2));
+        ASSERT_TRUE(f.tick->isChecked());
+        EXPECT_TRUE(f.box->isEnabled());
+        f.box->setText("617");
+        QTest::mouseClick(f.tick, Qt::LeftButton, {}, QPoint(4, f.tick->height() / 2));
+        EXPECT_FALSE(f.box->isEnabled());
+        EXPECT_TRUE(f.box->text().isEmpty());
+    }
+    EXPECT_LT(w.chkAreaCode->geometry().top(), w.chkPrefix->geometry().top());
+}
+
 TEST_F(AreaCodeTest, AfterTheModifyFormTheGridReloadsWithTheFilter) {
     frmac w;
     w.chkAreaCode->setChecked(true);
