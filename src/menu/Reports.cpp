@@ -100,7 +100,9 @@ bool Reports::getreportfilelist(const QString&) {
 void Reports::lstDivision_DblClick() {
     QListWidgetItem* item = lstDivision->currentItem();
     if (!item) return;
-    const QString name = item->text().trimmed();
+    // Exactly as listed: a name with blanks around it is a file of its own, and trimmed it
+    // would name another report.
+    const QString name = item->text();
     const QString site = siteName().trimmed();
     const int index = siteIndex();
 

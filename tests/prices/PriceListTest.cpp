@@ -92,7 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CategoryCase{"Guest246", PriceSet::Guest, 246, "Intrastate Information"},
                       CategoryCase{"AdminRowInTheGuestList", PriceSet::Guest, 491, ""},
                       CategoryCase{"GuestRowInTheAdminList", PriceSet::Admin, 235, ""},
-                      CategoryCase{"Admin491Interstate", PriceSet::Admin, 491, "Interstate"}));
+                      CategoryCase{"Admin491Interstate", PriceSet::Admin, 491, "Interstate"},
+                      // The ends of the catalogue and one past each.
+                      CategoryCase{"Guest234BeforeTheFirst", PriceSet::Guest, 234, ""},
+                      CategoryCase{"Guest235Interstate", PriceSet::Guest, 235, "Interstate"},
+                      CategoryCase{"Guest253PastTheLast", PriceSet::Guest, 253, ""},
+                      CategoryCase{"Admin490BeforeTheFirst", PriceSet::Admin, 490, ""},
+                      CategoryCase{"Admin508IntraState", PriceSet::Admin, 508, "IntraState"},
+                      CategoryCase{"Admin509PastTheLast", PriceSet::Admin, 509, ""}));
 
 TEST(DomesticPriceList, EveryColumnComesFromItsFieldAndRowsAreFoundByNumber) {
     // Rate row 300 names calc row 250, which stands far from line 250 of the file.

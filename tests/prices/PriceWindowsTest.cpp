@@ -143,6 +143,37 @@ TEST_F(PriceWindowTest, ClicksOnTheMenuWhileAListLoadsOpenNoSecondList) {
 
 // ---- the lists --------------------------------------------------------------------------------
 
+// The set options and Modify stand below the grid, each in sight, never over the rows.
+TEST_F(PriceWindowTest, TheControlsStandBelowTheGrid) {
+    frmdomesticpricing list;
+    list.resize(900, 600);
+    list.show();
+    const QRect grid = list.pricinggrid->geometry();
+    for (QWidget* w : std::initializer_list<QWidget*>{list.optguest, list.optadmin, list.cmdmodify}) {
+        EXPECT_GE(w->geometry().top(), grid.bottom()) << w->objectName().toStdString();
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    }
+    EXPECT_GT(list.cmdmodify->geometry().top(), list.optadmin->geometry().top());
+}
+
+// Every shown column is as wide as its longest text, the longest category's too.
+TEST_F(PriceWindowTest, EachColumnIsWideEnoughForItsText) {
+    server.addFile(FakeSite::folder() + "/calc.csv",
+                   kCalc + "246,0,0,5,6,30,60,60,60,60,0,0\n");
+    server.addFile(FakeSite::folder() + "/rate.csv", kRate + "246,0.30,0.20,0.30,0.20,0,246\n");
+    frmdomesticpricing list;
+    list.show();
+    SortableGrid* grid = list.pricinggrid;
+    ASSERT_TRUE(column(grid, 0).contains("Intrastate Information"));
+    for (int c = 0; c < grid->columns(); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        for (int r = 1; r <= grid->dataRows(); ++r)
+            EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(grid->cell(r, c)))
+                << grid->cell(r, c).toStdString();
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+    }
+}
+
 TEST_F(PriceWindowTest, EachLoadPullsTheTablesAndShowsTheSetChosen) {
     frmdomesticpricing list;
     list.show();
@@ -249,6 +280,58 @@ TEST_F(PriceWindowTest, ModifyGetsTheChosenLineAndTheListReloadsTheQuestionsSet)
     EXPECT_EQ(list.pricinggrid->sortColumn(), -1);
     EXPECT_EQ(column(list.pricinggrid, 2), QStringList{"0.40"});
     EXPECT_TRUE(list.isVisible());
+}
+
+// Both lists by their edges: a double click on the first and on the last row opens the modify
+// form with that row's own line, also once a sort turned the rows round; a row past the last
+// opens nothing.
+TEST_F(PriceWindowTest, TheFirstAndLastRowsOfEachListOpenTheirOwnLine) {
+    const auto check = [this](PriceListWindow& list, const QString& form) {
+        list.resize(900, 600);
+        list.show();
+        SortableGrid* grid = list.pricinggrid;
+        const int last = grid->dataRows();
+        ASSERT_GE(last, 2);
+        for (const bool sorted : {false, true}) {
+            for (const int row : {1, last}) {
+                SCOPED_TRACE(QStringLiteral("%1 row %2%3")
+                                 .arg(form)
+                                 .arg(row)
+                                 .arg(sorted ? " sorted" : "")
+                                 .toStdString());
+                if (sorted) {
+                    grid->SortByColumn(0);
+                    grid->SortByColumn(0);  // descending: the last line comes first
+                }
+                const QStringList cells = grid->rowCells(row);
+                QStringList seen;
+                testsupport::whenShown(form, [&](QWidget& w) {
+                    auto& f = static_cast<PriceModifyForm&>(w);
+                    seen = f.line().cells;
+                    QTest::mouseClick(f.Cmdclose, Qt::LeftButton);
+                });
+                const QRect cell = grid->visualRect(grid->model()->index(row - 1, 0));
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+                EXPECT_EQ(seen, cells);
+                EXPECT_EQ(seen.value(13), cells.value(13));
+            }
+        }
+        QStringList opened;
+        setWindowOpenHook([&](const QString& name) { opened << name; });
+        grid->setCurrentRow(last + 1);
+        QTest::mouseClick(list.cmdmodify, Qt::LeftButton);
+        setWindowOpenHook({});
+        EXPECT_TRUE(opened.isEmpty());
+    };
+    {
+        frmdomesticpricing domestic;
+        check(domestic, QStringLiteral("frmdomesticpricingmodify"));
+    }
+    {
+        frminternational international;
+        check(international, QStringLiteral("frminternationalpricingmodify"));
+    }
 }
 
 // Modify and a double click while the list reloads for another set reach nothing: they would

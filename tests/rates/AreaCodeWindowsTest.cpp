@@ -281,6 +281,68 @@ TEST_F(AreaCodeTest, ADoubleClickHandsTheRowAndItsRateRowsToTheModifyForm) {
     EXPECT_TRUE(w.tmrShowMe->isActive());
 }
 
+// The grid by its edges: a double click on the first and on the last row hands the modify
+// form that row's own values, also once a sort turned the rows round; past the last row and on
+// the header nothing opens.
+TEST_F(AreaCodeTest, TheFirstAndLastRowsOpenTheirOwnValues) {
+    frmac w;
+    w.resize(900, 700);
+    w.show();
+    SortableGrid* grid = w.MSFlexGrid1;
+    const int last = grid->dataRows();
+    ASSERT_EQ(last, 6);
+    for (const bool sorted : {false, true}) {
+        for (const int row : {1, last}) {
+            SCOPED_TRACE(QStringLiteral("row %1%2").arg(row).arg(sorted ? " sorted" : "").toStdString());
+            if (sorted) {
+                grid->SortByColumn(3);
+                grid->SortByColumn(3);  // descending by location
+            }
+            const QStringList cells = grid->rowCells(row);
+            QStringList seen;
+            testsupport::whenShown<frmeditAC>("frmeditAC", [&](frmeditAC& f) {
+                seen = QStringList{f.txtareacodeold->text(), f.txtprefixold->text(),
+                                   f.txtnameold->text(), f.txtrateold->text()};
+                QTest::mouseClick(control<QPushButton>(f, "Cmdclose"), Qt::LeftButton);
+            });
+            grid->scrollTo(grid->model()->index(row - 1, 3));
+            const QRect cell = grid->visualRect(grid->model()->index(row - 1, 3));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            EXPECT_EQ(seen, cells.mid(1, 4));
+        }
+    }
+    QStringList opened;
+    setWindowOpenHook([&](const QString& name) { opened << name; });
+    w.MSFlexGrid1_DblClick(last + 1);
+    w.MSFlexGrid1_DblClick(0);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// Each filter's tick box stands left of its box; ticking it opens the box, unticking closes
+// and empties it.
+TEST_F(AreaCodeTest, ATickedFilterOpensItsBoxAndAnUntickedOneEmptiesIt) {
+    frmac w;
+    w.show();
+    const struct {
+        QCheckBox* tick;
+        QLineEdit* box;
+    } filters[] = {{w.chkAreaCode, w.txtareacode}, {w.chkPrefix, w.txtprefix}};
+    for (const auto& f : filters) {
+        SCOPED_TRACE(f.tick->objectName().toStdString());
+        EXPECT_LE(f.tick->geometry().right(), f.box->geometry().left());
+        EXPECT_FALSE(f.box->isEnabled());
+        QTest::mouseClick(f.tick, Qt::LeftButton, {}, QPoint(4, f.tick->height() / 2));
+        ASSERT_TRUE(f.tick->isChecked());
+        EXPECT_TRUE(f.box->isEnabled());
+        f.box->setText("617");
+        QTest::mouseClick(f.tick, Qt::LeftButton, {}, QPoint(4, f.tick->height() / 2));
+        EXPECT_FALSE(f.box->isEnabled());
+        EXPECT_TRUE(f.box->text().isEmpty());
+    }
+    EXPECT_LT(w.chkAreaCode->geometry().top(), w.chkPrefix->geometry().top());
+}
+
 TEST_F(AreaCodeTest, AfterTheModifyFormTheGridReloadsWithTheFilter) {
     frmac w;
     w.chkAreaCode->setChecked(true);

@@ -94,6 +94,13 @@ QByteArray standard(const QByteArray& firstFive, const QByteArray& total = "9.99
     return firstFive + ",1.00,1.00,60,0.50,1,0.50,60,0.00,0.10,5,0.20,10,0.00," + total;
 }
 
+// A TIV record of `fields` fields (30 is the layout's), its last one the total.
+QByteArray tiv(int fields = 30, const QByteArray& total = "9.99") {
+    QByteArray record = "TIV,617,555,X,5,0002";
+    for (int f = 6; f < fields - 1; ++f) record += "," + QByteArray::number(f);
+    return record + "," + total;
+}
+
 struct LineCase {
     const char* what;
     QByteArray answer;
@@ -134,7 +141,24 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"an amount of 8 characters is not cut", standard("617,555,X,5,0002", "12345678"),
                  27, "TOTAL                $ 12345678"},
         LineCase{"the stamp follows the label", standard("617,555,X,5,0002"), 3,
-                 "Report Ran:now"}));
+                 "Report Ran:now"},
+        // Each mark of a layout alone: only the exact word picks the other wording.
+        LineCase{"exactly 19 fields", standard("617,555,X,5,0002"), 27,
+                 "TOTAL                $     9.99"},
+        LineCase{"exactly 30 TIV fields", tiv(), 31, "TOTAL                $     9.99"},
+        LineCase{"the 30th TIV field keeps the rest of the line", tiv(31), 31,
+                 "TOTAL                $  29,9.99"},
+        LineCase{"TIV shows its area code from field 1", tiv(), 9, "Area Code             617"},
+        LineCase{"TIV with a blank is the standard layout", standard("TIV ,555,X,5,0002"), 9,
+                 "Area Code             TIV "},
+        LineCase{"011 after a blank is an area code", standard(" 011,44,X,5,0002"), 9,
+                 "Area Code              011"},
+        LineCase{"011 with a blank is an area code", standard("011 ,44,X,5,0002"), 10,
+                 "Prefix                44"},
+        LineCase{"11 is an area code", standard("11,44,X,5,0002"), 10,
+                 "Prefix                44"},
+        LineCase{"TIV asking for 011", tiv().replace("TIV,617", "TIV,011"), 10,
+                 "Country Code          555"}));
 
 TEST(PricingReport, LineCountsOfTheTwoLayouts) {
     const auto plain = PricingReportLines(standard("617,555,X,5,0002"), QStringLiteral("now"));
@@ -176,6 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAnswer{"18 fields", "617,555,X,5,0002,1,1,60,1,1,1,60,0,0,5,0,10,0"},
                       // A standard record's worth of fields, but TIV asks for 30.
                       BadAnswer{"TIV with 19 fields", standard("TIV,617,555,X,5")},
+                      BadAnswer{"TIV with 29 fields", tiv(29)},
                       BadAnswer{"a good record before a short last line",
                                 standard("617,555,X,5,0002") + "\n1,2,3\n"}));
 

@@ -168,6 +168,10 @@ TEST_F(ScriptFiles, DeletingTheBatsFolderNeverDeletesThroughALink) {
         const QString shared = QStringLiteral("Shared%1").arg(n);
         const QString target = QString::fromLatin1(c.target).replace("Shared", shared);
         home.write(shared + QStringLiteral("/keep.txt"), "someone else's");
+        // Read-only: the deletion makes its own files writable, never a target's.
+        QFile::setPermissions(home.file(shared + QStringLiteral("/keep.txt")),
+                              QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                  QFileDevice::ReadOther);
         home.write(site + QStringLiteral("/Bats/Detail.shp"), "x");
         const QString link = home.file(site + QLatin1Char('/') + QLatin1String(c.link));
         if (QFileInfo(link).isDir()) QDir(link).removeRecursively();
@@ -178,6 +182,7 @@ TEST_F(ScriptFiles, DeletingTheBatsFolderNeverDeletesThroughALink) {
         EXPECT_FALSE(bats.exists() || bats.isSymLink());
         EXPECT_EQ(home.read(shared + QStringLiteral("/keep.txt")), "someone else's");
         EXPECT_EQ(QDir(home.file(shared)).entryList(QDir::Files), QStringList{"keep.txt"});
+        EXPECT_EQ(fileMode(home.file(shared + QStringLiteral("/keep.txt"))), 0444);
     }
 }
 
