@@ -47,14 +47,17 @@ TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest&
 
     const QString folder = siteTableFolder(siteName);
     if (folder.isEmpty()) return fail(unusableSiteText(siteName, -1));
-    // "/<table>.csv" would be fetched from the server's root.
-    if (serverFolder.isEmpty()) return fail(noFolderText());
     QDir().mkpath(folder);
     auto working = [&](const QString& t) { return folder + QLatin1Char('/') + t + ".csv"; };
     auto scratch = [&](const QString& t) { return folder + QLatin1Char('/') + t + "unix.csv"; };
 
     // No copy from an earlier pull may survive it: a table that does not arrive has no file.
     removeMirrorFiles(folder);
+    // "/<table>.csv" would be fetched from the server's root.
+    if (serverFolder.isEmpty()) {
+        result.missing = mirrorTables();
+        return fail(noFolderText());
+    }
 
     QStringList failures;
     QStringList arrived;

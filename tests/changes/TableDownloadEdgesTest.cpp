@@ -5,8 +5,10 @@
 #include "changes/ChangeForm.h"
 #include "changes/ChangeRequest.h"
 #include "changes/SiteTables.h"
+#include "common/SiteContext.h"
 #include "common/TableMirror.h"
 #include "remote/ServerWaits.h"
+#include "remote/ShellLines.h"
 #include "support/Controls.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
@@ -139,6 +141,24 @@ TEST_P(OldTables, AreNeverReadAsTheServersAndTheMissingOnesAreNamed) {
 INSTANTIATE_TEST_SUITE_P(Pull, OldTables, ::testing::ValuesIn(kPullCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A site whose name cannot name a folder has no tables to read or write; one without a server
+// folder has none to fetch, and its old ones go all the same.
+TEST_F(OldTables, APullRefusedBeforeAnyFetchLeavesNoOldTable) {
+    const TableMirrorResult unusable = pullSiteTables(FakeSite::kIndex, QStringLiteral(".."));
+    EXPECT_FALSE(unusable.ok);
+    EXPECT_EQ(unusable.outcome.text.toStdString(),
+              unusableSiteText(QStringLiteral(".."), -1).toStdString());
+    EXPECT_TRUE(siteTableFile(QStringLiteral(".."), QStringLiteral("ext.csv")).isEmpty());
+
+    G().g_SiteHomedir[FakeSite::kIndex] = QStringLiteral(" ");
+    const TableMirrorResult noFolder = pullSiteTables(FakeSite::kIndex, FakeSite::name());
+    EXPECT_FALSE(noFolder.ok);
+    EXPECT_EQ(noFolder.outcome.text.toStdString(), noFolderText().toStdString());
+    EXPECT_EQ(noFolder.missing, mirrorTables());
+    expectMirror(mirrorTables());
+    EXPECT_TRUE(server.filesRequests().empty());
+}
+
 // --- the change form's download ---------------------------------------------------------------
 
 // The smallest form of the frame: one name, sent as a division's.
@@ -239,6 +259,10 @@ TEST_F(ChangeDownload, AFailedFetchLeavesNoOldCopyOfThatTable) {
         "The tables of this site could not all be fetched again: The server did not send the "
         "table(s) rate."))
         << prompter.messages()[1].toStdString();
+    // The reason goes with it.
+    EXPECT_TRUE(prompter.messages()[1].endsWith("Permission denied"))
+        << prompter.messages()[1].toStdString();
+    EXPECT_TRUE(f.cmdcancelwait->isHidden());
     EXPECT_EQ(tableFetches(), 26);
     expectMirror({"rate"});
 }
