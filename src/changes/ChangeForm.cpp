@@ -3,6 +3,7 @@
 #include "changes/SiteTables.h"
 #include "common/CommonFunctions.h"
 #include "common/Messages.h"
+#include "remote/ServerWaits.h"
 #include "widgets/NumericTextFilter.h"
 #include "widgets/Timers.h"
 
@@ -242,7 +243,15 @@ void ChangeForm::finishCancelled(const QString& message) {
 }
 
 void ChangeForm::pullTables() {
+    // The user ended one pull of this form: the next would only make them wait again.
+    if (m_pullCancelled) return;
+    // Thirteen tables may take a while from a slow server: the form's Cancel ends the pull, as
+    // the connecting window's does.
+    cmdcancelwait->offer([] { ServerWaits::instance().cancelCurrent(); });
+    cmdcancelwait->setEnabled(true);
     const TableMirrorResult pulled = m_exchange.refreshTables();
+    cmdcancelwait->withdraw();
+    m_pullCancelled = pulled.outcome.isCancelled();
     if (pulled.ok || m_pullTold) return;
     m_pullTold = true;
     tellFailedPull(pulled);

@@ -144,6 +144,7 @@ private:
     ReentryGuard m_work;
     bool m_unloaded = false;
     bool m_pullTold = false;
+    bool m_pullCancelled = false;
 };
 
 }  // namespace quillon

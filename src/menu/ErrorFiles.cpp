@@ -104,9 +104,12 @@ ErrorPullResult pullErrorFiles(const FilesRequest& request, const QString& folde
         return result;
     }
 
-    // The copies go first: a file the server no longer has must not be shown any more.
-    for (const QString& file : serverErrorFiles())
-        DeleteFileIfExists(folder + QLatin1Char('/') + errorCopyName(file));
+    // The copies go first, in whatever case their names are spelt (the list shows them all): a
+    // file the server no longer has must not be shown any more.
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries)
+        if (!serverFileOfCopy(entry.fileName()).isEmpty()) QFile::remove(entry.filePath());
     say(QStringLiteral("STARTING FTP FOR ERRORS"));
 
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
@@ -118,6 +121,8 @@ ErrorPullResult pullErrorFiles(const FilesRequest& request, const QString& folde
     if (!files) {
         return fail(failure, failure.text);
     }
+    ServerFailure unfetched;  // the first file the server has and did not send
+    QStringList unfetchedTexts;
     for (const QString& file : serverErrorFiles()) {
         // Fetched as it stands, without line-end conversion.
         const ServerFailure fetched =
@@ -131,9 +136,17 @@ ErrorPullResult pullErrorFiles(const FilesRequest& request, const QString& folde
         if (!files->isOpen()) {
             return fail(fetched, fetched.text);
         }
+        // A file the server has but could not send is no absent file: its errors are unseen.
+        if (!isMissingRemoteFile(fetched)) {
+            if (unfetched.ok()) unfetched = fetched;
+            unfetchedTexts << fetched.text;
+            say(QStringLiteral("FTP FOR ERRORS FAILED: ") + fetched.text);
+        }
     }
     files->close();
     result.completed = true;
+    if (!unfetched.ok())
+        result.outcome = Outcome::failed(work, unfetched, unfetchedTexts.join(kCrLf));
     say(QStringLiteral("CLOSING FTP FOR ERRORS"));
     return result;
 }

@@ -53,15 +53,18 @@ struct ErrorPullResult {
     bool skipped = false;    // another pull was still running; nothing was done
     bool completed = false;  // every file was tried and the session closed normally
     QStringList fetched;     // server names fetched, in order
-    Outcome outcome;         // why it ended early (connection, lost session, local folder)
+    // Why it ended early (connection, lost session, local folder), or which files the server
+    // has and did not send (the pull went on without them).
+    Outcome outcome;
 };
 
 // True while a pull is running: a second pull does not start meanwhile.
 bool errorPullRunning();
 
-// The pull: deletes the local copies of the five files, opens one file session (ServerWork),
-// fetches each file the server has (a file it lacks leaves no copy), closes it. A lost session
-// ends it early; copies fetched so far stay. `log` gets the pull's debug-log lines when given.
+// The pull: deletes the local copies of the five files (in any spelling), opens one file session
+// (ServerWork), fetches each file the server has (a file it lacks, or has and does not send,
+// leaves no copy), closes it. A lost session ends it early; copies fetched so far stay. `log`
+// gets the pull's debug-log lines when given.
 ErrorPullResult pullErrorFiles(const FilesRequest& request, const QString& folder,
                                const std::function<void(const QString&)>& log = {});
 

@@ -7,6 +7,8 @@
 #include "remote/ShellLines.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -17,6 +19,18 @@ namespace {
 // Every window's pull goes through one file-transfer session at a time; a second pull that a
 // timer or a nested event loop starts meanwhile would delete the files the first is writing.
 ReentryGuard g_pull;
+
+// Removes every file of the mirror from the folder, in whatever case its name is spelt: the
+// windows find their tables without regard to case, so a copy in another spelling would be read
+// as the table.
+void removeMirrorFiles(const QString& folder) {
+    QStringList names;
+    for (const QString& t : mirrorTables()) names << t + ".csv" << t + "unix.csv";
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries)
+        if (names.contains(entry.fileName(), Qt::CaseInsensitive)) QFile::remove(entry.filePath());
+}
 
 }  // namespace
 
@@ -33,17 +47,20 @@ TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest&
 
     const QString folder = siteTableFolder(siteName);
     if (folder.isEmpty()) return fail(unusableSiteText(siteName, -1));
-    // "/<table>.csv" would be fetched from the server's root.
-    if (serverFolder.isEmpty()) return fail(noFolderText());
     QDir().mkpath(folder);
     auto working = [&](const QString& t) { return folder + QLatin1Char('/') + t + ".csv"; };
     auto scratch = [&](const QString& t) { return folder + QLatin1Char('/') + t + "unix.csv"; };
 
     // No copy from an earlier pull may survive it: a table that does not arrive has no file.
-    for (const QString& t : mirrorTables()) DeleteFileIfExists(working(t));
-    for (const QString& t : mirrorTables()) DeleteFileIfExists(scratch(t));
+    removeMirrorFiles(folder);
+    // "/<table>.csv" would be fetched from the server's root.
+    if (serverFolder.isEmpty()) {
+        result.missing = mirrorTables();
+        return fail(noFolderText());
+    }
 
     QStringList failures;
+    QStringList arrived;
     ServerFailure failure;  // the open's; else the first fetch's, or the user's Cancel
     const std::unique_ptr<ServerFiles> session = ServerWork::instance().openFiles(files, failure);
     QString error = failure.text;
@@ -52,7 +69,10 @@ TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest&
             if (!session->isOpen()) break;  // a time-out closed it: the rest cannot come
             const ServerFailure fetched =
                 session->fetch(serverFolder + QLatin1Char('/') + t + ".csv", scratch(t));
-            if (fetched.ok()) continue;
+            if (fetched.ok()) {
+                arrived << t;
+                continue;
+            }
             failures << fetched.text;
             // The first failure stands, but a wait the user ended is what the pull is told as.
             if (failure.ok() || fetched.code == kSessionCancelled) failure = fetched;
@@ -60,11 +80,13 @@ TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest&
         session->close();
     }
 
-    for (const QString& t : mirrorTables())
-        if (!ConvertUnixFile(scratch(t), working(t)))
+    for (const QString& t : mirrorTables()) {
+        if (arrived.contains(t) && !ConvertUnixFile(scratch(t), working(t)))
             failures << QStringLiteral("%1 could not be written.").arg(working(t));
-    for (const QString& t : mirrorTables())
-        if (!FileExists(working(t))) result.missing << t;
+        // Only a table fetched now counts: a file that could not be removed is no table of
+        // this pull.
+        if (!arrived.contains(t) || !FileExists(working(t))) result.missing << t;
+    }
 
     if (error.isEmpty() && !result.missing.isEmpty()) {
         error = QStringLiteral("The server did not send the table(s) %1.")

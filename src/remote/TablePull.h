@@ -10,16 +10,16 @@ namespace quillon {
 
 struct TableMirrorResult {
     bool ok = false;
-    QStringList missing;  // tables that left no working file
+    QStringList missing;  // tables this pull did not leave a working file of
     // Why not every table came, for the caller to tell the user; a fetch the user ended makes
     // it cancelled ("The table pull").
     Outcome outcome;
 };
 
-// Deletes every working and scratch file of the mirror, fetches <serverFolder>/<t>.csv over one
-// file session of ServerWork (files: its login and the deadline of the connect and of each
-// table) into <t>unix.csv and converts each into <t>.csv. Only one pull runs at a time; a
-// second one started meanwhile fails at once.
+// Deletes every working and scratch file of the mirror (in any spelling), fetches
+// <serverFolder>/<t>.csv over one file session of ServerWork (files: its login and the deadline
+// of the connect and of each table) into <t>unix.csv and converts each into <t>.csv. Only one
+// pull runs at a time; a second one started meanwhile fails at once.
 TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest& files,
                                     const QString& serverFolder);
 

@@ -181,6 +181,28 @@ TEST_F(ErrorPullTest, ALostSessionEndsThePullAndKeepsWhatCameBefore) {
               (QStringList{"STARTING FTP FOR ERRORS", "FTP FOR ERRORS FAILED: " + r.outcome.text}));
 }
 
+// A file the server has and does not send (a read it refuses) leaves the session open: it is
+// named and logged, its old copy is gone and the files after it still come.
+TEST_F(ErrorPullTest, AFileTheServerDoesNotSendIsNamedAndThePullGoesOn) {
+    server.addFile("ERROR.COM", "com\n").addFile("ERROR.LOG", "log\n");
+    server.failFetch("ERROR.COM", quillon::kSessionFailed,
+                     "Could not fetch ERROR.COM: Permission denied");
+    home.write(QStringLiteral("Site1/Download/ERRORS/ERROR.COM.RTF"), "old");
+    QStringList logged;
+    const quillon::ErrorPullResult r = pull(&logged);
+
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.fetched, QStringList{"ERROR.LOG"});
+    EXPECT_FALSE(r.outcome.ok());
+    EXPECT_EQ(r.outcome.text, "Could not fetch ERROR.COM: Permission denied");
+    EXPECT_EQ(server.fetches().size(), 5u);
+    EXPECT_EQ(local(), QStringList{"ERROR.LOG.RTF"});
+    EXPECT_EQ(logged, (QStringList{"STARTING FTP FOR ERRORS",
+                                   "FTP FOR ERRORS FAILED: Could not fetch ERROR.COM: "
+                                   "Permission denied",
+                                   "CLOSING FTP FOR ERRORS"}));
+}
+
 TEST_F(ErrorPullTest, DoesNotStartWhileAnotherIsRunning) {
     server.addFile("ERROR.LOG", "x\n");
     quillon::ErrorPullResult second;

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -35,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <ostream>
 
 using testsupport::control;
@@ -437,5 +439,107 @@ TEST_F(ErrorFakeTest, SavingAsksANameForEachCopyAndSkipsWhenNoneIsGiven) {
     EXPECT_EQ(home.read("Site1/Download/ERRORS/log-kept.rtf"), "ERROR.LOG\n");
     EXPECT_TRUE(onServer().isEmpty());
 }
+
+}  // namespace
+
+namespace {
+
+// Older copies of the error files on this computer, one of them in another spelling, and a
+// pull that does not bring them again: a file the server does not have, a fetch that fails
+// and one the user cancels in the window. No old copy is ever listed or counted: what is listed
+// is what this pull fetched.
+struct OldCopyCase {
+    const char* name;
+    std::function<void(FakeServer&)> arrange;  // the server holds ERROR.COM and ERROR.LOG
+    QStringList listed;
+    const char* told;  // the window's message, its start; null: none
+};
+
+void PrintTo(const OldCopyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Clicks the error window's Cancel a moment after the wait it ends has begun.
+void cancelTheWindowsWait() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<fErrors*>(top))
+            QTimer::singleShot(10, window, [window] {
+                QTest::mouseClick(control<QPushButton>(*window, "cmdcancelwait"), Qt::LeftButton);
+            });
+}
+
+const OldCopyCase kOldCopyCases[] = {
+    {"NotOnTheServer",
+     [](FakeServer& s) { s.removeFile("ERROR.COM"); },
+     {"ERROR.LOG.RTF"},
+     nullptr},
+    {"TheFetchFails",
+     [](FakeServer& s) {
+         s.failFetch("ERROR.COM", quillon::kSessionFailed,
+                     "Could not fetch ERROR.COM: Permission denied");
+     },
+     {"ERROR.LOG.RTF"},
+     "The error files could not be fetched from the server.\r\n\r\nCould not fetch ERROR.COM: "
+     "Permission denied"},
+    {"TheFetchIsCancelled",
+     [](FakeServer& s) {
+         s.blockFetchUntilCancel("ERROR.LOG");
+         s.onFetch("ERROR.LOG", cancelTheWindowsWait);
+     },
+     {"ERROR.COM.RTF"},
+     "Fetching the error files was cancelled."},
+};
+
+class OldErrorCopies : public ErrorFakeTest, public ::testing::WithParamInterface<OldCopyCase> {
+protected:
+    void arrange() {
+        writeServer({"ERROR.COM", "ERROR.LOG"});
+        writeLocal(QStringLiteral("ERROR.COM.RTF"), "old");
+        writeLocal(QStringLiteral("error.com.rtf"), "old");
+        writeLocal(QStringLiteral("ERROR.LOG.RTF"), "old");
+        GetParam().arrange(server);
+    }
+    // What is listed was fetched now.
+    void expectFresh(const QStringList& shown) {
+        EXPECT_EQ(shown, GetParam().listed);
+        for (const QString& f : filesIn(folder))
+            EXPECT_NE(home.read("Site1/Download/ERRORS/" + f), "old") << f.toStdString();
+    }
+};
+
+TEST_P(OldErrorCopies, AreNeverListedByTheWindow) {
+    arrange();
+    prompter.allowUnusedAnswers().ok();
+    fErrors window(w);
+    expectFresh(listed(window.File1));
+    const char* told = GetParam().told;
+    ASSERT_EQ(prompter.messages().size(), told ? 1 : 0)
+        << prompter.messages().join('|').toStdString();
+    if (told)
+        EXPECT_TRUE(prompter.messages()[0].startsWith(QLatin1String(told)))
+            << prompter.messages()[0].toStdString();
+}
+
+// The menu's tick has no Cancel: the file the server does not have and the fetch that fails,
+// after a tick that listed both files.
+class OldErrorCopiesOnTheMenu : public OldErrorCopies {};
+
+TEST_P(OldErrorCopiesOnTheMenu, AreNeverCountedByTheIndicator) {
+    writeServer({"ERROR.COM", "ERROR.LOG"});
+    w->errorIndicator().tmrGetErrors_Timer();
+    ASSERT_EQ(listed(control<QListWidget>(w, "filelistErrors")),
+              (QStringList{"ERROR.COM.RTF", "ERROR.LOG.RTF"}));
+    arrange();
+    w->errorIndicator().tmrGetErrors_Timer();
+    expectFresh(listed(control<QListWidget>(w, "filelistErrors")));
+    EXPECT_TRUE(indicatorShown());
+    EXPECT_TRUE(prompter.prompts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pull, OldErrorCopies, ::testing::ValuesIn(kOldCopyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pull, OldErrorCopiesOnTheMenu,
+                         ::testing::Values(kOldCopyCases[0], kOldCopyCases[1]),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

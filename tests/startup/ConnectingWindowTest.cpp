@@ -17,6 +17,7 @@
 #include "support/NullMainWindow.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
+#include "support/Wait.h"
 #include "widgets/MainWindowPort.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 using quillon::fgetdata;
 using quillon::G;
@@ -439,6 +442,122 @@ TEST_F(Connecting, AnUnreachableServerLeavesNoMonitorSilentlyOff) {
                            "server 127.0.0.1 port 1: Connection refused"}));
     EXPECT_EQ(window->result(), QDialog::Accepted);
     quillon::fMain::unloadInstance();
+}
+
+}  // namespace
+
+namespace {
+
+// Old tables on this computer when the site is chosen again, and a connecting that does not
+// bring them all: a table the server does not have, a fetch that fails, the user's Cancel
+// during a fetch and during the table writer, and a file session that does not open. No old
+// copy is ever left to be read as the server's table: each table came or has no file.
+struct OldTablesCase {
+    const char* name;
+    std::function<void(FakeServer&, std::function<void()> cancel)> arrange;
+    QStringList absent;  // tables without a file afterwards
+    bool cancelled;      // told as the wait the user ended
+};
+
+void PrintTo(const OldTablesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const QString kRate = QStringLiteral("/usr/varnel/rate.csv");
+const QStringList kFromRate = quillon::mirrorTables().mid(quillon::mirrorTables().indexOf("rate"));
+
+class OldTablesOnThePc : public Connecting, public ::testing::WithParamInterface<OldTablesCase> {};
+
+TEST_P(OldTablesOnThePc, AreNeverLeftToBeReadAsTheServers) {
+    const OldTablesCase& c = GetParam();
+    chooseSite("North");
+    serveTables();
+    for (const QString& t : quillon::mirrorTables()) {
+        home.write("North/Bats/" + t + ".csv", "old " + t.toLatin1() + "\r\n");
+        home.write("North/Bats/" + t + "unix.csv", "old " + t.toLatin1() + "\n");
+        home.write("North/Bats/" + t.toUpper() + ".CSV", "old " + t.toLatin1() + "\r\n");
+    }
+    // The Cancel a user clicks, a moment after the wait it ends has begun.
+    const auto cancel = [this] {
+        QTimer::singleShot(10, window.get(), [this] {
+            auto* button = control<QPushButton>(*window, "cmdcancelwait");
+            EXPECT_TRUE(button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+    };
+    c.arrange(server, cancel);
+    prompter.ok();
+    load().show();
+    window->tmrNowLoad_Timer();
+
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages()[0].startsWith(quillon::cancelledWaitText("Connecting")),
+              c.cancelled)
+        << prompter.messages()[0].toStdString();
+    EXPECT_EQ(filesIn(bats()), mirrorWithout(c.absent));
+    for (const QString& t : quillon::mirrorTables()) {
+        QString problem;
+        const QList<QStringList> rows =
+            quillon::readTableRecords(quillon::siteTableFile("North", t + ".csv"), 2, &problem);
+        if (c.absent.contains(t)) {
+            EXPECT_EQ(problem, quillon::missingTableText(t + ".csv")) << t.toStdString();
+        } else {
+            ASSERT_FALSE(rows.isEmpty()) << t.toStdString();
+            EXPECT_EQ(rows.first(), (QStringList{t, "1"})) << t.toStdString();
+        }
+    }
+    EXPECT_EQ(main.calls.mid(2), kMonitorsReconnected);
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connecting, OldTablesOnThePc,
+    ::testing::Values(
+        OldTablesCase{
+            "NotOnTheServer", [](FakeServer& s, auto) { s.removeFile(kRate); }, {"rate"}, false},
+        OldTablesCase{"TheFetchFails",
+                      [](FakeServer& s, auto) {
+                          s.failFetch(kRate, quillon::kSessionFailed,
+                                      "Could not fetch /usr/varnel/rate.csv: Permission denied");
+                      },
+                      {"rate"},
+                      false},
+        OldTablesCase{"TheFetchIsCancelled",
+                      [](FakeServer& s, std::function<void()> cancel) {
+                          s.blockFetchUntilCancel(kRate);
+                          s.onFetch(kRate, cancel);
+                      },
+                      kFromRate, true},
+        OldTablesCase{"TheTableWriterIsCancelled",
+                      [](FakeServer& s, std::function<void()> cancel) {
+                          s.on("./do_csv.sh").blocksUntilCancel().then([cancel](const QString&) {
+                              cancel();
+                          });
+                      },
+                      quillon::mirrorTables(), true},
+        OldTablesCase{"NoFileSession",
+                      [](FakeServer& s, auto) {
+                          s.failOpen(quillon::kSessionLoginRefused,
+                                     "The server refused the login varnel.",
+                                     FakeServer::Times::Next, FakeServer::Kind::Files);
+                      },
+                      quillon::mirrorTables(), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Shown as the main window shows it, the window does its work by itself and closes.
+TEST_F(Connecting, OnceShownItConnectsByItselfAndCloses) {
+    chooseSite("North");
+    serveTables();
+    window = std::make_unique<fgetdata>();
+    window->show();
+    EXPECT_TRUE(
+        testsupport::waitFor([this] { return window->result() == QDialog::Accepted; }, 5000));
+    EXPECT_EQ(server.fetches().size(), size_t(quillon::mirrorTables().size()));
+    EXPECT_EQ(filesIn(bats()), mirrorWithout());
 }
 
 }  // namespace
