@@ -5,6 +5,7 @@
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
 #include "menu/ErrorFiles.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/Timers.h"
 
 #include <QColor>
@@ -89,8 +90,12 @@ void ErrorIndicator::stopPulls() {
 
 void ErrorIndicator::geterrorcsvfiles(const QString&) {
     // The site is always the one the main window shows.
-    pullErrorFiles(filesRequestForSite(SiteContext::current().index()), errorFolder(m_siteName()),
-                   [](const QString& text) { WriteDebugLog(text); });
+    const ErrorPullResult pulled =
+        pullErrorFiles(filesRequestForSite(SiteContext::current().index()),
+                       errorFolder(m_siteName()), [](const QString& text) { WriteDebugLog(text); });
+    // A failure stays in the log, the next tick tries again; a wait the user ended with the
+    // menu's Cancel is told.
+    if (pulled.outcome.isCancelled()) tell(pulled.outcome);
 }
 
 void ErrorIndicator::tmrGetErrors_Timer() {

@@ -24,6 +24,7 @@
 #include "widgets/AppControl.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/TellOutcome.h"
+#include "widgets/WaitPanel.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QCloseEvent>
@@ -206,6 +207,9 @@ void fMain::buildWindow() {
         updateRow->addWidget(m_labels.value(b));
     }
     updateRow->addStretch();
+    // The Cancel of a wait begun from the menu: the error tick, or a window's fetch while it is
+    // made and not yet shown. Outside the tabs, which are disabled while a wait runs.
+    updateRow->addWidget(new WaitPanel(central, WaitPanel::Cancel::AnyWait));
     outer->addLayout(updateRow);
 
     setCentralWidget(central);

@@ -2,7 +2,9 @@
 // the pulls fetch, what the removal sends, and what the user is shown and asked.
 #include "MenuTestSupport.h"
 #include "menu/fErrors.h"
+#include "remote/ServerWaits.h"
 #include "support/Controls.h"
+#include "support/Modal.h"
 #include "support/ProgramWindows.h"
 #include "widgets/WindowRegistry.h"
 
@@ -540,6 +542,98 @@ INSTANTIATE_TEST_SUITE_P(Pull, OldErrorCopies, ::testing::ValuesIn(kOldCopyCases
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Pull, OldErrorCopiesOnTheMenu,
                          ::testing::Values(kOldCopyCases[0], kOldCopyCases[1]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A wait begun from the menu before any window of its own shows (the minute's tick, the error
+// window's pull while it is made) is ended with the Cancel the user sees: the one visible
+// "cmdcancelwait", clicked. The server holds ERROR.COM and ERROR.LOG and stalls ERROR.LOG; an
+// older copy of ERROR.LOG is on this computer.
+struct MenuCancelCase {
+    const char* name;
+    // Begins the wait from the shown menu; returns what the list shows once it has ended.
+    std::function<QStringList(fMain*)> start;
+};
+
+void PrintTo(const MenuCancelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+QPushButton* theVisibleCancel() {
+    QList<QPushButton*> shown;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("cmdcancelwait") && widget->isVisible())
+            if (auto* button = qobject_cast<QPushButton*>(widget)) shown << button;
+    EXPECT_EQ(shown.size(), 1) << "visible Cancel buttons";
+    return shown.size() == 1 ? shown.front() : nullptr;
+}
+
+const MenuCancelCase kMenuCancelCases[] = {
+    {"TheMinutesTick",
+     [](fMain* w) {
+         G().g_PullErrors = true;
+         w->errorIndicator().tmrGetErrors_Timer();
+         return listed(control<QListWidget>(w, "filelistErrors"));
+     }},
+    {"TheErrorWindowWhileItIsMade",
+     [](fMain* w) {
+         QStringList shown;
+         testsupport::whenShown<fErrors>("fErrors", [&shown](fErrors& window) {
+             shown = listed(window.File1);
+             window.close();
+         });
+         control<QLabel>(w, "lblError")->setVisible(true);
+         control<QFrame>(w, "Shape1")->setVisible(true);
+         QTest::mouseClick(control<QLabel>(w, "lblError"), Qt::LeftButton);
+         return shown;
+     }},
+};
+
+class MenuCancel : public ::testing::Test,
+                   protected ErrorWindowBase,
+                   public ::testing::WithParamInterface<MenuCancelCase> {};
+
+TEST_P(MenuCancel, EndsTheWaitAndShowsOnlyWhatWasFetched) {
+    writeServer({"ERROR.COM", "ERROR.LOG"});
+    writeLocal(QStringLiteral("ERROR.LOG.RTF"), "old");
+    prompter.allowUnusedAnswers().ok();
+    w->show();
+    QApplication::processEvents();
+    const QSize size = w->size();
+    bool clicked = false;
+    server.blockFetchUntilCancel("ERROR.LOG");
+    server.onFetch("ERROR.LOG", [&] {
+        QTimer::singleShot(10, w, [&] {
+            QApplication::processEvents();
+            EXPECT_EQ(w->size(), size);
+            if (QPushButton* cancel = theVisibleCancel()) {
+                clicked = true;
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            } else {
+                // Ended all the same, so that the test does not wait out the deadline.
+                quillon::ServerWaits::instance().cancelCurrent();
+            }
+        });
+    });
+
+    const QStringList shown = GetParam().start(w);
+
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(quillon::errorPullRunning());
+    EXPECT_EQ(server.fetches().back().remotePath, "ERROR.LOG");
+    EXPECT_EQ(shown, QStringList{"ERROR.COM.RTF"});
+    ASSERT_EQ(prompter.prompts().size(), 1u) << prompter.messages().join('|').toStdString();
+    EXPECT_EQ(prompter.prompts()[0].text, quillon::cancelledWaitText("Fetching the error files"));
+    EXPECT_EQ(prompter.prompts()[0].icon, platform::Icon::Information);
+    QApplication::processEvents();
+    EXPECT_TRUE(control<QPushButton>(w, "cmdcancelwait")->isHidden());
+    EXPECT_EQ(w->size(), size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, MenuCancel, ::testing::ValuesIn(kMenuCancelCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
