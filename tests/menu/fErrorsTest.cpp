@@ -2,7 +2,6 @@
 // the pulls fetch, what the removal sends, and what the user is shown and asked.
 #include "MenuTestSupport.h"
 #include "menu/fErrors.h"
-#include "remote/ServerWaits.h"
 #include "support/Controls.h"
 #include "support/Modal.h"
 #include "support/ProgramWindows.h"
@@ -21,6 +20,7 @@
 #include "support/RecordingViewer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
+#include "support/VisibleCancel.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -562,15 +562,6 @@ void PrintTo(const MenuCancelCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-QPushButton* theVisibleCancel() {
-    QList<QPushButton*> shown;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (widget->objectName() == QLatin1String("cmdcancelwait") && widget->isVisible())
-            if (auto* button = qobject_cast<QPushButton*>(widget)) shown << button;
-    EXPECT_EQ(shown.size(), 1) << "visible Cancel buttons";
-    return shown.size() == 1 ? shown.front() : nullptr;
-}
-
 const MenuCancelCase kMenuCancelCases[] = {
     {"TheMinutesTick",
      [](fMain* w) {
@@ -609,13 +600,7 @@ TEST_P(MenuCancel, EndsTheWaitAndShowsOnlyWhatWasFetched) {
         QTimer::singleShot(10, w, [&] {
             QApplication::processEvents();
             EXPECT_EQ(w->size(), size);
-            if (QPushButton* cancel = theVisibleCancel()) {
-                clicked = true;
-                QTest::mouseClick(cancel, Qt::LeftButton);
-            } else {
-                // Ended all the same, so that the test does not wait out the deadline.
-                quillon::ServerWaits::instance().cancelCurrent();
-            }
+            clicked = testsupport::clickTheVisibleCancel();
         });
     });
 

@@ -3,13 +3,17 @@
 #include "utilities/PrintQueue.h"
 #include "utilities/frmprintjobs.h"
 
+#include "menu/MenuTestSupport.h"
 #include "remote/CheckedLines.h"
 #include "support/Controls.h"
 #include "support/DebugLogLines.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
+#include "support/Modal.h"
+#include "support/ProgramWindows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
+#include "support/VisibleCancel.h"
 #include "widgets/ListPair.h"
 #include "widgets/ProgressLabel.h"
 
@@ -406,5 +410,38 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Opened from the menu, the window reads the queue before it is shown: the Cancel the user sees
+// then is the menu's, and it ends that wait. The window lists nothing it did not read now.
+TEST_F(PrintJobsWindow, ItsFirstReadingIsEndedWithTheMenusCancel) {
+    home.write("North/download/printjobsunix.rtf", kQueue);
+    menutest::MainWindowOnSite main(FakeSite::name());
+    main.w->grantButton("cmddelprint");
+    main.w->show();
+    QApplication::processEvents();
+    server.blockFetchUntilCancel("printjob.rtf");
+    bool clicked = false;
+    server.onFetch("printjob.rtf", [&clicked] {
+        QTimer::singleShot(10, [&clicked] { clicked = testsupport::clickTheVisibleCancel(); });
+    });
+    prompter.allowUnusedAnswers().ok();
+    int listed = -1;
+    testsupport::whenShown<frmprintjobs>("frmprintjobs", [&listed](frmprintjobs& jobs) {
+        listed = jobs.lists->lstDivision->count();
+        jobs.close();
+    });
+
+    control<QPushButton>(main.w, "cmddelprint")->click();
+
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(listed, 0);
+    ASSERT_EQ(prompter.prompts().size(), 1u) << prompter.messages().join('|').toStdString();
+    EXPECT_EQ(prompter.prompts()[0].text, cancelledWaitText("Reading the print queue"));
+    EXPECT_EQ(prompter.prompts()[0].icon, platform::Icon::Information);
+}
 
 }  // namespace
