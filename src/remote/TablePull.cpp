@@ -81,11 +81,13 @@ TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest&
     }
 
     for (const QString& t : mirrorTables()) {
-        if (arrived.contains(t) && !ConvertUnixFile(scratch(t), working(t)))
+        const bool came = arrived.contains(t);
+        const bool written = came && ConvertUnixFile(scratch(t), working(t));
+        if (came && !written)
             failures << QStringLiteral("%1 could not be written.").arg(working(t));
-        // Only a table fetched now counts: a file that could not be removed is no table of
-        // this pull.
-        if (!arrived.contains(t) || !FileExists(working(t))) result.missing << t;
+        // Only a table fetched and written now counts: whatever else stands under its name
+        // (a file that could not be removed, a folder) is no table of this pull.
+        if (!written || !FileExists(working(t))) result.missing << t;
     }
 
     if (error.isEmpty() && !result.missing.isEmpty()) {

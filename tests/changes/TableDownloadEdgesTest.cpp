@@ -159,6 +159,20 @@ TEST_F(OldTables, APullRefusedBeforeAnyFetchLeavesNoOldTable) {
     EXPECT_TRUE(server.filesRequests().empty());
 }
 
+// A table that came but cannot be written where the windows read it (a folder holds its name)
+// is no table of this pull: it is named missing and the reason is told.
+TEST_F(OldTables, ATableThatCameButCannotBeWrittenIsNamed) {
+    ASSERT_TRUE(QFile::remove(home.file("North/Bats/rate.csv")));
+    ASSERT_TRUE(QDir().mkpath(home.file("North/Bats/rate.csv")));
+    const TableMirrorResult pulled = pullSiteTables(FakeSite::kIndex, FakeSite::name());
+    EXPECT_FALSE(pulled.ok);
+    EXPECT_EQ(pulled.missing, QStringList{"rate"});
+    EXPECT_EQ(pulled.outcome.text.toStdString(),
+              ("The server did not send the table(s) rate. " +
+               siteTableFile(FakeSite::name(), "rate.csv") + " could not be written.")
+                  .toStdString());
+}
+
 // --- the change form's download ---------------------------------------------------------------
 
 // The smallest form of the frame: one name, sent as a division's.
