@@ -138,7 +138,7 @@ void frmLogin::checkLogin() {
             return;
         default:
             tell(check.outcome, titles::kLogin);
-            afterRefusal(static_cast<int>(check.kind));
+            afterRefusal(check.kind);
             return;
     }
     lstButtons->clear();
@@ -147,10 +147,10 @@ void frmLogin::checkLogin() {
     acceptLogin(typed);
 }
 
-void frmLogin::afterRefusal(int kind) {
+void frmLogin::afterRefusal(LoginCheck::Kind kind) {
     using Kind = LoginCheck::Kind;
     setInputsEnabled(true);
-    switch (static_cast<Kind>(kind)) {
+    switch (kind) {
         case Kind::NoServerFolder:
             cboSites->setFocus();
             break;
@@ -216,7 +216,7 @@ void frmLogin::wrongPassword() {
 
 void frmLogin::refuse() {
     tell(invalidLoginText(), platform::Icon::None, titles::kLogin);
-    afterRefusal(static_cast<int>(LoginCheck::Kind::Refused));
+    afterRefusal(LoginCheck::Kind::Refused);
 }
 
 void frmLogin::handOverSites() {

@@ -2,6 +2,7 @@
 // The login window between start-up and the main window: the user picks a site, types a name
 // and a password; a good login turns on the user's granted menu buttons and hands the site list
 // over to the main window, which then connects the chosen site.
+#include "access/LoginCheck.h"
 #include "common/ReentryGuard.h"
 
 #include <QDialog>
@@ -54,7 +55,7 @@ private:
     void refuse();
     // The inputs back after a told refusal or failure (a LoginCheck::Kind), with the focus
     // where the user is to mend it.
-    void afterRefusal(int kind);
+    void afterRefusal(LoginCheck::Kind kind);
     void defaultPath();
     // Moves the site names into the main window's site box and selects the chosen site there,
     // which runs the main window's site switch.

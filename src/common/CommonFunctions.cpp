@@ -165,6 +165,12 @@ void DeleteFileIfExists(const QString& path) {
     if (!found.isEmpty()) QFile::remove(found);
 }
 
+void removeEverySpelling(const QString& folder, const QStringList& names) {
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (names.contains(entry, Qt::CaseInsensitive)) QFile::remove(dir.filePath(entry));
+}
+
 QString RegReadString(const QString&, const QString&, const QString&) {
     return QStringLiteral("Not Found");
 }

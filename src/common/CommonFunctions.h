@@ -44,6 +44,10 @@ QString StripNulls(const QString& text);
 bool FileExists(const QString& path, const QString& folder = QString());
 // Deletes the file (found as FileExists finds it) when it exists.
 void DeleteFileIfExists(const QString& path);
+// Removes every file of the folder whose name is one of `names` in any letter case: the files
+// are looked up without regard to case, so no copy from an earlier run, in whatever spelling,
+// can pass for the file about to be fetched.
+void removeEverySpelling(const QString& folder, const QStringList& names);
 // There is no registry here: both answer "Not Found".
 QString RegReadString(const QString& rootKey, const QString& subKey, const QString& valueName);
 QString GetProgramFilesDir();

@@ -59,7 +59,8 @@ ServerFailure BackupWork::openFiles() {
 
 ServerFailure BackupWork::fetch(const QString& remotePath, const QString& localPath,
                                 int deadlineSec) {
-    if (m_cancelled) return {kSessionCancelled, cancelledWaitText(QStringLiteral("The work")), QString()};
+    if (m_cancelled)
+        return {kSessionCancelled, cancelledWaitText(QStringLiteral("The work")), QString()};
     if (!m_files || !m_files->isOpen()) {
         const ServerFailure opened = openFiles();
         if (!opened.ok()) return opened;
@@ -93,12 +94,12 @@ FetchedListing fetchBackupListing(bool withDiskSpace) {
     const QString listingUnix = folder + QStringLiteral("restoreunix.txt");
     const QString disk = folder + QStringLiteral("diskspace.txt");
     const QString diskUnix = folder + QStringLiteral("diskspaceunix.txt");
-    DeleteFileIfExists(listing);
-    if (withDiskSpace) {
-        DeleteFileIfExists(disk);
-        DeleteFileIfExists(diskUnix);
-    }
-    DeleteFileIfExists(listingUnix);
+    // In any spelling: the files are looked up without regard to case, so an old copy under
+    // another spelling would stand in for a missing or failed fetch.
+    QStringList old{QStringLiteral("restore.txt"), QStringLiteral("restoreunix.txt")};
+    if (withDiskSpace)
+        old << QStringLiteral("diskspace.txt") << QStringLiteral("diskspaceunix.txt");
+    removeEverySpelling(reports, old);
 
     // The shell stays open until the listing is read: a record it refuses is then traced to its
     // file there.
@@ -128,7 +129,6 @@ FetchedListing fetchBackupListing(bool withDiskSpace) {
     const QString remote = site.serverFolder(true) + QLatin1Char('/');
     out.failure = files.fetch(remote + QStringLiteral("restore.txt"), listingUnix);
     if (!out.failure.ok()) return out;
-    bool diskFetched = false;
     if (withDiskSpace) {
         const ServerFailure fetched =
             files.fetch(remote + QStringLiteral("diskspace.txt"), diskUnix);
@@ -137,7 +137,6 @@ FetchedListing fetchBackupListing(bool withDiskSpace) {
             out.failure = fetched;
             return out;
         }
-        diskFetched = fetched.ok();
     }
     files.closeFiles();
     if (!ConvertUnixFile(listingUnix, listing)) {
@@ -158,9 +157,7 @@ FetchedListing fetchBackupListing(bool withDiskSpace) {
             WriteDebugLog(recordFilesLine(value) + QStringLiteral(": ") + found.failure.text);
     }
     work.closeShell();
-    // Only figures fetched now: the lookup is blind to case, so an old copy under another
-    // spelling of the name would otherwise stand in for a missing or failed fetch.
-    if (diskFetched) {
+    if (withDiskSpace) {
         ConvertUnixFile(diskUnix, disk);
         QFile file(disk);
         if (file.open(QIODevice::ReadOnly))

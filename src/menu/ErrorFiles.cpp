@@ -5,9 +5,9 @@
 #include "common/ReentryGuard.h"
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"
+#include "common/TextFormats.h"
 #include "platform/FileLookup.h"
 #include "platform/SystemInfo.h"
-#include "common/TextFormats.h"
 #include "remote/CheckedLines.h"
 #include "remote/ServerWork.h"
 #include "remote/ShellControl.h"
@@ -106,10 +106,9 @@ ErrorPullResult pullErrorFiles(const FilesRequest& request, const QString& folde
 
     // The copies go first, in whatever case their names are spelt (the list shows them all): a
     // file the server no longer has must not be shown any more.
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& entry : entries)
-        if (!serverFileOfCopy(entry.fileName()).isEmpty()) QFile::remove(entry.filePath());
+    QStringList copies;
+    for (const QString& file : serverErrorFiles()) copies << errorCopyName(file);
+    removeEverySpelling(folder, copies);
     say(QStringLiteral("STARTING FTP FOR ERRORS"));
 
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
@@ -164,10 +163,10 @@ ErrorRemoval removeServerErrorFiles(int site, const QStringList& entries) {
         if (run.lines[i].ok) out.removed.insert(fileOf(i));
     const QString removal = QStringLiteral("The removal");
     if (!run.unsent.ok())
-        out.outcome = Outcome::failed(
-            removal, run.unsent,
-            QStringLiteral("The error files were not removed from the server.") + kCrLf + kCrLf +
-                run.unsent.text);
+        out.outcome =
+            Outcome::failed(removal, run.unsent,
+                            QStringLiteral("The error files were not removed from the server.") +
+                                kCrLf + kCrLf + run.unsent.text);
     else if (!run.allOk())
         out.outcome = Outcome::failed(
             removal, run.failure,

@@ -45,8 +45,7 @@ namespace {
 const QString kListWork = QStringLiteral("The list of reports");
 
 Outcome listFailed(const QString& heading, const ServerFailure& failure) {
-    return Outcome::failed(kListWork, failure,
-                           heading + QStringLiteral("\r\n\r\n") + failure.text,
+    return Outcome::failed(kListWork, failure, heading + QStringLiteral("\r\n\r\n") + failure.text,
                            platform::Icon::Critical);
 }
 
@@ -74,8 +73,8 @@ ReportListing listServerReports(int site, bool backup, const QString& localFolde
         return out;
     }
 
-    removeEverySpelling(localFolder, QStringLiteral("reports.txt"));
-    removeEverySpelling(localFolder, QStringLiteral("reportsunix.txt"));
+    removeEverySpelling(localFolder,
+                        {QStringLiteral("reports.txt"), QStringLiteral("reportsunix.txt")});
     const QString unixList = localFolder + QStringLiteral("/reportsunix.txt");
     const QString folder = siteServerFolder(site, backup);
     // The shell is already there; the system changes to the folder once more all the same.
@@ -99,9 +98,8 @@ ReportListing listServerReports(int site, bool backup, const QString& localFolde
     } else {
         const QString text = QStringLiteral("The list of reports could not be written to %1.")
                                  .arg(QDir::toNativeSeparators(localFolder));
-        out.outcome =
-            Outcome::failed(kListWork, {kSessionFailed, text, QString()}, text,
-                            platform::Icon::Critical);
+        out.outcome = Outcome::failed(kListWork, {kSessionFailed, text, QString()}, text,
+                                      platform::Icon::Critical);
     }
     return out;
 }
@@ -109,10 +107,11 @@ ReportListing listServerReports(int site, bool backup, const QString& localFolde
 Outcome fetchListedReport(int site, bool backup, const QString& name, const QString& localPath) {
     const QFileInfo local(localPath);
     // A copy left from an earlier run must never be shown as the one fetched now.
-    removeEverySpelling(local.path(), local.fileName());
+    removeEverySpelling(local.path(), {local.fileName()});
     // The listed report of the listed folder, not a report of that name elsewhere.
-    const ServerFailure failure = fetchFile(
-        filesRequestForSite(site), siteServerFolder(site, backup) + QLatin1Char('/') + name, localPath);
+    const ServerFailure failure =
+        fetchFile(filesRequestForSite(site),
+                  siteServerFolder(site, backup) + QLatin1Char('/') + name, localPath);
     if (failure.ok()) return Outcome::done();
     return Outcome::failed(QStringLiteral("Fetching the report"), failure);
 }

@@ -3,28 +3,15 @@
 #include "common/CommonFunctions.h"
 #include "common/ProgramClock.h"
 #include "common/SiteTargets.h"
+#include "common/TextFormats.h"
 #include "rates/PricingReport.h"
 #include "remote/FetchFile.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <optional>
 
 namespace quillon {
-
-namespace {
-
-// The answer may write a number with leading zeros of its own ("05", "2" for line type 0002).
-bool sameNumber(const QString& answered, const QString& asked) {
-    static const QRegularExpression digits(QStringLiteral("^0*([0-9]+)$"));
-    const QRegularExpressionMatch a = digits.match(answered);
-    const QRegularExpressionMatch b = digits.match(asked);
-    if (a.hasMatch() && b.hasMatch()) return a.captured(1) == b.captured(1);
-    return answered == asked;
-}
-
-}  // namespace
 
 Outcome bringCallCostAnswer(int site, const CallCostFetch& fetch) {
     const QString work = QStringLiteral("Fetching the price of the call");
@@ -57,8 +44,8 @@ Outcome bringCallCostAnswer(int site, const CallCostFetch& fetch) {
     // Every field of the request: an earlier answer for the same number but another length or
     // line type would price another call.
     const bool sameCall = read->areaCode() == fetch.area && read->prefix() == fetch.prefix;
-    const bool sameTerms =
-        sameNumber(read->minutes(), fetch.minutes) && sameNumber(read->lineType(), fetch.lineType);
+    const bool sameTerms = formatKey(read->minutes()) == formatKey(fetch.minutes) &&
+                           formatKey(read->lineType()) == formatKey(fetch.lineType);
     if (!sameCall || !sameTerms) {
         const auto call = [sameTerms](const QString& area, const QString& prefix,
                                       const QString& minutes, const QString& lineType) {

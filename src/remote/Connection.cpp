@@ -113,6 +113,13 @@ struct OfferedAlgorithms {
     ssh_options_e option;
     const char* list;
 };
+// The same in both directions.
+constexpr const char* kCiphers =
+    "chacha20-poly1305@openssh.com,aes256-gcm@openssh.com,aes128-gcm@openssh.com,aes256-ctr,"
+    "aes192-ctr,aes128-ctr,aes256-cbc,aes192-cbc,aes128-cbc,3des-cbc";
+constexpr const char* kMacs =
+    "hmac-sha2-256-etm@openssh.com,hmac-sha2-512-etm@openssh.com,hmac-sha2-256,hmac-sha2-512,"
+    "hmac-sha1";
 constexpr OfferedAlgorithms kOffered[] = {
     {SSH_OPTIONS_KEY_EXCHANGE,
      "curve25519-sha256,curve25519-sha256@libssh.org,ecdh-sha2-nistp256,ecdh-sha2-nistp384,"
@@ -124,18 +131,10 @@ constexpr OfferedAlgorithms kOffered[] = {
      "ssh-ed25519,ecdsa-sha2-nistp521,ecdsa-sha2-nistp384,ecdsa-sha2-nistp256,"
      "sk-ssh-ed25519@openssh.com,sk-ecdsa-sha2-nistp256@openssh.com,rsa-sha2-512,rsa-sha2-256,"
      "ssh-rsa"},
-    {SSH_OPTIONS_CIPHERS_C_S,
-     "chacha20-poly1305@openssh.com,aes256-gcm@openssh.com,aes128-gcm@openssh.com,aes256-ctr,"
-     "aes192-ctr,aes128-ctr,aes256-cbc,aes192-cbc,aes128-cbc,3des-cbc"},
-    {SSH_OPTIONS_CIPHERS_S_C,
-     "chacha20-poly1305@openssh.com,aes256-gcm@openssh.com,aes128-gcm@openssh.com,aes256-ctr,"
-     "aes192-ctr,aes128-ctr,aes256-cbc,aes192-cbc,aes128-cbc,3des-cbc"},
-    {SSH_OPTIONS_HMAC_C_S,
-     "hmac-sha2-256-etm@openssh.com,hmac-sha2-512-etm@openssh.com,hmac-sha2-256,hmac-sha2-512,"
-     "hmac-sha1"},
-    {SSH_OPTIONS_HMAC_S_C,
-     "hmac-sha2-256-etm@openssh.com,hmac-sha2-512-etm@openssh.com,hmac-sha2-256,hmac-sha2-512,"
-     "hmac-sha1"},
+    {SSH_OPTIONS_CIPHERS_C_S, kCiphers},
+    {SSH_OPTIONS_CIPHERS_S_C, kCiphers},
+    {SSH_OPTIONS_HMAC_C_S, kMacs},
+    {SSH_OPTIONS_HMAC_S_C, kMacs},
 };
 
 bool offerAlgorithms(ssh_session s, QString& why) {

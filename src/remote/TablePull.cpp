@@ -7,8 +7,6 @@
 #include "remote/ShellLines.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <memory>
 
@@ -19,18 +17,6 @@ namespace {
 // Every window's pull goes through one file-transfer session at a time; a second pull that a
 // timer or a nested event loop starts meanwhile would delete the files the first is writing.
 ReentryGuard g_pull;
-
-// Removes every file of the mirror from the folder, in whatever case its name is spelt: the
-// windows find their tables without regard to case, so a copy in another spelling would be read
-// as the table.
-void removeMirrorFiles(const QString& folder) {
-    QStringList names;
-    for (const QString& t : mirrorTables()) names << t + ".csv" << t + "unix.csv";
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& entry : entries)
-        if (names.contains(entry.fileName(), Qt::CaseInsensitive)) QFile::remove(entry.filePath());
-}
 
 }  // namespace
 
@@ -52,7 +38,9 @@ TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest&
     auto scratch = [&](const QString& t) { return folder + QLatin1Char('/') + t + "unix.csv"; };
 
     // No copy from an earlier pull may survive it: a table that does not arrive has no file.
-    removeMirrorFiles(folder);
+    QStringList mirrorFiles;
+    for (const QString& t : mirrorTables()) mirrorFiles << t + ".csv" << t + "unix.csv";
+    removeEverySpelling(folder, mirrorFiles);
     // "/<table>.csv" would be fetched from the server's root.
     if (serverFolder.isEmpty()) {
         result.missing = mirrorTables();

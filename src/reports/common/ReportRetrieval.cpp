@@ -58,13 +58,13 @@ void executeBatFileForReport(int reportNumber, QWidget* owner) {
     const QStringList names = table.reportNames(reportNumber);
     // A copy left from an earlier run must never be shown as this run's report.
     for (const QString& name : names + QStringList{localName})
-        removeEverySpelling(siteFolder, name);
+        removeEverySpelling(siteFolder, {name});
 
     // Where the report program wrote it: the site's server folder (or its backup folder), which
     // need not be the file-transfer login's start folder, where an old report of the same name
     // may lie.
-    const QString remote = current.serverFolder(G().g_BackupReportsMode) +
-                           QLatin1Char('/') + G().g_ReportFileName;
+    const QString remote =
+        current.serverFolder(G().g_BackupReportsMode) + QLatin1Char('/') + G().g_ReportFileName;
     const ServerFailure failure = fetchFile(filesRequestForSite(current.index()), remote,
                                             siteFolder + QLatin1Char('/') + localName);
     WriteDebugLog(G().g_ReportFileName);

@@ -121,12 +121,6 @@ QString proposedReportName(const QString& fetchedName, const QDateTime& when) {
            fetchedName.left(qMax<qsizetype>(0, fetchedName.size() - 4)) + QStringLiteral(".rtf");
 }
 
-void removeEverySpelling(const QString& folder, const QString& name) {
-    const QDir dir(folder);
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) QFile::remove(dir.filePath(entry));
-}
-
 SavedReport saveFetchedReport(const QString& fetchedPath, const QString& reportsFolder,
                               const QString& proposedName) {
     platform::FileDialogRequest request;

@@ -48,10 +48,6 @@ QString getReportName(int iRepNum);
 // "mm-dd_hh-mm_" + the fetched name less its last four characters + ".rtf".
 QString proposedReportName(const QString& fetchedName, const QDateTime& when);
 
-// Removes every file of the folder whose name is `name` in any letter case, so that no copy
-// from an earlier run can pass for the file about to be fetched.
-void removeEverySpelling(const QString& folder, const QString& name);
-
 // Names the fetched file through the save dialog and moves it there. A chosen name that
 // exists already is told to the user ("File already exist please rename file.") and asked for
 // again until it is free or the user cancels.
