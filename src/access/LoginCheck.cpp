@@ -34,9 +34,9 @@ LoginCheck checkLogin(int site, const QString& siteName, const QString& typed,
         WriteDebugLog(QStringLiteral("Login: server not reached: ") + failure.text);
         LoginCheck check;
         check.kind = Kind::Unreachable;
-        check.outcome = Outcome::failed(
-            QStringLiteral("The login"), failure,
-            QStringLiteral("Could not reach the server of site %1: %2").arg(siteName, failure.text));
+        check.outcome = Outcome::failed(QStringLiteral("The login"), failure,
+                                        QStringLiteral("Could not reach the server of site %1: %2")
+                                            .arg(siteName, failure.text));
         return check;
     };
     const auto noSuchUser = [] {
@@ -57,8 +57,7 @@ LoginCheck checkLogin(int site, const QString& siteName, const QString& typed,
     }
     // The stored digest is over Windows-1252 bytes: a character without one would be taken
     // for another ("?"), so such a password matches none; no try is spent on it.
-    if (const QString p = windows1252Problem(QStringLiteral("password"), password);
-        !p.isEmpty()) {
+    if (const QString p = windows1252Problem(QStringLiteral("password"), password); !p.isEmpty()) {
         WriteDebugLog(QStringLiteral("Login refused, password not allowed"));
         return refusedAs(Kind::PasswordRefused, p);
     }
@@ -109,6 +108,8 @@ LoginCheck checkLogin(int site, const QString& siteName, const QString& typed,
     }
     const std::optional<QString> stored =
         UserFile::fetchDigest(*sftp, site, localFolder, typed, &failure);
+    // The copy of the digest is read: it stays on this computer under no outcome.
+    UserFile::deleteLocalCopies(localFolder, typed);
     if (!stored) {
         sftp->close();
         return unreachable(failure);
@@ -117,22 +118,20 @@ LoginCheck checkLogin(int site, const QString& siteName, const QString& typed,
         sftp->close();
         return refusedAs(Kind::WrongPassword, invalidLoginText(), platform::Icon::None);
     }
-    UserFile::deleteLocalCopies(localFolder, typed);
 
     ServerFailure lostOn;
     const std::optional<QStringList> entries =
         ButtonFile::fetchEntries(*sftp, site, localFolder, typed, &lostOn);
+    ButtonFile::deleteLocalCopies(localFolder, typed);
     // Logging in without the user's buttons because the transfer was cut off would look like a
     // login granted none.
     if (!entries && !sftp->isOpen()) {
-        ButtonFile::deleteLocalCopies(localFolder, typed);
         return unreachable({lostOn.code,
                             QStringLiteral("The connection was lost while the user's buttons "
                                            "were read."),
                             lostOn.line});
     }
     sftp->close();
-    ButtonFile::deleteLocalCopies(localFolder, typed);
     LoginCheck check;
     check.kind = Kind::Granted;
     check.outcome = Outcome::done();

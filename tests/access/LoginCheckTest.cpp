@@ -150,6 +150,9 @@ TEST_F(LoginCheckOnFake, EachRefusalIsItsOwnKind) {
         }
         for (size_t i = 0; i < fresh.shellRequests().size(); ++i)
             EXPECT_FALSE(fresh.isShellOpen(int(i))) << c.what;
+        // Whatever was fetched to check the password or the buttons is gone again.
+        EXPECT_EQ(QDir(local()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(), "")
+            << c.what;
     }
 }
 
