@@ -93,9 +93,8 @@ ReportListing listServerReports(int site, bool backup, const QString& localFolde
     const QString list = localFolder + QStringLiteral("/reports.txt");
     const bool converted = ConvertUnixFile(unixList, list);
     DeleteFileIfExists(unixList);
-    if (converted) {
-        readReportList(list, &out.names);
-    } else {
+    // A list that cannot be read back is no empty list.
+    if (!converted || !readReportList(list, &out.names)) {
         const QString text = QStringLiteral("The list of reports could not be written to %1.")
                                  .arg(QDir::toNativeSeparators(localFolder));
         out.outcome = Outcome::failed(kListWork, {kSessionFailed, text, QString()}, text,
