@@ -103,7 +103,6 @@ LoginCheck checkLogin(int site, const QString& siteName, const QString& typed,
         ServerWork::instance().openFiles(filesRequestForSite(site), failure);
     if (!sftp) {
         WriteDebugLog(QStringLiteral("Login: no file transfer: ") + failure.text);
-        UserFile::deleteLocalCopies(localFolder, typed);
         return unreachable(failure);
     }
     const std::optional<QString> stored =
