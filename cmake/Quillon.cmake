@@ -49,3 +49,20 @@ function(quillon_test_binary name sources properties)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${properties}
     SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
+
+# quillon_tests_under_prompts(<target> FILTER <gtest filter> PROMPTS <name>...): the tests of a
+# stand-in binary that the filter selects, once more for each login prompt named (the stand-in's
+# knob prompt: debian, redhat, bash), which $QUILLON_SIM_PROMPT keeps set for the whole test;
+# each named <test>@prompt:<name>. The suites run unchanged.
+function(quillon_tests_under_prompts target)
+  cmake_parse_arguments(Q "" "FILTER" "PROMPTS" ${ARGN})
+  foreach(_prompt ${Q_PROMPTS})
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+      TEST_FILTER "${Q_FILTER}"
+      TEST_SUFFIX "@prompt:${_prompt}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                 ENVIRONMENT_MODIFICATION "QUILLON_SIM_PROMPT=set:${_prompt}"
+                 RESOURCE_LOCK sim
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  endforeach()
+endfunction()

@@ -8,10 +8,14 @@ namespace quillon {
 
 namespace {
 
-// The status echo comes last; a command's output without a final line break runs into it.
-const QRegularExpression& statusPattern() {
-    static const QRegularExpression re(QStringLiteral("rc=(\\d+)\\s*$"));
-    return re;
+// The status echo is the line's last output; a command's output without a final line break runs
+// into it. Lines after it are not the line's (a shell that tells of new mail before its
+// prompt), so the last status that ends a line is the one.
+QRegularExpressionMatch lastStatus(const QString& reply) {
+    static const QRegularExpression re(QStringLiteral("rc=(\\d+)[ \\t\\r]*(?:\\n|$)"));
+    QRegularExpressionMatch last;
+    for (auto it = re.globalMatch(reply); it.hasNext();) last = it.next();
+    return last;
 }
 
 // A reply shown to the user stays short; the debug log has it whole.
@@ -33,7 +37,7 @@ QString withoutStatusCheck(const QString& text) {
 }
 
 std::optional<int> exitStatusOf(const QString& reply) {
-    const QRegularExpressionMatch m = statusPattern().match(reply);
+    const QRegularExpressionMatch m = lastStatus(reply);
     if (!m.hasMatch()) return std::nullopt;
     bool ok = false;
     const int status = m.captured(1).toInt(&ok);
@@ -42,7 +46,7 @@ std::optional<int> exitStatusOf(const QString& reply) {
 }
 
 QString outputBeforeStatus(const QString& reply) {
-    const QRegularExpressionMatch m = statusPattern().match(reply);
+    const QRegularExpressionMatch m = lastStatus(reply);
     return m.hasMatch() ? reply.left(m.capturedStart()) : reply;
 }
 

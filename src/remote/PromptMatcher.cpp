@@ -16,14 +16,17 @@ QByteArray encodeServerText(const QString& text) {
     return platform::toCp1252(text);
 }
 
-PromptMatcher PromptMatcher::forLine(const QByteArray& line) {
+PromptMatcher PromptMatcher::forLine(const QByteArray& line, const ShellEnd& end) {
     PromptMatcher m;
     m.m_echo = line;
+    m.m_end = end;
     return m;
 }
 
-PromptMatcher PromptMatcher::withoutEcho() {
-    return PromptMatcher();
+PromptMatcher PromptMatcher::withoutEcho(const ShellEnd& end) {
+    PromptMatcher m;
+    m.m_end = end;
+    return m;
 }
 
 PromptMatcher PromptMatcher::afterLine(const QByteArray& text) {
@@ -75,10 +78,9 @@ qsizetype PromptMatcher::echoEnd() const {
     return m_echoEnd >= 0 ? m_echoEnd : m_firstLineEnd;
 }
 
-// Where the prompt starts when the text after the echo ends in it, else -1.
-qsizetype PromptMatcher::promptStart() const {
+// Where the prompt starts when the text from `from` on ends in it, else -1.
+qsizetype PromptMatcher::promptStart(qsizetype from) const {
     static const QRegularExpression re(QString::fromLatin1(kPromptPattern));
-    const qsizetype from = echoEnd();
     if (from < 0) return -1;
     const qsizetype start = std::max(from, m_buf.size() - 64);
     if (start >= m_buf.size()) return -1;
@@ -89,8 +91,39 @@ qsizetype PromptMatcher::promptStart() const {
     return start + m.capturedStart();
 }
 
+// The first mark after the echo, else -1; the search goes on where it stopped.
+qsizetype PromptMatcher::markStart() const {
+    const qsizetype from = echoEnd();
+    if (m_end.mark.isEmpty() || from < 0) return -1;
+    if (m_markAt >= from) return m_markAt;
+    const qsizetype at = m_buf.indexOf(m_end.mark, std::max(from, m_markScan));
+    if (at >= 0)
+        m_markAt = at;
+    else
+        m_markScan = std::max(from, m_buf.size() - m_end.mark.size() + 1);
+    return at;
+}
+
+// Where the line's own output ends once the line is complete, else -1.
+qsizetype PromptMatcher::replyEnd() const {
+    const qsizetype from = echoEnd();
+    if (from < 0) return -1;
+    if (!m_end.mark.isEmpty()) {
+        const qsizetype mark = markStart();
+        if (mark >= 0) return promptStart(mark + m_end.mark.size()) >= 0 ? mark : -1;
+        // No prompt command runs before the continuation prompt.
+        const QByteArrayView rest(m_buf.constData() + from, m_buf.size() - from);
+        return rest == QByteArrayView(kContinuationPrompt) ? from : -1;
+    }
+    const qsizetype prompt = promptStart(from);
+    if (prompt < 0 || m_end.prompt.isEmpty()) return prompt;
+    if (m_buf.endsWith(m_end.prompt) && m_buf.size() - m_end.prompt.size() >= from)
+        return m_buf.size() - m_end.prompt.size();
+    return std::max(from, m_buf.lastIndexOf('\n') + 1);
+}
+
 bool PromptMatcher::complete() const {
-    return promptStart() >= 0;
+    return replyEnd() >= 0;
 }
 
 QByteArray PromptMatcher::afterEcho() const {
@@ -99,10 +132,15 @@ QByteArray PromptMatcher::afterEcho() const {
 }
 
 // Only the last line counts, and only once the line's echo came: a question is what the line
-// waits at. Output that merely holds the word goes on and is not one.
+// waits at. Output that merely holds the word goes on and is not one. sudo's own question starts
+// "[sudo] " in any language; a PAM module's or a translated one names the password in its
+// words ("LDAP Password: ", "Password for a@EXAMPLE.COM: ", "Passwort: ", "Mot de passe : "),
+// and a line that ends in a colon without such a word is output that goes on.
 bool PromptMatcher::asksPassword() const {
     static const QRegularExpression question(
-        QStringLiteral("^(\\[sudo\\] password for [^\\r\\n]*|Password): ?$"),
+        QStringLiteral("^(\\[sudo\\] [^\\r\\n]*|[^\\r\\n]*(passw|passphrase|kennwort|mot de passe|"
+                       "contrase|senha|wachtwoord|adgangskode|senord|salasana|heslo|jelsz|"
+                       "parola|lozinka|geslo)[^\\r\\n]*) ?: ?$"),
         QRegularExpression::CaseInsensitiveOption);
     if (!m_echo || m_echoEnd < 0) return false;
     const qsizetype lineStart = std::max(m_echoEnd, m_buf.lastIndexOf('\n') + 1);
@@ -113,10 +151,20 @@ bool PromptMatcher::asksPassword() const {
 
 QString PromptMatcher::reply() const {
     const qsizetype from = std::max<qsizetype>(0, echoEnd());
-    const qsizetype prompt = promptStart();
-    QString text = decodeServerText(m_buf.mid(from, (prompt < 0 ? m_buf.size() : prompt) - from));
+    const qsizetype end = replyEnd();
+    QString text = decodeServerText(m_buf.mid(from, (end < 0 ? m_buf.size() : end) - from));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
+}
+
+QString PromptMatcher::notices() const {
+    const qsizetype mark = complete() ? markStart() : -1;
+    if (mark < 0) return QString();
+    const qsizetype after = mark + m_end.mark.size();
+    const qsizetype promptLine = std::max(after, m_buf.lastIndexOf('\n') + 1);
+    QString text = decodeServerText(m_buf.mid(after, promptLine - after));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.trimmed();
 }
 
 }  // namespace quillon

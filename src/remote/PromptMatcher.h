@@ -12,6 +12,18 @@ namespace quillon {
 
 // The shell's prompt (and continuation prompt "> "): one of $ % @ # > and a blank at the end.
 inline constexpr const char* kPromptPattern = "[$%@#>] $";
+// The continuation prompt a session sets (PS2): a line left open waits at it.
+inline constexpr const char* kContinuationPrompt = "> ";
+
+// How a session's shell ends each line, as found when it became ready (waitForShell). A
+// server's prompt may show the login, the host and the folder, and the shell may print its own
+// notices before it (new mail, a prompt command's line): the session sets its own prompt and
+// has the shell print `mark` before anything else that precedes each prompt, so a line's
+// output is what came before the mark.
+struct ShellEnd {
+    QByteArray mark;    // empty: the shell prints none (a shell that refused the setting)
+    QByteArray prompt;  // the prompt the shell showed once ready; empty: not known
+};
 
 // Text on the server's shell is Windows-1252, as the system's files are: each byte one
 // character, both ways.
@@ -21,20 +33,27 @@ QByteArray encodeServerText(const QString& text);
 class PromptMatcher {
 public:
     // The reply to a line that was typed (without its LF): its echo comes first.
-    static PromptMatcher forLine(const QByteArray& line);
+    static PromptMatcher forLine(const QByteArray& line, const ShellEnd& end = {});
     // No echo to wait for: the first prompt of a shell, or the rest of a line still running.
-    static PromptMatcher withoutEcho();
+    static PromptMatcher withoutEcho(const ShellEnd& end = {});
     // The reply that follows a whole line reading `text` and nothing else (a marker the shell
     // printed): unlike forLine, nothing before that line counts, however prompt-like.
     static PromptMatcher afterLine(const QByteArray& text);
 
     void add(QByteArrayView chunk);
-    // The received text after the echo ends in the prompt. A prompt-like text that ends one
-    // chunk may be the middle of the output: the reader offers what else is already there
-    // (add) before it takes the line as done.
+    // The received text after the echo ends in the prompt (with a mark: the mark came, and the
+    // text after it ends in the prompt; or the line waits at the continuation prompt). A
+    // prompt-like text that ends one chunk may be the middle of the output: the reader offers
+    // what else is already there (add) before it takes the line as done.
     bool complete() const;
-    // Between echo and prompt, CR LF as LF (while not complete: what came after the echo).
+    // Between echo and prompt (with a mark: the mark), CR LF as LF (while not complete: what
+    // came after the echo). Without a mark, a known prompt that ends the text is cut off whole,
+    // else the whole last line (a prompt that shows the folder changes with it); with nothing
+    // known, the prompt from its last character but one.
     QString reply() const;
+    // What the shell printed of its own between the mark and the prompt (a mail notice), CR LF
+    // as LF, trimmed; empty without a mark.
+    QString notices() const;
     const QByteArray& received() const { return m_buf; }
     // The received bytes after the echo (reply and prompt); empty while the echo has not come.
     QByteArray afterEcho() const;
@@ -46,9 +65,14 @@ private:
     PromptMatcher() = default;
     void scan();
     qsizetype echoEnd() const;
-    qsizetype promptStart() const;
+    qsizetype promptStart(qsizetype from) const;
+    qsizetype markStart() const;
+    qsizetype replyEnd() const;
 
     std::optional<QByteArray> m_echo;
+    ShellEnd m_end;
+    mutable qsizetype m_markAt = -1;
+    mutable qsizetype m_markScan = 0;
     bool m_strict = false;  // the echo must come; no fallback to the first line end
     QByteArray m_buf;
     // Found once and then fixed; the scans go on where they stopped, so a long reply is not

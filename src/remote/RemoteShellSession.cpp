@@ -21,6 +21,8 @@ QString cancelledText() {
 struct RemoteShellSession::Impl : BlockingCore {
     // The line whose prompt has not come yet: its output is still on the way.
     QString unfinishedLine;
+    // How this session's shell ends a line (found when it became ready).
+    ShellEnd end;
 };
 
 RemoteShellSession::RemoteShellSession(QObject* parent) : QObject(parent), d(new Impl) {}
@@ -48,9 +50,11 @@ bool RemoteShellSession::connectToHost(const SessionTarget& target, int timeoutS
         SshChannel channel = openShellChannel(conn.session(), target, f);
         if (channel) {
             conn.adoptShell(std::move(channel));
-            switch (waitForShell(conn.shell(), deadline)) {
+            ShellEnd end;
+            switch (waitForShell(conn.shell(), deadline, nullptr, &end)) {
                 case ReadResult::Prompt:
                     p->conn = std::move(conn);
+                    p->end = end;
                     ok = true;
                     return;
                 case ReadResult::TimedOut:
@@ -121,7 +125,7 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
         PasswordAskedBusy,  // interrupted, but the prompt has not come back yet
     } outcome = Outcome::Dropped;
     const QByteArray typed = encodeServerText(line);
-    PromptMatcher matcher = PromptMatcher::forLine(typed);
+    PromptMatcher matcher = PromptMatcher::forLine(typed, d->end);
     const bool unfinished = !d->unfinishedLine.isEmpty();
     Impl* p = d.get();
     d->startWait();
@@ -135,7 +139,7 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
         ArmedWatchdog dog(p->guard, deadline + std::chrono::seconds(2));
         const ssh_channel ch = p->conn.shell();
         if (unfinished) {
-            PromptMatcher rest = PromptMatcher::withoutEcho();
+            PromptMatcher rest = PromptMatcher::withoutEcho(p->end);
             const ReadResult r = readUntilPrompt(ch, rest, deadline);
             if (r != ReadResult::Prompt) {
                 outcome = r == ReadResult::TimedOut ? Outcome::StillBusy : Outcome::Dropped;
@@ -167,7 +171,7 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
                     outcome = Outcome::Dropped;
                     break;
                 }
-                PromptMatcher back = PromptMatcher::withoutEcho();
+                PromptMatcher back = PromptMatcher::withoutEcho(p->end);
                 switch (readUntilPrompt(ch, back, deadline)) {
                     case ReadResult::Prompt:
                         outcome = Outcome::PasswordAsked;
@@ -198,7 +202,12 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
         case Outcome::Reply: {
             d->unfinishedLine.clear();
             const QString reply = matcher.reply();
-            if (log) log(reply);
+            if (log) {
+                log(reply);
+                // Not the line's: a mail notice, the server's own prompt command.
+                if (const QString said = matcher.notices(); !said.isEmpty())
+                    log(QStringLiteral("(the shell before its prompt: %1)").arg(said));
+            }
             return reply;
         }
         case Outcome::PasswordAsked:

@@ -60,17 +60,39 @@ QByteArray readyLine(const QByteArray& marker) {
     return "echo " + marker.left(half) + "''" + marker.mid(half);
 }
 
-ReadResult waitForShell(ssh_channel ch, Clock::time_point deadline, QByteArray* rest) {
+QByteArray setupLine(const QByteArray& markWord) {
+    // The server's own prompt command still runs, after the mark (${..-}: also under nounset).
+    // A shell that has no such setting, or holds it read-only, prints no mark.
+    return "PS1='$ ' PS2='" + QByteArray(kContinuationPrompt) + "' PROMPT_COMMAND=\"printf '\\036" +
+           markWord + "\\036\\n';${PROMPT_COMMAND-}\"";
+}
+
+QByteArray endMark(const QByteArray& markWord) {
+    return '\x1e' + markWord + '\x1e';
+}
+
+ReadResult waitForShell(ssh_channel ch, Clock::time_point deadline, QByteArray* rest,
+                        ShellEnd* end) {
     PromptMatcher first = PromptMatcher::withoutEcho();
     if (const ReadResult r = readUntilPrompt(ch, first, deadline); r != ReadResult::Prompt)
         return r;
-    const QByteArray marker =
-        "QUILLON-READY-" +
+    const QByteArray hex =
         QByteArray::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFull, 16);
-    if (!writeAll(ch, readyLine(marker) + '\n')) return ReadResult::Dropped;
+    const QByteArray marker = "QUILLON-READY-" + hex;
+    const QByteArray markWord = "QUILLON-DONE-" + hex;
+    const QByteArray line = end ? setupLine(markWord) + "; " + readyLine(marker) : readyLine(marker);
+    if (!writeAll(ch, line + '\n')) return ReadResult::Dropped;
     PromptMatcher ready = PromptMatcher::afterLine(marker);
     const ReadResult r = readUntilPrompt(ch, ready, deadline);
-    if (r == ReadResult::Prompt && rest) *rest = ready.afterEcho();
+    if (r != ReadResult::Prompt) return r;
+    const QByteArray after = ready.afterEcho();
+    if (rest) *rest = after;
+    if (end) {
+        // The prompt command ran before the prompt came: no mark by now is none at all.
+        const QByteArray mark = endMark(markWord);
+        end->mark = after.contains(mark) ? mark : QByteArray();
+        end->prompt = after.mid(after.lastIndexOf('\n') + 1);
+    }
     return r;
 }
 

@@ -24,11 +24,20 @@ ReadResult readUntilPrompt(ssh_channel ch, PromptMatcher& matcher, Clock::time_p
 // something prompt-like came, a marker line is typed (`echo <marker>`, quoted so that its echo
 // never reads as the marker) and the shell is ready at the prompt that follows the marker's own
 // output. What came after that output (the prompt) goes to `rest`.
-ReadResult waitForShell(ssh_channel ch, Clock::time_point deadline, QByteArray* rest = nullptr);
+// With `end`, the marker line first sets the session's own prompts and a mark printed before
+// every prompt (setupLine), and `end` says what the shell made of it: the mark when it prints
+// it, and the prompt it shows.
+ReadResult waitForShell(ssh_channel ch, Clock::time_point deadline, QByteArray* rest = nullptr,
+                        ShellEnd* end = nullptr);
 
 // The marker line waitForShell types, for a given marker word: tests leave it out of what
 // the server journals.
 QByteArray readyLine(const QByteArray& marker);
+// The settings typed before the marker: PS1 "$ ", PS2 "> ", and the mark printed first of
+// whatever precedes a prompt (the server's own prompt command still runs after it).
+QByteArray setupLine(const QByteArray& markWord);
+// The mark setupLine has the shell print, as it comes.
+QByteArray endMark(const QByteArray& markWord);
 
 bool writeAll(ssh_channel ch, const QByteArray& data);
 

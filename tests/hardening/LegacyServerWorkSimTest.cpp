@@ -1,7 +1,9 @@
 // Every kind of work, end to end, on a server as old sites run it: the stand-in's legacy sshd
 // (an ssh-rsa host key, SHA-1 key exchanges, hmac-sha1, CBC ciphers, the password asked as a
-// keyboard-interactive question) with a message of the day whose lines end as prompts do. One
-// case per kind of work, each the work's main path as its family's own suite drives it.
+// keyboard-interactive question) with a message of the day whose lines end as prompts do, the
+// login's prompt bare or as Debian gives it, and the shell telling of new mail before every
+// prompt. One case per kind of work and login, each the work's main path as its family's own
+// suite drives it.
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
 
@@ -35,6 +37,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <tuple>
 #include <ostream>
 
 using testsupport::control;
@@ -57,8 +60,22 @@ void PrintTo(const Work& w, std::ostream* os) {
     *os << w.name;
 }
 
+// The login's shell: its prompt (the stand-in's knob; empty: the bare "$ ") and whether it
+// tells of new mail before every prompt.
+struct Login {
+    const char* name;
+    const char* prompt;
+    bool mail;
+    const char* division;  // the division a change request adds: one per login, as the cases
+                           // of a run share the site
+};
+
+void PrintTo(const Login& l, std::ostream* os) {
+    *os << l.name;
+}
+
 class LegacyServerWorkSimTest : public hardening::HardeningTest,
-                                public ::testing::WithParamInterface<Work> {
+                                public ::testing::WithParamInterface<std::tuple<Work, Login>> {
 protected:
     void SetUp() override {
         HardeningTest::SetUp();
@@ -67,6 +84,9 @@ protected:
                                              << SimServer::legacyPort() << ": run sim/start";
         SimServer::configureLegacySite(HardeningSite::kIndex, HardeningSite::folder());
         SimServer::setKnob(QStringLiteral("motd"));
+        const Login& login = std::get<1>(GetParam());
+        if (login.prompt[0]) SimServer::setKnob(QStringLiteral("prompt"), login.prompt);
+        if (login.mail) SimServer::setKnob(QStringLiteral("mail"), QString());
         home.write("North/Bats/ext.csv", "12,Front Desk\r\n");
     }
     void TearDown() override {
@@ -93,7 +113,7 @@ public:
 TEST_P(LegacyServerWorkSimTest, IsDoneAsOnACurrentServer) {
     const QString sshdLog = SimServer::stateDir() + QStringLiteral("/sshd_legacy.log");
     const qsizetype before = fileBytes(sshdLog).size();
-    GetParam().run(*this);
+    std::get<0>(GetParam()).run(*this);
     // The work's sessions were the legacy sshd's, logged in by its question.
     EXPECT_TRUE(fileBytes(sshdLog).mid(before).contains("Accepted keyboard-interactive/pam for "));
 }
@@ -160,8 +180,9 @@ Work tablePull() {
 
 Work changeRequest() {
     return {"ChangeRequest", [](LegacyServerWorkSimTest& t) {
+                const QString division = QString::fromLatin1(std::get<1>(t.GetParam()).division);
                 fAddDiv f;
-                f.txtdivnumber->setText("71");
+                f.txtdivnumber->setText(division);
                 f.txtDivName->setText("Legacy Wing");
                 t.prompter.ok();
                 f.show();
@@ -174,7 +195,7 @@ Work changeRequest() {
                     },
                     30000));
                 EXPECT_EQ(t.prompter.messages(), QStringList{QStringLiteral("Div added OK")});
-                EXPECT_TRUE(HardeningSite::read("div.csv").contains("71,Legacy Wing"));
+                EXPECT_TRUE(HardeningSite::read("div.csv").contains(division.toLatin1() + ",Legacy Wing"));
                 // Reloaded: the mirror holds the server's table with the new row.
                 QByteArray server = HardeningSite::read("div.csv");
                 server.replace("\n", "\r\n");
@@ -231,11 +252,15 @@ Work liveMonitor() {
             }};
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, LegacyServerWorkSimTest,
-                         ::testing::Values(login(), selectionReport(), tablePull(), changeRequest(),
-                                           backup(), liveMonitor()),
-                         [](const ::testing::TestParamInfo<Work>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LegacyServerWorkSimTest,
+    ::testing::Combine(::testing::Values(login(), selectionReport(), tablePull(), changeRequest(),
+                                         backup(), liveMonitor()),
+                       ::testing::Values(Login{"BarePrompt", "", false, "71"},
+                                         Login{"DebianPrompt", "debian", false, "72"},
+                                         Login{"DebianPromptAndMail", "debian", true, "73"})),
+    [](const ::testing::TestParamInfo<std::tuple<Work, Login>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 }  // namespace

@@ -194,7 +194,7 @@ class SudoAsks : public SiteTest, public ::testing::WithParamInterface<Question>
 // and naming the line as written; nothing is typed into the question, the command never runs,
 // and the next line of the same shell runs as usual.
 TEST_P(SudoAsks, TheLineIsInterruptedToldAndTheNextLineRuns) {
-    SimServer::setKnob(QStringLiteral("sudo_asks"), QString::fromLatin1(GetParam().knob));
+    SimServer::setKnob(QStringLiteral("sudo_asks"), QString::fromUtf8(GetParam().knob));
     ShellRequest request = shellRequestForSite(0, SiteFolder::Home, kShellControl);
     request.lineTimeoutSec = 30;
     ServerFailure failure;
@@ -233,7 +233,24 @@ TEST_P(SudoAsks, TheLineIsInterruptedToldAndTheNextLineRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Questions, SudoAsks,
                          ::testing::Values(Question{"SudoOfToday", "1"},
-                                           Question{"OlderSudo", "Password:"}));
+                                           Question{"OlderSudo", "Password:"},
+                                           Question{"TranslatedSudo",
+                                                    "[sudo] Passwort f\xc3\xbcr varneltail:"},
+                                           Question{"LdapModule", "LDAP Password: "},
+                                           Question{"KerberosRealm",
+                                                    "Password for varneltail@EXAMPLE.COM: "}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Work that prints a line ending in a colon and goes on a while later is left to finish.
+TEST_F(SiteTest, WorkThatPausesAtAColonIsNoQuestion) {
+    ServerFailure failure;
+    auto shell = ServerWork::instance().openShell(
+        shellRequestForSite(0, SiteFolder::Home, kShellControl), failure);
+    ASSERT_TRUE(shell) << failure.text.toStdString();
+    const LineResult r = shell->runChecked(QStringLiteral("printf 'Copying tables:'; sleep 1.5; echo ' done'"));
+    ASSERT_TRUE(r.ok()) << r.failure.text.toStdString();
+    EXPECT_EQ(r.reply, QStringLiteral("Copying tables: done\n"));
+}
 
 // --- a message of the day --------------------------------------------------------------------
 

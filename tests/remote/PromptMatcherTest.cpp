@@ -23,6 +23,8 @@ struct MatchCase {
     std::optional<QByteArray> line;  // nullopt: no echo to wait for
     std::vector<Chunk> chunks;
     const char* reply;
+    ShellEnd end{};            // how the session's shell ends a line; none known by default
+    const char* notices = "";  // what the shell printed of its own before the prompt
 };
 
 void PrintTo(const MatchCase& c, std::ostream* os) {
@@ -33,13 +35,15 @@ class PromptMatcherTest : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(PromptMatcherTest, CompleteOnlyWhenTheTextAfterTheEchoEndsInThePrompt) {
     const MatchCase& c = GetParam();
-    PromptMatcher m = c.line ? PromptMatcher::forLine(*c.line) : PromptMatcher::withoutEcho();
+    PromptMatcher m =
+        c.line ? PromptMatcher::forLine(*c.line, c.end) : PromptMatcher::withoutEcho(c.end);
     EXPECT_FALSE(m.complete());
     for (size_t i = 0; i < c.chunks.size(); ++i) {
         m.add(QByteArrayView(c.chunks[i].bytes));
         EXPECT_EQ(m.complete(), c.chunks[i].completeAfter) << "after chunk " << i;
     }
     EXPECT_EQ(m.reply(), QString::fromUtf8(c.reply));
+    EXPECT_EQ(m.notices(), QString::fromUtf8(c.notices));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,6 +95,82 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   {{"Last login: today\r\n", false}, {"$ ", true}},
                   "Last login: today\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A session whose shell prints its mark before each prompt: the line's output is what came
+// before the mark, whatever the prompt shows and whatever the shell prints of its own after it.
+const ShellEnd kMarked{"\x1eQUILLON-DONE-5a\x1e", "$ "};
+// One whose shell would not print it (a read-only prompt command): its prompt as it was once
+// ready is cut off whole, and one that changed (it shows the folder) as the whole last line.
+const ShellEnd kDebianUnmarked{{}, "varneltail@host:~$ "};
+const ShellEnd kBareUnmarked{{}, "$ "};
+
+INSTANTIATE_TEST_SUITE_P(
+    ShellEnds, PromptMatcherTest,
+    ::testing::Values(
+        MatchCase{"EmptyLineUnderADistributionsPrompt",
+                  QByteArray(""),
+                  {{"\r\n\x1eQUILLON-DONE-5a\x1e\r\n", false}, {"varneltail@host:~$ ", true}},
+                  "",
+                  kMarked},
+        MatchCase{"FolderInThePrompt",
+                  QByteArray("cd '/usr/varnel/North $ '"),
+                  {{"cd '/usr/varnel/North $ '\r\n\x1eQUILLON-DONE-5a\x1e\r\n"
+                    "[varneltail@host North $ ]$ ",
+                    true}},
+                  "",
+                  kMarked},
+        MatchCase{"MailNoticeAfterTheOutput",
+                  QByteArray("ls -1 backup"),
+                  {{"ls -1 backup\r\na.tar.gz\r\n\x1eQUILLON-DONE-5a\x1e\r\n", false},
+                   {"You have new mail in /var/mail/varneltail\r\n", false},
+                   {"bash-5.2$ ", true}},
+                  "a.tar.gz\n",
+                  kMarked,
+                  "You have new mail in /var/mail/varneltail"},
+        MatchCase{"OutputWithoutALineEnd",
+                  QByteArray("printf abc"),
+                  {{"printf abc\r\nabc\x1eQUILLON-DONE-5a\x1e\r\n$ ", true}},
+                  "abc",
+                  kMarked},
+        MatchCase{"PromptLikeOutputBeforeTheMark",
+                  QByteArray("./ask"),
+                  {{"./ask\r\nContinue? $ ", false},
+                   {"yes\r\n\x1eQUILLON-DONE-5a", false},
+                   {"\x1e\r\n$ ", true}},
+                  "Continue? $ yes\n",
+                  kMarked},
+        MatchCase{"AnOldMarkIsNotThisLines",
+                  QByteArray("echo hi"),
+                  {{"\x1eQUILLON-DONE-5a\x1e\r\n", false},
+                   {"echo hi\r\nhi\r\n\x1eQUILLON-DONE-5a\x1e\r\n$ ", true}},
+                  "hi\n",
+                  kMarked},
+        MatchCase{"ContinuationPromptHasNoMark",
+                  QByteArray("echo 'open"),
+                  {{"echo 'open\r\n> ", true}},
+                  "",
+                  kMarked},
+        MatchCase{"RestOfALineStillRunning",
+                  std::nullopt,
+                  {{"done\r\n", false}, {"\x1eQUILLON-DONE-5a\x1e\r\n$ ", true}},
+                  "done\n",
+                  kMarked},
+        MatchCase{"KnownPromptCutOffWhole",
+                  QByteArray("printf abc"),
+                  {{"printf abc\r\nabcvarneltail@host:~$ ", true}},
+                  "abc",
+                  kDebianUnmarked},
+        MatchCase{"ChangedPromptIsTheLastLine",
+                  QByteArray("cd North"),
+                  {{"cd North\r\nvarneltail@host:~/North$ ", true}},
+                  "",
+                  kDebianUnmarked},
+        MatchCase{"BarePromptUnmarked",
+                  QByteArray("printf abc"),
+                  {{"printf abc\r\nabc$ ", true}},
+                  "abc",
+                  kBareUnmarked}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The server's text is Windows-1252 byte for byte, also where it would read as UTF-8.
@@ -150,7 +230,18 @@ INSTANTIATE_TEST_SUITE_P(
                       QuestionCase{"BeforeTheEcho", "Password:", false},
                       QuestionCase{"OutputGoesOn", "sudo x\r\nPassword: reset\r\n", false},
                       QuestionCase{"WordInALine", "sudo x\r\nthe Password: field", false},
-                      QuestionCase{"OtherQuestion", "sudo x\r\nOverwrite? ", false}));
+                      QuestionCase{"OtherQuestion", "sudo x\r\nOverwrite? ", false},
+                      // A sudo in another language, a PAM module's, a Kerberos realm's.
+                      QuestionCase{"TranslatedSudo",
+                                   "sudo x\r\n[sudo] Passwort f\xc3\xbcr varneltail:", true},
+                      QuestionCase{"LdapModule", "sudo x\r\nLDAP Password: ", true},
+                      QuestionCase{"KerberosRealm",
+                                   "sudo x\r\nPassword for varneltail@EXAMPLE.COM: ", true},
+                      QuestionCase{"FrenchModule", "sudo x\r\nMot de passe : ", true},
+                      // A line that ends in a colon and names no password is output going on.
+                      QuestionCase{"WorkThatPausesAtAColon", "sudo x\r\nCopying tables:", false},
+                      QuestionCase{"TranslatedSudoOutputGoesOn",
+                                   "sudo x\r\n[sudo] Passwort: x\r\ndone", false}));
 
 // The first prompt is the one after the marker's own output: prompt-like lines of a message of
 // the day before it, and the marker's echo (which keeps its quotes), do not end the wait.

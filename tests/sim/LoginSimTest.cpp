@@ -9,6 +9,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 using testsupport::SimServer;
@@ -137,6 +139,44 @@ TEST_F(LoginTest, ShellShowsBarePromptAndJournalsEveryTypedLine) {
                            "SUDO sh -c id -un; echo $SIM_SUDO $PATH", "SHELL exit"})
                   .join('\n')
                   .toStdString());
+}
+
+// The knob prompt gives the login a distribution's prompt, which shows the folder; the knob mail
+// has the shell tell of new mail before the prompt that follows a line holding its text.
+TEST_F(LoginTest, PromptAndMailKnobsShowWhatADistributionsLoginShows) {
+    const QByteArray host = QSysInfo::machineHostName().section('.', 0, 0).toUtf8();
+    struct {
+        const char* knob;
+        QByteArray home;    // the first prompt (bash's own: read below)
+        QByteArray backup;  // after cd backup; bash's own shows no folder
+    } const prompts[] = {
+        {"debian", "varneltail@" + host + ":~$ ", "varneltail@" + host + ":~/backup$ "},
+        {"redhat", "[varneltail@" + host + " ~]$ ", "[varneltail@" + host + " backup]$ "},
+        {"bash", {}, {}},
+    };
+    for (const auto& p : prompts) {
+        SCOPED_TRACE(p.knob);
+        SimServer::setKnob("prompt", p.knob);
+        SimServer::setKnob("mail", "tell-me");
+        OpenSshClient ssh("ssh", SimServer::shellUser(), SimServer::shellPassword());
+        const auto first = ssh.until("$ ");
+        ASSERT_TRUE(first.has_value()) << ssh.errors().constData();
+        if (p.backup.isEmpty()) {
+            // bash's own prompt names its version: bash-5.2$
+            EXPECT_TRUE(QRegularExpression("^bash-[0-9]+\\.[0-9]+\\$ $")
+                            .match(QString::fromUtf8(*first))
+                            .hasMatch())
+                << first->constData();
+        } else {
+            EXPECT_EQ(first->toStdString(), p.home.toStdString());
+            EXPECT_EQ(ssh.line("cd backup", "\r\n" + p.backup), ("cd backup\r\n" + p.backup).toStdString());
+        }
+        EXPECT_EQ(ssh.line("echo tell-me", "$ "),
+                  "echo tell-me\r\ntell-me\r\nYou have new mail in /var/mail/varneltail\r\n" +
+                      (p.backup.isEmpty() ? first->toStdString() : p.backup.toStdString()));
+        ssh.send("exit\n");
+        ssh.finish();
+    }
 }
 
 TEST_F(LoginTest, FileLoginStartsInTheSiteFolder) {

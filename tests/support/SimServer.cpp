@@ -211,8 +211,10 @@ QStringList SimServer::journal() {
 }
 
 bool SimServer::isReadyLine(const QString& typed) {
-    static const QRegularExpression readyLine(QStringLiteral("^echo QUILLON-READY-[0-9a-f]+$"));
-    return typed.startsWith(QLatin1String("echo QUILLON")) &&
+    // A shell session sets its prompts first; a live monitor's types the marker alone.
+    static const QRegularExpression readyLine(QStringLiteral(
+        "^(PS1='\\$ ' PS2='> ' PROMPT_COMMAND=\"[^\"]*\"; )?echo QUILLON-READY-[0-9a-f]+$"));
+    return typed.contains(QLatin1String("echo QUILLON")) &&
            readyLine.match(QString(typed).remove(QStringLiteral("''"))).hasMatch();
 }
 
@@ -262,6 +264,9 @@ void SimServer::clearKnobs() {
     QDir dir(knobDir());
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         dir.remove(name);
+    // A whole run under a distribution's login prompt: the suites stay as they are.
+    if (const QString prompt = qEnvironmentVariable("QUILLON_SIM_PROMPT"); !prompt.isEmpty())
+        setKnob(QStringLiteral("prompt"), prompt);
 }
 
 void SimServer::writeSiteFile(const QString& relative, const QByteArray& bytes) {

@@ -41,6 +41,8 @@ struct SimServer {
     static QStringList calls(const QString& program);
 
     static void setKnob(const QString& name, const QString& value = QStringLiteral("1"));
+    // Removes every knob; under $QUILLON_SIM_PROMPT (debian, redhat, bash or a PS1) the knob
+    // prompt is set again, so a whole run sees that login prompt.
     static void clearKnobs();
     // Whether the installed answerer reads that knob: a test whose point is the knob fails
     // rather than pass on an older answerer (run sim/start to install this one).
