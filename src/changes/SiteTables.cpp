@@ -42,26 +42,30 @@ Outcome writeAndPullSiteTables(int site, const QString& siteName) {
 
     const QString homedir = siteServerFolder(site);
     Outcome told;
+    // A writer that ran and ended badly may still have written most tables: they are fetched,
+    // as after a change, and the user is warned. One that did not end (deadline, session gone)
+    // may be writing still, so nothing is fetched.
+    QString written;
     if (const LineResult cd = changeFolderAsWritten(*shell, homedir); !cd.ok()) {
         told = Outcome::failed(work, cd.failure,
                                QStringLiteral("Unable to change to the folder %1 on %2: %3")
                                        .arg(homedir, siteName, cd.failure.text) +
                                    notFetched);
-    } else if (const LineResult csv = writeServerTables(*shell); !csv.ok()) {
-        // A status came: the writer ran and failed. Else it did not end in time or the
-        // session went.
-        const QString why =
-            csv.status ? QStringLiteral("The server could not write its tables (./do_csv.sh): %1")
-                             .arg(csv.failure.text)
-                       : QStringLiteral("The server did not finish writing its tables "
-                                        "(./do_csv.sh) within %1 minutes: %2")
-                             .arg(kTableWriteTimeoutSec / 60)
-                             .arg(csv.failure.text);
+    } else if (const LineResult csv = writeServerTables(*shell); !csv.ok() && !csv.status) {
         told = Outcome::failed(work, csv.failure,
-                               why + QStringLiteral("\r\n\r\nThe tables of %1 were not "
-                                                    "fetched; choose the site again to retry.")
-                                         .arg(siteName));
+                               QStringLiteral("The server did not finish writing its tables "
+                                              "(./do_csv.sh) within %1 minutes: %2")
+                                       .arg(kTableWriteTimeoutSec / 60)
+                                       .arg(csv.failure.text) +
+                                   QStringLiteral("\r\n\r\nThe tables of %1 were not "
+                                                  "fetched; choose the site again to retry.")
+                                       .arg(siteName));
     } else {
+        if (!csv.ok())
+            written = QStringLiteral("The server could not write its tables (./do_csv.sh): %1"
+                                     "\r\n\r\nThe tables it holds were fetched and may be out "
+                                     "of date; choose the site again to retry.")
+                          .arg(csv.failure.text);
         WriteDebugLog(QStringLiteral("STARTING Getting CSV FILES"));
         const TableMirrorResult pulled = pullSiteTables(site, siteName);
         WriteDebugLog(QStringLiteral("DONE Getting CSV FILES"));
@@ -72,9 +76,12 @@ Outcome writeAndPullSiteTables(int site, const QString& siteName) {
                     QStringLiteral(" Missing: %1.").arg(pulled.missing.join(QStringLiteral(", ")));
             if (!pulled.outcome.isCancelled() && !pulled.outcome.text.isEmpty())
                 text += QStringLiteral("\r\n\r\n") + pulled.outcome.text;
+            if (!written.isEmpty()) text = written + QStringLiteral("\r\n\r\n") + text;
             ServerFailure why = pulled.outcome.failure;
             if (why.ok()) why = {kSessionFailed, text, QString()};
             told = Outcome::failed(work, why, text);
+        } else if (!written.isEmpty()) {
+            told = Outcome::done(written, platform::Icon::Exclamation);
         }
     }
     shell->close();

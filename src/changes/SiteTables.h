@@ -21,9 +21,10 @@ TableMirrorResult pullSiteTables(int site, const QString& siteName);
 LineResult writeServerTables(ServerShell& shell);
 
 // A site as it is chosen: a shell of its own (control wodSSHDOCSV) changes to the server folder
-// as written, has the server write its tables and, only once they are written, pulls them into
+// as written, has the server write its tables and, once the writer has ended, pulls them into
 // the mirror of `siteName` (the mirror stays empty rather than half old, half new). Done, or the
-// failure of "Connecting" in the words the user is told, naming the site and the step.
+// failure of "Connecting" in the words the user is told, naming the site and the step. A writer
+// that ended with a failing status still has its tables pulled: done, with the warning as text.
 Outcome writeAndPullSiteTables(int site, const QString& siteName);
 
 // What tellFailedPull told: nothing (every table came), the failure, or a wait the user ended.

@@ -62,8 +62,9 @@ QByteArray readyLine(const QByteArray& marker) {
 
 QByteArray setupLine(const QByteArray& markWord) {
     // The server's own prompt command still runs, after the mark (${..-}: also under nounset).
-    // A shell that has no such setting, or holds it read-only, prints no mark.
-    return "PS1='$ ' PS2='" + QByteArray(kContinuationPrompt) + "' PROMPT_COMMAND=\"printf '\\036" +
+    // A shell that has no such setting, or holds it read-only, prints no mark. A start file's
+    // noclobber would refuse the `>` of the lines that write files: it is turned off.
+    return "set +C; PS1='$ ' PS2='" + QByteArray(kContinuationPrompt) + "' PROMPT_COMMAND=\"printf '\\036" +
            markWord + "\\036\\n';${PROMPT_COMMAND-}\"";
 }
 

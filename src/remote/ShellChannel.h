@@ -33,8 +33,8 @@ ReadResult waitForShell(ssh_channel ch, Clock::time_point deadline, QByteArray* 
 // The marker line waitForShell types, for a given marker word: tests leave it out of what
 // the server journals.
 QByteArray readyLine(const QByteArray& marker);
-// The settings typed before the marker: PS1 "$ ", PS2 "> ", and the mark printed first of
-// whatever precedes a prompt (the server's own prompt command still runs after it).
+// The settings typed before the marker: noclobber off, PS1 "$ ", PS2 "> ", and the mark printed
+// first of whatever precedes a prompt (the server's own prompt command still runs after it).
 QByteArray setupLine(const QByteArray& markWord);
 // The mark setupLine has the shell print, as it comes.
 QByteArray endMark(const QByteArray& markWord);

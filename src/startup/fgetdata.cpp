@@ -136,7 +136,9 @@ void fgetdata::tmrNowLoad_Timer() {
 }
 
 void fgetdata::pullTables() {
-    if (const Outcome outcome = writeAndPullSiteTables(m_index, m_site); !outcome.ok())
+    // A done outcome with words is a warning: the tables came, from a writer that failed.
+    if (const Outcome outcome = writeAndPullSiteTables(m_index, m_site);
+        !outcome.ok() || !outcome.text.isEmpty())
         tellAndLog(outcome);
 }
 

@@ -73,4 +73,32 @@ TEST_F(AccessFilesOnServer, WrittenFilesReadBack) {
     EXPECT_TRUE(QFile::exists(local + "/ZED_T.BUT"));
 }
 
+// A login whose start file sets noclobber: the files are still written, also over the old ones
+// (a new password, new grants), and no temporary file is left.
+TEST_F(AccessFilesOnServer, ALoginWithNoclobberStillWritesOverTheOldFiles) {
+    SimServer::setKnob(QStringLiteral("noclobber"));
+    ServerFailure failure;
+    const auto ssh = ServerWork::instance().openShell(
+        shellRequestForSite(1, SiteFolder::Login, QString()), failure);
+    ASSERT_TRUE(ssh) << failure.text.toStdString();
+    for (const char* pass : {"pass1", "pass2"}) {
+        const QString digest = UserFile::digestOf(QLatin1String(pass));
+        ASSERT_TRUE(ssh->changeFolder(UserFile::folder(1) + "/").ok());
+        ServerFailure written = runFileWrite(
+            *ssh, UserFile::writeLines(QStringLiteral("zed_t"), digest, UserFile::Writer::AddUser,
+                                       SimServer::shellUser()));
+        ASSERT_TRUE(written.ok()) << pass << ": " << written.text.toStdString();
+        EXPECT_EQ(SimServer::readSiteFile(QStringLiteral("ACL/USERS/ZED_T.USE")),
+                  digest.toLatin1() + "\n");
+        ASSERT_TRUE(ssh->changeFolder(ButtonFile::folder(1) + "/").ok());
+        written = runFileWrite(*ssh, ButtonFile::writeLines(1, QStringLiteral("Zed_T"),
+                                                            {QStringLiteral("01.") + pass}, true,
+                                                            SimServer::shellUser()));
+        ASSERT_TRUE(written.ok()) << pass << ": " << written.text.toStdString();
+        EXPECT_EQ(SimServer::readSiteFile(QStringLiteral("ACL/BUTTONS/ZED_T.BUT")),
+                  QByteArray("ENABLED BUTTONS DO NOT REMOVE THIS LINE\n01.") + pass + "\n");
+    }
+    ssh->close();
+}
+
 }  // namespace

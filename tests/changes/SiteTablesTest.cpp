@@ -49,7 +49,7 @@ TEST_F(SiteTablesOnFake, TheServerWritesItsTablesThenTheyArePulled) {
     EXPECT_EQ(server.fetches().size(), size_t(mirrorTables().size()));
 }
 
-// Each way the writing fails: what is told, and that no table is fetched.
+// Each way the writing does not end: what is told, and that no table is fetched.
 TEST_F(SiteTablesOnFake, ATableWriterThatFailedPullsNothing) {
     struct Case {
         const char* what;
@@ -59,10 +59,6 @@ TEST_F(SiteTablesOnFake, ATableWriterThatFailedPullsNothing) {
         int code;
     };
     const Case cases[] = {
-        {"exit status",
-         [](FakeServer& s) { s.on("./do_csv.sh").reply("disk full\n").status(1); },
-         "The server could not write its tables (./do_csv.sh): ", "choose the site again",
-         kSessionFailed},
         {"deadline", [](FakeServer& s) { s.on("./do_csv.sh").timesOut(); },
          "The server did not finish writing its tables (./do_csv.sh) within 10 minutes: ",
          "within 600 seconds", kSessionTimedOut},
@@ -95,6 +91,36 @@ TEST_F(SiteTablesOnFake, ATableWriterThatFailedPullsNothing) {
         }
         EXPECT_TRUE(server.fetches().empty()) << c.what;
         EXPECT_TRUE(server.filesRequests().empty()) << c.what;
+    }
+}
+
+// A writer that ended with a failing status has still written tables: they are all fetched and
+// the user is warned with the writer's words; a pull that then fails too is told with both.
+TEST_F(SiteTablesOnFake, ATableWriterThatEndedBadlyStillHasItsTablesPulled) {
+    const QString warning = QStringLiteral(
+        "The server could not write its tables (./do_csv.sh): disk full\r\n\r\nThe tables it "
+        "holds were fetched and may be out of date; choose the site again to retry.");
+    {
+        FakeServer server;
+        FakeSite::addServerTables(server);
+        server.on("./do_csv.sh").reply("disk full\n").status(1);
+        const Outcome got = writeAndPullSiteTables(FakeSite::kIndex, FakeSite::name());
+        EXPECT_TRUE(got.ok());
+        EXPECT_EQ(got.text, warning);
+        EXPECT_EQ(got.icon, platform::Icon::Exclamation);
+        EXPECT_EQ(server.fetches().size(), size_t(mirrorTables().size()));
+    }
+    {
+        FakeServer server;
+        FakeSite::addServerTables(server);
+        server.on("./do_csv.sh").reply("disk full\n").status(1);
+        server.removeFile(QStringLiteral("/usr/varnel/rate.csv"));
+        const Outcome got = writeAndPullSiteTables(FakeSite::kIndex, FakeSite::name());
+        EXPECT_TRUE(got.isFailed());
+        EXPECT_TRUE(got.text.startsWith(warning + QStringLiteral("\r\n\r\nNot every table of "
+                                                                 "North could be fetched. Missing: "
+                                                                 "rate.")))
+            << got.text.toStdString();
     }
 }
 

@@ -1,8 +1,8 @@
 // Every kind of work, end to end, on a server as old sites run it: the stand-in's legacy sshd
 // (an ssh-rsa host key, SHA-1 key exchanges, hmac-sha1, CBC ciphers, the password asked as a
 // keyboard-interactive question) with a message of the day whose lines end as prompts do, the
-// login's prompt bare or as Debian gives it, and the shell telling of new mail before every
-// prompt. One case per kind of work and login, each the work's main path as its family's own
+// login's prompt bare or as Debian gives it, and a start file that has the shell tell of new
+// mail before every prompt and sets noclobber. One case per kind of work and login, each the work's main path as its family's own
 // suite drives it.
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
@@ -61,11 +61,11 @@ void PrintTo(const Work& w, std::ostream* os) {
 }
 
 // The login's shell: its prompt (the stand-in's knob; empty: the bare "$ ") and whether it
-// tells of new mail before every prompt.
+// tells of new mail before every prompt and refuses to overwrite files (noclobber).
 struct Login {
     const char* name;
     const char* prompt;
-    bool mail;
+    bool mailAndNoclobber;
     const char* division;  // the division a change request adds: one per login, as the cases
                            // of a run share the site
 };
@@ -86,7 +86,10 @@ protected:
         SimServer::setKnob(QStringLiteral("motd"));
         const Login& login = std::get<1>(GetParam());
         if (login.prompt[0]) SimServer::setKnob(QStringLiteral("prompt"), login.prompt);
-        if (login.mail) SimServer::setKnob(QStringLiteral("mail"), QString());
+        if (login.mailAndNoclobber) {
+            SimServer::setKnob(QStringLiteral("mail"), QString());
+            SimServer::setKnob(QStringLiteral("noclobber"));
+        }
         home.write("North/Bats/ext.csv", "12,Front Desk\r\n");
     }
     void TearDown() override {
@@ -258,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          backup(), liveMonitor()),
                        ::testing::Values(Login{"BarePrompt", "", false, "71"},
                                          Login{"DebianPrompt", "debian", false, "72"},
-                                         Login{"DebianPromptAndMail", "debian", true, "73"})),
+                                         Login{"DebianPromptMailNoclobber", "debian", true, "73"})),
     [](const ::testing::TestParamInfo<std::tuple<Work, Login>>& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });

@@ -383,15 +383,19 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     {},
                     kMonitorsReconnected},
+        // A writer that ended badly still leaves the tables it wrote: they are fetched, as after
+        // a change, and the user is warned.
         FailureCase{
             "do_csv.sh fails",
             [](FakeServer& s) {
                 s.on("./do_csv.sh").reply("./do_csv.sh: line 3: rate: No space left\n").status(1);
             },
-            "The server could not write its tables (./do_csv.sh): ",
-            {"No space left", "choose the site again to retry"},
+            "The server could not write its tables (./do_csv.sh): ./do_csv.sh: line 3: rate: No "
+            "space left\r\n\r\nThe tables it holds were fetched and may be out of date; choose "
+            "the site again to retry.",
+            {},
             kBothLines,
-            false,
+            true,
             {},
             kMonitorsReconnected},
         FailureCase{"a table missing",

@@ -213,7 +213,7 @@ QStringList SimServer::journal() {
 bool SimServer::isReadyLine(const QString& typed) {
     // A shell session sets its prompts first; a live monitor's types the marker alone.
     static const QRegularExpression readyLine(QStringLiteral(
-        "^(PS1='\\$ ' PS2='> ' PROMPT_COMMAND=\"[^\"]*\"; )?echo QUILLON-READY-[0-9a-f]+$"));
+        "^(set \\+C; PS1='\\$ ' PS2='> ' PROMPT_COMMAND=\"[^\"]*\"; )?echo QUILLON-READY-[0-9a-f]+$"));
     return typed.contains(QLatin1String("echo QUILLON")) &&
            readyLine.match(QString(typed).remove(QStringLiteral("''"))).hasMatch();
 }
