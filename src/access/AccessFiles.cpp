@@ -38,12 +38,13 @@ QString tempWord() {
 }
 // Makes the temporary file: hidden, so no listing of user files (*.USE) ever shows it, never a
 // user's own file (no user name begins with '.'), and new, so no link or leftover file under
-// a name known beforehand is written through.
+// a name known beforehand is written through. The shell removes it when the session ends
+// (a Cancel, a time-out's close, a dropped connection), whether or not it was moved.
 QString createLine(const QString& stem) {
     const QString pattern = QLatin1Char('.') + stem + QStringLiteral(".XXXXXX");
-    return QStringLiteral("%1=$(mktemp %2)")
+    return QStringLiteral("%1=$(mktemp %2) && trap 'rm -f %3' EXIT")
         .arg(QLatin1String(kTempVariable),
-             plainOrQuoted(pattern, isSafeFileName(stem, kMaxServerFileName)));
+             plainOrQuoted(pattern, isSafeFileName(stem, kMaxServerFileName)), tempWord());
 }
 // "echo <text>" into the temporary file, the first one starting it.
 QString echoLine(const QString& text, bool first) {
@@ -329,9 +330,11 @@ ServerFailure runFileWrite(ServerShell& shell, const FileWrite& write, bool* may
     bool moved = false;
     bool created = false;
     const auto fail = [&](const LineResult& r) {
-        // A temporary file left by a line that ended with a failing status is removed; after a
-        // time-out or a lost session the shell takes no more lines.
-        if (created && !moved && r.status && shell.isOpen()) shell.run(write.discard);
+        // A temporary file left by a line that ended with a failing status, or at a password
+        // question (the shell is back at its prompt), is removed; after a time-out or a lost
+        // session the shell takes no more lines, and removes it itself when the session ends.
+        const bool atPrompt = r.status || r.failure.code == kSessionPasswordAsked;
+        if (created && !moved && atPrompt && shell.isOpen()) shell.run(write.discard);
         if (mayHaveMoved) *mayHaveMoved = moved;
         return r.failure;
     };

@@ -6,10 +6,17 @@
 #include "support/ChosenSite.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTimer>
+
+#include <functional>
+#include <ostream>
+#include <string>
 
 using namespace quillon;
 using testsupport::SimServer;
@@ -100,5 +107,71 @@ TEST_F(AccessFilesOnServer, ALoginWithNoclobberStillWritesOverTheOldFiles) {
     }
     ssh->close();
 }
+
+// A write that stops between the temporary file's making and its move leaves no temporary file:
+// a sudo that asks for a password is answered by nothing and the file removed on the same shell;
+// after a time-out or a Cancel the shell removes it when its session ends.
+struct Stop {
+    const char* name;
+    std::function<void()> knobs;
+    int lineDeadlineSec;
+    bool cancel;  // the user's Cancel during the slow line
+    int code;
+};
+
+void PrintTo(const Stop& s, std::ostream* os) {
+    *os << s.name;
+}
+
+class StoppedWrite : public AccessFilesOnServer, public ::testing::WithParamInterface<Stop> {};
+
+QStringList temporaries() {
+    return QDir(SimServer::siteDir() + QStringLiteral("/ACL/USERS"))
+        .entryList({QStringLiteral(".ZED_T.*")}, QDir::Files | QDir::Hidden);
+}
+
+TEST_P(StoppedWrite, LeavesNoTemporaryFileOnTheServer) {
+    const Stop& c = GetParam();
+    c.knobs();
+    ShellRequest request = shellRequestForSite(1, SiteFolder::Login, QString());
+    request.lineTimeoutSec = c.lineDeadlineSec;
+    ServerFailure failure;
+    auto ssh = ServerWork::instance().openShell(request, failure);
+    ASSERT_TRUE(ssh) << failure.text.toStdString();
+    ASSERT_TRUE(ssh->changeFolder(UserFile::folder(1) + "/").ok());
+    if (c.cancel) QTimer::singleShot(1500, [&] { ssh->cancel(); });
+    const ServerFailure written = runFileWrite(
+        *ssh, UserFile::writeLines(QStringLiteral("zed_t"), UserFile::digestOf("pass1"),
+                                   UserFile::Writer::AddUser, SimServer::shellUser()));
+    EXPECT_EQ(written.code, c.code) << written.text.toStdString();
+    EXPECT_FALSE(SimServer::siteFileExists(QStringLiteral("ACL/USERS/ZED_T.USE")));
+    ssh->close();
+    SimServer::clearKnobs();
+    // The next session of the kind, to its end.
+    auto next = ServerWork::instance().openShell(request, failure);
+    ASSERT_TRUE(next) << failure.text.toStdString();
+    next->close();
+    EXPECT_TRUE(testsupport::waitFor([] { return temporaries().isEmpty(); }, 5000))
+        << temporaries().join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StoppedWrite,
+    ::testing::Values(
+        Stop{"SudoAsks", [] { SimServer::setKnob(QStringLiteral("sudo_asks")); }, 30, false,
+             kSessionPasswordAsked},
+        Stop{"TimeOut",
+             [] {
+                 SimServer::setKnob(QStringLiteral("line.delay"), QStringLiteral("6"));
+                 SimServer::setKnob(QStringLiteral("line.delay_on"), QStringLiteral("chmod"));
+             },
+             2, false, kSessionTimedOut},
+        Stop{"Cancel",
+             [] {
+                 SimServer::setKnob(QStringLiteral("line.delay"), QStringLiteral("6"));
+                 SimServer::setKnob(QStringLiteral("line.delay_on"), QStringLiteral("chmod"));
+             },
+             30, true, kSessionCancelled}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return UserFile::writeLines("alice", kSecret1, UserFile::Writer::AddUser,
                                                   "varneltail");
                   },
-                  {R"(qtmp=$(mktemp .ALICE.XXXXXX))",
+                  {R"(qtmp=$(mktemp .ALICE.XXXXXX) && trap 'rm -f "$qtmp"' EXIT)",
                    R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")",
                    R"(sudo chmod 666 "$qtmp")", R"(sudo chown varneltail "$qtmp")",
                    R"(sudo chgrp varneltail "$qtmp")", R"(mv -f "$qtmp" ALICE.USE)",
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return UserFile::writeLines("Alice", kSecret1, UserFile::Writer::OwnPassword,
                                                   "varneltail");
                   },
-                  {R"(qtmp=$(mktemp .ALICE.XXXXXX))",
+                  {R"(qtmp=$(mktemp .ALICE.XXXXXX) && trap 'rm -f "$qtmp"' EXIT)",
                    R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")",
                    R"(sudo chmod 666 "$qtmp")", R"(sudo chown root "$qtmp")",
                    R"(sudo chgrp users "$qtmp")", R"(mv -f "$qtmp" ALICE.USE)",
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return UserFile::writeLines("a.b-c_d", kSecret1,
                                                   UserFile::Writer::AdminPassword, "varneltail");
                   },
-                  {R"(qtmp=$(mktemp .A.B-C_D.XXXXXX))",
+                  {R"(qtmp=$(mktemp .A.B-C_D.XXXXXX) && trap 'rm -f "$qtmp"' EXIT)",
                    R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")",
                    R"(sudo chmod 666 "$qtmp")",
                    R"(sudo chmod --reference=A.B-C_D.USE "$qtmp")",
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return ButtonFile::writeLines(1, "alice", {"01.cmddetail", "18.cmdedit"},
                                                     true, "varneltail");
                   },
-                  {R"(qtmp=$(mktemp .ALICE.XXXXXX))",
+                  {R"(qtmp=$(mktemp .ALICE.XXXXXX) && trap 'rm -f "$qtmp"' EXIT)",
                    "sudo rm -f /usr/varnel/ACL/BUTTONS/ALICE.BUT",
                    R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp")",
                    R"(printf '%s\n' 01.cmddetail >>"$qtmp")",
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                    R"(mv -f "$qtmp" ALICE.BUT)", "ls -1 ALICE.BUT"}},
         WriteCase{"rights editing: mode, owner and group kept",
                   [] { return ButtonFile::writeLines(1, "alice", {"03.cmdcost"}, false, ""); },
-                  {R"(qtmp=$(mktemp .ALICE.XXXXXX))",
+                  {R"(qtmp=$(mktemp .ALICE.XXXXXX) && trap 'rm -f "$qtmp"' EXIT)",
                    R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp")",
                    R"(printf '%s\n' 03.cmdcost >>"$qtmp")", R"(sudo chmod 666 "$qtmp")",
                    R"(sudo chmod --reference=ALICE.BUT "$qtmp")",
@@ -278,10 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  b.verify,
                                  b.discard};
             },
-            {R"(qtmp=$(mktemp '.AL ICE.XXXXXX'))", R"(echo 'e52d; id' >"$qtmp")",
+            {R"(qtmp=$(mktemp '.AL ICE.XXXXXX') && trap 'rm -f "$qtmp"' EXIT)", R"(echo 'e52d; id' >"$qtmp")",
              R"(sudo chmod 666 "$qtmp")", R"(sudo chown 'Var Tail' "$qtmp")",
              R"(sudo chgrp 'Var Tail' "$qtmp")", R"(mv -f "$qtmp" 'AL ICE.USE')",
-             R"(qtmp=$(mktemp '.AL ICE.XXXXXX'))",
+             R"(qtmp=$(mktemp '.AL ICE.XXXXXX') && trap 'rm -f "$qtmp"' EXIT)",
              R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp")",
              R"(printf '%s\n' '01.cmd$(id)' >>"$qtmp")", R"(sudo chmod 666 "$qtmp")",
              R"(sudo chmod --reference='AL ICE.BUT' "$qtmp")",

@@ -58,7 +58,7 @@ const QString kTemp = QStringLiteral(R"("$qtmp")");
 // listing.
 QStringList writeLines(const QString& file, const QStringList& texts, const QStringList& access) {
     const QString stem = file.left(file.lastIndexOf(QLatin1Char('.')));
-    QStringList lines{checked(QStringLiteral("qtmp=$(mktemp .%1.XXXXXX)").arg(stem))};
+    QStringList lines{checked(QStringLiteral("qtmp=$(mktemp .%1.XXXXXX) && trap 'rm -f \"$qtmp\"' EXIT").arg(stem))};
     for (qsizetype i = 0; i < texts.size(); ++i)
         lines << checked(i ? QStringLiteral("printf '%s\\n' %1 >>%2").arg(texts[i], kTemp)
                            : QStringLiteral("echo %1 >%2").arg(texts[i], kTemp));
