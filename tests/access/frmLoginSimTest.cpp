@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -123,6 +124,32 @@ TEST_F(LoginOnServer, TheDemoUserAliceGetsWhatTheReadmeSays) {
     EXPECT_EQ(enabledMenuButtons(),
               (QStringList{QStringLiteral("cmddetail"), QStringLiteral("cmdEdit"),
                            QStringLiteral("cmdpasswd")}));
+}
+
+// A sudo that asks for a password in its own words while the login has the tables written: the
+// login goes on within seconds, not after the line's minute, and nothing is typed into it.
+TEST_F(LoginOnServer, ASudoAskingInItsOwnWordsCostsTheLoginSeconds) {
+    for (const char* question : {"[sudo] Passwort f\xc3\xbcr varneltail:", "LDAP Password: ",
+                                 "Password for varneltail@EXAMPLE.COM: "}) {
+        SCOPED_TRACE(question);
+        SimServer::clearJournal();
+        SimServer::setKnob(QStringLiteral("sudo_asks"), QString::fromUtf8(question));
+        QElapsedTimer clock;
+        clock.start();
+        attempt(QStringLiteral("alice"), QStringLiteral("secret1"));
+        flushDeletes();
+        EXPECT_LT(clock.elapsed(), 20000);
+        EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+        EXPECT_EQ(G().g_UserName, QStringLiteral("alice"));
+        EXPECT_EQ(SimServer::entries(QStringLiteral("SUDO-ASKED")),
+                  QStringList{QStringLiteral("./do_csv.sh")});
+        EXPECT_TRUE(SimServer::entries(QStringLiteral("SUDO-ANSWER")).isEmpty());
+        if (login.isNull()) {
+            finish();
+            start();
+            open({QStringLiteral("Default"), QStringLiteral("Sim")}, 1);
+        }
+    }
 }
 
 // A user file the transfer login cannot read checked no password: it is told as a failure of
