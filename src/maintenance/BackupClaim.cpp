@@ -57,8 +57,8 @@ FoundClaim parseFoundClaim(const QString& reply) {
     for (const QString& line : lines)
         if (!line.trimmed().isEmpty()) now = line.trimmed();
     const QRegularExpressionMatch m = claimRe.match(found.content);
-    if (!m.hasMatch() || !isPlainComputerName(m.captured(1)) || lines.size() < 2 ||
-        !timeRe.match(now).hasMatch())
+    // A reply of one line has no time: that line is the claim, which is no number.
+    if (!m.hasMatch() || !isPlainComputerName(m.captured(1)) || !timeRe.match(now).hasMatch())
         return found;
     found.owner = m.captured(1);
     // A server clock set back makes it no younger than new.

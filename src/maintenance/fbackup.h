@@ -1,10 +1,12 @@
 #pragma once
-// Makes one backup of the current site: the server gathers the calls (all, or a date range),
+// Makes one backup of the current site: with the site claimed for this backup alone (one
+// computer at a time; see BackupClaim.h), the server gathers the calls (all, or a date range),
 // packs the tables and the call file into an archive in a scratch folder, the archive moves
 // into the backup folder under its final name (checked free in the same line, so no backup is
 // ever replaced), gets its info record there and is then copied to this computer under that
 // name. The archive is found by the name the server gave it, so the two clocks need not agree;
 // every step is checked and "BACKUP COMPLETE" comes only when the copy and the record are there.
+// The claim goes once the archive is recorded, or when the run failed or was cancelled.
 #include "common/ReentryGuard.h"
 #include "maintenance/BackupClaim.h"
 #include "maintenance/BackupWork.h"

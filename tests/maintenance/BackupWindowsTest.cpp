@@ -1,6 +1,7 @@
 // The backup windows through the fake server: the exact lines of a backup, a restore and a
-// deletion, what each failing step tells and what it then leaves unsent, the lists with their
-// ticks, and the copies brought back.
+// deletion, what each failing step tells and what it then leaves unsent, the claim a backup
+// makes on the site and what it does with one already there, the lists with their ticks, and
+// the copies brought back.
 #include "maintenance/BackupLists.h"
 #include "maintenance/BackupMenus.h"
 #include "maintenance/fbackup.h"
@@ -166,9 +167,14 @@ TEST_F(BackupWindows, AllCallsSendsTheBareCallPutAndRecordsBothPickerDates) {
     EXPECT_FALSE(f.startdate->isEnabled());
     EXPECT_FALSE(f.enddate->isEnabled());
 
+    // The long copy here begins with the shell closed.
+    server.onFetch(kBackupFolder + "/143005_120908_TESTPC.tar.gz",
+                   [this] { EXPECT_FALSE(server.isShellOpen(0)); });
     prompter.ok();
     f.cmdbackup_Click();
     EXPECT_EQ(prompter.messages(), QStringList{"BACKUP COMPLETE"});
+    // The window closes itself after the message.
+    EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(
         server.linesOf(0),
         kPackLines + QStringList({ck(kStillClaimed), ck(moveLine("143005_120908_TESTPC.tar.gz")),
@@ -491,6 +497,8 @@ TEST_P(FoundClaims, AreToldOrOfferedToBeTakenOver) {
     EXPECT_TRUE(server.fetches().empty());
     EXPECT_FALSE(f.cmdbackup->isHidden());
     EXPECT_FALSE(f.tmrbackup->isActive());
+    // The window stays for another try.
+    EXPECT_NE(f.result(), QDialog::Accepted);
 }
 
 const QString kTakeOver =
@@ -571,9 +579,59 @@ TEST_F(BackupWindows, AClaimTheServerRefusesIsToldAndNothingIsGathered) {
         prompter.messages()[0].startsWith("The site could not be claimed for the backup.\r\n\r\n"))
         << prompter.messages()[0].toStdString();
     EXPECT_TRUE(prompter.messages()[0].contains("Permission denied"));
-    for (const QString& line : server.lines()) EXPECT_FALSE(line.contains("CALL_PUT5"));
-    EXPECT_FALSE(server.lines().contains(ck(kRelease)));
+    // A few tries, in case a claim in the way went meanwhile; then nothing more.
+    EXPECT_EQ(server.lines(), (QStringList{"cd '/usr/varnel'", ck(kClaim), ck(kReadClaim),
+                                           ck(kClaim), ck(kReadClaim), ck(kClaim),
+                                           ck(kReadClaim)}));
 }
+
+// The session fails on a line of the claim: told as the claim's failure; nothing is gathered,
+// and no claim of this run is removed, as none is known to be there (the next backup of this
+// computer is offered to take over one that is).
+struct ClaimSessionFault {
+    const char* name;
+    std::function<void(FakeServer&)> arrange;
+    QString lastLine;
+};
+
+class ClaimSessionFaults : public BackupWindows,
+                           public ::testing::WithParamInterface<ClaimSessionFault> {};
+
+TEST_P(ClaimSessionFaults, AreToldAndNothingIsGathered) {
+    const QString stale = claimOf("OFFICE2", 7200);
+    server.on(kClaim).reply(kClaimTaken).status(1);
+    server.on(kReadClaim).reply(stale + "\n\n" + QString::number(kServerNow) + "\n");
+    GetParam().arrange(server);
+    fbackup f;
+    prompter.allowUnusedAnswers();
+    prompter.yes().ok();
+    f.cmdbackup_Click();
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    EXPECT_TRUE(prompter.messages().last().startsWith(
+        "The site could not be claimed for the backup.\r\n\r\n"))
+        << prompter.messages().last().toStdString();
+    // The line the session failed on, named as it failed.
+    EXPECT_TRUE(prompter.messages().last().contains(GetParam().lastLine))
+        << prompter.messages().last().toStdString();
+    EXPECT_EQ(server.lines().last(), ck(GetParam().lastLine));
+    for (const QString& line : server.lines()) EXPECT_FALSE(line.contains("CALL_PUT5"));
+    EXPECT_EQ(server.shellRequests().size(), 1u);
+    EXPECT_FALSE(f.cmdbackup->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ClaimSessionFaults,
+    ::testing::Values(
+        ClaimSessionFault{"TheClaimTimesOut", [](FakeServer& s) { s.on(kClaim).timesOut(); },
+                          kClaim},
+        ClaimSessionFault{"TheReadingDrops", [](FakeServer& s) { s.on(kReadClaim).dropsSession(); },
+                          kReadClaim},
+        ClaimSessionFault{"TheTakeOverTimesOut",
+                          [](FakeServer& s) {
+                              s.on(takeOverOf(claimOf("OFFICE2", 7200))).timesOut();
+                          },
+                          takeOverOf(claimOf("OFFICE2", 7200))}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The claim could not be removed (the site folder turned read-only): the user hears that it
 // stays and who may take it over, beside the outcome.
