@@ -2,8 +2,8 @@
 // brought back, restored with reports on it and deleted; a server clock a day ahead; a backup
 // folder gone before a restore (the live tables survive); a hostile listed name; a slow call
 // gatherer; an archive that does not unpack; the clock set back an hour, with a record that
-// lost its final line feed; two computers backing up at once, a claim on the site left by one
-// that stopped, and the claim's lines on the server's shell.
+// lost its final line feed; two computers backing up at once, a Cancel while gathering, a claim
+// on the site left by a computer that stopped, and the claim's lines on the server's shell.
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
 
@@ -389,6 +389,27 @@ public:
     ~ComputerName() { platform::SystemInfo::setComputerNameOverride("TESTPC"); }
 };
 
+// Does `act` once, at the first look after the server's call gatherer was called: while it
+// runs, when it is slowed.
+class WhenGathering {
+public:
+    explicit WhenGathering(std::function<void()> act) {
+        m_look.setInterval(10);
+        QObject::connect(&m_look, &QTimer::timeout, [this, act] {
+            if (SimServer::calls("CALL_PUT5").isEmpty()) return;
+            m_look.stop();
+            m_done = true;
+            act();
+        });
+        m_look.start();
+    }
+    bool done() const { return m_done; }
+
+private:
+    QTimer m_look;
+    bool m_done = false;
+};
+
 // PCTWO clicks Backup while PCONE's gatherer runs (slowed, so the click surely comes then): it is
 // told that PCONE is at it and gathers nothing. PCONE's archive holds the date range its own
 // command asked for, never PCTWO's "all calls", and the claim is gone afterwards.
@@ -398,21 +419,14 @@ TEST_F(BackupSim, TwoComputersAtOnceGatherOneAtATime) {
     fbackup first;
     fbackup second;
     second.Optdate[0]->setChecked(true);
-    bool clicked = false;
-    QTimer gathering;
-    gathering.setInterval(10);
-    QObject::connect(&gathering, &QTimer::timeout, [&] {
-        if (clicked || SimServer::calls("CALL_PUT5").isEmpty()) return;
-        clicked = true;
-        gathering.stop();
+    const WhenGathering clicked([&second] {
         ComputerName two("PCTWO");
         second.cmdbackup_Click();
     });
-    gathering.start();
     prompter.ok().ok();
     first.cmdbackup_Click();
 
-    ASSERT_TRUE(clicked);
+    ASSERT_TRUE(clicked.done());
     EXPECT_EQ(prompter.messages().join(" | ").toStdString(),
               "Another computer (PCONE) is making a backup of this site; try again when it has "
               "finished | BACKUP COMPLETE");
@@ -428,6 +442,30 @@ TEST_F(BackupSim, TwoComputersAtOnceGatherOneAtATime) {
     // PCTWO gathered and packed nothing.
     EXPECT_EQ(calls.size(), 1) << calls.join(" | ").toStdString();
     EXPECT_EQ(made, mine);
+    EXPECT_FALSE(site.exists(kBackupClaimFile));
+}
+
+// A Cancel while the server gathers ends the session: the claim goes in a new one, and another
+// computer's backup right after is not held up.
+TEST_F(BackupSim, ACancelWhileGatheringLeavesNoClaim) {
+    SimServer::setKnob("CALL_PUT5.delay", "2");
+    {
+        fbackup f;
+        const WhenGathering cancelled(
+            [&f] { testsupport::control<QPushButton>(&f, "cmdcancelwait")->click(); });
+        prompter.ok();
+        f.cmdbackup_Click();
+        ASSERT_TRUE(cancelled.done());
+    }
+    EXPECT_EQ(prompter.messages(), QStringList{cancelledWaitText("The backup")});
+    EXPECT_FALSE(site.exists(kBackupClaimFile));
+
+    SimServer::setKnob("CALL_PUT5.delay", "0");
+    const ComputerName other("PCTWO");
+    fbackup f;
+    prompter.ok();
+    f.cmdbackup_Click();
+    EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
     EXPECT_FALSE(site.exists(kBackupClaimFile));
 }
 
