@@ -4,8 +4,10 @@
 #include "common/Messages.h"
 #include "common/ProgramClock.h"
 #include "common/SiteContext.h"
+#include "maintenance/BackupClaim.h"
 #include "remote/ServerSteps.h"
 #include "reports/common/ReportTable.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/WaitPanel.h"
 
 #include <QDateEdit>
@@ -146,42 +148,70 @@ void fbackup::cmdbackup_Click() {
     setRunning(true);
     lstCommands->clear();
     m_work.begin();
-    const ServerFailure failure = backUp(pc);
+    Outcome outcome = backUp(pc);
     // A step that failed leaves its session open: none outlives the run.
     m_work.closeShell();
     m_work.closeFiles();
     setRunning(false);
-    if (!failure.ok()) {
-        QString text = failure.code == kSessionCancelled ? cancelledWaitText(QStringLiteral("The backup"))
-                                                         : failure.text;
-        // The archive the server already holds is not lost to the user.
-        if (!m_archive.isEmpty() && !text.contains(m_archive))
-            text +=
-                QStringLiteral("\r\n\r\nThe backup archive is on the server: %1").arg(m_archive);
-        WriteDebugLog(text);
-        if (failure.code == kSessionCancelled)
-            tellCancelledWait(text);
-        else
-            tell(text, platform::Icon::Exclamation);
-        return;
+    // The archive the server already holds is not lost to the user.
+    if (!outcome.ok() && !m_archive.isEmpty() && !outcome.words().contains(m_archive))
+        outcome.text +=
+            QStringLiteral("\r\n\r\nThe backup archive is on the server: %1").arg(m_archive);
+    if (!m_claimLeft.isEmpty()) {
+        outcome.text += m_claimLeft;
+        outcome.icon = platform::Icon::Exclamation;
     }
-    tell(QStringLiteral("BACKUP COMPLETE"));
-    done(QDialog::Accepted);
+    if (!outcome.ok()) WriteDebugLog(outcome.words());
+    tell(outcome);
+    if (outcome.ok()) done(QDialog::Accepted);
 }
 
-ServerFailure fbackup::backUp(const QString& pc) {
+Outcome fbackup::backUp(const QString& pc) {
+    const QString work = QStringLiteral("The backup");
+    const QString home = SiteContext::current().serverFolder();
+    m_provisional.clear();
+    m_archive.clear();
+    m_claimLeft.clear();
+
+    const ServerFailure opened = m_work.openShell(SiteFolder::Home);
+    // Named as the steps are: the connection's words alone do not say a backup failed.
+    if (!opened.ok())
+        return Outcome::failed(
+            work, opened, failureText(opened, QStringLiteral("The backup could not be started")));
+    const OwnClaim claim = ownClaim(pc, programNow());
+    const ClaimRun claimed =
+        claimBackupSite(m_work, home, claim, [](const QString& question) { return ask(question); });
+    BackupInfoRecord record;
+    Outcome outcome;
+    switch (claimed.kind) {
+        case ClaimRun::Kind::Held:
+            outcome = Outcome::refused(claimed.text);
+            break;
+        case ClaimRun::Kind::Declined:
+            outcome = Outcome::refused(QString());
+            break;
+        case ClaimRun::Kind::Failed:
+            outcome = Outcome::failed(work, claimed.failure);
+            break;
+        case ClaimRun::Kind::Claimed:
+            if (const ServerFailure f = gatherAndKeep(pc, claim, record); !f.ok())
+                outcome = Outcome::failed(work, f);
+            m_claimLeft = releaseClaim(claim, outcome.code());
+            break;
+    }
+    m_work.closeShell();
+    WriteDebugLog(QStringLiteral("unloading form done backing up"));
+    if (!outcome.ok()) return outcome;
+    if (const ServerFailure f = copyHere(record); !f.ok()) return Outcome::failed(work, f);
+    return Outcome::done(QStringLiteral("BACKUP COMPLETE"));
+}
+
+ServerFailure fbackup::gatherAndKeep(const QString& pc, const OwnClaim& claim,
+                                     BackupInfoRecord& record) {
     const SiteContext& site = SiteContext::current();
     const QString home = site.serverFolder();
     const QString backupFolder = site.serverFolder(true) + QLatin1Char('/');
-    m_provisional.clear();
-    m_archive.clear();
-
-    ServerFailure f = m_work.openShell(SiteFolder::Home);
-    // Named as the steps are: the connection's words alone do not say a backup failed.
-    if (!f.ok())
-        return {f.code, failureText(f, QStringLiteral("The backup could not be started")),
-                f.line};
-    f = m_work.run(backupPackSteps(home, callPut(), pc));
+    ServerFailure f = m_work.run(backupPackSteps(home, callPut(), pc));
     if (!f.ok()) return f;
     // The server's own date named the archive; the scratch folder holds only this one.
     const LineResult packed = m_work.runCheckedLine(kListPackedArchive);
@@ -225,6 +255,15 @@ ServerFailure fbackup::backUp(const QString& pc) {
                     .arg(backupArchiveName(now, pc)),
                 {}};
 
+    // What was gathered is this backup's own only while the claim still is.
+    const LineResult still = m_work.runCheckedLine(stillClaimedLine(home, claim));
+    if (!still.ok())
+        return {still.failure.code,
+                still.status ? claimLostText()
+                             : failureText(still.failure,
+                                           QStringLiteral("The backup's claim on the site could "
+                                                          "not be checked")),
+                still.failure.line};
     // The archive leaves the scratch folder under its final name, never over another backup.
     const QString move = backupMoveLine(home, m_provisional, finalName);
     const LineResult moved = m_work.runCheckedLine(move, backupStepTimeoutSec());
@@ -234,20 +273,41 @@ ServerFailure fbackup::backUp(const QString& pc) {
                 moved.failure.line};
     }
     m_archive = backupFolder + finalName;
-    BackupInfoRecord record{finalName,
-                            backupCreatedDate(now.date()),
-                            m_type,
-                            backupPickerDate(startdate->date()),
-                            backupPickerDate(enddate->date()),
-                            pc};
+    record = {finalName,
+              backupCreatedDate(now.date()),
+              m_type,
+              backupPickerDate(startdate->date()),
+              backupPickerDate(enddate->date()),
+              pc};
     // Recorded before the copy: a copy that fails or is cancelled leaves a whole backup there.
-    f = m_work.run(backupRecordSteps(site.serverFolder(true), record));
-    m_work.closeShell();
-    WriteDebugLog(QStringLiteral("unloading form done backing up"));
-    if (!f.ok()) return f;
+    return m_work.run(backupRecordSteps(site.serverFolder(true), record));
+}
 
+QString fbackup::releaseClaim(const OwnClaim& claim, int endedWith) {
+    const QString home = SiteContext::current().serverFolder();
+    // A step that timed out still runs in the shell: ending the session hangs it up, as a
+    // Cancel or a dropped session did, and the claim goes in a new one.
+    if (endedWith == kSessionTimedOut) m_work.closeShell();
+    ServerFailure failure;
+    if (!m_work.shellOpen()) failure = m_work.openShell(SiteFolder::Home);
+    if (failure.ok()) {
+        const LineResult released = m_work.runCheckedLine(releaseLine(home, claim));
+        // A claim that is not this run's (never made, or taken over) is left as it is, quietly.
+        if (released.ok() || (released.status && released.reply.trimmed().isEmpty())) return {};
+        failure = released.failure;
+    }
+    WriteDebugLog(releaseLine(home, claim) + QStringLiteral(": ") + failure.text);
+    return QStringLiteral(
+               "\r\n\r\nThis computer's claim on the site (%1) could not be removed:\r\n%2\r\n"
+               "Until it is, only this computer can make a backup of the site, or another one "
+               "once the claim is %3 old.")
+        .arg(kBackupClaimFile, failureText(failure), claimAgeText(kStaleBackupClaimSec));
+}
+
+ServerFailure fbackup::copyHere(const BackupInfoRecord& record) {
     // The copy here takes the final name only now that the server's archive has it.
-    const QString local = base + QLatin1Char('/') + record.fileName;
+    const QString local =
+        siteBackupsFolder(SiteContext::current().name()) + QLatin1Char('/') + record.fileName;
     const ServerFailure fetched = m_work.fetch(m_archive, local);
     m_work.closeFiles();
     if (fetched.code == kSessionCancelled) return fetched;

@@ -2,17 +2,20 @@
 // brought back, restored with reports on it and deleted; a server clock a day ahead; a backup
 // folder gone before a restore (the live tables survive); a hostile listed name; a slow call
 // gatherer; an archive that does not unpack; the clock set back an hour, with a record that
-// lost its final line feed.
+// lost its final line feed; two computers backing up at once, a Cancel while gathering, a claim
+// on the site left by a computer that stopped, and the claim's lines on the server's shell.
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
 
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
 #include "common/SiteContext.h"
+#include "maintenance/BackupClaim.h"
 #include "maintenance/BackupFiles.h"
 #include "maintenance/BackupLists.h"
 #include "maintenance/fbackup.h"
 #include "menu/fMain.h"
+#include "platform/SystemInfo.h"
 #include "remote/ServerWork.h"
 #include "reports/common/ReportTable.h"
 #include "support/ChosenSite.h"
@@ -26,6 +29,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -110,9 +114,11 @@ protected:
             if (grid->cell(r, col) == name) return r;
         return 0;
     }
-    QString makeBackup(bool allCalls) {
+    // `takesOver`: the backup is asked to take a claim over and answers Yes.
+    QString makeBackup(bool allCalls, bool takesOver = false) {
         fbackup f;
         if (allCalls) f.Optdate[0]->setChecked(true);
+        if (takesOver) prompter.yes();
         prompter.ok();
         f.cmdbackup_Click();
         EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
@@ -120,7 +126,6 @@ protected:
         EXPECT_EQ(own.size(), 1) << own.join(' ').toStdString();
         return own.value(0);
     }
-
     testsupport::ScriptedPrompter prompter;
 };
 
@@ -365,6 +370,178 @@ TEST_F(BackupSim, AnArchiveThatDoesNotUnpackIsToldAndNoBackupReportsAreOffered) 
         << prompter.messages().last().toStdString();
     EXPECT_TRUE(SimServer::calls("CALL_GET5").isEmpty());
     EXPECT_FALSE(G().g_BackupReportsMode);
+}
+
+// The call file an archive of the backup folder holds.
+QByteArray callPutIn(const QString& archive) {
+    QProcess tar;
+    tar.start("tar", {"-x", "-z", "-O", "-f", archive, "call.put"});
+    if (!tar.waitForFinished(30000)) return {};
+    return tar.readAllStandardOutput();
+}
+
+// This process stands for another computer while it lives.
+class ComputerName {
+public:
+    explicit ComputerName(const QString& name) {
+        platform::SystemInfo::setComputerNameOverride(name);
+    }
+    ~ComputerName() { platform::SystemInfo::setComputerNameOverride("TESTPC"); }
+};
+
+// Does `act` once, at the first look after the server's call gatherer was called: while it
+// runs, when it is slowed.
+class WhenGathering {
+public:
+    explicit WhenGathering(std::function<void()> act) {
+        m_look.setInterval(10);
+        QObject::connect(&m_look, &QTimer::timeout, [this, act] {
+            if (SimServer::calls("CALL_PUT5").isEmpty()) return;
+            m_look.stop();
+            m_done = true;
+            act();
+        });
+        m_look.start();
+    }
+    bool done() const { return m_done; }
+
+private:
+    QTimer m_look;
+    bool m_done = false;
+};
+
+// PCTWO clicks Backup while PCONE's gatherer runs (slowed, so the click surely comes then): it is
+// told that PCONE is at it and gathers nothing. PCONE's archive holds the date range its own
+// command asked for, never PCTWO's "all calls", and the claim is gone afterwards.
+TEST_F(BackupSim, TwoComputersAtOnceGatherOneAtATime) {
+    SimServer::setKnob("CALL_PUT5.delay", "2");
+    ComputerName one("PCONE");
+    fbackup first;
+    fbackup second;
+    second.Optdate[0]->setChecked(true);
+    const WhenGathering clicked([&second] {
+        ComputerName two("PCTWO");
+        second.cmdbackup_Click();
+    });
+    prompter.ok().ok();
+    first.cmdbackup_Click();
+
+    ASSERT_TRUE(clicked.done());
+    EXPECT_EQ(prompter.messages().join(" | ").toStdString(),
+              "Another computer (PCONE) is making a backup of this site; try again when it has "
+              "finished | BACKUP COMPLETE");
+    // PCONE's archive holds the set its own command asked for.
+    const QStringList calls = SimServer::calls("CALL_PUT5");
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_NE(calls[0], "");
+    const QStringList made = backupFolder().filter(QRegularExpression("_PC(ONE|TWO)\\.tar\\.gz$"));
+    const QStringList mine = made.filter("_PCONE.");
+    ASSERT_EQ(mine.size(), 1) << made.join(' ').toStdString();
+    EXPECT_EQ(callPutIn(site.file("backup/" + mine[0])).left(24).toStdString(),
+              ("CALLS " + calls[0] + "\n").toStdString());
+    // PCTWO gathered and packed nothing.
+    EXPECT_EQ(calls.size(), 1) << calls.join(" | ").toStdString();
+    EXPECT_EQ(made, mine);
+    EXPECT_FALSE(site.exists(kBackupClaimFile));
+}
+
+// A Cancel while the server gathers ends the session: the claim goes in a new one, and another
+// computer's backup right after is not held up.
+TEST_F(BackupSim, ACancelWhileGatheringLeavesNoClaim) {
+    SimServer::setKnob("CALL_PUT5.delay", "2");
+    {
+        fbackup f;
+        const WhenGathering cancelled(
+            [&f] { testsupport::control<QPushButton>(&f, "cmdcancelwait")->click(); });
+        prompter.ok();
+        f.cmdbackup_Click();
+        ASSERT_TRUE(cancelled.done());
+    }
+    EXPECT_EQ(prompter.messages(), QStringList{cancelledWaitText("The backup")});
+    EXPECT_FALSE(site.exists(kBackupClaimFile));
+
+    SimServer::setKnob("CALL_PUT5.delay", "0");
+    const ComputerName other("PCTWO");
+    fbackup f;
+    prompter.ok();
+    f.cmdbackup_Click();
+    EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
+    EXPECT_FALSE(site.exists(kBackupClaimFile));
+}
+
+// A computer stopped half-way two hours ago and left its claim. No leaves it as it is and
+// gathers nothing; Yes takes it over and the backup runs to its end, leaving no claim.
+TEST_F(BackupSim, AStaleClaimIsToldWithItsAgeAndCanBeTakenOver) {
+    ASSERT_EQ(SimServer::runAs(SimServer::shellUser(),
+                               "echo \"OFFICE2 20081209120000000 $(( $(date +%s) - 7300 ))\" >" +
+                                   kBackupClaimFile,
+                               site.folder()),
+              0);
+    const QByteArray left = site.read(kBackupClaimFile);
+    const QString question =
+        "A backup of this site begun on computer OFFICE2 2 hours 1 minute ago has not finished; "
+        "that computer may have stopped half-way.\r\n\r\nMake this backup in its place? If that "
+        "backup is still running, it will fail.";
+    {
+        fbackup f;
+        prompter.no();
+        f.cmdbackup_Click();
+    }
+    EXPECT_EQ(prompter.messages(), QStringList{question});
+    EXPECT_EQ(site.read(kBackupClaimFile), left);
+    EXPECT_TRUE(SimServer::calls("CALL_PUT5").isEmpty());
+
+    const QString name = makeBackup(false, true);
+    EXPECT_EQ(prompter.messages(), (QStringList{question, question, "BACKUP COMPLETE"}));
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_EQ(SimServer::calls("CALL_PUT5").size(), 1);
+    EXPECT_FALSE(site.exists(kBackupClaimFile));
+}
+
+// The claim's lines as the server's shell runs them: one claim at a time, read back whole (also
+// without its final line feed), and removed only by the run that made it or by a take-over of
+// the very claim that was read.
+TEST_F(BackupSim, TheClaimLinesHoldOnTheServersShell) {
+    const QString home = site.folder();
+    const auto run = [&home](const QString& line, QByteArray* out = nullptr) {
+        return SimServer::runAs(SimServer::shellUser(), line, home, out);
+    };
+    const OwnClaim a{"PCA", "111"};
+    const OwnClaim b{"PCB", "222"};
+    ASSERT_EQ(run(claimLine(home, a)), 0);
+    EXPECT_NE(run(claimLine(home, b)), 0);
+    EXPECT_NE(run(claimLine(home, a)), 0);
+    EXPECT_EQ(run(stillClaimedLine(home, a)), 0);
+    EXPECT_NE(run(stillClaimedLine(home, b)), 0);
+    QByteArray out;
+    EXPECT_NE(run(releaseLine(home, b), &out), 0);
+    EXPECT_EQ(out, "");
+    ASSERT_EQ(run(readClaimLine(home), &out), 0);
+    const FoundClaim found = parseFoundClaim(QString::fromLatin1(out));
+    EXPECT_EQ(found.owner, "PCA");
+    ASSERT_TRUE(found.ageSec.has_value()) << out.toStdString();
+    EXPECT_LE(*found.ageSec, 60);
+    EXPECT_NE(run(takeOverLine(home, {"PCA 111 0", "PCA", 0})), 0);
+    EXPECT_TRUE(site.exists(kBackupClaimFile));
+    EXPECT_EQ(run(takeOverLine(home, found)), 0);
+    EXPECT_FALSE(site.exists(kBackupClaimFile));
+
+    ASSERT_EQ(run("printf %s 'PCC 333 100' >" + kBackupClaimFile), 0);
+    ASSERT_EQ(run(readClaimLine(home), &out), 0);
+    const FoundClaim unended = parseFoundClaim(QString::fromLatin1(out));
+    EXPECT_EQ(unended.content, "PCC 333 100");
+    EXPECT_EQ(unended.owner, "PCC");
+    EXPECT_GT(unended.ageSec.value_or(0), kStaleBackupClaimSec);
+    EXPECT_EQ(run(takeOverLine(home, unended)), 0);
+    EXPECT_FALSE(site.exists(kBackupClaimFile));
+
+    ASSERT_EQ(run(claimLine(home, a)), 0);
+    EXPECT_EQ(run(releaseLine(home, a)), 0);
+    EXPECT_FALSE(site.exists(kBackupClaimFile));
+    // None there: nothing to remove, and nothing said.
+    EXPECT_NE(run(releaseLine(home, a), &out), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(run(readClaimLine(home)), 0);
 }
 
 }  // namespace

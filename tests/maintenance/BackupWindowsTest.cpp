@@ -1,6 +1,7 @@
 // The backup windows through the fake server: the exact lines of a backup, a restore and a
-// deletion, what each failing step tells and what it then leaves unsent, the lists with their
-// ticks, and the copies brought back.
+// deletion, what each failing step tells and what it then leaves unsent, the claim a backup
+// makes on the site and what it does with one already there, the lists with their ticks, and
+// the copies brought back.
 #include "maintenance/BackupLists.h"
 #include "maintenance/BackupMenus.h"
 #include "maintenance/fbackup.h"
@@ -8,6 +9,7 @@
 
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
+#include "common/ShellQuote.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
 #include "remote/CheckedLines.h"
@@ -40,6 +42,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 using namespace quillon;
 using testsupport::FakeServer;
@@ -121,8 +124,17 @@ void packedOnTheServer(FakeServer& server, const QByteArray& bytes = "ARCHIVE") 
         });
 }
 
+// This run's claim on the site: the computer's name and the stamp of the clock held above.
+const QString kClaimFile = "'/usr/varnel/remotebackup.claim'";
+const QString kClaim =
+    "(set -C; echo \"TESTPC 20081209143005000 $(date +%s)\" >" + kClaimFile + ")";
+const QString kStillClaimed = "grep -q -s -x -e 'TESTPC 20081209143005000 [0-9]*' " + kClaimFile;
+const QString kRelease = kStillClaimed + " && rm -f " + kClaimFile;
+const QString kReadClaim = "head -n 1 " + kClaimFile + " && echo && date +%s";
+
 const QStringList kPackLines{
     "cd '/usr/varnel'",
+    ck(kClaim),
     ck("./CALL_PUT5 "),
     "cd '/usr/varnel'",
     ck("rm -r -f remotebackup"),
@@ -155,15 +167,21 @@ TEST_F(BackupWindows, AllCallsSendsTheBareCallPutAndRecordsBothPickerDates) {
     EXPECT_FALSE(f.startdate->isEnabled());
     EXPECT_FALSE(f.enddate->isEnabled());
 
+    // The long copy here begins with the shell closed.
+    server.onFetch(kBackupFolder + "/143005_120908_TESTPC.tar.gz",
+                   [this] { EXPECT_FALSE(server.isShellOpen(0)); });
     prompter.ok();
     f.cmdbackup_Click();
     EXPECT_EQ(prompter.messages(), QStringList{"BACKUP COMPLETE"});
-    EXPECT_EQ(server.linesOf(0),
-              kPackLines + QStringList({ck(moveLine("143005_120908_TESTPC.tar.gz")),
-                                        "cd '/usr/varnel/backup'",
-                                        ck("echo '143005_120908_TESTPC.tar.gz,12/9/2008,A,11/09/"
-                                           "08,12/09/08,TESTPC'>143005_120908_TESTPC.tar.gz.info"),
-                                        ck("ls 143005_120908_TESTPC.tar.gz.info")}));
+    // The window closes itself after the message.
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(
+        server.linesOf(0),
+        kPackLines + QStringList({ck(kStillClaimed), ck(moveLine("143005_120908_TESTPC.tar.gz")),
+                                  "cd '/usr/varnel/backup'",
+                                  ck("echo '143005_120908_TESTPC.tar.gz,12/9/2008,A,11/09/"
+                                     "08,12/09/08,TESTPC'>143005_120908_TESTPC.tar.gz.info"),
+                                  ck("ls 143005_120908_TESTPC.tar.gz.info"), ck(kRelease)}));
     EXPECT_EQ(server.shellRequests().size(), 1u);
     ASSERT_EQ(server.fetches().size(), 1u);
     EXPECT_EQ(server.fetches()[0].remotePath, kBackupFolder + "/143005_120908_TESTPC.tar.gz");
@@ -180,8 +198,8 @@ TEST_F(BackupWindows, ADateRangeSendsThePickersAsTheyStandInCommandAndRecord) {
     EXPECT_EQ(f.callPut(), "./CALL_PUT5 11/20/08 12/01/08");
     prompter.ok();
     f.cmdbackup_Click();
-    EXPECT_EQ(server.linesOf(0).at(1), ck("./CALL_PUT5 11/20/08 12/01/08"));
-    EXPECT_EQ(server.linesOf(0).at(kPackLines.size() + 2),
+    EXPECT_EQ(server.linesOf(0).at(2), ck("./CALL_PUT5 11/20/08 12/01/08"));
+    EXPECT_EQ(server.linesOf(0).at(kPackLines.size() + 3),
               ck("echo '143005_120908_TESTPC.tar.gz,12/9/2008,P,11/20/08,12/01/08,TESTPC'>"
                  "143005_120908_TESTPC.tar.gz.info"));
 }
@@ -200,10 +218,11 @@ TEST_F(BackupWindows, ABackupNeverTakesANameAlreadyTaken) {
     f.cmdbackup_Click();
     EXPECT_EQ(prompter.messages(), QStringList{"BACKUP COMPLETE"});
     EXPECT_EQ(server.linesOf(0).mid(kPackLines.size()),
-              (QStringList{ck(moveLine("143008_120908_TESTPC.tar.gz")), "cd '/usr/varnel/backup'",
+              (QStringList{ck(kStillClaimed), ck(moveLine("143008_120908_TESTPC.tar.gz")),
+                           "cd '/usr/varnel/backup'",
                            ck("echo '143008_120908_TESTPC.tar.gz,12/9/2008,P,11/09/08,12/09/08,"
                               "TESTPC'>143008_120908_TESTPC.tar.gz.info"),
-                           ck("ls 143008_120908_TESTPC.tar.gz.info")}));
+                           ck("ls 143008_120908_TESTPC.tar.gz.info"), ck(kRelease)}));
     EXPECT_EQ(home.read("North/Download/backups/143006_120908_TESTPC.tar.gz"), "EARLIER");
     EXPECT_EQ(home.read("North/Download/backups/143008_120908_TESTPC.tar.gz"), "ARCHIVE");
 }
@@ -220,7 +239,7 @@ TEST_F(BackupWindows, NoFreeNameIsRefusedBeforeAnythingIsMoved) {
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].startsWith("The backup could not be given a name"));
     EXPECT_FALSE(prompter.messages()[0].contains("The backup archive is on the server"));
-    EXPECT_EQ(server.linesOf(0).mid(2), kPackLines.mid(2));
+    EXPECT_EQ(server.linesOf(0).mid(3), kPackLines.mid(3) + QStringList{ck(kRelease)});
     EXPECT_EQ(server.shellRequests().size(), 1u);
     EXPECT_TRUE(server.fetches().empty());
 }
@@ -243,7 +262,8 @@ TEST_F(BackupWindows, ACancelledCopyLeavesAWholeBackupThatTheNextOneKeeps) {
     EXPECT_EQ(prompter.messages()[0],
               cancelledWaitText("The backup") +
                   "\r\n\r\nThe backup archive is on the server: " + kBackupFolder + "/" + first);
-    EXPECT_EQ(server.linesOf(0).last(), ck("ls " + first + ".info"));
+    EXPECT_EQ(server.linesOf(0).mid(server.linesOf(0).size() - 2),
+              (QStringList{ck("ls " + first + ".info"), ck(kRelease)}));
     EXPECT_FALSE(QFileInfo::exists(localBackup(first)));
 
     server.on("ls -1 '/usr/varnel/backup/'").reply(first + "\n" + first + ".info\n");
@@ -255,7 +275,7 @@ TEST_F(BackupWindows, ACancelledCopyLeavesAWholeBackupThatTheNextOneKeeps) {
     prompter.ok();
     second.cmdbackup_Click();
     EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
-    EXPECT_EQ(server.linesOf(1).mid(kPackLines.size(), 1),
+    EXPECT_EQ(server.linesOf(1).mid(kPackLines.size() + 1, 1),
               QStringList{ck(moveLine("143006_120908_TESTPC.tar.gz"))});
     EXPECT_EQ(home.read("North/Download/backups/143006_120908_TESTPC.tar.gz"), "ARCHIVE");
 }
@@ -278,6 +298,8 @@ TEST_F(BackupWindows, ABackupAfterACancelledOneRunsToItsEnd) {
     QTest::mouseClick(f.cmdbackup, Qt::LeftButton);
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_EQ(prompter.messages()[0], cancelledWaitText("The backup"));
+    // The Cancel ended the session: the claim goes in a new one.
+    EXPECT_EQ(server.linesOf(1), (QStringList{"cd '/usr/varnel'", ck(kRelease)}));
 
     held = false;
     server.on("./CALL_PUT5 11/09/08 12/09/08").reply("");
@@ -294,6 +316,9 @@ struct BackupFault {
     QString lastLine;     // the last line the shell received
     bool fetched;         // the copy to this computer was tried
     const char* archive;  // where the message says the archive is; "" when it is not there
+    // The claim on the site is removed in a new session: the failure ended the session, or a
+    // step still runs in it.
+    bool releasedAnew = false;
 };
 
 class BackupFaults : public BackupWindows, public ::testing::WithParamInterface<BackupFault> {};
@@ -318,8 +343,15 @@ TEST_P(BackupFaults, TheFailingStepIsToldAndNothingAfterItIsSent) {
         // A message names only an archive that is there.
         EXPECT_TRUE(server.hasFile(kBackupFolder + "/" + archive));
     }
-    EXPECT_EQ(server.linesOf(0).last(), ck(GetParam().lastLine));
-    EXPECT_EQ(server.shellRequests().size(), 1u);
+    const QStringList gathering = server.linesOf(0);
+    if (GetParam().releasedAnew) {
+        EXPECT_EQ(gathering.last(), ck(GetParam().lastLine));
+        EXPECT_EQ(server.linesOf(1), (QStringList{"cd '/usr/varnel'", ck(kRelease)}));
+    } else {
+        EXPECT_EQ(gathering.mid(gathering.size() - 2),
+                  (QStringList{ck(GetParam().lastLine), ck(kRelease)}));
+    }
+    EXPECT_EQ(server.shellRequests().size(), GetParam().releasedAnew ? 2u : 1u);
     EXPECT_EQ(server.fetches().size(), GetParam().fetched ? 1u : 0u);
     // No copy here is named like a backup the server does not hold.
     EXPECT_FALSE(QFileInfo::exists(localBackup("143005_120908_TESTPC.tar.gz")) &&
@@ -339,7 +371,11 @@ INSTANTIATE_TEST_SUITE_P(
         BackupFault{"CallPutOutlivesItsDeadline",
                     [](FakeServer& s) { s.on("./CALL_PUT5 11/09/08 12/09/08").timesOut(); },
                     "The server could not gather the calls", "./CALL_PUT5 11/09/08 12/09/08", false,
-                    ""},
+                    "", true},
+        BackupFault{"TheSessionDropsWhileCopying",
+                    [](FakeServer& s) { s.on("cp *DAT call.put remotebackup").dropsSession(); },
+                    "The call files could not be copied", "cp *DAT call.put remotebackup", false,
+                    "", true},
         BackupFault{"TarFails",
                     [](FakeServer& s) {
                         s.on("tar cvf `date +%m%d%y`TESTPC.tar *")
@@ -359,6 +395,12 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "The backup folder could not be listed", "ls -1 '/usr/varnel/backup/'", false,
                     ""},
+        // Another computer took the site over: what was gathered may be its set.
+        BackupFault{"TheClaimWasTakenOver", [](FakeServer& s) { s.on(kStillClaimed).status(1); },
+                    "Another computer took this backup's place while the server gathered its "
+                    "calls, so what was gathered may not be this backup's own. No backup was "
+                    "kept; make it again.",
+                    kStillClaimed, false, ""},
         BackupFault{"TheBackupFolderIsMissing",
                     [](FakeServer& s) {
                         s.on(moveLine("143005_120908_TESTPC.tar.gz"))
@@ -398,6 +440,223 @@ INSTANTIATE_TEST_SUITE_P(
                     "The copy of the backup on this computer is empty",
                     "ls 143005_120908_TESTPC.tar.gz.info", true, "143005_120908_TESTPC.tar.gz"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- one computer at a time ----------------------------------------------------------------
+
+// A claim on the site is already there: the refused claim line, and what reading it shows.
+const qint64 kServerNow = 1228833005;
+const QString kClaimTaken =
+    "bash: /usr/varnel/remotebackup.claim: cannot overwrite existing file\n";
+
+QString claimOf(const QString& pc, qint64 age) {
+    return pc + " 20081209120000000 " + QString::number(kServerNow - age);
+}
+
+QString takeOverOf(const QString& claim) {
+    return "test \"$(head -n 1 " + kClaimFile + ")\" = " + shellQuote(claim) + " && rm -f " +
+           kClaimFile;
+}
+
+struct FoundClaimCase {
+    const char* name;
+    QString claim;                           // its first line on the server
+    std::optional<platform::Answer> answer;  // to the question; none: nothing is asked
+    QString told;                            // the message, or the question
+};
+
+class FoundClaims : public BackupWindows, public ::testing::WithParamInterface<FoundClaimCase> {};
+
+TEST_P(FoundClaims, AreToldOrOfferedToBeTakenOver) {
+    const FoundClaimCase& c = GetParam();
+    packedOnTheServer(server);
+    server.on(kClaim).reply(kClaimTaken).status(1);
+    server.on(kReadClaim).reply(c.claim + "\n\n" + QString::number(kServerNow) + "\n");
+    server.on(takeOverOf(c.claim)).then([this](const QString&) { server.on(kClaim); });
+    fbackup f;
+    if (c.answer) prompter.answer(*c.answer);
+    if (c.answer != platform::Answer::No) prompter.ok();
+    f.cmdbackup_Click();
+
+    ASSERT_FALSE(prompter.prompts().empty());
+    const testsupport::Prompt& first = prompter.prompts().front();
+    EXPECT_EQ(first.text, c.told);
+    EXPECT_EQ(first.buttons, c.answer ? platform::Buttons::YesNo : platform::Buttons::Ok);
+    const QStringList found{"cd '/usr/varnel'", ck(kClaim), ck(kReadClaim)};
+    if (c.answer == platform::Answer::Yes) {
+        EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
+        EXPECT_EQ(server.linesOf(0).mid(0, 6),
+                  found + QStringList({ck(takeOverOf(c.claim)), ck(kClaim),
+                                       ck("./CALL_PUT5 11/09/08 12/09/08")}));
+        EXPECT_EQ(server.linesOf(0).last(), ck(kRelease));
+        return;
+    }
+    // Nothing gathered, and the claim found stays as it is.
+    EXPECT_EQ(prompter.prompts().size(), 1u);
+    EXPECT_EQ(server.linesOf(0), found);
+    EXPECT_EQ(server.shellRequests().size(), 1u);
+    EXPECT_TRUE(server.fetches().empty());
+    EXPECT_FALSE(f.cmdbackup->isHidden());
+    EXPECT_FALSE(f.tmrbackup->isActive());
+    // The window stays for another try.
+    EXPECT_NE(f.result(), QDialog::Accepted);
+}
+
+const QString kTakeOver =
+    "\r\n\r\nMake this backup in its place? If that backup is still running, it will fail.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, FoundClaims,
+    ::testing::Values(
+        FoundClaimCase{"AnotherComputersMinutesOld", claimOf("OFFICE2", 300), std::nullopt,
+                       "Another computer (OFFICE2) is making a backup of this site; try again "
+                       "when it has finished"},
+        FoundClaimCase{"AnotherComputersASecondShortOfStale", claimOf("OFFICE2", 3599),
+                       std::nullopt,
+                       "Another computer (OFFICE2) is making a backup of this site; try again "
+                       "when it has finished"},
+        FoundClaimCase{"AnotherComputersStaleTakenOver", claimOf("OFFICE2", 3600),
+                       platform::Answer::Yes,
+                       "A backup of this site begun on computer OFFICE2 1 hour ago has not "
+                       "finished; that computer may have stopped half-way." +
+                           kTakeOver},
+        FoundClaimCase{"AnotherComputersStaleLeftAlone", claimOf("OFFICE2", 2 * 86400 + 3 * 3600),
+                       platform::Answer::No,
+                       "A backup of this site begun on computer OFFICE2 2 days 3 hours ago has not "
+                       "finished; that computer may have stopped half-way." +
+                           kTakeOver},
+        // A run of this computer that stopped: no other computer is waited for.
+        FoundClaimCase{"ThisComputersOwnTakenOver", claimOf("testpc", 125), platform::Answer::Yes,
+                       "A backup of this site begun on computer testpc 2 minutes ago has not "
+                       "finished; that computer may have stopped half-way." +
+                           kTakeOver},
+        // Made, but never written (a full disk): it would block backups for ever.
+        FoundClaimCase{"AnEmptyClaimTakenOver", "", platform::Answer::Yes,
+                       "A backup of this site has not finished, and its claim on the site "
+                       "(remotebackup.claim) says neither which computer made it nor when:\r\n"
+                       "(empty)" +
+                           kTakeOver},
+        FoundClaimCase{"AClaimOfNoComputerName", "OFFICE/2 20081209120000000 1228830000",
+                       platform::Answer::No,
+                       "A backup of this site has not finished, and its claim on the site "
+                       "(remotebackup.claim) says neither which computer made it nor when:\r\n"
+                       "OFFICE/2 20081209120000000 1228830000" +
+                           kTakeOver}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The backup in the way ends between the refused claim and its reading: the claim is made anew.
+TEST_F(BackupWindows, AClaimGoneBeforeItIsReadIsMadeAnew) {
+    packedOnTheServer(server);
+    server.on(kClaim).reply(kClaimTaken).status(1);
+    server.on(kReadClaim)
+        .reply(
+            "head: cannot open '/usr/varnel/remotebackup.claim' for reading: No such file or "
+            "directory\n")
+        .status(1)
+        .then([this](const QString&) { server.on(kClaim); });
+    fbackup f;
+    prompter.ok();
+    f.cmdbackup_Click();
+    EXPECT_EQ(prompter.messages(), QStringList{"BACKUP COMPLETE"});
+    EXPECT_EQ(server.linesOf(0).mid(0, 5),
+              (QStringList{"cd '/usr/varnel'", ck(kClaim), ck(kReadClaim), ck(kClaim),
+                           ck("./CALL_PUT5 11/09/08 12/09/08")}));
+}
+
+// A claim that cannot be made for another reason than one in its way is told with the server's
+// words, and nothing is gathered.
+TEST_F(BackupWindows, AClaimTheServerRefusesIsToldAndNothingIsGathered) {
+    server.on(kClaim).reply("bash: /usr/varnel/remotebackup.claim: Permission denied\n").status(1);
+    server.on(kReadClaim)
+        .reply(
+            "head: cannot open '/usr/varnel/remotebackup.claim' for reading: No such file or "
+            "directory\n")
+        .status(1);
+    fbackup f;
+    prompter.ok();
+    f.cmdbackup_Click();
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(
+        prompter.messages()[0].startsWith("The site could not be claimed for the backup.\r\n\r\n"))
+        << prompter.messages()[0].toStdString();
+    EXPECT_TRUE(prompter.messages()[0].contains("Permission denied"));
+    // A few tries, in case a claim in the way went meanwhile; then nothing more.
+    EXPECT_EQ(server.lines(), (QStringList{"cd '/usr/varnel'", ck(kClaim), ck(kReadClaim),
+                                           ck(kClaim), ck(kReadClaim), ck(kClaim),
+                                           ck(kReadClaim)}));
+}
+
+// The session fails on a line of the claim: told as the claim's failure; nothing is gathered,
+// and no claim of this run is removed, as none is known to be there (the next backup of this
+// computer is offered to take over one that is).
+struct ClaimSessionFault {
+    const char* name;
+    std::function<void(FakeServer&)> arrange;
+    QString lastLine;
+};
+
+class ClaimSessionFaults : public BackupWindows,
+                           public ::testing::WithParamInterface<ClaimSessionFault> {};
+
+TEST_P(ClaimSessionFaults, AreToldAndNothingIsGathered) {
+    const QString stale = claimOf("OFFICE2", 7200);
+    server.on(kClaim).reply(kClaimTaken).status(1);
+    server.on(kReadClaim).reply(stale + "\n\n" + QString::number(kServerNow) + "\n");
+    GetParam().arrange(server);
+    fbackup f;
+    prompter.allowUnusedAnswers();
+    prompter.yes().ok();
+    f.cmdbackup_Click();
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    EXPECT_TRUE(prompter.messages().last().startsWith(
+        "The site could not be claimed for the backup.\r\n\r\n"))
+        << prompter.messages().last().toStdString();
+    // The line the session failed on, named as it failed.
+    EXPECT_TRUE(prompter.messages().last().contains(GetParam().lastLine))
+        << prompter.messages().last().toStdString();
+    EXPECT_EQ(server.lines().last(), ck(GetParam().lastLine));
+    for (const QString& line : server.lines()) EXPECT_FALSE(line.contains("CALL_PUT5"));
+    EXPECT_EQ(server.shellRequests().size(), 1u);
+    EXPECT_FALSE(f.cmdbackup->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ClaimSessionFaults,
+    ::testing::Values(
+        ClaimSessionFault{"TheClaimTimesOut", [](FakeServer& s) { s.on(kClaim).timesOut(); },
+                          kClaim},
+        ClaimSessionFault{"TheReadingDrops", [](FakeServer& s) { s.on(kReadClaim).dropsSession(); },
+                          kReadClaim},
+        ClaimSessionFault{"TheTakeOverTimesOut",
+                          [](FakeServer& s) {
+                              s.on(takeOverOf(claimOf("OFFICE2", 7200))).timesOut();
+                          },
+                          takeOverOf(claimOf("OFFICE2", 7200))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The claim could not be removed (the site folder turned read-only): the user hears that it
+// stays and who may take it over, beside the outcome.
+TEST_F(BackupWindows, AClaimThatCannotBeRemovedIsToldBesideTheOutcome) {
+    packedOnTheServer(server);
+    server.on(kRelease)
+        .reply("rm: cannot remove '/usr/varnel/remotebackup.claim': Permission denied\n")
+        .status(1);
+    fbackup f;
+    prompter.ok();
+    f.cmdbackup_Click();
+    ASSERT_EQ(prompter.prompts().size(), 1u);
+    const testsupport::Prompt& told = prompter.prompts()[0];
+    EXPECT_TRUE(
+        told.text.startsWith("BACKUP COMPLETE\r\n\r\nThis computer's claim on the site "
+                             "(remotebackup.claim) could not be removed:"))
+        << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains("Permission denied"));
+    EXPECT_TRUE(told.text.endsWith(
+        "Until it is, only this computer can make a backup of the site, or another one once the "
+        "claim is 1 hour old."))
+        << told.text.toStdString();
+    EXPECT_EQ(told.icon, platform::Icon::Exclamation);
+    EXPECT_EQ(home.read("North/Download/backups/143005_120908_TESTPC.tar.gz"), "ARCHIVE");
+}
 
 // ---- restoring ------------------------------------------------------------------------------
 
