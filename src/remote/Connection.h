@@ -20,7 +20,8 @@ QString sshError(ssh_session s);
 QString hostLabel(const SessionTarget& t);
 QString timeoutText(const SessionTarget& t, int seconds);
 // The debug log's line for a connection: "Connected to <host>: key exchange <kex>, host key
-// <type>, cipher <cipher>, MAC <mac>", so a site on legacy algorithms shows as one.
+// <algorithm>, cipher <cipher>, MAC <mac>", so a site on legacy algorithms shows as one. The
+// host key is named by the signature negotiated (an RSA key as rsa-sha2-512 or ssh-rsa).
 QString connectedText(const SessionTarget& t, ssh_session s);
 
 struct SshChannelFree {
