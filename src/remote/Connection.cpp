@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <libssh/callbacks.h>
 
@@ -27,6 +28,34 @@ QString timeoutText(const SessionTarget& t, int seconds) {
     return QStringLiteral("No answer from the server %1 within %2 seconds.")
         .arg(hostLabel(t))
         .arg(seconds);
+}
+
+bool isPasswordQuestion(const QString& prompt, bool echo) {
+    if (echo) return false;
+    const QString text = prompt.simplified().toLower();
+    // "Password:", "alice@host's password:", "LDAP Password:", "Password for a@REALM:", and
+    // the translations PAM modules print.
+    static const QRegularExpression names(QStringLiteral(
+        "password|passwort|mot de passe|contrase\\x{F1}a|senha|wachtwoord|l\\x{F6}senord|passord"));
+    // A question the login's password does not answer: a new one, the new one again, a code.
+    static const QRegularExpression other(QStringLiteral(
+        "\\b(new|again|retype|re-?enter|repeat|confirm|verify|verification|one[- ]time|otp|code|"
+        "token|pin|neue[sr]?|wiederhol\\w*|nouveau|nouvelle|nuev[ao]|nov[ao]|nieuw)\\b"));
+    return text.contains(names) && !text.contains(other);
+}
+
+QString unansweredQuestionText(const SessionTarget& t, const QString& prompt,
+                               const QString& instruction) {
+    QString text = QStringLiteral(
+                       "The server %1 asked the login %2 a question that the program "
+                       "does not answer: \"%3\". Only the password question is "
+                       "answered with the password.")
+                       .arg(hostLabel(t), t.login, prompt.trimmed());
+    if (!instruction.trimmed().isEmpty())
+        text += QStringLiteral(" The server said: \"%1\".").arg(instruction.simplified());
+    return text + QStringLiteral(
+                      " Log in once with another SSH program to answer it (an expired "
+                      "password is changed so), then try again.");
 }
 
 namespace {
@@ -268,11 +297,20 @@ bool authenticate(ssh_session s, const SessionTarget& t, ServerFailure& f) {
         rc = ssh_userauth_kbdint(s, nullptr, nullptr);
         for (int round = 0; rc == SSH_AUTH_INFO && round < 8; ++round) {
             const int prompts = ssh_userauth_kbdint_getnprompts(s);
+            // Every question of the round is the password's, or none is answered.
             for (int i = 0; i < prompts; ++i) {
                 char echo = 0;
-                ssh_userauth_kbdint_getprompt(s, i, &echo);
-                ssh_userauth_kbdint_setanswer(s, i, echo ? "" : password.constData());
+                const char* asked = ssh_userauth_kbdint_getprompt(s, i, &echo);
+                const QString prompt = QString::fromUtf8(asked ? asked : "");
+                if (!isPasswordQuestion(prompt, echo != 0)) {
+                    const char* said = ssh_userauth_kbdint_getinstruction(s);
+                    f.set(kSessionFailed,
+                          unansweredQuestionText(t, prompt, QString::fromUtf8(said ? said : "")));
+                    return false;
+                }
             }
+            for (int i = 0; i < prompts; ++i)
+                ssh_userauth_kbdint_setanswer(s, i, password.constData());
             rc = ssh_userauth_kbdint(s, nullptr, nullptr);
         }
     }
