@@ -11,6 +11,7 @@
 #include "support/FakeServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
+#include "support/VisibleCancel.h"
 #include "widgets/AppControl.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoginRefused,
                                            RefusedCase{"digest with a trailing blank", "blank",
                                                        "secret1", 1}),
                          [](const auto& info) { return std::to_string(info.index); });
+
+// A slow check shows one Cancel, the wait's, and it ends the check; the window's own Cancel is
+// back once the check ended.
+TEST_F(LoginOnFake, ASlowCheckShowsOneCancel) {
+    QStringList shown;
+    server.on(QStringLiteral("ls -1 ALICE.USE")).blocksUntilCancel().then([&](const QString&) {
+        QTimer::singleShot(20, [&] {
+            for (QPushButton* b : login->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text().remove(QLatin1Char('&')) == "Cancel")
+                    shown << b->objectName();
+            testsupport::clickTheVisibleCancel();
+        });
+    });
+    prompter.ok();
+    attempt(QStringLiteral("alice"), QStringLiteral("secret1"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("cmdcancelwait")});
+    EXPECT_EQ(prompter.prompts().size(), 1u);
+    EXPECT_TRUE(login->cmdcancel->isVisible());
+    EXPECT_TRUE(login->cmdcancel->isEnabled());
+    EXPECT_TRUE(G().g_UserName.isEmpty());
+}
 
 // An unknown user is refused after the check's lines; nothing is fetched.
 TEST_F(LoginOnFake, AnUnknownUserIsRefusedWithoutAFetch) {
