@@ -101,11 +101,10 @@ private:
     static void heard(int priority, const char* function, const char* text, void* data) {
         NegotiationListener* self = t_current;
         if (!self || !text) return;
-        // The text comes after the name of the function that logs it.
+        // The names follow the function's name and "Negotiated ", the key exchange's first.
         const QByteArray line(text);
-        static constexpr char kNegotiated[] = "Negotiated ";
-        if (const qsizetype at = line.indexOf(kNegotiated); at >= 0) {
-            const QList<QByteArray> names = line.mid(at + sizeof kNegotiated - 1).split(',');
+        if (line.contains("Negotiated ")) {
+            const QList<QByteArray> names = line.split(',');
             self->hostKey = QString::fromLatin1(names.value(SSH_HOSTKEYS)).trimmed();
         }
         if (self->m_previous && priority <= self->m_previousLevel)

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <libssh/callbacks.h>
 #include <libssh/server.h>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -163,6 +165,38 @@ TEST(KbdintLogin, ThePasswordQuestionAloneLogsIn) {
     login.connection.close();
     using Answers = std::vector<std::vector<std::string>>;
     EXPECT_EQ(server.answers(), (Answers{{"qeltravonis"}}));
+}
+
+// The connect listens to the thread's libssh log for what it negotiated and leaves that log as it
+// found it: its level, and a callback of the thread's own, which hears what it asked to hear.
+TEST(KbdintLogin, TheConnectLeavesTheThreadsLibsshLogAsItFoundIt) {
+    testsupport::TempHome home;
+    static thread_local std::vector<std::string> heard;
+    ssh_set_log_callback(
+        [](int, const char*, const char* text, void*) { heard.emplace_back(text); });
+    const ssh_logging_callback mine = ssh_get_log_callback();
+    struct Level {
+        int level;
+        bool hearsTheNegotiation;  // logged at SSH_LOG_PROTOCOL
+    };
+    for (const Level& l : {Level{SSH_LOG_WARNING, false}, Level{SSH_LOG_PROTOCOL, true}}) {
+        heard.clear();
+        ssh_set_log_level(l.level);
+        {
+            QuestionServer server(std::vector<Round>{{"", "Password: "}});
+            ASSERT_GT(server.port(), 0);
+            Login login = logIn(server.port());
+            EXPECT_TRUE(login.connection) << login.failure.text.toStdString();
+            login.connection.close();
+        }
+        EXPECT_EQ(ssh_get_log_level(), l.level);
+        EXPECT_EQ(ssh_get_log_callback(), mine);
+        const bool negotiation = std::any_of(heard.begin(), heard.end(), [](const std::string& t) {
+            return t.find("Negotiated") != std::string::npos;
+        });
+        EXPECT_EQ(negotiation, l.hearsTheNegotiation) << l.level;
+    }
+    ssh_set_log_level(SSH_LOG_NOLOG);
 }
 
 }  // namespace
