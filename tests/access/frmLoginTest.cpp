@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -232,20 +233,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoginRefused,
                          [](const auto& info) { return std::to_string(info.index); });
 
 // A slow check shows one Cancel, the wait's, and it ends the check; the window's own Cancel is
-// back once the check ended.
+// back once the check ended, and OK never moved.
 TEST_F(LoginOnFake, ASlowCheckShowsOneCancel) {
     QStringList shown;
+    QApplication::processEvents();
+    const QRect okBefore = login->cmdOK->geometry();
+    QRect okDuring;
     server.on(QStringLiteral("ls -1 ALICE.USE")).blocksUntilCancel().then([&](const QString&) {
         QTimer::singleShot(20, [&] {
             for (QPushButton* b : login->findChildren<QPushButton*>())
                 if (b->isVisible() && b->text().remove(QLatin1Char('&')) == "Cancel")
                     shown << b->objectName();
+            okDuring = login->cmdOK->geometry();
             testsupport::clickTheVisibleCancel();
         });
     });
     prompter.ok();
     attempt(QStringLiteral("alice"), QStringLiteral("secret1"));
     EXPECT_EQ(shown, QStringList{QStringLiteral("cmdcancelwait")});
+    EXPECT_EQ(okDuring, okBefore);
     EXPECT_EQ(prompter.prompts().size(), 1u);
     EXPECT_TRUE(login->cmdcancel->isVisible());
     EXPECT_TRUE(login->cmdcancel->isEnabled());
