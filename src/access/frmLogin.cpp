@@ -49,6 +49,10 @@ frmLogin::frmLogin(const QStringList& siteNames, QWidget* parent) : QDialog(pare
     cmdOK->setDefault(true);
     cmdcancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdcancel->setObjectName(QStringLiteral("cmdcancel"));
+    // Hidden during the check without the buttons moving.
+    QSizePolicy keepPlace = cmdcancel->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    cmdcancel->setSizePolicy(keepPlace);
     lstButtons = new QListWidget(this);
     lstButtons->setObjectName(QStringLiteral("lstButtons"));
     lstButtons->setSortingEnabled(false);
@@ -280,6 +284,8 @@ void frmLogin::setInputsEnabled(bool on) {
                        static_cast<QWidget*>(txtUserName), static_cast<QWidget*>(txtPassword),
                        static_cast<QWidget*>(cboSites)})
         w->setEnabled(on);
+    // While the check runs, the wait panel's Cancel is the one a slow server shows.
+    cmdcancel->setVisible(on);
 }
 
 }  // namespace quillon

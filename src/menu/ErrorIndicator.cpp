@@ -5,6 +5,7 @@
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
 #include "menu/ErrorFiles.h"
+#include "remote/ServerWaits.h"
 #include "widgets/TellOutcome.h"
 #include "widgets/Timers.h"
 
@@ -76,6 +77,14 @@ ErrorIndicator::ErrorIndicator(std::function<QString()> siteName, std::function<
     filelistErrors->setObjectName(QStringLiteral("filelistErrors"));
     filelistErrors->hide();
 
+    connect(&ServerWaits::instance(), &ServerWaits::changed, this, [this](bool waiting) {
+        if (waiting || !m_pullAfterWait) return;
+        m_pullAfterWait = false;
+        QTimer::singleShot(0, this, [this] {
+            if (tmrGetErrors->isActive()) tmrGetErrors_Timer();
+        });
+    });
+
     lblError->setCursor(Qt::PointingHandCursor);
     lblError->installEventFilter(new ClickFilter(lblError, [this] { lblError_Click(); }));
 }
@@ -105,6 +114,13 @@ void ErrorIndicator::tmrGetErrors_Timer() {
     if (!G().g_PullErrors) return;
     // The pull still running shows what it finds itself.
     if (errorPullRunning()) return;
+    // Begun inside another wait, the pull's own wait would hold that one up: a stalled fetch
+    // would be told only once the pull ended, long past its deadline. It runs once that wait
+    // has ended.
+    if (ServerWaits::instance().waiting()) {
+        m_pullAfterWait = true;
+        return;
+    }
 
     QPointer<ErrorIndicator> self(this);
     const bool wasOn = tmrGetErrors->isActive();

@@ -3,6 +3,7 @@
 // files (`tmrGetErrors`), and while the site's error folder holds any it shows "SYSTEM ERRORS"
 // over a box that blinks yellow and red (`tmrColorSwap`), with the list of those files
 // (`filelistErrors`, property "Path": the folder). A click on the label opens the error window.
+// A tick while other server work waits pulls nothing then, and pulls once that wait has ended.
 #include <QWidget>
 
 #include <functional>
@@ -44,7 +45,8 @@ private:
     QTimer* tmrGetErrors = nullptr;
     QTimer* tmrColorSwap = nullptr;
     QListWidget* filelistErrors = nullptr;
-    bool m_clickWaits = false;  // the label was clicked while a pull ran
+    bool m_clickWaits = false;     // the label was clicked while a pull ran
+    bool m_pullAfterWait = false;  // a tick came while other server work waited
 };
 
 }  // namespace quillon

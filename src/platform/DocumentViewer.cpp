@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -19,6 +20,17 @@ int g_running = 0;
 // As much of a viewer's error output as a message can show.
 constexpr qsizetype kWordsKept = 2000;
 
+// The program a viewer's script could not find to hand the file on to: its shell's words
+// ("/usr/bin/xdg-open: 882: x-terminal-emulator: not found", bash's "line 882: ...: command not
+// found") name a line of the script, which tells the user nothing; the program's name does.
+QString missingHandler(const QString& said) {
+    static const QRegularExpression notFound(
+        QStringLiteral("([^\\s:]+): (?:command )?not found\\s*$"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = notFound.match(said);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 // One viewer run: answered once, by its end or by the patience running out.
 struct ViewerRun {
     ViewerAnswer answer;
@@ -34,6 +46,10 @@ struct ViewerRun {
     }
     QString failure(int exitCode, QProcess::ExitStatus status) const {
         const QString said = QString::fromLocal8Bit(words).trimmed();
+        if (const QString handler = missingHandler(said); !handler.isEmpty())
+            return QStringLiteral(
+                       "The program set to open it, %1, is not installed on this computer.")
+                .arg(handler);
         if (!said.isEmpty()) return said;
         if (status != QProcess::NormalExit)
             return QStringLiteral("%1 ended abnormally.").arg(program);

@@ -6,8 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+
+#include <libssh/callbacks.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 namespace quillon {
@@ -25,6 +29,95 @@ QString timeoutText(const SessionTarget& t, int seconds) {
         .arg(hostLabel(t))
         .arg(seconds);
 }
+
+bool isPasswordQuestion(const QString& prompt, bool echo) {
+    if (echo) return false;
+    const QString text = prompt.simplified().toLower();
+    // "Password:", "alice@host's password:", "LDAP Password:", "Password for a@REALM:", and
+    // the translations PAM modules print.
+    static const QRegularExpression names(QStringLiteral(
+        "password|passwort|mot de passe|contrase\\x{F1}a|senha|wachtwoord|l\\x{F6}senord|passord"));
+    // A question the login's password does not answer: a new one, the new one again, a code.
+    static const QRegularExpression other(QStringLiteral(
+        "\\b(new|again|retype|re-?enter|repeat|confirm|verify|verification|one[- ]time|otp|code|"
+        "token|pin|neue[sr]?|wiederhol\\w*|nouveau|nouvelle|nuev[ao]|nov[ao]|nieuw)\\b"));
+    return text.contains(names) && !text.contains(other);
+}
+
+QString unansweredQuestionText(const SessionTarget& t, const QString& prompt,
+                               const QString& instruction) {
+    QString text = QStringLiteral(
+                       "The server %1 asked the login %2 a question that the program "
+                       "does not answer: \"%3\". Only the password question is "
+                       "answered with the password.")
+                       .arg(hostLabel(t), t.login, prompt.trimmed());
+    if (!instruction.trimmed().isEmpty())
+        text += QStringLiteral(" The server said: \"%1\".").arg(instruction.simplified());
+    return text + QStringLiteral(
+                      " Log in once with another SSH program to answer it (an expired "
+                      "password is changed so), then try again.");
+}
+
+namespace {
+
+// The host-key algorithm each open session negotiated, from its connect to its close.
+std::mutex& negotiatedMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<ssh_session, QString>& negotiatedHostKeys() {
+    static std::map<ssh_session, QString> keys;
+    return keys;
+}
+void forgetHostKeyAlgorithm(ssh_session s) {
+    std::lock_guard lock(negotiatedMutex());
+    negotiatedHostKeys().erase(s);
+}
+
+// libssh names the host-key signature it negotiated (one RSA key signs as rsa-sha2-512 or as
+// ssh-rsa) only in its log line "Negotiated <kex>,<host key>,<cipher>,...". Its log level and
+// callback are the calling thread's own, so listening around one connect hears that connect
+// alone, whatever other sessions do meanwhile.
+class NegotiationListener {
+public:
+    NegotiationListener()
+        : m_previous(ssh_get_log_callback()), m_previousLevel(ssh_get_log_level()) {
+        t_current = this;
+        ssh_set_log_callback(&NegotiationListener::heard);
+        ssh_set_log_level(std::max(m_previousLevel, static_cast<int>(SSH_LOG_PROTOCOL)));
+    }
+    ~NegotiationListener() {
+        ssh_set_log_level(m_previousLevel);
+        // libssh takes no empty callback: ours stays and does nothing without a listener.
+        if (m_previous) ssh_set_log_callback(m_previous);
+        t_current = nullptr;
+    }
+    NegotiationListener(const NegotiationListener&) = delete;
+    NegotiationListener& operator=(const NegotiationListener&) = delete;
+
+    QString hostKey;
+
+private:
+    static void heard(int priority, const char* function, const char* text, void* data) {
+        NegotiationListener* self = t_current;
+        if (!self || !text) return;
+        // The names follow the function's name and "Negotiated ", the key exchange's first.
+        const QByteArray line(text);
+        if (line.contains("Negotiated ")) {
+            const QList<QByteArray> names = line.split(',');
+            self->hostKey = QString::fromLatin1(names.value(SSH_HOSTKEYS)).trimmed();
+        }
+        if (self->m_previous && priority <= self->m_previousLevel)
+            self->m_previous(priority, function, text, data);
+    }
+
+    static thread_local NegotiationListener* t_current;
+    ssh_logging_callback m_previous;
+    int m_previousLevel;
+};
+thread_local NegotiationListener* NegotiationListener::t_current = nullptr;
+
+}  // namespace
 
 // --- SshConnection --------------------------------------------------------------------------
 
@@ -65,6 +158,7 @@ void SshConnection::close() {
     m_shell = nullptr;
     if (!m_session) return;
     if (m_guard) m_guard->detach();
+    forgetHostKeyAlgorithm(m_session);
     ssh_disconnect(m_session);
     ssh_free(m_session);
     m_session = nullptr;
@@ -79,12 +173,19 @@ QString connectedText(const SessionTarget& t, ssh_session s) {
         const QString a = name(in), b = name(out);
         return a == b ? a : QStringLiteral("%1 in, %2 out").arg(a, b);
     };
-    QString hostKey = QStringLiteral("unknown");
+    QString hostKey;
+    {
+        std::lock_guard lock(negotiatedMutex());
+        const auto found = negotiatedHostKeys().find(s);
+        if (found != negotiatedHostKeys().end()) hostKey = found->second;
+    }
+    // Without the negotiated name, the key's own type.
     ssh_key key = nullptr;
-    if (ssh_get_server_publickey(s, &key) == SSH_OK && key) {
+    if (hostKey.isEmpty() && ssh_get_server_publickey(s, &key) == SSH_OK && key) {
         hostKey = name(ssh_key_type_to_char(ssh_key_type(key)));
         ssh_key_free(key);
     }
+    if (hostKey.isEmpty()) hostKey = QStringLiteral("unknown");
     return QStringLiteral("Connected to %1: key exchange %2, host key %3, cipher %4, MAC %5")
         .arg(hostLabel(t), name(ssh_get_kex_algo(s)), hostKey,
              pair(ssh_get_cipher_in(s), ssh_get_cipher_out(s)),
@@ -195,11 +296,20 @@ bool authenticate(ssh_session s, const SessionTarget& t, ServerFailure& f) {
         rc = ssh_userauth_kbdint(s, nullptr, nullptr);
         for (int round = 0; rc == SSH_AUTH_INFO && round < 8; ++round) {
             const int prompts = ssh_userauth_kbdint_getnprompts(s);
+            // Every question of the round is the password's, or none is answered.
             for (int i = 0; i < prompts; ++i) {
                 char echo = 0;
-                ssh_userauth_kbdint_getprompt(s, i, &echo);
-                ssh_userauth_kbdint_setanswer(s, i, echo ? "" : password.constData());
+                const char* asked = ssh_userauth_kbdint_getprompt(s, i, &echo);
+                const QString prompt = QString::fromUtf8(asked ? asked : "");
+                if (!isPasswordQuestion(prompt, echo != 0)) {
+                    const char* said = ssh_userauth_kbdint_getinstruction(s);
+                    f.set(kSessionFailed,
+                          unansweredQuestionText(t, prompt, QString::fromUtf8(said ? said : "")));
+                    return false;
+                }
             }
+            for (int i = 0; i < prompts; ++i)
+                ssh_userauth_kbdint_setanswer(s, i, password.constData());
             rc = ssh_userauth_kbdint(s, nullptr, nullptr);
         }
     }
@@ -258,7 +368,14 @@ SshConnection openSsh(const SessionTarget& t, Clock::time_point deadline,
         return SshConnection();
     };
     if (guard->fired) return fail(kSessionTimedOut, timeoutText(t, static_cast<int>(timeout)));
-    if (ssh_connect(s) != SSH_OK) {
+    int connected = SSH_ERROR;
+    {
+        NegotiationListener negotiation;
+        connected = ssh_connect(s);
+        std::lock_guard lock(negotiatedMutex());
+        negotiatedHostKeys()[s] = negotiation.hostKey;
+    }
+    if (connected != SSH_OK) {
         const QString why = sshError(s);
         if (why.contains(QLatin1String("imeout")) || msLeft(deadline) == 0)
             return fail(kSessionTimedOut, timeoutText(t, static_cast<int>(timeout)));

@@ -20,8 +20,18 @@ QString sshError(ssh_session s);
 QString hostLabel(const SessionTarget& t);
 QString timeoutText(const SessionTarget& t, int seconds);
 // The debug log's line for a connection: "Connected to <host>: key exchange <kex>, host key
-// <type>, cipher <cipher>, MAC <mac>", so a site on legacy algorithms shows as one.
+// <algorithm>, cipher <cipher>, MAC <mac>", so a site on legacy algorithms shows as one. The
+// host key is named by the signature negotiated (an RSA key as rsa-sha2-512 or ssh-rsa).
 QString connectedText(const SessionTarget& t, ssh_session s);
+
+// Whether a keyboard-interactive question of the server's asks for the login's password (not
+// echoed, naming a password, and no new, repeated or one-time one): the one question the password
+// answers. A current or old password is the login's own too.
+bool isPasswordQuestion(const QString& prompt, bool echo);
+// The login's failure when the server asks something else (an expired password's "New
+// password:", a one-time code): the question's text, and the server's words before it.
+QString unansweredQuestionText(const SessionTarget& t, const QString& prompt,
+                               const QString& instruction);
 
 struct SshChannelFree {
     void operator()(ssh_channel c) const { ssh_channel_free(c); }

@@ -3,6 +3,7 @@
 #include "common/CommonFunctions.h"
 #include "common/SiteTargets.h"
 #include "remote/ServerSteps.h"
+#include "remote/SessionError.h"
 #include "remote/ShellControl.h"
 
 namespace quillon {
@@ -16,8 +17,10 @@ Outcome sendTestCall(int site, const QStringList& lines) {
     const ServerFailure& failure = run.failure;
     WriteDebugLog(failure.text);
     // Whether the program may have taken the call up: its line went out and no status came back.
-    // The checks before admit only what a line may hold, so it was not refused unsent.
-    const bool maybeSent = run.failedStep == lines.size() - 1 && !run.status.has_value();
+    // The checks before admit only what a line may hold, so it was not refused unsent. A line
+    // stopped at a password question was interrupted before its command ran.
+    const bool maybeSent = run.failedStep == lines.size() - 1 && !run.status.has_value() &&
+                           failure.code != kSessionPasswordAsked;
     return Outcome::failed(
         QStringLiteral("The test call"), failure,
         maybeSent ? QStringLiteral("The test call may have been sent: ") + failure.text +

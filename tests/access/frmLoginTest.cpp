@@ -11,10 +11,12 @@
 #include "support/FakeServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
+#include "support/VisibleCancel.h"
 #include "widgets/AppControl.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -229,6 +231,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoginRefused,
                                            RefusedCase{"digest with a trailing blank", "blank",
                                                        "secret1", 1}),
                          [](const auto& info) { return std::to_string(info.index); });
+
+// A slow check shows one Cancel, the wait's, and it ends the check; the window's own Cancel is
+// back once the check ended, and OK never moved.
+TEST_F(LoginOnFake, ASlowCheckShowsOneCancel) {
+    QStringList shown;
+    QApplication::processEvents();
+    const QRect okBefore = login->cmdOK->geometry();
+    QRect okDuring;
+    server.on(QStringLiteral("ls -1 ALICE.USE")).blocksUntilCancel().then([&](const QString&) {
+        QTimer::singleShot(20, [&] {
+            for (QPushButton* b : login->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text().remove(QLatin1Char('&')) == "Cancel")
+                    shown << b->objectName();
+            okDuring = login->cmdOK->geometry();
+            testsupport::clickTheVisibleCancel();
+        });
+    });
+    prompter.ok();
+    attempt(QStringLiteral("alice"), QStringLiteral("secret1"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("cmdcancelwait")});
+    EXPECT_EQ(okDuring, okBefore);
+    EXPECT_EQ(prompter.prompts().size(), 1u);
+    EXPECT_TRUE(login->cmdcancel->isVisible());
+    EXPECT_TRUE(login->cmdcancel->isEnabled());
+    EXPECT_TRUE(G().g_UserName.isEmpty());
+}
 
 // An unknown user is refused after the check's lines; nothing is fetched.
 TEST_F(LoginOnFake, AnUnknownUserIsRefusedWithoutAFetch) {

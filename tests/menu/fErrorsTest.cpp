@@ -10,11 +10,13 @@
 #include "common/CommonFunctions.h"
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
+#include "common/SiteTargets.h"
 #include "menu/ErrorFiles.h"
 #include "menu/ErrorIndicator.h"
 #include "menu/ServerUtilities.h"
 #include "menu/fMain.h"
 #include "remote/CheckedLines.h"
+#include "remote/FetchFile.h"
 #include "support/FakeServer.h"
 #include "support/Pace.h"
 #include "support/RecordingViewer.h"
@@ -30,6 +32,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -250,6 +253,45 @@ TEST_F(ErrorFakeTest, PausedPullStillSetsTheFolderButFetchesNothing) {
     showIndicator();
     w->errorIndicator().tmrGetErrors_Timer();
     EXPECT_TRUE(indicatorShown());
+}
+
+// The minute's tick while other server work waits (a report's fetch that stalls) pulls nothing
+// then: that fetch is told at its own deadline, not once a pull begun inside it has ended, and
+// the pull follows the wait.
+TEST_F(ErrorFakeTest, ATickDuringAnotherWaitPullsOnceItHasEnded) {
+    writeServer({"ERROR.COM"});
+    G().g_PullErrors = true;
+    w->errorIndicator().startPulls();
+    // A pull's transfer that takes its time, serving events as every wait does.
+    bool slowPull = true;
+    server.onFetch("ERROR.COM", [&] {
+        if (slowPull) testsupport::waitFor([] { return false; }, 6000);
+    });
+    server.blockFetchUntilCancel("ALICE.rep");
+    std::size_t sessionsDuringTheWait = 0;
+    server.onFetch("ALICE.rep", [&] {
+        QTimer::singleShot(10, w, [&] {
+            w->errorIndicator().tmrGetErrors_Timer();
+            sessionsDuringTheWait = server.filesRequests().size();
+        });
+    });
+
+    const std::size_t before = server.filesRequests().size();
+    QElapsedTimer clock;
+    clock.start();
+    const quillon::ServerFailure stalled =
+        quillon::fetchFile(quillon::filesRequestForSite(1), "ALICE.rep", home.file("ALICE.rep"), 1);
+    const qint64 took = clock.elapsed();
+    EXPECT_EQ(stalled.code, quillon::kSessionTimedOut) << stalled.text.toStdString();
+    EXPECT_EQ(sessionsDuringTheWait, before + 1);
+    EXPECT_LT(took, 4000);  // its deadline is 1 s; a pull inside it would hold it 6 s more
+    EXPECT_FALSE(indicatorShown());
+
+    slowPull = false;
+    EXPECT_TRUE(testsupport::waitFor([&] { return indicatorShown(); }, 5000));
+    EXPECT_EQ(server.filesRequests().size(), before + 2);
+    EXPECT_EQ(filesIn(folder), QStringList{"ERROR.COM.RTF"});
+    w->errorIndicator().stopPulls();
 }
 
 TEST_F(ErrorFakeTest, ClickAndTickDuringAPullWaitForIt) {

@@ -40,6 +40,8 @@ TEST_P(ViewerVerdicts, AreTheViewersOwn) {
     EXPECT_EQ(verdict->opened, c.opened);
     EXPECT_EQ(platform::DesktopViewer::running() > 0, c.answeredWhileRunning);
     if (!c.opened) EXPECT_TRUE(verdict->reason.startsWith(c.reason)) << verdict->reason.toStdString();
+    EXPECT_FALSE(verdict->reason.contains(QLatin1String("not found")))
+        << verdict->reason.toStdString();
     EXPECT_TRUE(viewer.settle());
 }
 
@@ -53,7 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"KilledViewer", "#!/bin/sh\nkill -9 $$\n", false,
                     QStringLiteral("/")},  // "<the command> ended abnormally."
         VerdictCase{"StillRunningOpened", "#!/bin/sh\nsleep 1\nexit 5\n", true, {}, true},
-        VerdictCase{"NotAProgram", "not a script", false, QStringLiteral("/")}),
+        VerdictCase{"NotAProgram", "not a script", false, QStringLiteral("/")},
+        // xdg-open hands the file to a program its desktop entry names (a terminal for a text
+        // editor); when that is missing, the shell's words name a line of the script.
+        VerdictCase{"MissingHandlerUnderSh", "#!/bin/sh\nquillon-missing-terminal -e \"$1\"\n",
+                    false,
+                    QStringLiteral("The program set to open it, quillon-missing-terminal, is not "
+                                   "installed on this computer.")},
+        VerdictCase{"MissingHandlerUnderBash",
+                    "#!/bin/bash\necho opening >&2\nquillon-missing-terminal -e \"$1\"\n", false,
+                    QStringLiteral("The program set to open it, quillon-missing-terminal, is not "
+                                   "installed on this computer.")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DesktopViewer, SilentFailureSaysTheStatus) {

@@ -1,7 +1,7 @@
-// The servers users run, on the stand-in server and its legacy sshd (ssh-rsa host key, SHA-1 key
-// exchanges, hmac-sha1, CBC ciphers, keyboard-interactive logins): what each kind of session
-// negotiates and logs, the host-key check of an RSA key, a sudo that asks for a password and a
-// message of the day before the first prompt.
+// The servers users run, on the stand-in server, its legacy sshd (ssh-rsa host key, SHA-1 key
+// exchanges, hmac-sha1, CBC ciphers, keyboard-interactive logins) and its sshd of both kinds:
+// what each kind of session negotiates and logs, the host-key check of an RSA key, a sudo that
+// asks for a password and a message of the day before the first prompt.
 #include "remote/CheckedLines.h"
 #include "remote/RemoteSession.h"
 #include "remote/ServerWork.h"
@@ -42,7 +42,8 @@ void requireLegacy() {
 
 struct Negotiation {
     const char* name;
-    bool legacy;
+    int (*port)();
+    bool (*up)();
     const char* kex;
     const char* hostKey;
     const char* cipher;
@@ -58,12 +59,14 @@ protected:
     testsupport::TempHome home;
 };
 
-// A current server negotiates libssh's modern choices (the legacy ones come last in every list);
-// an old one is reached with what it offers. Shell, file transfer and live tail alike.
+// A current server negotiates libssh's modern choices; an old one is reached with what it
+// offers; one that offers both (an OpenSSH 6.x/7.x) negotiates today's key exchange, host-key
+// signature, cipher and MAC, as the legacy algorithms come last in every list. Shell, file
+// transfer and live tail alike.
 TEST_P(Negotiated, EverySessionLogsWhatItsConnectionNegotiated) {
     const Negotiation& n = GetParam();
-    if (n.legacy) requireLegacy();
-    const int port = n.legacy ? SimServer::legacyPort() : SimServer::port();
+    const int port = n.port();
+    ASSERT_TRUE(n.up()) << "no sshd listens on " << port << ": run sim/start";
     const QString expected =
         QStringLiteral(
             "Connected to 127.0.0.1 port %1: key exchange %2, host key %3, cipher %4, "
@@ -71,13 +74,16 @@ TEST_P(Negotiated, EverySessionLogsWhatItsConnectionNegotiated) {
             .arg(port)
             .arg(QLatin1String(n.kex), QLatin1String(n.hostKey), QLatin1String(n.cipher),
                  QLatin1String(n.mac));
-    auto target = [&](SessionTarget t) { return n.legacy ? legacy(t) : t; };
+    auto target = [&](SessionTarget t) {
+        t.port = port;
+        return t;
+    };
 
     QStringList shellLog;
     RemoteShellSession shell;
     shell.log = [&](const QString& line) { shellLog << line; };
     ASSERT_TRUE(shell.connectToHost(target(simShell()), 30)) << shell.errorString().toStdString();
-    EXPECT_EQ(shellLog.value(0), expected);
+    EXPECT_EQ(shellLog.value(0), expected) << shellLog.join('\n').toStdString();
     const auto reply = shell.execute(QStringLiteral("echo reached"), 20);
     ASSERT_TRUE(reply.has_value()) << shell.errorString().toStdString();
     EXPECT_EQ(*reply, "reached\n");
@@ -86,7 +92,7 @@ TEST_P(Negotiated, EverySessionLogsWhatItsConnectionNegotiated) {
     FileTransferSession files;
     files.log = [&](const QString& line) { filesLog << line; };
     ASSERT_TRUE(files.connectToHost(target(simFiles()), 30)) << files.errorString().toStdString();
-    EXPECT_EQ(filesLog, QStringList{expected});
+    EXPECT_EQ(filesLog, QStringList{expected}) << filesLog.join('\n').toStdString();
     const QString local = home.file(QStringLiteral("do_csv.sh"));
     EXPECT_TRUE(files.getFile(local, QStringLiteral("do_csv.sh")))
         << files.errorString().toStdString();
@@ -99,15 +105,21 @@ TEST_P(Negotiated, EverySessionLogsWhatItsConnectionNegotiated) {
     tail.connectToHost(target(simShell()), 30);
     ASSERT_TRUE(testsupport::waitFor([&] { return code >= 0; }, 30000));
     EXPECT_EQ(code, kSessionOk);
-    EXPECT_EQ(tailLog, QStringList{expected});
+    EXPECT_EQ(tailLog, QStringList{expected}) << tailLog.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, Negotiated,
-    ::testing::Values(Negotiation{"Current", false, "curve25519-sha256", "ssh-ed25519",
+    ::testing::Values(Negotiation{"Current", &SimServer::port, &SimServer::isUp,
+                                  "curve25519-sha256", "ssh-ed25519",
                                   "chacha20-poly1305@openssh.com", "aead-poly1305"},
-                      Negotiation{"Legacy", true, "diffie-hellman-group14-sha1", "ssh-rsa",
-                                  "aes256-cbc", "hmac-sha1"}));
+                      Negotiation{"Legacy", &SimServer::legacyPort, &SimServer::isLegacyUp,
+                                  "diffie-hellman-group14-sha1", "ssh-rsa", "aes256-cbc",
+                                  "hmac-sha1"},
+                      Negotiation{"BothKinds", &SimServer::bothPort, &SimServer::isBothUp,
+                                  "curve25519-sha256", "rsa-sha2-512", "aes256-ctr",
+                                  "hmac-sha2-256-etm@openssh.com"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The program's debug log has the connection's line of the shell and of the file transfer,
 // under the name of their session controls.

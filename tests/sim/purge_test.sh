@@ -21,6 +21,8 @@ quiet() { "$@" >/dev/null 2>&1; }
 answers() { quiet timeout 2 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$1"' _ "$port"; }
 legacy_port=${QUILLON_SIM_LEGACY_PORT:-2223}
 legacy_answers() { quiet timeout 2 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$1"' _ "$legacy_port"; }
+both_port=${QUILLON_SIM_BOTH_PORT:-2224}
+both_answers() { quiet timeout 2 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$1"' _ "$both_port"; }
 diverted() { dpkg-divert --list /sbin/hwclock 2>/dev/null | grep -q .; }
 
 # The root door of the earlier scheme: a sudoers file, and /sbin/hwclock diverted to a wrapper.
@@ -49,12 +51,14 @@ all_there() {
 quiet "$sim/start" || fail "start"
 answers || fail "start: sshd does not answer on port $port"
 legacy_answers || fail "start: the legacy sshd does not answer on port $legacy_port"
+both_answers || fail "start: the sshd of both kinds does not answer on port $both_port"
 all_there start
 
 # stop alone: sshd ends, everything else stays.
 quiet "$sim/stop" || fail "stop"
 ! answers || fail "stop: sshd still answers"
 ! legacy_answers || fail "stop: the legacy sshd still answers"
+! both_answers || fail "stop: the sshd of both kinds still answers"
 all_there stop
 
 # start moves an earlier installation off its root door.
@@ -77,6 +81,7 @@ open_old_door
 quiet "$sim/stop" --purge || fail "purge"
 ! answers || fail "purge: sshd still answers"
 ! legacy_answers || fail "purge: the legacy sshd still answers"
+! both_answers || fail "purge: the sshd of both kinds still answers"
 for u in "${logins[@]}"; do
     ! getent passwd "$u" >/dev/null || fail "purge: the login $u is still there"
 done
@@ -92,6 +97,7 @@ quiet "$sim/stop" --purge || fail "a second purge"
 quiet "$sim/start" || fail "start after purge"
 answers || fail "start after purge: sshd does not answer"
 legacy_answers || fail "start after purge: the legacy sshd does not answer"
+both_answers || fail "start after purge: the sshd of both kinds does not answer"
 all_there "start after purge"
 no_old_door "start after purge"
 echo ok

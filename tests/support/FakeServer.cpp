@@ -28,7 +28,7 @@ struct FakeServer::Rule {
     LinePattern pattern;
     QString reply;
     std::optional<int> status = 0;
-    enum class Kind { Reply, TimesOut, Drops, Blocks } kind = Kind::Reply;
+    enum class Kind { Reply, TimesOut, Drops, Blocks, AsksPassword } kind = Kind::Reply;
     std::function<void(const QString&)> action;
 };
 
@@ -169,6 +169,8 @@ public:
         if (rule && (rule->kind == Kind::TimesOut || rule->kind == Kind::Blocks))
             return fail(quillon::kSessionTimedOut,
                         quillon::sessiontexts::lineTimedOut(seconds, line));
+        if (rule && rule->kind == Kind::AsksPassword)
+            return fail(quillon::kSessionPasswordAsked, quillon::sessiontexts::passwordAsked(bare));
         if (rule && rule->kind == Kind::Drops) {
             close();
             return fail(quillon::kSessionFailed, quillon::sessiontexts::droppedWhileRunning(line));
@@ -316,6 +318,10 @@ FakeServer::RuleHandle& FakeServer::RuleHandle::timesOut() {
 }
 FakeServer::RuleHandle& FakeServer::RuleHandle::dropsSession() {
     rule_->kind = Rule::Kind::Drops;
+    return *this;
+}
+FakeServer::RuleHandle& FakeServer::RuleHandle::asksPassword() {
+    rule_->kind = Rule::Kind::AsksPassword;
     return *this;
 }
 FakeServer::RuleHandle& FakeServer::RuleHandle::blocksUntilCancel() {

@@ -63,6 +63,9 @@ public:
         RuleHandle& timesOut();
         // The server ends the session while the line runs (kSessionFailed); the shell closes.
         RuleHandle& dropsSession();
+        // The line stops at a password question, as the real shell reports it
+        // (kSessionPasswordAsked): nothing ran, the shell stays open.
+        RuleHandle& asksPassword();
         // The line waits until the shell's cancel() or the long-wait Cancel's click
         // (kSessionCancelled, the shell closes) or its deadline (a time-out), serving events
         // meanwhile, as a Cancel button needs.

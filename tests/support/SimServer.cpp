@@ -164,20 +164,33 @@ bool SimServer::isLegacyUp() {
     return listens(legacyPort());
 }
 
+bool SimServer::isBothUp() {
+    return listens(bothPort());
+}
+
+namespace {
+// The port an environment variable names, or the stand-in's default.
+int portFrom(const char* variable, int fallback) {
+    bool ok = false;
+    const int p = qEnvironmentVariable(variable).toInt(&ok);
+    return ok && p > 0 && p < 65536 ? p : fallback;
+}
+}  // namespace
+
 QString SimServer::host() {
     return QStringLiteral("127.0.0.1");
 }
 
 int SimServer::port() {
-    bool ok = false;
-    const int p = qEnvironmentVariable("QUILLON_SIM_PORT").toInt(&ok);
-    return ok && p > 0 && p < 65536 ? p : 2222;
+    return portFrom("QUILLON_SIM_PORT", 2222);
 }
 
 int SimServer::legacyPort() {
-    bool ok = false;
-    const int p = qEnvironmentVariable("QUILLON_SIM_LEGACY_PORT").toInt(&ok);
-    return ok && p > 0 && p < 65536 ? p : 2223;
+    return portFrom("QUILLON_SIM_LEGACY_PORT", 2223);
+}
+
+int SimServer::bothPort() {
+    return portFrom("QUILLON_SIM_BOTH_PORT", 2224);
 }
 
 QString SimServer::shellUser() {

@@ -18,6 +18,10 @@ struct SimServer {
     // exchanges, hmac-sha1, CBC ciphers, keyboard-interactive logins only.
     static bool isLegacyUp();
     static int legacyPort();  // 2223 or $QUILLON_SIM_LEGACY_PORT
+    // The sshd of both kinds (sim/start): today's algorithms and the legacy ones beside them, as
+    // an OpenSSH 6.x/7.x offered; only the RSA host key; CTR and CBC ciphers; password logins.
+    static bool isBothUp();
+    static int bothPort();  // 2224 or $QUILLON_SIM_BOTH_PORT
     static QString shellUser();
     static QString shellPassword();
     static QString sftpUser();

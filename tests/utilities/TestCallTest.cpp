@@ -261,6 +261,7 @@ TEST_P(SendFaults, SayWhetherTheCallMayHaveBeenSent) {
         EXPECT_TRUE(told.endsWith("\r\nCheck the server's calls before you send it again."));
     } else {
         EXPECT_TRUE(told.startsWith("The test call was not sent: ")) << told.toStdString();
+        EXPECT_FALSE(told.contains("may have been sent")) << told.toStdString();
     }
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.cmdrun->isEnabled());
@@ -286,7 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
         SendFault{"TheProgramLosesTheSession",
                   [](FakeServer& s) { s.on(kProgramLine).dropsSession(); }, true},
         SendFault{"TheProgramsStatusNeverComes",
-                  [](FakeServer& s) { s.on(kProgramLine).withoutStatus(); }, true}),
+                  [](FakeServer& s) { s.on(kProgramLine).withoutStatus(); }, true},
+        // Interrupted at sudo's question: the command was not run, so nothing was sent.
+        SendFault{"TheProgramsSudoAsksAPassword",
+                  [](FakeServer& s) { s.on(kProgramLine).asksPassword(); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TestCallWindow, ASiteWithoutAServerFolderSendsNothing) {
