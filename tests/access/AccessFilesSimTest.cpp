@@ -132,6 +132,7 @@ QStringList temporaries() {
 
 TEST_P(StoppedWrite, LeavesNoTemporaryFileOnTheServer) {
     const Stop& c = GetParam();
+    const QStringList before = temporaries();  // another run's, not this write's
     c.knobs();
     ShellRequest request = shellRequestForSite(1, SiteFolder::Login, QString());
     request.lineTimeoutSec = c.lineDeadlineSec;
@@ -151,7 +152,7 @@ TEST_P(StoppedWrite, LeavesNoTemporaryFileOnTheServer) {
     auto next = ServerWork::instance().openShell(request, failure);
     ASSERT_TRUE(next) << failure.text.toStdString();
     next->close();
-    EXPECT_TRUE(testsupport::waitFor([] { return temporaries().isEmpty(); }, 5000))
+    EXPECT_TRUE(testsupport::waitFor([&] { return temporaries() == before; }, 5000))
         << temporaries().join(' ').toStdString();
 }
 
