@@ -37,7 +37,7 @@ QString missingTableText(const QString& fileName) {
 }
 
 QList<QStringList> readTableRecords(const QString& path, int columns, QString* problem,
-                                    QList<MisshapenRecord>* misshapen) {
+                                    QList<MisshapenRecord>* misshapen, EndingComma ending) {
     QList<QStringList> rows;
     if (problem) problem->clear();
     if (misshapen) misshapen->clear();
@@ -52,7 +52,8 @@ QList<QStringList> readTableRecords(const QString& path, int columns, QString* p
         const QString& line = lines.at(i);
         if (line.trimmed().isEmpty()) continue;
         QStringList fields = SplitCsvLine(line);
-        const bool endingComma = fields.size() == columns + 1 && fields.last().isEmpty();
+        const bool endingComma = ending == EndingComma::EndsTheRow &&
+                                 fields.size() == columns + 1 && fields.last().isEmpty();
         if (misshapen && fields.size() != columns && !endingComma)
             misshapen->append({int(rows.size()), int(i + 1), int(fields.size())});
         if (fields.size() > columns) fields.resize(columns);

@@ -27,13 +27,21 @@ struct MisshapenRecord {
     int fields = 0;  // the fields the line holds
 };
 
+// Whether one empty field beyond a table's columns is the comma that ends the server's rows
+// (div.csv's "10,Rooms Division,") or a field like any other. Only a table whose rows carry
+// that comma, or whose last column is never empty, may take it as an ending: where the last
+// column may be empty (ext.csv's "Other"), a row shifted by an unquoted comma ends in just
+// such an empty field.
+enum class EndingComma { IsAField, EndsTheRow };
+
 // The records of a mirror table file: one per line that holds anything (CR LF or LF ends,
 // Windows-1252), split as CSV, every field as read, each cut or padded with empty fields to
 // `columns`. *problem is missingTableText() when the file cannot be read, else empty.
 // *misshapen (when given) lists the records of another number of fields than `columns`; one
-// empty field more, the comma that ends the server's rows, is not another number.
+// empty field more is not another number where `ending` says it ends the row.
 QList<QStringList> readTableRecords(const QString& path, int columns, QString* problem,
-                                    QList<MisshapenRecord>* misshapen = nullptr);
+                                    QList<MisshapenRecord>* misshapen = nullptr,
+                                    EndingComma ending = EndingComma::IsAField);
 // What a window showing a table's records tells of its misshapen lines: once per table how
 // many there are, and for a row the user would modify, which line it is.
 QString misshapenLinesText(const QString& fileName, qsizetype count, int columns);

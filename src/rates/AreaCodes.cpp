@@ -80,8 +80,10 @@ std::optional<QString> rateForChoice(const QList<RateChoice>& choices, const QSt
 
 QList<QStringList> LdTables::loadLd(QString* problem, QList<MisshapenRecord>* misshapen) {
     const QString site = SiteContext::current().name();
+    // The rate number ends every area-code row and is never empty: an empty field beyond it
+    // is the server's ending comma, never what a shifted row ends in.
     return readTableRecords(siteTableFile(site, QStringLiteral("ld.csv")), kLdFields, problem,
-                            misshapen);
+                            misshapen, EndingComma::EndsTheRow);
 }
 
 LdTables LdTables::load() {

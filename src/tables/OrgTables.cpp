@@ -18,7 +18,8 @@ const OrgTable& orgTable(int index) {
          QStringLiteral("Line"),
          QStringLiteral("FAddLine"),
          QStringLiteral("feditline"),
-         QStringLiteral("Loading edit Line Form")},
+         QStringLiteral("Loading edit Line Form"),
+         EndingComma::IsAField},
         {1,
          QStringLiteral("Extension"),
          QStringLiteral("ext.csv"),
@@ -29,7 +30,8 @@ const OrgTable& orgTable(int index) {
          QStringLiteral("Extension"),
          QStringLiteral("fAddext"),
          QStringLiteral("feditext"),
-         QStringLiteral("Loading Edit Extension Form")},
+         QStringLiteral("Loading Edit Extension Form"),
+         EndingComma::IsAField},
         {2,
          QStringLiteral("Department"),
          QStringLiteral("dpt.csv"),
@@ -38,7 +40,8 @@ const OrgTable& orgTable(int index) {
          QStringLiteral("Department"),
          QStringLiteral("fAddDpt"),
          QStringLiteral("feditdpt"),
-         QStringLiteral("Loading Edit Department Form")},
+         QStringLiteral("Loading Edit Department Form"),
+         EndingComma::IsAField},
         {3,
          QStringLiteral("Division"),
          QStringLiteral("div.csv"),
@@ -47,21 +50,22 @@ const OrgTable& orgTable(int index) {
          QStringLiteral("Division"),
          QStringLiteral("fAddDiv"),
          QStringLiteral("fEditDiv"),
-         QStringLiteral("Loading Edit Division Form")},
+         QStringLiteral("Loading Edit Division Form"),
+         EndingComma::EndsTheRow},
     }};
     return tables[index >= 0 && index < 4 ? index : 3];
 }
 
-OrgRows readOrgRows(const QString& path, int columns) {
+OrgRows readOrgRows(const QString& path, int columns, EndingComma ending) {
     OrgRows out;
-    out.rows = readTableRecords(path, columns, &out.problem, &out.misshapen);
+    out.rows = readTableRecords(path, columns, &out.problem, &out.misshapen, ending);
     for (QStringList& fields : out.rows) fields[0] = formatKey(fields[0]);
     return out;
 }
 
 OrgRows loadOrgRows(const OrgTable& table) {
     return readOrgRows(siteTableFile(SiteContext::current().name(), table.file),
-                       int(table.headers.size()));
+                       int(table.headers.size()), table.ending);
 }
 
 }  // namespace quillon

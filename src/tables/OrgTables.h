@@ -20,6 +20,7 @@ struct OrgTable {
     QString addForm;   // the windows that add and modify a row
     QString editForm;
     QString editLog;  // logged as the modify form opens
+    EndingComma ending;  // only div.csv's rows carry a comma beyond their columns
 };
 
 // Index 0 to 3; any other index is the division table's.
@@ -34,7 +35,7 @@ struct OrgRows {
 // The rows of a table file: one per line that holds anything (CR LF or LF ends, Windows-1252),
 // split as CSV, the first field formatted "000#" and the others as read; a short line gets
 // empty cells, fields beyond the table's columns are not shown, and both are listed.
-OrgRows readOrgRows(const QString& path, int columns);
+OrgRows readOrgRows(const QString& path, int columns, EndingComma ending);
 // The table of the current site's mirror, its file found without regard to case.
 OrgRows loadOrgRows(const OrgTable& table);
 

@@ -246,6 +246,78 @@ TEST_F(ManagerTest, LinesOfAnotherFieldCountAreToldOnceAndNeverModified) {
     EXPECT_EQ(opened, (QStringList{"feditext", "feditext"}));
 }
 
+// A name with an unquoted comma in a row whose last field is empty ends the row in an empty
+// field one beyond the table's columns, just like the comma the server ends division rows with.
+// Only division rows carry that comma: elsewhere the row is told and Modify refused, naming
+// its line; a division row with its ending comma reads as two fields and opens its form.
+TEST_F(ManagerTest, AnEmptyFieldBeyondTheColumnsIsAnEndingCommaOnlyWhereTheRowsCarryOne) {
+    const struct {
+        int option;
+        const char* file;
+        const char* content;  // line 2 is the one picked
+        const char* key;      // of the picked row, as the grid shows it
+        QStringList cells;    // the picked row as shown, cut to the table's columns
+        const char* refusal;  // nullptr: the row is whole and its form opens
+    } cases[] = {
+        {1, "ext.csv",
+         "1001,Front Desk,100,12.50,0.00,2.00,148,\r\n1004,Smith, John,100,12.50,0.00,2.00,148,"
+         "\r\n",
+         "1004",
+         {"1004", "Smith", "John", "100", "12.50", "0.00", "2.00", "148"},
+         "Line 2 of ext.csv holds 9 fields where the table has 8: this row cannot be modified "
+         "here."},
+        {2, "dpt.csv", "110,Reservations,10\r\n100,Front, Office,\r\n", "0100",
+         {"0100", "Front", "Office"},
+         "Line 2 of dpt.csv holds 4 fields where the table has 3: this row cannot be modified "
+         "here."},
+        {0, "line.csv", "5,12,1\r\n6,1234,\r\n", "0006", {"0006", "1234", ""}, nullptr},
+        {0, "line.csv", "5,12,1\r\n6,1234,3,\r\n", "0006", {"0006", "1234", "3"},
+         "Line 2 of line.csv holds 4 fields where the table has 3: this row cannot be modified "
+         "here."},
+        // Windows-1252, as the server writes its tables: byte E9 is the é of Réception.
+        {3, "div.csv", "10,Rooms Division,\r\n20,R\xE9" "ception,\r\n", "0020",
+         {"0020", "Réception"}, nullptr},
+        {3, "div.csv", "10,Rooms Division,\r\n20,Sales, Marketing,\r\n", "0020",
+         {"0020", "Sales"},
+         "Line 2 of div.csv holds 4 fields where the table has 2: this row cannot be modified "
+         "here."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        home.write(QStringLiteral("North/Bats/") + c.file, c.content);
+        prompter.allowUnusedAnswers();
+        const qsizetype toldBefore = prompter.messages().size();
+        const qsizetype openedBefore = opened.size();
+        if (c.refusal) prompter.ok();  // division rows are read as the window opens
+        frmmanager m;
+        m.show();
+        QTest::mouseClick(m.Optreporttype[c.option], Qt::LeftButton);
+        if (c.refusal) {
+            ASSERT_EQ(prompter.messages().size(), toldBefore + 1);
+            EXPECT_TRUE(prompter.messages().last().startsWith(
+                QStringLiteral("1 line of %1 holds another number of fields").arg(c.file)))
+                << prompter.messages().last().toStdString();
+        } else {
+            EXPECT_EQ(prompter.messages().size(), toldBefore);
+        }
+        const int row = int(column(m.MSFlexGrid1, 0).indexOf(QString::fromLatin1(c.key)));
+        ASSERT_EQ(row, 2);
+        EXPECT_EQ(m.MSFlexGrid1->rowCells(row), c.cells);
+        m.MSFlexGrid1->setCurrentRow(row);
+        if (c.refusal) prompter.ok();
+        control<QPushButton>(m, "cmdmodify")->click();
+        if (c.refusal) {
+            ASSERT_EQ(prompter.messages().size(), toldBefore + 2);
+            EXPECT_EQ(prompter.messages().last(), QString::fromLatin1(c.refusal));
+            EXPECT_EQ(opened.size(), openedBefore);
+        } else {
+            EXPECT_EQ(prompter.messages().size(), toldBefore);
+            EXPECT_EQ(opened.size(), openedBefore + 1);
+            EXPECT_EQ(rows.last(), c.cells);
+        }
+    }
+}
+
 TEST_F(ManagerTest, HeaderClicksSortWithTheirMarkerAndAFormsReloadClearsIt) {
     frmmanager m;
     m.resize(500, 400);
