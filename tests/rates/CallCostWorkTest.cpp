@@ -55,6 +55,39 @@ TEST_F(CallCostOnFake, TheAskedCallsAnswerBecomesThePricingReport) {
     EXPECT_TRUE(report.readAll().contains("Boston MA"));
 }
 
+// The server may spell the minutes and the line type as numbers of its own ("5.0", "2"): the
+// same numbers price the asked call. The area code and the prefix are compared as written,
+// and a term that is not a plain number as well.
+TEST_F(CallCostOnFake, TheTermsAreComparedAsNumbersTheCallAsWritten) {
+    const struct {
+        const char* answered;  // replaces "617,555,Boston MA,5,0002,"
+        bool priced;
+    } cases[] = {
+        {"617,555,Boston MA,5.0,0002,", true},
+        {"617,555,Boston MA,05,2,", true},
+        {"617,555,Boston MA,5.,2.00,", true},
+        {"617,555,Boston MA,5.01,0002,", false},
+        {"617,555,Boston MA,5,0003,", false},
+        {"617,555,Boston MA,5 min,0002,", false},
+        {"617,555,Boston MA,,0002,", false},
+        {"0617,555,Boston MA,5,0002,", false},
+        {"617,0555,Boston MA,5,0002,", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answered);
+        FakeServer server;
+        server.addFile(kRemote, QByteArray(kAnswer617).replace("617,555,Boston MA,5,0002,",
+                                                               c.answered));
+        ASSERT_NE(QByteArray(kAnswer617).replace("617,555,Boston MA,5,0002,", c.answered),
+                  QByteArray(kAnswer617));
+        const Outcome brought = bringCallCostAnswer(FakeSite::kIndex, fetch());
+        EXPECT_EQ(brought.ok(), c.priced) << brought.words().toStdString();
+        EXPECT_EQ(QFile::exists(fetch().reportPath), c.priced);
+        if (!c.priced) EXPECT_TRUE(brought.words().contains("prices another call"));
+        QFile::remove(fetch().reportPath);
+    }
+}
+
 TEST_F(CallCostOnFake, AnyOtherEndingLeavesNoAnswer) {
     struct Case {
         const char* what;
