@@ -171,10 +171,11 @@ TEST(PriceList, AMissingTableGivesNoLinesAndAMessage) {
 
 // ---- international ----------------------------------------------------------------------------
 
+// The table is Windows-1252, as the server writes it: byte E7 is the ç of Curaçao.
 const QByteArray kCountries =
     "44,United Kingdom,9,209\r\n"
     "49,Germany,9,210\r\n"
-    "33,France,9,210\r\n"
+    "599,Cura\xE7" "ao,9,210\r\n"
     "81,Japan,9,231\r\n";
 
 QByteArray internationalRates() {
@@ -191,8 +192,8 @@ PriceList international(PriceSet set) {
 TEST(InternationalPriceList, TheRowOfACountryIsItsGuestRowOrThatPlus256) {
     const PriceList guest = international(PriceSet::Guest);
     const PriceList admin = international(PriceSet::Admin);
-    EXPECT_EQ(names(guest), (QStringList{"United Kingdom", "Germany", "France"}));
-    EXPECT_EQ(names(admin), (QStringList{"United Kingdom", "Germany", "France", "Japan"}));
+    EXPECT_EQ(names(guest), (QStringList{"United Kingdom", "Germany", "Curaçao"}));
+    EXPECT_EQ(names(admin), (QStringList{"United Kingdom", "Germany", "Curaçao", "Japan"}));
     // Rate and calculation values of row 209 for Guest, 465 for Admin: the calc row the rate
     // row names (5) is not the one shown.
     EXPECT_EQ(guest.lines[0].cells,
@@ -238,7 +239,7 @@ TEST(InternationalPriceList, ACountryWithoutItsRowsIsSkippedAndLogged) {
     const PriceList list =
         buildPriceList(PriceListKind::International, PriceSet::Guest,
                        {rateLine(210, 210), calcTable(), kCountries + "1,Nowhere,9\r\n"});
-    EXPECT_EQ(names(list), (QStringList{"Germany", "France"}));
+    EXPECT_EQ(names(list), (QStringList{"Germany", "Curaçao"}));
     EXPECT_EQ(list.skipped,
               (QStringList{"cc.csv line 5 skipped: 3 fields, 4 needed",
                            "country United Kingdom skipped: rate row 209 not found"}));

@@ -138,6 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                  standard("617,555,X,5,0002") + "\n\n", 9, "Area Code             617"},
         LineCase{"fields are printed as received", standard("617,555, BOSTON ,5,0002"), 11,
                  "LOCATION               BOSTON "},
+        // The server's answer is Windows-1252: byte E9 is the é of Montréal.
+        LineCase{"a location beyond ASCII", standard("514,555,Montr\xE9" "al QC,5,0002"), 11,
+                 "LOCATION              Montr\xE9" "al QC"},
         LineCase{"an amount of 8 characters is not cut", standard("617,555,X,5,0002", "12345678"),
                  27, "TOTAL                $ 12345678"},
         LineCase{"the stamp follows the label", standard("617,555,X,5,0002"), 3,

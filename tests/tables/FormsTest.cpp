@@ -408,6 +408,22 @@ const RecordCase kRecordCases[] = {
     RecordCase{"ModifyDepartment", modifyForm<feditdpt>({"0003", "Old", "3"}),
                [](ChangeForm& f) { box(f, "txtdptname")->setText("New"); },
                "1,mod,dpt,0003,\"Old\",3,0003,\"New\",0003 "},
+    // A number of its own in every field, so that no two fields can change places unseen.
+    RecordCase{"ModifyDepartmentOfAnotherNumber", modifyForm<feditdpt>({"0120", "Old", "3"}),
+               [](ChangeForm& f) { box(f, "txtdptname")->setText("New"); },
+               "1,mod,dpt,0120,\"Old\",3,0120,\"New\",0003 "},
+    RecordCase{"AddExtensionEveryField", addForm<fAddext>(),
+               [](ChangeForm& f) {
+                   box(f, "txtextnumber")->setText("1061");
+                   box(f, "txtextname")->setText("Caf\u00e9");
+                   pick(list(f, "cboDepartment"), "0100 Front Office");
+                   box(f, "txtequipment")->setText("5.25");
+                   box(f, "txtcredit")->setText("1.5");
+                   box(f, "txtoverhead")->setText("2.75");
+                   box(f, "txttotal")->setText("33");
+                   box(f, "txtother")->setText("4");
+               },
+               "1,add,ext,1061,Caf\u00e9,0100,5.25,1.5,2.75,33,4"},
     RecordCase{"AddExtension", addForm<fAddext>(),
                [](ChangeForm& f) {
                    box(f, "txtextnumber")->setText("1060");

@@ -21,10 +21,12 @@ QStringList shown(const SelectionTable& t) {
 
 TEST(SelectionTableTest, AGroupOnSeveralLinesIsListedOnceWithItsFirstName) {
     testsupport::TempHome home;
-    home.write("trunk.csv", "5,North A\r\n5,North B\r\n12,South\r\n05,North C\r\n7\r\n7,Late\r\n");
+    // Windows-1252, as the server writes its tables: byte E9 is the é of Réception.
+    home.write("trunk.csv",
+               "5,North A\r\n5,North B\r\n12,R\xE9" "ception\r\n05,North C\r\n7\r\n7,Late\r\n");
     const QString path = home.file("trunk.csv");
     const SelectionTable once = readSelectionTable(path, true, KeyRepeats::FirstLineOnly);
-    EXPECT_EQ(shown(once), (QStringList{"0005|0005 North A", "0012|0012 South", "0007|0007 "}));
+    EXPECT_EQ(shown(once), (QStringList{"0005|0005 North A", "0012|0012 Réception", "0007|0007 "}));
     EXPECT_TRUE(once.problem.contains("1 line(s)"));
     const SelectionTable each = readSelectionTable(path, true);
     EXPECT_EQ(each.entries.size(), 6);
@@ -32,7 +34,7 @@ TEST(SelectionTableTest, AGroupOnSeveralLinesIsListedOnceWithItsFirstName) {
     // Unformatted keys are told apart as the table holds them.
     const SelectionTable raw = readSelectionTable(path, false, KeyRepeats::FirstLineOnly);
     EXPECT_EQ(shown(raw),
-              (QStringList{"5|0005 North A", "12|0012 South", "05|0005 North C", "7|0007 "}));
+              (QStringList{"5|0005 North A", "12|0012 Réception", "05|0005 North C", "7|0007 "}));
 }
 
 // A line without a key names nothing a report or a form could send: it is no entry, whatever
