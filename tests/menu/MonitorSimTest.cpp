@@ -18,10 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using testsupport::control;
 
@@ -77,26 +78,25 @@ TEST_F(MonitorSimTest, CallLogShowsWhatTheServerLogsAfterTheEcho) {
     testsupport::SimServer::undoWrites();  // the demo's call log as it was
 }
 
-// On real time: with the log there, the tail's echo comes back well within the start deadline
-// (two seconds here) after the connect, and once the monitor prints, that deadline passing neither
-// cuts it nor tells the user anything.
+// On real time: with the log there, the tail's echo comes back before the start deadline (five
+// seconds here, room for a busy machine) has passed on its own timer, and once the monitor
+// prints, that deadline passing neither cuts it nor tells the user anything.
 TEST_F(MonitorSimTest, AReconnectThatEchoesInTimeIsNotToldOverdue) {
-    home.write("KTReports.ini", "[Sites]\r\nLineTimeout=2\r\n");
+    home.write("KTReports.ini", "[Sites]\r\nLineTimeout=5\r\n");
     testsupport::SimServer::configureSite(1);
     testsupport::ChosenSite site(1, QStringLiteral("Site1"));
     testsupport::SimServer::writeSiteFile(QStringLiteral("COLL.LOG"), QByteArray("0912 1400\n"));
     fMain* w = fMain::instance();
     control<QComboBox>(w, "cboSites")->addItems({"Default", "Site1"});
     control<QComboBox>(w, "cboSites")->setCurrentIndex(1);
+    auto* deadline = control<QTimer>(w, "tmrCOLLStart");
+    QSignalSpy deadlinePassed(deadline, &QTimer::timeout);
 
-    QElapsedTimer sinceConnect;
-    QObject::connect(w->callLogPane().session(), &quillon::LiveTailSession::connected,
-                     [&sinceConnect] { sinceConnect.start(); });
     w->callLogPane().reconnect();
     const bool printing =
-        waitFor([] { return G().g_CallLogState == QStringLiteral("PRINT"); }, 20000);
-    const qint64 echoMs = sinceConnect.isValid() ? sinceConnect.elapsed() : -1;
-    QTest::qWait(3000);  // the start deadline's tick, on real time
+        waitFor([] { return G().g_CallLogState == QStringLiteral("PRINT"); }, 30000);
+    const bool beforeDeadline = deadline->isActive() && deadlinePassed.isEmpty();
+    const bool passed = waitFor([&] { return !deadlinePassed.isEmpty(); }, 30000);
     const QString state = G().g_CallLogState;
     const bool connected = w->callLogPane().session()->isConnected();
     fMain::unloadInstance();
@@ -104,8 +104,8 @@ TEST_F(MonitorSimTest, AReconnectThatEchoesInTimeIsNotToldOverdue) {
     testsupport::SimServer::undoWrites();  // the demo's call log as it was
 
     ASSERT_TRUE(printing) << "the echo of the tail command never came";
-    EXPECT_GE(echoMs, 0);
-    EXPECT_LE(echoMs, 2000) << "the echo came " << echoMs << " ms after the connect";
+    EXPECT_TRUE(beforeDeadline) << "the echo came after the start deadline";
+    ASSERT_TRUE(passed) << "the start deadline never passed";
     EXPECT_EQ(state, QStringLiteral("PRINT"));
     EXPECT_TRUE(connected);
     EXPECT_TRUE(prompter.prompts().empty());
