@@ -43,13 +43,25 @@ void LiveMonitor::beginReconnect() {
     state() = kReconnecting;
 }
 
-QStringList LiveMonitor::startCommands() const {
+QStringList LiveMonitor::startCommands(int patienceSec) const {
     const int site = SiteContext::current().index();
     const QString home = siteInRange(site) ? G().g_SiteHomedir[site] : QString();
     // The followed file is a shell expression from the site's configuration (partner sites
     // follow a pipeline), so it goes to the shell as configured.
     return {QStringLiteral("cd ") + shellQuote(home) + QLatin1Char('\n'),
+            keepAliveDefinition(patienceSec) + QLatin1Char('\n'),
             tailCommand() + QLatin1Char('\n')};
+}
+
+QString LiveMonitor::keepAliveDefinition(int patienceSec) {
+    // A function whose body is a subshell: a job of its own at the prompt (or a part of the
+    // pipeline's), without job control inside, so the background tail is announced by no
+    // "[1] <pid>" and is in the job's process group. $$ is the login shell even in there;
+    // its hang-up passes to the job. `command` reaches the real tail; an alias would come first.
+    return QStringLiteral(
+               "unalias tail 2>/dev/null; tail() ( command tail \"$@\" & while IFS= read -rsn1 "
+               "-t %1 k; do :; done; kill $! 2>/dev/null; kill -HUP $$ )")
+        .arg(qMax(1, patienceSec));
 }
 
 QString LiveMonitor::connectFailureMessage(const QString& why) const {

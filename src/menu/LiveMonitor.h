@@ -33,8 +33,23 @@ public:
 
     // Before a session is opened: waits for the echo of the tail command again.
     void beginReconnect();
-    // The lines sent once connected: cd to the site's server folder, then the tail command.
-    QStringList startCommands() const;
+    // The lines sent once connected: cd to the site's server folder, the keep-alive's
+    // definition of `tail`, then the tail command.
+    QStringList startCommands(int patienceSec = kKeepAlivePatienceSec) const;
+
+    // The keep-alive. A tail -f notices a gone PC only when it writes, and a link that drops
+    // without a close leaves sshd waiting, so a quiet log would be followed for ever: while a
+    // monitor runs, the PC types kKeepAliveKey every kKeepAliveIntervalSec, and the server ends
+    // the tail, its pipeline and the session once none has come for the patience.
+    static constexpr int kKeepAliveIntervalSec = 5;
+    static constexpr int kKeepAlivePatienceSec = 30;
+    static inline const QString kKeepAliveKey = QStringLiteral(" ");
+    // One shell line defining `tail` for the tail command: the real tail in the background,
+    // and in the foreground a silent read of the keys, so none is echoed (and a reader in the
+    // background would be stopped by the terminal). The followed file may be a pipeline;
+    // the read's end kills the tail, and the session's shell, which ends the rest of the job.
+    // Old bash (3.x) reads it: whole seconds, no $BASHPID.
+    static QString keepAliveDefinition(int patienceSec = kKeepAlivePatienceSec);
     // The connect failed; `why` is the session's own words (which step failed and how).
     QString connectFailureMessage(const QString& why = QString()) const;
     // The server ended the session after it had connected.

@@ -34,12 +34,15 @@ struct PaneNames {
     const char* box;
     const char* session;
     const char* startTimer;
+    const char* keepAliveTimer;
 };
 
 PaneNames namesOf(LiveMonitor::Kind kind) {
     if (kind == LiveMonitor::Kind::CallLog)
-        return {"callrecordsin", "Live Call Records", "txtCOLL", "sshCOLL", "tmrCOLLStart"};
-    return {"callrecordsout", "Calls Posted to PMS", "txtPMS", "sshPMS", "tmrPMSStart"};
+        return {"callrecordsin", "Live Call Records", "txtCOLL", "sshCOLL", "tmrCOLLStart",
+                "tmrCOLLKeepAlive"};
+    return {"callrecordsout", "Calls Posted to PMS", "txtPMS", "sshPMS", "tmrPMSStart",
+            "tmrPMSKeepAlive"};
 }
 
 const QColor kGreen(0, 255, 0);
@@ -89,12 +92,16 @@ MonitorPane::MonitorPane(LiveMonitor::Kind kind, QWidget* parent)
     connect(m_session, &LiveTailSession::disconnected, this, &MonitorPane::session_Disconnected);
     m_start = makeTimer(this, QLatin1String(names.startTimer), 0, TimerShot::Single,
                         [this] { startOverdue(); });
+    m_keepAlive = makeTimer(this, QLatin1String(names.keepAliveTimer),
+                            LiveMonitor::kKeepAliveIntervalSec * 1000, TimerShot::Repeating,
+                            [this] { keepAliveTick(); });
 }
 
 MonitorPane::~MonitorPane() = default;
 
 void MonitorPane::drop() {
     m_start->stop();
+    m_keepAlive->stop();
     m_session->disconnect();
 }
 
@@ -114,7 +121,8 @@ void MonitorPane::session_Connected(int errorCode, const QString& errorText) {
         tell(m_monitor.connectFailureMessage(errorText));
         return;
     }
-    for (const QString& line : m_monitor.startCommands()) m_session->send(line);
+    for (const QString& line : m_monitor.startCommands(m_patienceSec)) m_session->send(line);
+    m_keepAlive->start();
     // A server that takes the lines and never echoes the tail would leave the monitor waiting
     // without a word; once the tail runs, a quiet log is no fault.
     m_start->start(lineTimeoutSec() * 1000);
@@ -122,13 +130,24 @@ void MonitorPane::session_Connected(int errorCode, const QString& errorText) {
 
 void MonitorPane::startOverdue() {
     if (m_monitor.state() != LiveMonitor::kReconnecting) return;
+    m_keepAlive->stop();
     m_session->disconnect();
     tell(m_monitor.startOverdueMessage(m_start->interval() / 1000));
 }
 
 void MonitorPane::session_Disconnected() {
     m_start->stop();
+    m_keepAlive->stop();
     tell(m_monitor.lostMessage());
+}
+
+void MonitorPane::keepAliveTick() {
+    m_session->send(LiveMonitor::kKeepAliveKey);
+}
+
+void MonitorPane::setKeepAlivePace(int intervalMs, int patienceSec) {
+    m_keepAlive->setInterval(intervalMs);
+    m_patienceSec = patienceSec;
 }
 
 void MonitorPane::session_Data(const QString& text) {

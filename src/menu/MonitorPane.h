@@ -34,6 +34,10 @@ public:
     // The server ended a connected session.
     void session_Disconnected();
     void box_Change();
+    // The keep-alive timer's tick: one key to the running tail.
+    void keepAliveTick();
+    // The keep-alive's pace, the key's interval and the server's patience (tests shorten it).
+    void setKeepAlivePace(int intervalMs, int patienceSec);
 
 private:
     // The start lines' deadline passed: a monitor still waiting for the tail's echo is closed.
@@ -47,6 +51,9 @@ private:
     LiveTailSession* m_session = nullptr;
     // From the start lines to the echo of the tail command.
     QTimer* m_start = nullptr;
+    // From the start lines to the session's end: the keys that keep the server's tail.
+    QTimer* m_keepAlive = nullptr;
+    int m_patienceSec = LiveMonitor::kKeepAlivePatienceSec;
 };
 
 }  // namespace quillon

@@ -148,6 +148,7 @@ void LiveTailSession::connectToHost(const SessionTarget& target, int timeoutSec)
 }
 
 void LiveTailSession::send(const QString& text) {
+    emit sending(text);
     if (!d->state) return;
     std::lock_guard lock(d->state->m);
     d->state->outgoing += encodeServerText(text);

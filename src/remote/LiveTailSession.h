@@ -35,7 +35,8 @@ public:
 signals:
     void connected(int errorCode, const QString& errorText);  // 0 = connected and ready
     void dataReceived(const QString& text);                   // as received, CR LF and all
-    void disconnected();  // the server ended a connected session
+    void sending(const QString& text);  // each text handed to send(), before it goes out
+    void disconnected();                // the server ended a connected session
 
 private:
     struct Impl;

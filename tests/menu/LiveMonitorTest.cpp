@@ -3,13 +3,29 @@
 #include "common/Globals.h"
 #include "support/ChosenSite.h"
 #include "support/TempHome.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 using quillon::G;
 using quillon::LiveMonitor;
@@ -185,6 +201,11 @@ TEST(LiveMonitor, BufferOfAnEchoThatNeverCameStaysForTheNextSession) {
     EXPECT_TRUE(monitor.buffer().isEmpty());
 }
 
+// The keep-alive's definition of tail with the patience of 30 seconds, as typed.
+const QString kDefinition30 = QStringLiteral(
+    "unalias tail 2>/dev/null; tail() ( command tail \"$@\" & while IFS= read -rsn1 -t 30 k; do "
+    ":; done; kill $! 2>/dev/null; kill -HUP $$ )\n");
+
 TEST(LiveMonitor, StartCommandsQuoteTheFolderAndKeepTheFollowedExpression) {
     testsupport::TempHome home;
     const testsupport::ChosenSite chosen(3);
@@ -194,7 +215,7 @@ TEST(LiveMonitor, StartCommandsQuoteTheFolderAndKeepTheFollowedExpression) {
     LiveMonitor monitor(LiveMonitor::Kind::CallLog);
 
     EXPECT_EQ(monitor.startCommands(),
-              (QStringList{QStringLiteral("cd '/srv/it'\\''s here'\n"),
+              (QStringList{QStringLiteral("cd '/srv/it'\\''s here'\n"), kDefinition30,
                            QStringLiteral("tail -f /var/log/pbx.log | grep -v ping\n")}));
     // The echo it waits for is the same expression.
     monitor.beginReconnect();
@@ -279,5 +300,208 @@ TEST(LiveMonitor, DisplayTextLeavesOutCarriageReturns) {
     EXPECT_EQ(LiveMonitor::forDisplay(QStringLiteral("\r\nrec 1\r\nrec 2\r")),
               QStringLiteral("\nrec 1\nrec 2"));
 }
+
+// --- the keep-alive on a terminal ------------------------------------------------------------
+
+// A local interactive bash on a terminal of its own, as sshd gives the login shell one: what the
+// monitor types goes in, what the terminal shows comes out.
+class TerminalShell {
+public:
+    // `folder` gets the line editor's settings of the server's logins: no bracketed paste.
+    explicit TerminalShell(const QString& folder) {
+        const QString inputrc = folder + QStringLiteral("/.inputrc");
+        QFile settings(inputrc);
+        if (!settings.open(QIODevice::WriteOnly) ||
+            settings.write("set enable-bracketed-paste off\nset bell-style none\n") < 0)
+            return;
+        settings.close();
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) return;
+        const winsize size{24, 4000, 0, 0};  // as wide as the session's terminal
+        ::ioctl(m_master, TIOCSWINSZ, &size);
+        const std::string terminal = ::ptsname(m_master);
+        // Made before the fork: the child only calls what is safe between fork and exec.
+        const std::string path = "PATH=" + std::string(qgetenv("PATH").constData());
+        const std::string rc = "INPUTRC=" + inputrc.toStdString();
+        const char* argv[] = {"bash", "--norc", "--noprofile", "-i", nullptr};
+        const char* envp[] = {"PS1=$ ",     "TERM=dumb", "LANG=C", "LC_ALL=C",
+                              path.c_str(), rc.c_str(),  nullptr};
+        m_pid = ::fork();
+        m_session = m_pid;
+        if (m_pid == 0) {
+            ::setsid();
+            const int fd = ::open(terminal.c_str(), O_RDWR);
+            ::ioctl(fd, TIOCSCTTY, 0);
+            ::dup2(fd, 0);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            if (fd > 2) ::close(fd);
+            ::execve("/bin/bash", const_cast<char**>(argv), const_cast<char**>(envp));
+            ::_exit(127);
+        }
+    }
+    ~TerminalShell() {
+        if (m_master >= 0) ::close(m_master);  // the hang-up ends the shell and its jobs
+        if (m_pid > 0 && !ended(5000)) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        // Whatever the session still runs was started here; nothing may outlive the test.
+        for (const pid_t pid : processes([this](pid_t, const QByteArray& stat) {
+                 return m_session > 0 && sessionOf(stat) == m_session;
+             }))
+            ::kill(pid, SIGKILL);
+    }
+    bool started() const { return m_pid > 0; }
+
+    void type(const QString& text) {
+        const QByteArray bytes = text.toLatin1();
+        (void)!::write(m_master, bytes.constData(), size_t(bytes.size()));
+    }
+    // What the terminal showed within ms (less once the shell is gone).
+    QByteArray readFor(int ms) {
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            pollfd p{m_master, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            char buf[4096];
+            const ssize_t n = ::read(m_master, buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, n);
+        }
+        return out;
+    }
+    // True once the shell has ended (within ms).
+    bool ended(int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return true;
+            }
+            ::usleep(20000);
+        } while (clock.elapsed() < ms);
+        return false;
+    }
+
+    // The processes whose arguments are exactly `args`.
+    static std::vector<pid_t> running(const QByteArrayList& args) {
+        const QByteArray wanted = args.join('\0') + '\0';
+        return processes([&wanted](pid_t pid, const QByteArray&) {
+            QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            return f.open(QIODevice::ReadOnly) && f.readAll() == wanted;
+        });
+    }
+
+private:
+    static pid_t sessionOf(const QByteArray& stat) {
+        // pid (name) state ppid pgrp session ...: the name may hold blanks, so count after it.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 3 ? pid_t(fields[3].toInt()) : -1;
+    }
+    static std::vector<pid_t> processes(const std::function<bool(pid_t, const QByteArray&)>& is) {
+        std::vector<pid_t> found;
+        for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const pid_t pid = pid_t(name.toInt(&number));
+            if (!number) continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (stat.open(QIODevice::ReadOnly) && is(pid, stat.readAll())) found.push_back(pid);
+        }
+        return found;
+    }
+
+    int m_master = -1;
+    pid_t m_pid = -1;      // until it is reaped
+    pid_t m_session = -1;  // the shell's session, for what it leaves behind
+};
+
+struct KeepAliveCase {
+    const char* name;
+    QString followed;             // in the test's folder
+    QByteArrayList pipelineRest;  // the arguments of the pipeline's other program, if any
+};
+
+void PrintTo(const KeepAliveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeepAliveShell : public ::testing::TestWithParam<KeepAliveCase> {
+protected:
+    testsupport::TempHome home;
+};
+
+// The start lines in an interactive bash on a terminal, as the server's login shell gets them:
+// while keys come the tail follows the file past the patience, and neither the keys nor a job
+// notice show among the records; once they stop, the tail and the rest of its pipeline end,
+// and so does the shell, within the patience and room for a busy machine.
+TEST_P(KeepAliveShell, TheTailLivesWhileKeysComeAndEndsWithThem) {
+    const KeepAliveCase& c = GetParam();
+    constexpr int kPatienceSec = 2;
+    constexpr int kKeyMs = 300;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString log = folder.filePath(QStringLiteral("COLL.LOG"));
+    const auto append = [&log](const char* line) {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(line);
+    };
+    append("rec 1 kept\n");
+    const testsupport::ChosenSite chosen(1);
+    configureSite(1);
+    G().g_SiteHomedir[1] = folder.path();
+    G().g_SiteTailPbxFile[1] = c.followed;
+    LiveMonitor monitor(LiveMonitor::Kind::CallLog);
+
+    TerminalShell shell(folder.path());
+    ASSERT_TRUE(shell.started());
+    QByteArray shown = shell.readFor(300);
+    for (const QString& line : monitor.startCommands(kPatienceSec)) shell.type(line);
+    const QByteArrayList tailArgs{"tail", "-f", "COLL.LOG"};
+    QElapsedTimer keys;
+    keys.start();
+    bool appended = false;
+    // Keys for twice the patience and more; a record written meanwhile.
+    while (keys.elapsed() < 2 * kPatienceSec * 1000 + 1000) {
+        shown += shell.readFor(kKeyMs);
+        shell.type(LiveMonitor::kKeepAliveKey);
+        if (!appended && keys.elapsed() > kPatienceSec * 1000) {
+            append("rec 2 kept\nrec 3 dropped\n");
+            appended = true;
+        }
+    }
+    shown += shell.readFor(300);
+    EXPECT_EQ(TerminalShell::running(tailArgs).size(), 1u) << "the tail ended while keys came";
+    if (!c.pipelineRest.isEmpty()) EXPECT_EQ(TerminalShell::running(c.pipelineRest).size(), 1u);
+    const QByteArray echo = "tail -f " + c.followed.toLatin1() + "\r\n";
+    const qsizetype at = shown.indexOf(echo);
+    ASSERT_GE(at, 0) << shown.toStdString();
+    const QByteArray records = c.pipelineRest.isEmpty()
+                                   ? "rec 1 kept\r\nrec 2 kept\r\nrec 3 dropped\r\n"
+                                   : "rec 1 kept\r\nrec 2 kept\r\n";
+    EXPECT_EQ(shown.mid(at + echo.size()).toStdString(), records.toStdString());
+
+    // The keys stop, as when the link to the PC is gone.
+    EXPECT_TRUE(shell.ended((kPatienceSec + 10) * 1000)) << "the shell outlived the patience";
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] {
+            return TerminalShell::running(tailArgs).empty() &&
+                   (c.pipelineRest.isEmpty() || TerminalShell::running(c.pipelineRest).empty());
+        },
+        5000))
+        << "the tail or its pipeline outlived the patience";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeepAliveShell,
+    ::testing::Values(KeepAliveCase{"File", QStringLiteral("COLL.LOG"), {}},
+                      KeepAliveCase{"Pipeline",
+                                    QStringLiteral("COLL.LOG | grep --line-buffered kept"),
+                                    {"grep", "--line-buffered", "kept"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

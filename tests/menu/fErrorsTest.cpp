@@ -153,11 +153,12 @@ TEST_F(ErrorIndicatorTest, BlinksBetweenYellowAndRed) {
 // own pace, a change every 750 ms, again and again. (The pull's own minute is not waited for.)
 TEST_F(ErrorIndicatorTest, ErrorFilesFoundBlinkOnTheirPace) {
     writeServer({QStringLiteral("ERROR.COM")});
+    testsupport::TimerPace pace(control<QTimer>(w, "tmrColorSwap"));
     w->errorIndicator().tmrGetErrors_Timer();
     ASSERT_TRUE(indicatorShown());
     const QFrame* shape = control<QFrame>(w, "Shape1");
     for (const QColor& next : {QColor(255, 0, 0), QColor(255, 255, 0), QColor(255, 0, 0)})
-        testsupport::expectWithinPace([&] { return fill(shape) == next; }, 750, "a blink");
+        pace.expectTick([&] { return fill(shape) == next; }, "a blink");
 }
 
 TEST_F(ErrorIndicatorTest, ClickHidesItPausesThePullAndOpensTheErrorWindow) {

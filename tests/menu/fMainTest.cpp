@@ -17,6 +17,7 @@
 #include "support/ChosenSite.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
+#include "support/Pace.h"
 #include "support/RecordingViewer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/StandInViewer.h"
@@ -638,6 +639,61 @@ TEST_F(MonitorWindowTest, FullBoxShowsTheNewestTextUpToItsCap) {
                         ->text()
                         .startsWith(QStringLiteral("Live Call Records Received at :")));
     }
+}
+
+// What each monitor types once connected: the folder, the keep-alive's definition of tail
+// and the tail line; then a blank at each tick of its keep-alive timer, until the session ends
+// or is dropped.
+TEST_F(MonitorWindowTest, TypesTheStartLinesThenAKeepAliveKeyEachInterval) {
+    const QString definition = QStringLiteral(
+        "unalias tail 2>/dev/null; tail() ( command tail \"$@\" & while IFS= read -rsn1 -t 30 k; "
+        "do :; done; kill $! 2>/dev/null; kill -HUP $$ )\n");
+    struct Pane {
+        quillon::MonitorPane& pane;
+        const char* keepAlive;
+        const char* tailLine;
+    };
+    const Pane panes[] = {{w->callLogPane(), "tmrCOLLKeepAlive", "tail -f COLL.LOG\n"},
+                          {w->pmsPane(), "tmrPMSKeepAlive", "tail -f pms_trn\n"}};
+    for (const Pane& p : panes) {
+        SCOPED_TRACE(p.keepAlive);
+        auto* timer = control<QTimer>(w, p.keepAlive);
+        QStringList typed;
+        QObject::connect(p.pane.session(), &quillon::LiveTailSession::sending, w,
+                         [&typed](const QString& text) { typed << text; });
+        EXPECT_EQ(timer->interval(), 5000);
+        EXPECT_FALSE(timer->isActive());
+
+        p.pane.session_Connected(0, QString());
+        EXPECT_EQ(typed, (QStringList{QStringLiteral("cd '/usr/varnel'\n"), definition,
+                                      QString::fromLatin1(p.tailLine)}));
+        EXPECT_TRUE(timer->isActive());
+        p.pane.keepAliveTick();
+        p.pane.keepAliveTick();
+        EXPECT_EQ(typed.mid(3), (QStringList{QStringLiteral(" "), QStringLiteral(" ")}));
+
+        prompter.ok();
+        p.pane.session_Disconnected();
+        EXPECT_FALSE(timer->isActive()) << "keys after the server ended the session";
+        p.pane.session_Connected(0, QString());
+        EXPECT_TRUE(timer->isActive());
+        p.pane.drop();
+        EXPECT_FALSE(timer->isActive()) << "keys after the monitor was dropped";
+        QObject::disconnect(p.pane.session(), &quillon::LiveTailSession::sending, w, nullptr);
+    }
+}
+
+// The keep-alive on real time: a key at each interval, again and again.
+TEST_F(MonitorWindowTest, KeepAliveKeysComeOnTheirPace) {
+    quillon::MonitorPane& pane = w->callLogPane();
+    pane.setKeepAlivePace(400, 30);
+    int keys = 0;
+    QObject::connect(pane.session(), &quillon::LiveTailSession::sending, w,
+                     [&keys](const QString& text) { keys += text == QStringLiteral(" "); });
+    testsupport::TimerPace pace(control<QTimer>(w, "tmrCOLLKeepAlive"));
+    pane.session_Connected(0, QString());
+    for (int n : {1, 2, 3}) pace.expectTick([&] { return keys == n; }, "a key");
+    pane.drop();
 }
 
 TEST_F(MonitorWindowTest, ConnectFailureSaysWhichTraceAndWhy) {

@@ -26,10 +26,12 @@ std::ostream& operator<<(std::ostream& os, const VerdictCase& c) {
 class ViewerVerdicts : public ::testing::TestWithParam<VerdictCase> {};
 
 // The verdict is the viewer's: its exit status, its words; one still running after the patience
-// has opened the file, and the window was never held up meanwhile.
+// has opened the file, and the window was never held up meanwhile. The patience leaves a viewer
+// that ends at once room to start and end on a busy machine; the one that runs on waits for
+// the test's word, not for a time.
 TEST_P(ViewerVerdicts, AreTheViewersOwn) {
     const VerdictCase& c = GetParam();
-    StandInViewer viewer(StandInViewer::Outcome::Opens, 300);
+    StandInViewer viewer(StandInViewer::Outcome::Opens, 3000);
     viewer.writeScript(c.script);
     std::optional<platform::ViewerVerdict> verdict;
     platform::DocumentViewer::instance().open(
@@ -42,6 +44,7 @@ TEST_P(ViewerVerdicts, AreTheViewersOwn) {
     if (!c.opened) EXPECT_TRUE(verdict->reason.startsWith(c.reason)) << verdict->reason.toStdString();
     EXPECT_FALSE(verdict->reason.contains(QLatin1String("not found")))
         << verdict->reason.toStdString();
+    viewer.release();
     EXPECT_TRUE(viewer.settle());
 }
 
@@ -54,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("no method for /tmp/x.rtf")},
         VerdictCase{"KilledViewer", "#!/bin/sh\nkill -9 $$\n", false,
                     QStringLiteral("/")},  // "<the command> ended abnormally."
-        VerdictCase{"StillRunningOpened", "#!/bin/sh\nsleep 1\nexit 5\n", true, {}, true},
+        VerdictCase{"StillRunningOpened",
+                    // Also ends once its folder is gone, should the test stop first.
+                    "#!/bin/sh\nwhile [ -e \"$0\" ] && [ ! -e \"$(dirname \"$0\")/released\" ]; "
+                    "do sleep 0.05; done\nexit 5\n",
+                    true, {}, true},
         VerdictCase{"NotAProgram", "not a script", false, QStringLiteral("/")},
         // xdg-open hands the file to a program its desktop entry names (a terminal for a text
         // editor); when that is missing, the shell's words name a line of the script.

@@ -1,14 +1,24 @@
 #pragma once
 // The pace of a repeating wait on real time. Most tests fire a window's timers by hand; these
 // let the event loop run on the clock, with what the wait looks for already there, and check
-// it is seen within the wait's own interval: not at once (no timer at all) and not a beat or
-// more late. The margins (a third to three times the interval) hold on a loaded machine.
+// it is seen on the wait's own timer: not at once (no tick at all) and not a beat or more late.
+// Each tick is timed when the timer delivers it, and its pace is counted from the tick before
+// it (the first from the watch's making, just before the timer starts), never from when the
+// test looked: on a busy machine the test notices a tick late, and the next one then comes
+// sooner after the test's look than the interval. The margins (a third to three times the
+// interval) and the wait (ten intervals, and ten seconds more) leave room for a loaded machine.
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace testsupport {
 
@@ -24,20 +34,49 @@ inline qint64 msUntil(const std::function<bool()>& happened, int limitMs) {
     return clock.elapsed();
 }
 
-// A tick `ms` after its start is on the pace of `intervalMs`.
-inline void expectOnPace(qint64 ms, int intervalMs, const char* what) {
-    EXPECT_GE(ms, intervalMs / 3) << what << ": " << ms << " ms, at once rather than on "
-                                  << intervalMs << " ms";
-    EXPECT_LE(ms, 3 * intervalMs) << what << ": " << ms << " ms, not within " << intervalMs
-                                  << " ms";
-}
+// Watches a window's timer from its making on: make it just before what starts the timer.
+class TimerPace : public QObject {
+public:
+    explicit TimerPace(QTimer* timer) : m_timer(timer) {
+        m_clock.start();
+        timer->installEventFilter(this);
+    }
+    ~TimerPace() override {
+        if (m_timer) m_timer->removeEventFilter(this);
+    }
 
-// Waits for `happened` up to four intervals and checks its pace.
-inline void expectWithinPace(const std::function<bool()>& happened, int intervalMs,
-                             const char* what) {
-    const qint64 ms = msUntil(happened, 4 * intervalMs);
-    EXPECT_NE(ms, -1) << what << ": never within " << 4 * intervalMs << " ms";
-    if (ms >= 0) expectOnPace(ms, intervalMs, what);
-}
+    // Waits for `happened` and checks that a tick of the timer brought it, on the timer's
+    // interval after the tick before it.
+    void expectTick(const std::function<bool()>& happened, const char* what) {
+        const int interval = m_timer->interval();
+        const int limit = 10 * interval + 10000;
+        const qint64 seen = msUntil(happened, limit);
+        ASSERT_NE(seen, -1) << what << ": never within " << limit << " ms";
+        const size_t ticks = m_ticks.size();
+        ASSERT_GT(ticks, m_used) << what << ": at once, with no tick of the " << interval
+                                 << " ms timer";
+        // The tick that brought it is the last before it was seen.
+        const qint64 gap = m_ticks[ticks - 1] - (ticks >= 2 ? m_ticks[ticks - 2] : 0);
+        m_used = ticks;
+        EXPECT_GE(gap, interval / 3) << what << ": " << gap << " ms after the tick before, "
+                                     << "rather than on " << interval << " ms";
+        EXPECT_LE(gap, 3 * interval) << what << ": " << gap << " ms after the tick before, not "
+                                     << "within " << interval << " ms";
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_timer && event->type() == QEvent::Timer &&
+            static_cast<QTimerEvent*>(event)->timerId() == m_timer->timerId())
+            m_ticks.push_back(m_clock.elapsed());
+        return false;
+    }
+
+private:
+    QPointer<QTimer> m_timer;
+    QElapsedTimer m_clock;
+    std::vector<qint64> m_ticks;  // ms from the making, as each tick was delivered
+    size_t m_used = 0;            // ticks before the last one a check was brought by
+};
 
 }  // namespace testsupport

@@ -55,6 +55,12 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return settled;
     }
+    // Makes the file "released" beside the command, which a script of the caller's may wait
+    // for: a viewer that runs until the test has seen what it wanted.
+    void release() {
+        QFile f(m_dir.filePath(QStringLiteral("released")));
+        f.open(QIODevice::WriteOnly);
+    }
     // The paths the command was given, in order.
     QStringList opened() const {
         QFile f(m_dir.filePath(QStringLiteral("opened")));

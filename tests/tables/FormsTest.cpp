@@ -723,16 +723,15 @@ TEST_F(FormTest, TheAnswerIsPolledForEverySecondAndPickedUpWhenThere) {
     feditdpt f(kDptRow);
     f.show();
     f.txtdptname->setText("Front Desk");
+    testsupport::TimerPace pace(f.tmrcheckdone);
     f.cmdsave_Click();
     ASSERT_EQ(f.state(), State::Waiting);
     const QString poll = answerPollLine(f.exchange().answerName());
     server.on(poll).reply(missingReply(f));
-    testsupport::expectWithinPace([&] { return server.linesOf(0).contains(poll); }, 1000,
-                                  "the first poll");
+    pace.expectTick([&] { return server.linesOf(0).contains(poll); }, "the first poll");
     answer(f, "1,Record modify OK\n");
     prompter.ok();
-    testsupport::expectWithinPace([this] { return !prompter.messages().isEmpty(); }, 1000,
-                                  "the answer");
+    pace.expectTick([this] { return !prompter.messages().isEmpty(); }, "the answer");
     EXPECT_EQ(prompter.messages(), QStringList{"DPT Modified OK"});
     EXPECT_TRUE(testsupport::waitFor([&f] { return !f.isVisible(); }, 10000));
 }

@@ -360,10 +360,11 @@ TEST(WaitPanelTest, RunsItsDotsOnASecondsPace) {
     QWidget window;
     auto* panel = new WaitPanel(&window, {"Report Running"}, WaitPanel::Cancel::Offered);
     window.show();
+    testsupport::TimerPace pace(panel->dots());
     panel->showRunning(true);
     const QLabel* label = panel->label();
     for (const char* dots : {"Report Running.", "Report Running.."})
-        testsupport::expectWithinPace([label, dots] { return label->text() == dots; }, 1000, dots);
+        pace.expectTick([label, dots] { return label->text() == dots; }, dots);
 }
 
 }  // namespace
