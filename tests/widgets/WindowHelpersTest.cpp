@@ -338,9 +338,13 @@ TEST(WaitPanelTest, ACancelAloneTakesRoomOnlyWhileAWaitRuns) {
     EXPECT_EQ(box->geometry(), boxAt);
     EXPECT_TRUE(window.rect().contains(panel->geometry()));
     EXPECT_GE(panel->geometry().top(), boxAt.bottom());
+    const int grown = window.height();
 
-    // The next line of the same work offers it again before the event loop runs.
+    // The next line of the same work offers it again before the event loop runs: the panel
+    // stays up meanwhile rather than flicker with the window's size.
     cancel->withdraw();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(window.height(), grown);
     cancel->offer([] {});
     QApplication::processEvents();
     EXPECT_TRUE(panel->isVisible());
