@@ -78,6 +78,8 @@ frmac::frmac(QWidget* parent) : QDialog(parent) {
     MSFlexGrid3 = new SortableGrid(this);
     MSFlexGrid3->setObjectName(QStringLiteral("MSFlexGrid3"));
     MSFlexGrid3->setSortable(false);
+    m_calcGridFocus = MSFlexGrid3->focusPolicy();
+    placeCalcGrid();
 
     tmrShowMe = makeTimer(this, QStringLiteral("tmrShowMe"), 10, TimerShot::Single,
                           [this] { tmrShowMe_Timer(); });
@@ -101,8 +103,15 @@ frmac::~frmac() = default;
 
 void frmac::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
+    placeCalcGrid();
+}
+
+void frmac::placeCalcGrid() {
     // Its place on the form, or just below the lower edge of a window taller than that.
     MSFlexGrid3->setGeometry(72, std::max(528, height()), 321, 81);
+    // A grid out of sight takes no Tab: the focus would vanish from the window.
+    const bool inSight = rect().intersects(MSFlexGrid3->geometry());
+    MSFlexGrid3->setFocusPolicy(inSight ? m_calcGridFocus : Qt::NoFocus);
 }
 
 void frmac::Form_Load() {

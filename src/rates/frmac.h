@@ -52,6 +52,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Puts the calc grid in its place, taking Tab only while it is in sight.
+    void placeCalcGrid();
     void loadLdGrid(const LdFilter& filter);
     // Tells the ld table's misshapen lines, once while the window is open.
     void tellMisshapen();
@@ -60,6 +62,7 @@ private:
     // The ld record each row of the grid was loaded from.
     QList<int> m_gridRecords;
     bool m_misshapenTold = false;
+    Qt::FocusPolicy m_calcGridFocus = Qt::StrongFocus;
 };
 
 }  // namespace quillon

@@ -26,11 +26,13 @@ void LongWaitCancel::offer(std::function<void()> cancel) {
     m_cancel = std::move(cancel);
     setEnabled(true);
     setVisible(true);
+    emit offeredChanged(true);
 }
 
 void LongWaitCancel::withdraw() {
     m_cancel = nullptr;
     setVisible(false);
+    emit offeredChanged(false);
 }
 
 void LongWaitCancel::offerWhile(bool busy, std::function<void()> cancel) {

@@ -36,6 +36,10 @@ public:
     // The button's click: ends the offered wait (nothing when none is offered).
     void cmdcancelwait_Click();
 
+signals:
+    // The button is shown (offered) or hidden again (withdrawn).
+    void offeredChanged(bool offered);
+
 private:
     std::function<void()> m_cancel;
 };

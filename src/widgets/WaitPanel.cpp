@@ -4,7 +4,11 @@
 #include "widgets/Timers.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 namespace quillon {
 
@@ -17,6 +21,22 @@ void holdPlace(QWidget* w) {
     QSizePolicy policy = w->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     w->setSizePolicy(policy);
+}
+
+// The layout's wanted size with the panel's showing or hiding taken in: Qt marks only the
+// parent widget's own layout as changed, not the nested layouts that hold the panel.
+void invalidateAll(QLayoutItem* item) {
+    item->invalidate();
+    if (QLayout* layout = item->layout()) {
+        for (int i = 0; QLayoutItem* child = layout->itemAt(i); ++i) invalidateAll(child);
+    } else if (QWidget* w = item->widget(); w && w->layout()) {
+        invalidateAll(w->layout());
+    }
+}
+
+QSize settledHint(QLayout* layout) {
+    invalidateAll(layout);
+    return layout->totalSizeHint();
 }
 
 LongWaitCancel* makeCancel(QWidget* parent, WaitPanel::Cancel cancel) {
@@ -36,10 +56,20 @@ LongWaitCancel* makeCancel(QWidget* parent, WaitPanel::Cancel cancel) {
 WaitPanel::WaitPanel(QWidget* parent, Cancel cancel) : QWidget(parent) {
     setObjectName(QStringLiteral("waitpanel"));
     m_cancel = makeCancel(this, cancel);
+    // The panel comes and goes as a whole; inside it the Cancel keeps its place between lines.
     holdPlace(m_cancel);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_cancel) layout->addWidget(m_cancel);
+    // Exactly its own height, so the window's growth is all the room it takes.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setVisible(false);
+    if (!m_cancel) return;
+    m_hideLater = new QTimer(this);
+    m_hideLater->setSingleShot(true);
+    m_hideLater->setInterval(0);
+    connect(m_hideLater, &QTimer::timeout, this, &WaitPanel::hideWithRoom);
+    connect(m_cancel, &LongWaitCancel::offeredChanged, this, &WaitPanel::followCancel);
 }
 
 WaitPanel::WaitPanel(QWidget* parent, const Progress& progress, Cancel cancel) : QWidget(parent) {
@@ -57,6 +87,57 @@ WaitPanel::WaitPanel(QWidget* parent, const Progress& progress, Cancel cancel) :
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_label, 1);
     if (m_cancel) layout->addWidget(m_cancel);
+}
+
+void WaitPanel::followCancel(bool offered) {
+    if (offered) {
+        m_hideLater->stop();
+        showWithRoom();
+    } else if (window()->isVisible()) {
+        m_hideLater->start();
+    } else {
+        // Nothing to see yet: a window shown later is laid out without the panel.
+        hideWithRoom();
+    }
+}
+
+void WaitPanel::showWithRoom() {
+    if (!isHidden()) return;
+    QWidget* top = window();
+    QLayout* layout = top->layout();
+    const bool grows = top != this && layout && top->isVisible() &&
+                       !(top->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    // Taken first: a window at its smallest size grows by itself once the panel shows.
+    const QSize before = top->size();
+    const int hintBefore = grows ? settledHint(layout).height() : 0;
+    setVisible(true);
+    if (!grows) return;
+    // Below the other controls it needs its height more; beside them (a row with room, or one
+    // that widens its window by itself) nothing more.
+    const int taller = std::max(0, settledHint(layout).height() - hintBefore);
+    top->resize(before.width(), before.height() + taller);
+    layout->activate();
+    m_sizeBefore = before;
+    m_sizeShown = top->size();
+}
+
+void WaitPanel::hideWithRoom() {
+    if (isHidden()) return;
+    QWidget* top = window();
+    const QSize shown = top->size();
+    setVisible(false);
+    QLayout* layout = top->layout();
+    const QSize before = std::exchange(m_sizeBefore, QSize());
+    const QSize grown = std::exchange(m_sizeShown, QSize());
+    if (!before.isValid() || !layout || !top->isVisible()) return;
+    // The window's smallest size comes down first, or the shrink would stop at it.
+    settledHint(layout);
+    layout->activate();
+    // A window resized during the wait gives back only the height the panel took.
+    if (shown == grown)
+        top->resize(before);
+    else
+        top->resize(shown.width(), shown.height() - (grown.height() - before.height()));
 }
 
 void WaitPanel::showRunning(bool on) {

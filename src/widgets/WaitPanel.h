@@ -4,9 +4,11 @@
 // (LongWaitCancel, "cmdcancelwait") and, once a user ended the wait, the one text and icon for
 // it (tellCancelledWait). Input during the wait is refused by the program's one filter
 // (widgets/WaitGuard.h), not by the panel. A window puts the panel where the label shows and
-// keeps only its own start and stop of the dots. The panel keeps the place of its label and
-// Cancel while they are hidden, so its window's size stays what it was when a wait begins and
-// ends.
+// keeps only its own start and stop of the dots. A panel with a progress label keeps the place
+// of its label and Cancel while they are hidden: where the label shows is part of its window's
+// look. A panel of the Cancel alone takes no room until a wait starts: it shows for the wait and
+// its window grows by its height, so the other controls keep their places, and once the wait
+// is over it hides and the window gives the room back.
 #include "widgets/LongWaitCancel.h"
 #include "widgets/ProgressLabel.h"
 
@@ -46,9 +48,20 @@ public:
     void dots_Timer();
 
 private:
+    // A panel of the Cancel alone: shown while its Cancel is offered. Work of several lines
+    // offers it for each line; the hiding waits for the event loop, so the panel stays up
+    // between the lines of one piece of work instead of coming and going with each.
+    void followCancel(bool offered);
+    void showWithRoom();
+    void hideWithRoom();
+
     ProgressLabel* m_label = nullptr;
     QTimer* m_dots = nullptr;
     LongWaitCancel* m_cancel = nullptr;
+    QTimer* m_hideLater = nullptr;
+    // The window's size before the panel showed, and once it had made room for it.
+    QSize m_sizeBefore;
+    QSize m_sizeShown;
 };
 
 // Tells a wait the user ended: `text` begins with cancelledWaitText(), shown with the one icon

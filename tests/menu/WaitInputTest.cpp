@@ -81,6 +81,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -111,6 +112,19 @@ QStringList values(const QWidget* window) {
         if (b->isCheckable()) out << b->objectName() + "=" + (b->isChecked() ? "on" : "off");
     for (const QAbstractSpinBox* s : window->findChildren<QAbstractSpinBox*>())
         out << s->objectName() + "=" + s->text();
+    return out;
+}
+
+// Where each shown control stands in its window, those of the wait panels left out.
+QMap<const QWidget*, QRect> places(const QWidget* window) {
+    QMap<const QWidget*, QRect> out;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        bool inPanel = false;
+        for (const QWidget* p = w; p != window; p = p->parentWidget())
+            inPanel = inPanel || qobject_cast<const WaitPanel*>(p);
+        if (!inPanel) out.insert(w, QRect(w->mapTo(window, QPoint(0, 0)), w->size()));
+    }
     return out;
 }
 
@@ -711,8 +725,17 @@ TEST_P(WaitInput, NothingButCancelReachesTheWaitingWindow) {
     prompter.ok().ok();
     window->show();
     QApplication::processEvents();
-    // Neither the wait's Cancel and running text nor their hiding afterwards change its size.
+    // Before a wait a panel of the Cancel alone takes no room. During the wait the window
+    // makes room for it and its controls keep their places; afterwards it has its size again.
+    // (A window with a running text hides its start button for the run, its own choice.)
+    bool cancelAlone = true;
+    for (const WaitPanel* panel : window->findChildren<WaitPanel*>()) {
+        if (panel->label()) cancelAlone = false;
+        else EXPECT_TRUE(panel->isHidden());
+    }
     const QSize size = window->size();
+    const QMap<const QWidget*, QRect> placed =
+        cancelAlone ? places(window.get()) : QMap<const QWidget*, QRect>();
     QPointer<QWidget> alive(window.get());
 
     bool held = false;
@@ -741,7 +764,12 @@ TEST_P(WaitInput, NothingButCancelReachesTheWaitingWindow) {
         EXPECT_TRUE(cancel->isOffered());
         EXPECT_TRUE(cancel->isVisible());
         QApplication::processEvents();
-        EXPECT_EQ(sizeText(window->size()), sizeText(size));
+        for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
+            if (!it.key()->isVisible()) continue;
+            const QRect now(it.key()->mapTo(window.get(), QPoint(0, 0)), it.key()->size());
+            EXPECT_EQ(now, it.value()) << it.key()->metaObject()->className() << " "
+                                       << it.key()->objectName().toStdString();
+        }
         toldBeforeCancel = prompter.prompts().size();
         QTimer::singleShot(0, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
     });

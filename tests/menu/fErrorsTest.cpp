@@ -636,13 +636,18 @@ TEST_P(MenuCancel, EndsTheWaitAndShowsOnlyWhatWasFetched) {
     prompter.allowUnusedAnswers().ok();
     w->show();
     QApplication::processEvents();
+    // The Cancel's row makes room for it: the tabs and the monitors stay where they were, and
+    // the window has its size again once the wait is over.
     const QSize size = w->size();
+    const QRect tabs = control<QWidget>(w, "SSTab1")->geometry();
+    const QRect monitors = control<QWidget>(w, "frameOnline")->geometry();
     bool clicked = false;
     server.blockFetchUntilCancel("ERROR.LOG");
     server.onFetch("ERROR.LOG", [&] {
         QTimer::singleShot(10, w, [&] {
             QApplication::processEvents();
-            EXPECT_EQ(w->size(), size);
+            EXPECT_EQ(control<QWidget>(w, "SSTab1")->geometry(), tabs);
+            EXPECT_EQ(control<QWidget>(w, "frameOnline")->geometry(), monitors);
             clicked = testsupport::clickTheVisibleCancel();
         });
     });

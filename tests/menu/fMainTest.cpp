@@ -70,6 +70,13 @@ protected:
 
     QPushButton* button(const char* name) const { return control<QPushButton>(w, name); }
     QWidget* widget(const char* name) const { return control<QWidget>(w, name); }
+    // The user's click on a command button of the shown window, which must show it usable.
+    void click(const char* name) const {
+        QPushButton* b = button(name);
+        ASSERT_TRUE(b->isVisible()) << name;
+        ASSERT_TRUE(b->isEnabled()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
     void addSites(const QStringList& names) { control<QComboBox>(w, "cboSites")->addItems(names); }
     // As the login does for a user granted everything.
     void grantEverything() {
@@ -344,15 +351,15 @@ TEST_F(MainWindowTest, UpdateRunsTheBatchFileAndWaits) {
         }
         QStringList programs;
     } programViewer;
-    button("cmdupdate")->setVisible(true);
-    button("cmdupdate")->setEnabled(true);
+    w->showUpdateButton(true);
+    w->show();
     // The batch file is one program however its folder is spelled.
     for (const QString folder :
          {QStringLiteral("plain"), QStringLiteral("My Programs"), QStringLiteral("it's \"new\"")}) {
         programViewer.programs.clear();
         programViewer.ran.clear();
         platform::SystemInfo::setProgramFolder(home.file(folder));
-        w->cmdupdate_Click();
+        click("cmdupdate");
         EXPECT_EQ(programViewer.programs,
                   QStringList{home.file(folder + QStringLiteral("/0update.bat"))});
         EXPECT_EQ(programViewer.ran, programViewer.programs) << "no arguments";
@@ -364,12 +371,10 @@ TEST_F(MainWindowTest, UpdateRunsTheBatchFileAndWaits) {
 
 TEST_F(MainWindowTest, LeavingBackupReportsRestoresTheReportsTab) {
     G().g_BackupReportsMode = true;
-    control<QTabWidget>(w, "SSTab1")->setTabText(1, QStringLiteral("Backup Reports"));
-    control<QTabWidget>(w, "SSTab1")->setCurrentIndex(1);
-    button("cmdexitbackup")->setVisible(true);
-    control<QLabel>(w, "lblexitbackup")->setVisible(true);
+    w->showBackupReportsMode(true);
+    w->show();
 
-    w->cmdexitbackup_Click();
+    click("cmdexitbackup");
 
     EXPECT_FALSE(G().g_BackupReportsMode);
     EXPECT_EQ(control<QTabWidget>(w, "SSTab1")->tabText(1), QStringLiteral("Reports"));
@@ -416,7 +421,8 @@ TEST_F(MainWindowTest, ExitAndClosingBothEndTheProgram) {
 
     quillon::resetProgramEnd();
     w = fMain::instance();
-    w->cmdexit_Click();
+    w->show();
+    click("cmdexit");
     EXPECT_TRUE(quillon::programEndRequested());
     EXPECT_FALSE(fMain::isLoaded());
 
@@ -440,7 +446,8 @@ TEST_F(MainWindowTest, LogOffForgetsEverythingAndStartsOver) {
     G().g_CallLogState = QStringLiteral("PRINT");
     G().g_SiteIPAddress[1] = QStringLiteral("10.0.0.1");
 
-    w->cmdlogoff_Click();
+    w->show();
+    click("cmdlogoff");
 
     EXPECT_FALSE(fMain::isLoaded());
     EXPECT_EQ(opened.names, QStringList{"frmSplash"});

@@ -188,6 +188,34 @@ TEST_F(AreaCodeTest, TheCalcGridIsOutOfSight) {
     }
 }
 
+// Tab and Backtab from the first box go round the window's controls and never into the calc
+// grid, which no user could see taking the focus, however tall the window is made.
+TEST_F(AreaCodeTest, TabNeverReachesTheOutOfSightCalcGrid) {
+    frmac w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (const int extra : {0, 400}) {
+        w.resize(w.width(), w.height() + extra);
+        QApplication::processEvents();
+        SCOPED_TRACE(w.height());
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            w.chkAreaCode->setFocus();
+            QStringList visited;
+            for (int i = 0; i < 12; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                QWidget* focused = QApplication::focusWidget();
+                ASSERT_NE(focused, nullptr);
+                EXPECT_FALSE(focused == w.MSFlexGrid3 || w.MSFlexGrid3->isAncestorOf(focused));
+                visited << focused->objectName();
+            }
+            // The round went on past the LD grid, so the calc grid had its turn to be skipped.
+            EXPECT_TRUE(visited.contains("MSFlexGrid1")) << visited.join(' ').toStdString();
+            EXPECT_TRUE(visited.contains("chkAreaCode")) << visited.join(' ').toStdString();
+        }
+    }
+}
+
 TEST_F(AreaCodeTest, FiltersKeepExactFieldsAndOnlyApplyFilterReloads) {
     frmac w;
     struct Case {

@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "remote/CheckedLines.h"
 #include "remote/ServerWaits.h"
+#include "support/Controls.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
 #include "support/ScriptedPrompter.h"
@@ -158,6 +159,10 @@ protected:
         w.starttime->setTime(QTime(8, 5));
         w.txtnumber->setText("411");
     }
+    // The user's click on Send Call; the window is to be shown.
+    static void clickSendCall(fhobiccall& w) {
+        QTest::mouseClick(testsupport::control<QPushButton>(w, "cmdrun"), Qt::LeftButton);
+    }
     testsupport::TempHome home;
     FakeSite site;
     testsupport::FakeServer server;
@@ -196,7 +201,7 @@ TEST_F(TestCallWindow, SendsTheRecordInTheSiteFolderAndSaysSo) {
     w.cbotime->setCurrentText("3");
     w.cbocharge->setCurrentText("1.00");
     prompter.ok();
-    w.cmdrun_Click();
+    clickSendCall(w);
     EXPECT_EQ(G().g_ParamFileName, "TESTPC_HOBIC.TMP");
     ASSERT_EQ(server.shellRequests().size(), 1u);
     EXPECT_EQ(server.shellRequests()[0].folder, FakeSite::folder());
@@ -215,7 +220,7 @@ TEST_F(TestCallWindow, InBackupReportsModeTheCallStillGoesToTheSiteFolder) {
     fhobiccall w;
     fillIn(w, "INTERSTATE");
     prompter.ok();
-    w.cmdrun_Click();
+    clickSendCall(w);
     ASSERT_EQ(server.shellRequests().size(), 1u);
     EXPECT_EQ(server.shellRequests()[0].folder, FakeSite::folder());
     EXPECT_EQ(server.linesOf(0).value(0), "cd '/usr/varnel'");
@@ -230,7 +235,7 @@ TEST_F(TestCallWindow, AFailureIsToldAndTheWindowStays) {
         .reply("ORV_RHOBIC: no such file\n")
         .status(1);
     prompter.ok();
-    w.cmdrun_Click();
+    clickSendCall(w);
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].startsWith("The test call was not sent: "));
     EXPECT_TRUE(w.isVisible());
@@ -253,7 +258,7 @@ TEST_P(SendFaults, SayWhetherTheCallMayHaveBeenSent) {
     w.show();
     GetParam().arrange(server);
     prompter.ok();
-    w.cmdrun_Click();
+    clickSendCall(w);
     ASSERT_EQ(prompter.messages().size(), 1);
     const QString told = prompter.messages()[0];
     if (GetParam().maybeSent) {
@@ -296,8 +301,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TestCallWindow, ASiteWithoutAServerFolderSendsNothing) {
     G().g_SiteHomedir[FakeSite::kIndex] = "";
     fhobiccall w;
+    w.show();
     prompter.ok();
-    w.cmdrun_Click();
+    clickSendCall(w);
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].startsWith("The test call was not sent: "));
     EXPECT_TRUE(prompter.messages()[0].contains("No server folder is configured for this site."));
@@ -309,11 +315,11 @@ TEST_F(TestCallWindow, ASecondClickWhileSendingIsRefused) {
     w.show();
     server.on(QRegularExpression("^echo ")).then([&w](const QString&) {
         EXPECT_FALSE(w.cmdrun->isEnabled());
-        w.cmdrun_Click();
+        w.cmdrun_Click();  // its handler again during its own wait
         w.close();
     });
     prompter.ok();
-    w.cmdrun_Click();
+    clickSendCall(w);
     EXPECT_EQ(server.shellRequests().size(), 1u);
     EXPECT_EQ(server.lines().size(), 3);  // cd, echo, the program
     EXPECT_EQ(prompter.messages(), QStringList{"The test call was sent."});
@@ -323,8 +329,9 @@ TEST_F(TestCallWindow, AnEmptyExtensionTableRefusesToSend) {
     home.write("North/Bats/ext.csv", "");
     fhobiccall w;
     EXPECT_EQ(w.cboext->count(), 0);
+    w.show();
     prompter.ok();
-    w.cmdrun_Click();
+    clickSendCall(w);
     EXPECT_TRUE(prompter.messages().last().startsWith("There is no extension"));
     EXPECT_TRUE(server.shellRequests().empty());
 }

@@ -5,6 +5,7 @@
 #include "support/ScriptedPrompter.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/KeyUpFilter.h"
+#include "widgets/LongWaitCancel.h"
 #include "widgets/NumericTextFilter.h"
 #include "widgets/ProgressLabel.h"
 #include "widgets/TellOutcome.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLayout>
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <memory>
@@ -301,6 +304,67 @@ TEST(WaitPanelTest, HoldsItsCancelBesideItsLabelAndRunsNothingWithoutALabel) {
         EXPECT_EQ(cancelOnly.label(), nullptr);
         EXPECT_EQ(cancelOnly.dots(), nullptr);
     }
+}
+
+// A panel of the Cancel alone takes no room before a wait: the window ends with its own
+// controls. During a wait it shows below them, the window grown by its height and the other
+// controls where they were; between two lines of one piece of work it stays; once the wait is
+// over it hides and the window has its size again.
+TEST(WaitPanelTest, ACancelAloneTakesRoomOnlyWhileAWaitRuns) {
+    QWidget window;
+    auto* list = new QListWidget(&window);
+    auto* box = new QLineEdit(&window);
+    auto* panel = new WaitPanel(&window, WaitPanel::Cancel::Offered);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(list, 1);
+    layout->addWidget(box);
+    layout->addWidget(panel, 0, Qt::AlignRight);
+    window.show();
+    QApplication::processEvents();
+    const QSize size = window.size();
+    const QRect listAt = list->geometry();
+    const QRect boxAt = box->geometry();
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(boxAt.bottom() + 1 + layout->contentsMargins().bottom(), window.height());
+
+    LongWaitCancel* cancel = panel->cancelButton();
+    cancel->offer([] {});
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_EQ(window.width(), size.width());
+    EXPECT_GT(window.height(), size.height());
+    EXPECT_EQ(list->geometry(), listAt);
+    EXPECT_EQ(box->geometry(), boxAt);
+    EXPECT_TRUE(window.rect().contains(panel->geometry()));
+    EXPECT_GE(panel->geometry().top(), boxAt.bottom());
+    const int grown = window.height();
+
+    // The next line of the same work offers it again before the event loop runs: the panel
+    // stays up meanwhile rather than flicker with the window's size.
+    cancel->withdraw();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(window.height(), grown);
+    cancel->offer([] {});
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(box->geometry(), boxAt);
+
+    cancel->withdraw();
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(window.size(), size);
+    EXPECT_EQ(list->geometry(), listAt);
+    EXPECT_EQ(box->geometry(), boxAt);
+
+    // A second wait looks as the first did.
+    cancel->offer([] {});
+    QApplication::processEvents();
+    EXPECT_EQ(box->geometry(), boxAt);
+    EXPECT_TRUE(panel->isVisible());
+    cancel->withdraw();
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), size);
 }
 
 // What server work ended in is told one way: a wait the user ended with the one text and icon
