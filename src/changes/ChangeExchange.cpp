@@ -116,8 +116,9 @@ ServerFailure ChangeExchange::publish() {
 }
 
 // A request whose publishing never ran leaves no hidden part behind: on the same shell when it
-// still answers, else on a shell of its own (a Cancel or a lost session ended the first). A
-// server that stopped answering in time gets no further line, on this session or a new one.
+// still answers, else on a shell of its own when a lost session ended the first. A server that
+// stopped answering in time gets no further line, and a Cancel is not made to wait for a new
+// session: the next request this computer publishes removes what they left.
 void ChangeExchange::removeUnpublished(const ServerFailure& failure) {
     if (m_published || !m_hiddenWritten) return;
     m_hiddenWritten = false;
@@ -126,12 +127,13 @@ void ChangeExchange::removeUnpublished(const ServerFailure& failure) {
         WriteDebugLog(line + QStringLiteral(": not sent, the server did not answer in time"));
         return;
     }
-    const bool sameShell = m_shell && m_shell->isOpen() && !m_cancelled &&
-                           failure.code != kSessionCancelled;
-    if (!sameShell) {
+    if (m_cancelled || failure.code == kSessionCancelled) {
+        WriteDebugLog(line + QStringLiteral(": not sent, the request was cancelled"));
+        return;
+    }
+    if (!m_shell || !m_shell->isOpen()) {
         if (m_shell) m_shell->close();
         ServerFailure opened;
-        m_cancelled = false;
         m_shell = ServerWork::instance().openShell(
             shellRequestForSite(m_site, SiteFolder::Home, kShellControl), opened);
         if (!m_shell) {

@@ -41,8 +41,18 @@ QString recordLine(const QString& record, const QString& requestName, bool first
 }
 
 QString publishLine(const QString& written, const QString& requestName) {
-    return QStringLiteral("test ! -e %1 && test ! -e %2 && mv %3 %1")
-        .arg(requestName, answerFileName(requestName), unpublishedName(written));
+    QString line = QStringLiteral("test ! -e %1 && test ! -e %2 && mv %3 %1")
+                       .arg(requestName, answerFileName(requestName), unpublishedName(written));
+    // The hidden parts this computer's earlier requests left when they stopped half written
+    // (a time-out, a Cancel, a lost link): gone once a request of it is published. The pattern
+    // is quoted for find, so no shell option about globs can change the line's status.
+    static const QRegularExpression stamped(
+        QRegularExpression::anchoredPattern(QStringLiteral("(.+_)[0-9]{12}\\.todo")));
+    const QRegularExpressionMatch m = stamped.match(written);
+    if (m.hasMatch())
+        line += QStringLiteral(" && { find . -maxdepth 1 -name '%1' -exec rm -f {} +; true; }")
+                    .arg(unpublishedName(m.captured(1) + QStringLiteral("????????????.todo")));
+    return line;
 }
 
 bool publishRefused(const std::optional<int>& status, const QString& reply) {
@@ -60,8 +70,7 @@ QString laterRequestName(const QString& requestName, int seconds) {
     const QDateTime stamp(QDate(2000 + at(4), at(2), at(3)), QTime(at(5), at(6), at(7)),
                           QTimeZone::utc());
     if (!stamp.isValid()) return {};
-    return m.captured(1) +
-           stamp.addSecs(seconds).toString(QStringLiteral("MMddyyHHmmss")) +
+    return m.captured(1) + stamp.addSecs(seconds).toString(QStringLiteral("MMddyyHHmmss")) +
            QStringLiteral(".todo");
 }
 

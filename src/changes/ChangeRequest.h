@@ -48,7 +48,8 @@ QString recordLine(const QString& record, const QString& requestName, bool first
 // The line that publishes the request written under unpublishedName(`written`) as `requestName`
 // (the same name, or a later one when that was taken): the request appears whole, in one step,
 // and only under a name that neither a request nor an answer holds, so nothing pending is
-// replaced and no answer is ever deleted. A refusal prints nothing and ends with status 1.
+// replaced and no answer is ever deleted. A refusal prints nothing and ends with status 1. Once
+// published, the hidden parts of this computer's earlier requests that never were are removed.
 QString publishLine(const QString& written, const QString& requestName);
 // Whether a publishing line that failed was refused because the name was taken (the move never
 // ran): status 1 and not a word from the server.

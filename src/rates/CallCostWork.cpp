@@ -73,8 +73,8 @@ Outcome bringCallCostAnswer(int site, const CallCostFetch& fetch) {
     // Every field of the request: an earlier answer for the same number but another length or
     // line type would price another call.
     const bool sameCall = read->areaCode() == fetch.area && read->prefix() == fetch.prefix;
-    const bool sameTerms = sameTerm(read->minutes(), fetch.minutes) &&
-                           sameTerm(read->lineType(), fetch.lineType);
+    const bool sameTerms =
+        sameTerm(read->minutes(), fetch.minutes) && sameTerm(read->lineType(), fetch.lineType);
     if (!sameCall || !sameTerms) {
         const auto call = [sameTerms](const QString& area, const QString& prefix,
                                       const QString& minutes, const QString& lineType) {

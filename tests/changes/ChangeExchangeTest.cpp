@@ -103,8 +103,7 @@ TEST_F(ChangeExchangeTest, WritesEachRecordOfARequestOfSeveral) {
     EXPECT_EQ(server.linesOf(0).mid(1).join('\n').toStdString(),
               (QStringList{withExitStatus("echo '1,mod,rate,1,a  ' > ." + todo + ".tmp"),
                            withExitStatus("echo '2,mod,calc,1,b  ' >> ." + todo + ".tmp"),
-                           withExitStatus("test ! -e " + todo + " && test ! -e " + done +
-                                          " && mv ." + todo + ".tmp " + todo)})
+                           withExitStatus(publishLine(todo, todo))})
                   .join('\n')
                   .toStdString());
 }
@@ -223,7 +222,7 @@ class FailedRequestLine : public ChangeExchangeTest,
 // before Save, and the form may send it again; the hidden part written so far is removed, on
 // the same shell or, when the failure ended it, on one of its own. Once the move went out (and
 // did not surely fail) the request may stand there, so the wait never begins and the form says
-// so.
+// so. A Cancel leaves the hidden part to the next request this computer publishes.
 TEST_P(FailedRequestLine, LeavesTheRequestOnTheServerOnlyOnceThePublishingLineWentOut) {
     const SendFailureCase& c = GetParam();
     lines = x.prepare({kRecord, "2,add,div,8,Rooms"});
@@ -263,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, FailedRequestLine,
     ::testing::Values(
         SendFailureCase{"FirstRecordDropped", "echo '1,", SendFailureCase::Dropped, false, 1},
-        SendFailureCase{"FirstRecordCancelled", "echo '1,", SendFailureCase::Cancelled, false, 1},
+        // A Cancel waits for no new session: the next request of this computer removes it.
+        SendFailureCase{"FirstRecordCancelled", "echo '1,", SendFailureCase::Cancelled, false, -1},
         SendFailureCase{"SecondRecordRefused", "echo '2,", SendFailureCase::Refused, false, 0},
         SendFailureCase{"MoveRefused", "test ! -e ", SendFailureCase::Refused, false, 0},
         SendFailureCase{"MoveDropped", "test ! -e ", SendFailureCase::Dropped, true, -1}));
@@ -287,7 +287,7 @@ TEST_F(ChangeExchangeTest, ATakenNameMovesOnToTheNextFreeSecond) {
                            withExitStatus(publishLine(first, first)),
                            withExitStatus(publishLine(first, second)),
                            withExitStatus(publishLine(first, third))}));
-    EXPECT_FALSE(server.lines().filter(QRegularExpression("rm |mv -f")).size());
+    EXPECT_FALSE(server.lines().filter(QRegularExpression("^rm |mv -f")).size());
     done = x.answerName();
     answer("1,Record added OK\n");
     EXPECT_EQ(x.poll().kind, Kind::Accepted);

@@ -91,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TwoRecordsTwoCarriageReturnsLineFeed",
                  "1,Record modify OK\r\r\n2,Record modify OK\r\r\n",
                  "1,Record modify OK\n2,Record modify OK"},
-        ReadCase{"ByteOrderMark", "\xEF\xBB\xBF" "1,Record added OK\r\n", "1,Record added OK"},
+        ReadCase{"ByteOrderMark",
+                 "\xEF\xBB\xBF"
+                 "1,Record added OK\r\n",
+                 "1,Record added OK"},
         ReadCase{"OnlyLineEnds", "\r\n", ""},
         ReadCase{"Windows1252", "1,Record added \x93OK\x94\n",
                  QString::fromUtf8("1,Record added \u201cOK\u201d")}));
@@ -124,7 +127,8 @@ TEST(RequestLines, WriteEachRecordByteForByteAndPublishTheRequestWhole) {
     EXPECT_TRUE(lines[1].endsWith(" >> .DESK7_120926143005.todo.tmp"));
     EXPECT_EQ(lines[2],
               "test ! -e DESK7_120926143005.todo && test ! -e DESK7_120926143005.done && "
-              "mv .DESK7_120926143005.todo.tmp DESK7_120926143005.todo");
+              "mv .DESK7_120926143005.todo.tmp DESK7_120926143005.todo && { find . -maxdepth 1 "
+              "-name '.DESK7_????????????.todo.tmp' -exec rm -f {} +; true; }");
     QStringList files;
     EXPECT_EQ(testsupport::runLocally(lines, todo, &files), records);
     EXPECT_EQ(files, QStringList{todo});
@@ -141,14 +145,21 @@ TEST(RequestLines, PublishOnlyUnderAFreeName) {
         const char* name;
         QStringList before;  // the files there first, each holding "old"
         bool published;
+        const char* options = "";  // the login's own shell options
     };
-    for (const Case& c : {Case{"Free", {}, true},
-                          Case{"PendingRequest", {todo}, false},
-                          Case{"AnsweredRequest", {todo, done}, false},
-                          Case{"AnswerOnly", {done}, false}}) {
+    // Hidden parts earlier requests left half written: this computer's go once a request of it
+    // is published; another computer's (a name that only ends like this one's too) stay.
+    const QString ownLeft = QStringLiteral(".DESK7_120926093005.todo.tmp");
+    const QStringList othersLeft{".DESK8_120926093005.todo.tmp", ".XDESK7_120926093005.todo.tmp",
+                                 ".DESK7_1209260930051.todo.tmp"};
+    for (const Case& c :
+         {Case{"Free", {}, true}, Case{"FreeWithFailglob", {}, true, "shopt -s failglob nullglob"},
+          Case{"PendingRequest", {todo}, false}, Case{"AnsweredRequest", {todo, done}, false},
+          Case{"AnswerOnly", {done}, false}}) {
         SCOPED_TRACE(c.name);
-        QStringList lines;
-        for (const QString& f : c.before) lines << "echo old > " + f;
+        QStringList lines{QString::fromLatin1(c.options)};
+        for (const QString& f : c.before + othersLeft + QStringList{ownLeft})
+            lines << "echo old > " + f;
         lines << recordLine("1,add,div,7,Sales", todo, true) << publishLine(todo, todo)
               << "echo \"rc=$?\" > status";
         QStringList files;
@@ -157,6 +168,9 @@ TEST(RequestLines, PublishOnlyUnderAFreeName) {
                            : c.before.contains(todo) ? QStringList{"old"}
                                                      : QStringList{"<no request file>"});
         EXPECT_EQ(files.contains(hidden), !c.published);
+        EXPECT_EQ(files.contains(ownLeft), !c.published);
+        for (const QString& other : othersLeft)
+            EXPECT_TRUE(files.contains(other)) << other.toStdString();
         EXPECT_EQ(files.contains(done), c.before.contains(done));
         EXPECT_EQ(testsupport::runLocally(lines, "status"),
                   QStringList{c.published ? "rc=0" : "rc=1"});
@@ -168,9 +182,10 @@ TEST(RequestLines, PublishOnlyUnderAFreeName) {
     EXPECT_FALSE(publishRefused(2, ""));
     EXPECT_FALSE(publishRefused(std::nullopt, ""));
     // Published under a later name, the records written under the first are moved there.
-    EXPECT_EQ(publishLine(todo, "DESK7_120926143006.todo"),
-              "test ! -e DESK7_120926143006.todo && test ! -e DESK7_120926143006.done && "
-              "mv .DESK7_120926143005.todo.tmp DESK7_120926143006.todo");
+    EXPECT_TRUE(publishLine(todo, "DESK7_120926143006.todo")
+                    .startsWith("test ! -e DESK7_120926143006.todo && test ! -e "
+                                "DESK7_120926143006.done && mv .DESK7_120926143005.todo.tmp "
+                                "DESK7_120926143006.todo && "));
     EXPECT_EQ(removeUnpublishedLine(todo), "rm -f .DESK7_120926143005.todo.tmp");
 }
 
@@ -188,8 +203,7 @@ TEST(RequestNames, MoveOnBySecondsAcrossMinutesDaysAndYears) {
                           // repeats, it is not skipped.
                           Case{"DESK7_110126015959.todo", 1, "DESK7_110126020000.todo"},
                           Case{"A_B_120926143005.todo", 2, "A_B_120926143007.todo"},
-                          Case{"DESK7_133226143005.todo", 1, ""},
-                          Case{"DESK7.todo", 1, ""}}) {
+                          Case{"DESK7_133226143005.todo", 1, ""}, Case{"DESK7.todo", 1, ""}}) {
         SCOPED_TRACE(c.from.toStdString());
         EXPECT_EQ(laterRequestName(c.from, c.seconds), c.later);
     }
@@ -215,7 +229,8 @@ TEST(RequestLines, ThePollListsOnlyAnAnswerWithBytes) {
         SCOPED_TRACE(content.toStdString());
         QStringList lines;
         if (!content.isNull()) lines << content + " > " + kAnswer;
-        lines << answerPollLine(kAnswer) + " > reply 2>&1" << "echo >> reply";
+        lines << answerPollLine(kAnswer) + " > reply 2>&1"
+              << "echo >> reply";
         const QStringList reply = testsupport::runLocally(lines, "reply");
         EXPECT_EQ(answerListed(reply.join('\n'), kAnswer), listed) << reply.join('|').toStdString();
     }
@@ -248,9 +263,11 @@ TEST(RecordValues, TakeOnlyWhatTheirFieldMayHold) {
         {"back\\slash", false, false, false},
         {"tab\there", false, false, false},
         {"line\nbreak", false, false, false},
-        {"\xc5\x81\xc3\xb3" "d\xc5\xba", false, false, false},  // Łódź: Ł has no Windows-1252 code
+        {"\xc5\x81\xc3\xb3"
+         "d\xc5\xba",
+         false, false, false},  // Łódź: Ł has no Windows-1252 code
         {"Caf\xc3\xa9 \xe2\x82\xac \xc5\xbe", true, false, false},  // é, € and ž have
-        {"\xf0\x9f\x93\x9e", false, false, false},             // a surrogate pair
+        {"\xf0\x9f\x93\x9e", false, false, false},                  // a surrogate pair
         {"0012", true, true, true},
         {"12345", true, true, true},
         {"-3", true, false, true},

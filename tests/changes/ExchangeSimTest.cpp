@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <ostream>
 
@@ -119,13 +121,15 @@ TEST_F(ExchangeSimTest, ARequestWhoseStemIsTakenMovesToTheNextSecond) {
     const QString free = laterRequestName(stem, 2);
     const QByteArray oldRequest = "1,add,div,80,Older\n";
     const QByteArray oldAnswer = "1,Record added OK\n";
-    ASSERT_EQ(SimServer::runAs(SimServer::shellUser(),
-                               "printf '%s\\n' 1,add,div,80,Older >" + stem + " && printf '%s\\n' "
-                               "'1,Record added OK' >" + answerFileName(stem) +
-                                   " && printf '%s\\n' '1,Record added OK' >" +
-                                   answerFileName(next),
-                               site.folder()),
-              0);
+    ASSERT_EQ(
+        SimServer::runAs(SimServer::shellUser(),
+                         "printf '%s\\n' 1,add,div,80,Older >" + stem +
+                             " && printf '%s\\n' "
+                             "'1,Record added OK' >" +
+                             answerFileName(stem) + " && printf '%s\\n' '1,Record added OK' >" +
+                             answerFileName(next),
+                         site.folder()),
+        0);
     ASSERT_TRUE(x.send(lines).ok());
     EXPECT_EQ(x.requestName(), free);
     EXPECT_EQ(x.answerName(), answerFileName(free));
@@ -170,6 +174,45 @@ TEST_F(ExchangeSimTest, NeverAnsweredStaysUnansweredAfterTheKnobIsGone) {
     EXPECT_TRUE(site.exists(x.requestName()));
     EXPECT_FALSE(site.exists(x.answerName()));
     EXPECT_FALSE(site.exists(".tables/div.csv"));
+}
+
+// A request stopped half written (the server stalls on its second record past the line's
+// deadline, or the user cancels there) leaves its hidden part; the next request this computer
+// publishes removes it, and a Cancel is told at once, without a session of its own to clean up.
+TEST_F(ExchangeSimTest, AStoppedRequestsHiddenPartGoesWithTheNextRequest) {
+    const auto hiddenParts = [this] {
+        return QDir(site.folder()).entryList({".*.todo.tmp"}, QDir::Files | QDir::Hidden);
+    };
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "TimeOut");
+        home.write("KTReports.ini", "[Sites]\r\nLineTimeout=2\r\n");
+        SimServer::setKnob("line.delay", "6");
+        SimServer::setKnob("line.delay_on", "2,add,div");
+        ChangeExchange stopped(kRecordAddedOK);
+        QStringList lines = stopped.prepare({"1,add,div,76,Stopped", "2,add,div,77,Stopped"});
+        if (cancel) {
+            home.write("KTReports.ini", "[Sites]\r\nLineTimeout=30\r\n");
+            QTimer::singleShot(1500, [&stopped] { stopped.cancel(); });
+        }
+        QElapsedTimer took;
+        took.start();
+        const ServerFailure sent = stopped.send(lines);
+        EXPECT_EQ(sent.code, cancel ? kSessionCancelled : kSessionTimedOut)
+            << sent.text.toStdString();
+        EXPECT_LT(took.elapsed(), 5000);
+        stopped.close();
+        SimServer::clearKnobs();
+        EXPECT_EQ(hiddenParts(), QStringList{unpublishedName(stopped.requestName())});
+
+        ChangeExchange next(kRecordAddedOK);
+        QStringList nextLines = next.prepare({cancel ? "1,add,div,74,Next" : "1,add,div,75,Next"});
+        ASSERT_TRUE(next.send(nextLines).ok());
+        EXPECT_EQ(waitForAnswer(next).kind, Kind::Accepted);
+        next.close();
+        EXPECT_TRUE(hiddenParts().isEmpty()) << hiddenParts().join(' ').toStdString();
+        EXPECT_FALSE(site.exists(stopped.requestName()));
+        SimServer::runAs(SimServer::shellUser(), "rm -f " + next.requestName(), site.folder());
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -387,12 +388,15 @@ public:
         return false;
     }
 
-    // The processes whose arguments are exactly `args`.
-    static std::vector<pid_t> running(const QByteArrayList& args) {
+    // The processes whose arguments are exactly `args`, working in `folder` (so that a test
+    // run beside this one, following a file of the same name, is not counted).
+    static std::vector<pid_t> running(const QByteArrayList& args, const QString& folder) {
         const QByteArray wanted = args.join('\0') + '\0';
-        return processes([&wanted](pid_t pid, const QByteArray&) {
+        const QString where = QFileInfo(folder).canonicalFilePath();
+        return processes([&wanted, &where](pid_t pid, const QByteArray&) {
             QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
-            return f.open(QIODevice::ReadOnly) && f.readAll() == wanted;
+            return f.open(QIODevice::ReadOnly) && f.readAll() == wanted &&
+                   QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget() == where;
         });
     }
 
@@ -475,8 +479,10 @@ TEST_P(KeepAliveShell, TheTailLivesWhileKeysComeAndEndsWithThem) {
         }
     }
     shown += shell.readFor(300);
-    EXPECT_EQ(TerminalShell::running(tailArgs).size(), 1u) << "the tail ended while keys came";
-    if (!c.pipelineRest.isEmpty()) EXPECT_EQ(TerminalShell::running(c.pipelineRest).size(), 1u);
+    EXPECT_EQ(TerminalShell::running(tailArgs, folder.path()).size(), 1u)
+        << "the tail ended while keys came";
+    if (!c.pipelineRest.isEmpty())
+        EXPECT_EQ(TerminalShell::running(c.pipelineRest, folder.path()).size(), 1u);
     const QByteArray echo = "tail -f " + c.followed.toLatin1() + "\r\n";
     const qsizetype at = shown.indexOf(echo);
     ASSERT_GE(at, 0) << shown.toStdString();
@@ -489,8 +495,9 @@ TEST_P(KeepAliveShell, TheTailLivesWhileKeysComeAndEndsWithThem) {
     EXPECT_TRUE(shell.ended((kPatienceSec + 10) * 1000)) << "the shell outlived the patience";
     EXPECT_TRUE(testsupport::waitFor(
         [&] {
-            return TerminalShell::running(tailArgs).empty() &&
-                   (c.pipelineRest.isEmpty() || TerminalShell::running(c.pipelineRest).empty());
+            return TerminalShell::running(tailArgs, folder.path()).empty() &&
+                   (c.pipelineRest.isEmpty() ||
+                    TerminalShell::running(c.pipelineRest, folder.path()).empty());
         },
         5000))
         << "the tail or its pipeline outlived the patience";

@@ -259,25 +259,41 @@ TEST_F(ManagerTest, AnEmptyFieldBeyondTheColumnsIsAnEndingCommaOnlyWhereTheRowsC
         QStringList cells;    // the picked row as shown, cut to the table's columns
         const char* refusal;  // nullptr: the row is whole and its form opens
     } cases[] = {
-        {1, "ext.csv",
+        {1,
+         "ext.csv",
          "1001,Front Desk,100,12.50,0.00,2.00,148,\r\n1004,Smith, John,100,12.50,0.00,2.00,148,"
          "\r\n",
          "1004",
          {"1004", "Smith", "John", "100", "12.50", "0.00", "2.00", "148"},
          "Line 2 of ext.csv holds 9 fields where the table has 8: this row cannot be modified "
          "here."},
-        {2, "dpt.csv", "110,Reservations,10\r\n100,Front, Office,\r\n", "0100",
+        {2,
+         "dpt.csv",
+         "110,Reservations,10\r\n100,Front, Office,\r\n",
+         "0100",
          {"0100", "Front", "Office"},
          "Line 2 of dpt.csv holds 4 fields where the table has 3: this row cannot be modified "
          "here."},
         {0, "line.csv", "5,12,1\r\n6,1234,\r\n", "0006", {"0006", "1234", ""}, nullptr},
-        {0, "line.csv", "5,12,1\r\n6,1234,3,\r\n", "0006", {"0006", "1234", "3"},
+        {0,
+         "line.csv",
+         "5,12,1\r\n6,1234,3,\r\n",
+         "0006",
+         {"0006", "1234", "3"},
          "Line 2 of line.csv holds 4 fields where the table has 3: this row cannot be modified "
          "here."},
         // Windows-1252, as the server writes its tables: byte E9 is the é of Réception.
-        {3, "div.csv", "10,Rooms Division,\r\n20,R\xE9" "ception,\r\n", "0020",
-         {"0020", "Réception"}, nullptr},
-        {3, "div.csv", "10,Rooms Division,\r\n20,Sales, Marketing,\r\n", "0020",
+        {3,
+         "div.csv",
+         "10,Rooms Division,\r\n20,R\xE9"
+         "ception,\r\n",
+         "0020",
+         {"0020", "Réception"},
+         nullptr},
+        {3,
+         "div.csv",
+         "10,Rooms Division,\r\n20,Sales, Marketing,\r\n",
+         "0020",
          {"0020", "Sales"},
          "Line 2 of div.csv holds 4 fields where the table has 2: this row cannot be modified "
          "here."},
@@ -397,9 +413,11 @@ TEST_F(ManagerTest, WritesItsLogLines) {
             const QTimer* showMe = control<QTimer>(m, "tmrShowMe");
             ASSERT_TRUE(testsupport::waitFor([&] { return !showMe->isActive(); }, 5000));
             const QString grid = QString::fromLatin1(tables[i].grid);
-            expected << "Loading " + grid + " Grid" << "Done Loading " + grid + " Grid"
-                     << QString::fromLatin1(tables[i].edit) << "Loading " + grid + " Grid"
-                     << "Done Loading " + grid + " Grid" << "Make Manager Form Visable";
+            expected << "Loading " + grid + " Grid"
+                     << "Done Loading " + grid + " Grid" << QString::fromLatin1(tables[i].edit)
+                     << "Loading " + grid + " Grid"
+                     << "Done Loading " + grid + " Grid"
+                     << "Make Manager Form Visable";
         }
         m.reject();
     }
