@@ -5,13 +5,14 @@
 
 #include "remote/BlockingCore.h"
 #include "remote/Connection.h"
-#include "remote/ServerWork.h"
 #include "remote/ServerWaits.h"
+#include "remote/ServerWork.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include <fcntl.h>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -33,11 +34,16 @@ QString sftpErrorText(sftp_session sftp, ssh_session ssh) {
 }
 
 // Reads the remote file into out with several requests in flight, so a large table does not
-// wait one round trip per chunk. received() runs after each chunk that brought data.
+// wait one round trip per chunk. received() runs after each chunk that brought data. The
+// requests in flight start at one and double with each full chunk: the answers to requests
+// beyond the end that come after the first end-of-file answer can no longer be taken from the
+// transfer session's queue (libssh reads nothing more of a file once it saw its end), and every
+// later request walks past them, so a small file must not leave fifteen of them behind.
 bool copyRemote(sftp_file file, QIODevice& out, QString& why,
                 const std::function<void()>& received) {
     constexpr uint32_t kChunk = 64 * 1024;
     constexpr size_t kDepth = 16;
+    size_t window = 1;
     std::deque<int> pending;
     std::vector<char> buf(kChunk);
     quint64 written = 0;
@@ -47,7 +53,7 @@ bool copyRemote(sftp_file file, QIODevice& out, QString& why,
         pending.clear();
     };
     while (!eof || !pending.empty()) {
-        while (!eof && pending.size() < kDepth) {
+        while (!eof && pending.size() < window) {
             const int id = sftp_async_read_begin(file, kChunk);
             if (id < 0) {
                 drain();
@@ -71,9 +77,11 @@ bool copyRemote(sftp_file file, QIODevice& out, QString& why,
         }
         written += static_cast<quint64>(n);
         if (n > 0) received();
+        if (static_cast<uint32_t>(n) == kChunk) window = std::min(kDepth, window * 2);
         if (static_cast<uint32_t>(n) < kChunk) {
             // End of file, or a short read: the requests after it are for the wrong offsets.
             drain();
+            window = 1;
             if (n == 0) {
                 eof = true;
             } else if (sftp_seek64(file, written) < 0) {

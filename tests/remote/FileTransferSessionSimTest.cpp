@@ -1,7 +1,7 @@
 #include "remote/FileTransferSession.h"
 
-#include "remote/ServerWork.h"
 #include "SessionTestSupport.h"
+#include "remote/ServerWork.h"
 #include "support/FileSizeLimit.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
@@ -58,6 +58,30 @@ TEST_F(FileTransferTest, FetchesTheFileByteForByte) {
     EXPECT_EQ(home.read("dl/e.bin"), QByteArray());
     EXPECT_EQ(localFiles(), QStringList({"a.bin", "b.bin", "e.bin"}));
     SimServer::removeSiteFile(name + ".empty");
+}
+
+// Many small files in one session, as a table pull and its retries fetch them: each costs
+// what the first did. A read that left its requests beyond the end behind in the session made
+// every later request walk past all of them, so the hundredth file cost many times the first.
+TEST_F(FileTransferTest, ManySmallFilesInOneSessionEachCostWhatTheFirstDid) {
+    SimServer::writeSiteFile(name, "1,Front Desk\n");
+    FileTransferSession files;
+    ASSERT_TRUE(files.connectToHost(simFiles(), 30)) << files.errorString().toStdString();
+    const auto fetchMs = [&](int count) {
+        QElapsedTimer took;
+        took.start();
+        for (int i = 0; i < count; ++i)
+            if (!files.getFile(dl("t.csv"), name)) return qint64(-1);
+        return took.elapsed();
+    };
+    const qint64 first = fetchMs(100);
+    ASSERT_GE(first, 0) << files.errorString().toStdString();
+    fetchMs(1500);
+    const qint64 later = fetchMs(100);
+    ASSERT_GE(later, 0) << files.errorString().toStdString();
+    EXPECT_LT(later, 2 * first + 500)
+        << "first 100: " << first << " ms, 100 after 1600: " << later << " ms";
+    EXPECT_EQ(home.read("dl/t.csv"), "1,Front Desk\n");
 }
 
 TEST_F(FileTransferTest, FailedDownloadLeavesNoFileAndNoTemporaryFile) {
