@@ -17,9 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
         f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
-    const quillon::OrgRows rows = quillon::readOrgRows(path, 8);
-    for (const QStringList& row : rows.rows)
-        if (row.size() != 8) std::abort();
+    for (const auto ending : {quillon::EndingComma::IsAField, quillon::EndingComma::EndsTheRow}) {
+        const quillon::OrgRows rows = quillon::readOrgRows(path, 8, ending);
+        for (const QStringList& row : rows.rows)
+            if (row.size() != 8) std::abort();
+    }
     quillon::readSelectionTable(path, true, quillon::KeyRepeats::FirstLineOnly);
     quillon::readSelectionTable(path, false, quillon::KeyRepeats::EachLine);
     QStringList names;
