@@ -90,16 +90,15 @@ void noteWrite(const QString& relative) {
 }
 
 // The cross-process test lock: an flock on a file in the state folder, held from the first
-// lockForTest() of a test to its end. The kernel drops it if the process dies.
+// lockForTest() to the end of the process, when the kernel drops it. Not at the end of the
+// test: what a test process does after it (its sessions closed as the program's objects go,
+// the server's shells ending) must not reach the server while another test holds it.
 int g_lockFd = -1;
+bool g_lockedThisTest = false;
 
 class LockReleaser : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override {
-        if (g_lockFd >= 0) {
-            ::flock(g_lockFd, LOCK_UN);
-            ::close(g_lockFd);
-            g_lockFd = -1;
-        }
+        g_lockedThisTest = false;
         forgetWrites();
     }
 };
@@ -107,7 +106,13 @@ class LockReleaser : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 void SimServer::lockForTest() {
-    if (g_lockFd >= 0) return;
+    if (g_lockedThisTest) return;
+    g_lockedThisTest = true;
+    if (g_lockFd >= 0) {
+        forgetWrites();
+        g_demoNames = demoNames();
+        return;
+    }
     static bool listening = false;
     if (!listening) {
         ::testing::UnitTest::GetInstance()->listeners().Append(new LockReleaser);
@@ -118,8 +123,7 @@ void SimServer::lockForTest() {
     if (fd < 0) return;  // no state folder: nothing to share
     (void)::fchmod(fd, 0666);
     // Wait for the other user, but not for ever: a hung test elsewhere must not hang this one.
-    // A short poll: a program whose tests follow each other takes the lock again at once, and a
-    // long one would leave the others waiting behind it until it ends.
+    // A short poll: the next test process takes the server as soon as the one before ends.
     for (int waited = 0; ::flock(fd, LOCK_EX | LOCK_NB) != 0; waited += 2) {
         if (waited >= 600000) {
             ADD_FAILURE() << "the stand-in server stayed locked by another test for 10 minutes";

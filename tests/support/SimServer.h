@@ -87,7 +87,8 @@ struct SimServer {
 
     // Makes this test the server's only user until it ends: other test processes (another
     // helper's run, a second ctest) wait at their SetUp, since the journal and the knobs are
-    // shared. SimTest and QUILLON_REQUIRE_SIM take it; it is released when the test ends.
+    // shared. SimTest and QUILLON_REQUIRE_SIM take it; it is held until the process ends, so
+    // nothing the process does on its way out reaches the server while another test holds it.
     static void lockForTest();
 
     // Fills entry `index` of the site table in quillon::G() for this server: IP, SSHPort=port(),
