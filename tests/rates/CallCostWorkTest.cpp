@@ -60,27 +60,36 @@ TEST_F(CallCostOnFake, TheAskedCallsAnswerBecomesThePricingReport) {
 // and a term that is not a plain number as well.
 TEST_F(CallCostOnFake, TheTermsAreComparedAsNumbersTheCallAsWritten) {
     const struct {
-        const char* answered;  // replaces "617,555,Boston MA,5,0002,"
-        bool priced;
+        const char* answered;     // replaces "617,555,Boston MA,5,0002,"
+        const char* asked = "5";  // the minutes asked for
+        bool priced = false;
     } cases[] = {
-        {"617,555,Boston MA,5.0,0002,", true},
-        {"617,555,Boston MA,05,2,", true},
-        {"617,555,Boston MA,5.,2.00,", true},
-        {"617,555,Boston MA,5.01,0002,", false},
-        {"617,555,Boston MA,5,0003,", false},
-        {"617,555,Boston MA,5 min,0002,", false},
-        {"617,555,Boston MA,,0002,", false},
-        {"0617,555,Boston MA,5,0002,", false},
-        {"617,0555,Boston MA,5,0002,", false},
+        {"617,555,Boston MA,5.0,0002,", "5", true},
+        {"617,555,Boston MA,05,2,", "5", true},
+        {"617,555,Boston MA,5.,2.00,", "5", true},
+        {"617,555,Boston MA,5.50,0002,", "5.5", true},
+        {"617,555,Boston MA,.5,0002,", "0.5", true},
+        {"617,555,Boston MA,0.0,0002,", "0", true},
+        {"617,555,Boston MA,5.01,0002,", "5"},
+        {"617,555,Boston MA,5,0003,", "5"},
+        {"617,555,Boston MA,5 min,0002,", "5"},
+        {"617,555,Boston MA,,0002,", "5"},
+        // Nothing, or a point alone, is no number, not even 0.
+        {"617,555,Boston MA,,0002,", "0"},
+        {"617,555,Boston MA,.,0002,", "0"},
+        {"0617,555,Boston MA,5,0002,", "5"},
+        {"617,0555,Boston MA,5,0002,", "5"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answered);
+        SCOPED_TRACE(std::string(c.answered) + " for " + c.asked);
         FakeServer server;
-        server.addFile(kRemote, QByteArray(kAnswer617).replace("617,555,Boston MA,5,0002,",
-                                                               c.answered));
-        ASSERT_NE(QByteArray(kAnswer617).replace("617,555,Boston MA,5,0002,", c.answered),
-                  QByteArray(kAnswer617));
-        const Outcome brought = bringCallCostAnswer(FakeSite::kIndex, fetch());
+        const QByteArray answer =
+            QByteArray(kAnswer617).replace("617,555,Boston MA,5,0002,", c.answered);
+        ASSERT_NE(answer, QByteArray(kAnswer617));
+        server.addFile(kRemote, answer);
+        CallCostFetch asked = fetch();
+        asked.minutes = QString::fromLatin1(c.asked);
+        const Outcome brought = bringCallCostAnswer(FakeSite::kIndex, asked);
         EXPECT_EQ(brought.ok(), c.priced) << brought.words().toStdString();
         EXPECT_EQ(QFile::exists(fetch().reportPath), c.priced);
         if (!c.priced) EXPECT_TRUE(brought.words().contains("prices another call"));
