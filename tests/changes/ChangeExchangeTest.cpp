@@ -3,12 +3,13 @@
 #include "changes/ChangeExchange.h"
 
 #include "changes/ChangeRequest.h"
+#include "common/ProgramClock.h"
 #include "remote/CheckedLines.h"
+#include "support/DebugLogLines.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
-#include "common/ProgramClock.h"
 
 #include <gtest/gtest.h>
 
@@ -83,14 +84,14 @@ TEST_F(ChangeExchangeTest, WritesTheRequestPollsFetchesTheAnswerAndFinishes) {
     EXPECT_EQ(x.state(), State::Closed);
     EXPECT_FALSE(server.isShellOpen(0));
 
-    EXPECT_EQ(server.linesOf(0).join('\n').toStdString(),
-              (QStringList{"cd '/usr/varnel'",
-                           withExitStatus("echo '1,add,div,7,Sales' > ." + todo + ".tmp"),
-                           withExitStatus(publishLine(todo, todo)), answerPollLine(done),
-                           answerPollLine(done), withExitStatus("./do_csv.sh"),
-                           "echo \">>reload_DIV"})
-                  .join('\n')
-                  .toStdString());
+    EXPECT_EQ(
+        server.linesOf(0).join('\n').toStdString(),
+        (QStringList{"cd '/usr/varnel'",
+                     withExitStatus("echo '1,add,div,7,Sales' > ." + todo + ".tmp"),
+                     withExitStatus(publishLine(todo, todo)), answerPollLine(done),
+                     answerPollLine(done), withExitStatus("./do_csv.sh"), "echo \">>reload_DIV"})
+            .join('\n')
+            .toStdString());
     ASSERT_EQ(server.fetches().size(), 1u);
     EXPECT_EQ(server.fetches()[0].remotePath, "/usr/varnel/" + done);
     const QString local = home.file("North/Bats/" + done);
@@ -208,8 +209,8 @@ struct SendFailureCase {
     const char* name;
     const char* line;  // the line that fails: a pattern found at its start
     enum How { Refused, Dropped, Cancelled } how;  // Refused: it ends with status 1 and a word
-    bool published;    // the request may stand on the server
-    int cleanedOn;     // the shell that removed the hidden part; -1: none was sent
+    bool published;                                // the request may stand on the server
+    int cleanedOn;  // the shell that removed the hidden part; -1: none was sent
 };
 void PrintTo(const SendFailureCase& c, std::ostream* os) {
     *os << c.name;
@@ -225,6 +226,7 @@ class FailedRequestLine : public ChangeExchangeTest,
 // so. A Cancel leaves the hidden part to the next request this computer publishes.
 TEST_P(FailedRequestLine, LeavesTheRequestOnTheServerOnlyOnceThePublishingLineWentOut) {
     const SendFailureCase& c = GetParam();
+    testsupport::startDebugLog();
     lines = x.prepare({kRecord, "2,add,div,8,Rooms"});
     const QString hidden = unpublishedName(x.requestName());
     auto rule = server.on(QRegularExpression(QStringLiteral("^") + c.line));
@@ -242,8 +244,7 @@ TEST_P(FailedRequestLine, LeavesTheRequestOnTheServerOnlyOnceThePublishingLineWe
     EXPECT_EQ(sent.text.startsWith("The request could not be sent completely: "), c.published)
         << sent.text.toStdString();
     EXPECT_EQ(sent.text.endsWith("The server may still carry out the request."), c.published);
-    if (c.how == SendFailureCase::Cancelled)
-        EXPECT_EQ(sent.code, kSessionCancelled);
+    if (c.how == SendFailureCase::Cancelled) EXPECT_EQ(sent.code, kSessionCancelled);
     EXPECT_EQ(x.state(), c.published ? State::Finishing : State::Idle);
     EXPECT_EQ(x.poll().kind, Kind::Waiting);
     EXPECT_FALSE(server.lines().filter(QRegularExpression("^test -s ")).size());
@@ -255,6 +256,13 @@ TEST_P(FailedRequestLine, LeavesTheRequestOnTheServerOnlyOnceThePublishingLineWe
         EXPECT_EQ(server.shellRequests().at(c.cleanedOn).folder, FakeSite::folder());
     }
     EXPECT_EQ(server.shellRequests().size(), c.cleanedOn == 1 ? 2u : 1u);
+    // A hidden part left behind is logged as such; one removed is not.
+    const QStringList logged =
+        testsupport::debugLogMessages().filter(QStringLiteral("rm -f ") + hidden);
+    EXPECT_EQ(logged, c.how == SendFailureCase::Cancelled
+                          ? QStringList{"rm -f " + hidden + ": not sent, the request was cancelled"}
+                          : QStringList{})
+        << logged.join('|').toStdString();
     EXPECT_FALSE(server.isShellOpen(0) || (c.cleanedOn == 1 && server.isShellOpen(1)));
 }
 
@@ -276,8 +284,7 @@ TEST_F(ChangeExchangeTest, ATakenNameMovesOnToTheNextFreeSecond) {
     const QString first = x.requestName();
     const QString second = laterRequestName(first, 1);
     const QString third = laterRequestName(first, 2);
-    for (const QString& taken : {first, second})
-        server.on(publishLine(first, taken)).status(1);
+    for (const QString& taken : {first, second}) server.on(publishLine(first, taken)).status(1);
     ASSERT_TRUE(x.send(lines).ok());
     EXPECT_EQ(x.requestName(), third);
     EXPECT_EQ(x.answerName(), answerFileName(third));
@@ -298,9 +305,11 @@ TEST_F(ChangeExchangeTest, ATakenNameMovesOnToTheNextFreeSecond) {
     QStringList queue = full.prepare({kRecord});
     server.on(QRegularExpression("^test ! -e ")).status(1);
     const ServerFailure sent = full.send(queue);
-    EXPECT_TRUE(sent.text.startsWith("The request could not be given a name")) << sent.text.toStdString();
+    EXPECT_TRUE(sent.text.startsWith("The request could not be given a name"))
+        << sent.text.toStdString();
     EXPECT_TRUE(full.nothingSent());
-    EXPECT_EQ(server.linesOf(1).filter(QRegularExpression("^test ! -e ")).size(), kRequestNameTries);
+    EXPECT_EQ(server.linesOf(1).filter(QRegularExpression("^test ! -e ")).size(),
+              kRequestNameTries);
     EXPECT_EQ(server.linesOf(1).last(), withExitStatus(removeUnpublishedLine(full.requestName())));
 }
 
@@ -388,8 +397,7 @@ TEST_F(ChangeExchangeTest, CancelEndsAWaitingPollAndTheSession) {
     });
     const ChangeExchange::Outcome o = x.poll();
     EXPECT_EQ(o.kind, Kind::Cancelled);
-    EXPECT_EQ(o.message,
-              cancelledWaitText("The request"));
+    EXPECT_EQ(o.message, cancelledWaitText("The request"));
     EXPECT_FALSE(server.isShellOpen(0));
     EXPECT_FALSE(x.busy());
 }

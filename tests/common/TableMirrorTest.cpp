@@ -24,11 +24,12 @@ TEST(TableMirrorFolder, KeepsTheSpellingOfAnExistingFolder) {
 TEST(TableRecords, AreTheColumnsOfEachLineAndTheMisshapenAreListed) {
     testsupport::TempHome home;
     home.write("t.csv",
-               "1,Caf\xE9,\x80" "5\r\n"  // line 1: whole
-               "\r\n"                       // line 2: blank, no record
-               "2,Short\n"                 // line 3: padded
-               "3,a,b,c,d\r\n"             // line 4: cut
-               "4,Ends,x,\r\n");           // line 5: one empty field more
+               "1,Caf\xE9,\x80"
+               "5\r\n"            // line 1: whole
+               "\r\n"             // line 2: blank, no record
+               "2,Short\n"        // line 3: padded
+               "3,a,b,c,d\r\n"    // line 4: cut
+               "4,Ends,x,\r\n");  // line 5: one empty field more
     for (const EndingComma ending : {EndingComma::IsAField, EndingComma::EndsTheRow}) {
         SCOPED_TRACE(ending == EndingComma::IsAField ? "IsAField" : "EndsTheRow");
         QString problem = QStringLiteral("left from before");
@@ -44,9 +45,8 @@ TEST(TableRecords, AreTheColumnsOfEachLineAndTheMisshapenAreListed) {
         QStringList listed;
         for (const MisshapenRecord& m : misshapen)
             listed << QStringLiteral("%1@%2:%3").arg(m.record).arg(m.line).arg(m.fields);
-        EXPECT_EQ(listed, ending == EndingComma::IsAField
-                              ? QStringList({"1@3:2", "2@4:5", "3@5:4"})
-                              : QStringList({"1@3:2", "2@4:5"}));
+        EXPECT_EQ(listed, ending == EndingComma::IsAField ? QStringList({"1@3:2", "2@4:5", "3@5:4"})
+                                                          : QStringList({"1@3:2", "2@4:5"}));
     }
     QString problem;
     EXPECT_TRUE(readTableRecords(home.file("none.csv"), 3, &problem).isEmpty());
