@@ -50,8 +50,9 @@ QString publishLine(const QString& written, const QString& requestName) {
         QRegularExpression::anchoredPattern(QStringLiteral("(.+_)[0-9]{12}\\.todo")));
     const QRegularExpressionMatch m = stamped.match(written);
     if (m.hasMatch())
-        line += QStringLiteral(" && { find . -maxdepth 1 -name '%1' -exec rm -f {} +; true; }")
-                    .arg(unpublishedName(m.captured(1) + QStringLiteral("????????????.todo")));
+        line += QStringLiteral(" && { find . -maxdepth 1 -name %1 -exec rm -f {} +; true; }")
+                    .arg(shellQuote(
+                        unpublishedName(m.captured(1) + QStringLiteral("????????????.todo"))));
     return line;
 }
 

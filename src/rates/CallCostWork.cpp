@@ -3,7 +3,6 @@
 #include "common/CommonFunctions.h"
 #include "common/ProgramClock.h"
 #include "common/SiteTargets.h"
-#include "common/TextFormats.h"
 #include "rates/PricingReport.h"
 #include "remote/FetchFile.h"
 

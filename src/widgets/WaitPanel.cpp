@@ -65,10 +65,8 @@ WaitPanel::WaitPanel(QWidget* parent, Cancel cancel) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setVisible(false);
     if (!m_cancel) return;
-    m_hideLater = new QTimer(this);
-    m_hideLater->setSingleShot(true);
-    m_hideLater->setInterval(0);
-    connect(m_hideLater, &QTimer::timeout, this, &WaitPanel::hideWithRoom);
+    m_hideLater = makeTimer(this, QStringLiteral("tmrWaitPanelHide"), 0, TimerShot::Single,
+                            [this] { hideWithRoom(); });
     connect(m_cancel, &LongWaitCancel::offeredChanged, this, &WaitPanel::followCancel);
 }
 
