@@ -238,7 +238,9 @@ TEST_P(SudoAsks, TheLineIsInterruptedToldAndTheNextLineRuns) {
     EXPECT_TRUE(SimServer::entries(QStringLiteral("SUDO-ANSWER")).isEmpty())
         << SimServer::journal().join('\n').toStdString();
     EXPECT_TRUE(SimServer::calls(QStringLiteral("ORV_UNLOCK")).isEmpty());
-    // Typed: the line and the next one, nothing in between.
+    // Typed: the line and the next one, nothing in between. The journal's watcher may still be
+    // on its way to the last line on a busy machine.
+    testsupport::waitFor([&] { return journal.lines().contains(next); }, 5000);
     EXPECT_EQ(journal.lines().mid(1), (QStringList{withExitStatus(line), next}))
         << journal.lines().join('\n').toStdString();
 }
