@@ -354,6 +354,10 @@ SshConnection openSsh(const SessionTarget& t, Clock::time_point deadline,
     ssh_options_set(s, SSH_OPTIONS_KNOWNHOSTS, known.constData());
     ssh_options_set(s, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, known.constData());
     ssh_options_set(s, SSH_OPTIONS_TIMEOUT, &timeout);
+    // A typed line is one small packet; held back until the last one is acknowledged, it would
+    // wait a round trip (or the server's delayed acknowledgement) each time.
+    const int noDelay = 1;
+    ssh_options_set(s, SSH_OPTIONS_NODELAY, &noDelay);
     SshConnection conn(s, guard);
     QString why;
     if (!offerAlgorithms(s, why)) {

@@ -11,6 +11,7 @@
 #include <libssh/server.h>
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -155,13 +156,20 @@ TEST(KbdintLogin, AOneTimeCodeIsNeverAnsweredWithThePassword) {
     EXPECT_TRUE(server.answers().empty());
 }
 
-// The password's question alone, as the legacy servers ask it: the login goes through.
+// The password's question alone, as the legacy servers ask it: the login goes through. Its
+// socket sends small packets at once: a typed line is not held for the last one's ack.
 TEST(KbdintLogin, ThePasswordQuestionAloneLogsIn) {
     testsupport::TempHome home;
     QuestionServer server(std::vector<Round>{{"", "Password: "}});
     ASSERT_GT(server.port(), 0);
     Login login = logIn(server.port());
-    EXPECT_TRUE(login.connection) << login.failure.text.toStdString();
+    ASSERT_TRUE(login.connection) << login.failure.text.toStdString();
+    int noDelay = 0;
+    socklen_t size = sizeof noDelay;
+    ASSERT_EQ(::getsockopt(ssh_get_fd(login.connection.session()), IPPROTO_TCP, TCP_NODELAY,
+                           &noDelay, &size),
+              0);
+    EXPECT_EQ(noDelay, 1);
     login.connection.close();
     using Answers = std::vector<std::vector<std::string>>;
     EXPECT_EQ(server.answers(), (Answers{{"qeltravonis"}}));
