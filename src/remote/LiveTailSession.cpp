@@ -24,6 +24,52 @@ struct TailState {
     bool stop = false;
 };
 
+// On the session's thread: connects, logs in and waits for the shell to be ready; the
+// connection, or none with the reason in f. `greeting` is what came after the ready mark.
+SshConnection openTail(TailState& st, const SessionTarget& target, Clock::time_point deadline,
+                       int seconds, ServerFailure& f, QByteArray& greeting,
+                       QString& connectedLine) {
+    ArmedWatchdog dog(st.guard, deadline);
+    SshConnection conn = openSsh(target, deadline, st.guard, f);
+    if (!conn) return conn;
+    connectedLine = connectedText(target, conn.session());
+    SshChannel channel = openShellChannel(conn.session(), target, f);
+    if (!channel) return {};
+    conn.adoptShell(std::move(channel));
+    // Ready means at the prompt, so the first lines sent are not typed ahead.
+    const ReadResult r = waitForShell(conn.shell(), deadline, &greeting);
+    if (r == ReadResult::TimedOut || r == ReadResult::PasswordQuestion || st.guard->fired)
+        f.set(kSessionTimedOut, timeoutText(target, seconds));
+    else if (r == ReadResult::Dropped)
+        f.set(kSessionFailed,
+              QStringLiteral("The server %1 closed the session.").arg(hostLabel(target)));
+    return f.ok() ? std::move(conn) : SshConnection();
+}
+
+// On the session's thread: sends what the user typed and hands on what comes, until the
+// session is stopped (false) or the server drops it (true).
+bool followTail(TailState& st, ssh_channel ch, const std::function<void(const QString&)>& text) {
+    char chunk[16384];
+    for (;;) {
+        QByteArray out;
+        {
+            std::lock_guard lock(st.m);
+            if (st.stop) return false;
+            out.swap(st.outgoing);
+        }
+        if (!out.isEmpty() && !writeAll(ch, out)) return true;
+        // Short waits, so sent text and a disconnect are taken up quickly.
+        const int n = ssh_channel_read_timeout(ch, chunk, sizeof chunk, 0, 50);
+        if (n > 0) {
+            // One byte is one character: a chunk never ends inside one.
+            const QString got = decodeServerText(QByteArray(chunk, n));
+            if (!got.isEmpty()) text(got);
+        } else if (n < 0 || ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch)) {
+            return true;
+        }
+    }
+}
+
 }  // namespace
 
 struct LiveTailSession::Impl {
@@ -69,35 +115,15 @@ void LiveTailSession::connectToHost(const SessionTarget& target, int timeoutSec)
 
     d->threads.emplace_back([st, target, deadline, seconds, deliver] {
         ServerFailure f;
-        SshConnection conn;
         QByteArray greeting;
         QString connectedLine;
-        {
-            ArmedWatchdog dog(st->guard, deadline);
-            conn = openSsh(target, deadline, st->guard, f);
-            if (conn) {
-                connectedLine = connectedText(target, conn.session());
-                SshChannel channel = openShellChannel(conn.session(), target, f);
-                if (channel) conn.adoptShell(std::move(channel));
-            }
-            if (conn.shell()) {
-                // Ready means at the prompt, so the first lines sent are not typed ahead.
-                const ReadResult r = waitForShell(conn.shell(), deadline, &greeting);
-                if (r == ReadResult::TimedOut || r == ReadResult::PasswordQuestion ||
-                    st->guard->fired)
-                    f.set(kSessionTimedOut, timeoutText(target, seconds));
-                else if (r == ReadResult::Dropped)
-                    f.set(
-                        kSessionFailed,
-                        QStringLiteral("The server %1 closed the session.").arg(hostLabel(target)));
-            }
-        }
+        SshConnection conn = openTail(*st, target, deadline, seconds, f, greeting, connectedLine);
         bool stopped = false;
         {
             std::lock_guard lock(st->m);
             stopped = st->stop;
         }
-        if (stopped || f.code != kSessionOk) {
+        if (stopped || !f.ok()) {
             conn.close();
             if (!stopped)
                 deliver([code = f.code, text = f.text](LiveTailSession* self, Impl*) {
@@ -111,33 +137,9 @@ void LiveTailSession::connectToHost(const SessionTarget& target, int timeoutSec)
             emit self->connected(kSessionOk, QString());
             if (!greeting.isEmpty()) emit self->dataReceived(decodeServerText(greeting));
         });
-        const ssh_channel ch = conn.shell();
-        char chunk[16384];
-        bool dropped = false;
-        for (;;) {
-            QByteArray out;
-            {
-                std::lock_guard lock(st->m);
-                if (st->stop) break;
-                out.swap(st->outgoing);
-            }
-            if (!out.isEmpty() && !writeAll(ch, out)) {
-                dropped = true;
-                break;
-            }
-            // Short waits, so sent text and a disconnect are taken up quickly.
-            const int n = ssh_channel_read_timeout(ch, chunk, sizeof chunk, 0, 50);
-            if (n > 0) {
-                // One byte is one character: a chunk never ends inside one.
-                const QString text = decodeServerText(QByteArray(chunk, n));
-                if (!text.isEmpty())
-                    deliver(
-                        [text](LiveTailSession* self, Impl*) { emit self->dataReceived(text); });
-            } else if (n < 0 || ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch)) {
-                dropped = true;
-                break;
-            }
-        }
+        const bool dropped = followTail(*st, conn.shell(), [&deliver](const QString& text) {
+            deliver([text](LiveTailSession* self, Impl*) { emit self->dataReceived(text); });
+        });
         conn.close();
         if (dropped)
             deliver([](LiveTailSession* self, Impl* impl) {

@@ -16,6 +16,61 @@ QString cancelledText() {
     return sessiontexts::lineCancelled();
 }
 
+// How a line's wait on the worker ended.
+enum class LineEnd {
+    Reply,
+    StillBusy,  // the line before it had not finished by the deadline: this one was not sent
+    TimedOut,
+    Dropped,
+    PasswordAsked,      // interrupted at a password question, back at the prompt
+    PasswordAskedBusy,  // interrupted, but the prompt has not come back yet
+};
+
+LineEnd asLineEnd(ReadResult r) {
+    switch (r) {
+        case ReadResult::Prompt:
+            return LineEnd::Reply;
+        case ReadResult::TimedOut:
+            return LineEnd::TimedOut;
+        default:
+            return LineEnd::Dropped;
+    }
+}
+
+// Nobody may answer a password question: Ctrl-C ends it (and the command), and the shell's
+// prompt follows, so the next line starts clean.
+LineEnd interruptQuestion(ssh_channel ch, const ShellEnd& end, Clock::time_point deadline) {
+    if (!writeAll(ch, QByteArray(1, '\x03'))) return LineEnd::Dropped;
+    PromptMatcher back = PromptMatcher::withoutEcho(end);
+    switch (readUntilPrompt(ch, back, deadline)) {
+        case ReadResult::Prompt:
+            return LineEnd::PasswordAsked;
+        case ReadResult::Dropped:
+            return LineEnd::Dropped;
+        default:
+            return LineEnd::PasswordAskedBusy;
+    }
+}
+
+// On the worker: waits out a line still running, sends this one and reads to its prompt.
+LineEnd sendLine(ssh_channel ch, const ShellEnd& end, const QByteArray& typed, bool unfinished,
+                 Clock::time_point deadline, PromptMatcher& matcher) {
+    if (unfinished) {
+        PromptMatcher rest = PromptMatcher::withoutEcho(end);
+        const ReadResult r = readUntilPrompt(ch, rest, deadline);
+        if (r != ReadResult::Prompt)
+            return r == ReadResult::TimedOut ? LineEnd::StillBusy : LineEnd::Dropped;
+    }
+    // Text that came after the last prompt (a background job's, say) is not this line's.
+    char stale[4096];
+    while (ssh_channel_read_nonblocking(ch, stale, sizeof stale, 0) > 0) {
+    }
+    if (!writeAll(ch, typed + '\n')) return LineEnd::Dropped;
+    const ReadResult r = readUntilPrompt(ch, matcher, deadline);
+    if (r == ReadResult::PasswordQuestion) return interruptQuestion(ch, end, deadline);
+    return asLineEnd(r);
+}
+
 }  // namespace
 
 struct RemoteShellSession::Impl : BlockingCore {
@@ -23,7 +78,63 @@ struct RemoteShellSession::Impl : BlockingCore {
     QString unfinishedLine;
     // How this session's shell ends a line (found when it became ready).
     ShellEnd end;
+
+    using Log = std::function<void(const QString&)>;
+    // False, with the reason as the session's error, for a line that cannot be sent now.
+    bool mayRun(const QString& line) {
+        if (const auto refusal = lineRefusal(line)) return fail(kSessionFailed, *refusal);
+        if (busy) return fail(kSessionFailed, sessiontexts::busyWithLine());
+        if (!connected) return fail(kSessionFailed, sessiontexts::notConnected());
+        return true;
+    }
+    // The reply of a line that came back to its prompt, logged.
+    QString replyOf(const PromptMatcher& matcher, const Log& log) {
+        unfinishedLine.clear();
+        const QString reply = matcher.reply();
+        if (log) {
+            log(reply);
+            // Not the line's: a mail notice, the server's own prompt command.
+            if (const QString said = matcher.notices(); !said.isEmpty())
+                log(QStringLiteral("(the shell before its prompt: %1)").arg(said));
+        }
+        return reply;
+    }
+    // The session's error after a line that did not come back to its prompt.
+    void lineFailed(LineEnd ended, const QString& line, int seconds, const Log& log);
 };
+
+void RemoteShellSession::Impl::lineFailed(LineEnd ended, const QString& line, int seconds,
+                                          const Log& log) {
+    switch (ended) {
+        case LineEnd::Reply:
+            return;
+        case LineEnd::PasswordAsked:
+        case LineEnd::PasswordAskedBusy:
+            unfinishedLine = ended == LineEnd::PasswordAskedBusy ? line : QString();
+            fail(kSessionPasswordAsked, sessiontexts::passwordAsked(line));
+            break;
+        case LineEnd::StillBusy:
+            fail(kSessionTimedOut,
+                 QStringLiteral(
+                     "No answer from the server within %1 seconds: it is still busy with: %2")
+                     .arg(seconds)
+                     .arg(unfinishedLine));
+            break;
+        case LineEnd::TimedOut:
+            unfinishedLine = line.isEmpty() ? QStringLiteral("(empty line)") : line;
+            fail(kSessionTimedOut, sessiontexts::lineTimedOut(seconds, line));
+            break;
+        case LineEnd::Dropped:
+            if (guard->fired)
+                fail(kSessionTimedOut, sessiontexts::lineTimedOut(seconds, line, true));
+            else
+                fail(kSessionFailed, sessiontexts::droppedWhileRunning(line));
+            connected = false;
+            closeOnWorker();
+            break;
+    }
+    if (log) log(error);
+}
 
 RemoteShellSession::RemoteShellSession(QObject* parent) : QObject(parent), d(new Impl) {}
 
@@ -101,29 +212,10 @@ bool RemoteShellSession::waitForPrompt(int timeoutSec) {
 
 std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int timeoutSec) {
     const QString line = typedLine(givenLine);
-    if (const auto refusal = lineRefusal(line)) {
-        d->fail(kSessionFailed, *refusal);
-        return std::nullopt;
-    }
-    if (d->busy) {
-        d->fail(kSessionFailed, sessiontexts::busyWithLine());
-        return std::nullopt;
-    }
-    if (!d->connected) {
-        d->fail(kSessionFailed, sessiontexts::notConnected());
-        return std::nullopt;
-    }
+    if (!d->mayRun(line)) return std::nullopt;
     const int seconds = timeoutSec > 0 ? timeoutSec : kLineTimeoutSec;
     const auto deadline = deadlineIn(seconds);
     if (log) log(line);
-    enum class Outcome {
-        Reply,
-        StillBusy,
-        TimedOut,
-        Dropped,
-        PasswordAsked,      // interrupted at a password question, back at the prompt
-        PasswordAskedBusy,  // interrupted, but the prompt has not come back yet
-    } outcome = Outcome::Dropped;
     const QByteArray typed = encodeServerText(line);
     PromptMatcher matcher = PromptMatcher::forLine(typed, d->end);
     const bool unfinished = !d->unfinishedLine.isEmpty();
@@ -134,58 +226,11 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
     const ServerWaits::Cancellable cancellable([p, alive] {
         if (*alive) p->cancel();
     });
-    runBlocking(p->worker(), [p, typed, unfinished, deadline, &outcome, &matcher] {
-        // A safety net only: the reads below end at the deadline on their own.
+    LineEnd ended = LineEnd::Dropped;
+    runBlocking(p->worker(), [p, typed, unfinished, deadline, &ended, &matcher] {
+        // A safety net only: the reads end at the deadline on their own.
         ArmedWatchdog dog(p->guard, deadline + std::chrono::seconds(2));
-        const ssh_channel ch = p->conn.shell();
-        if (unfinished) {
-            PromptMatcher rest = PromptMatcher::withoutEcho(p->end);
-            const ReadResult r = readUntilPrompt(ch, rest, deadline);
-            if (r != ReadResult::Prompt) {
-                outcome = r == ReadResult::TimedOut ? Outcome::StillBusy : Outcome::Dropped;
-                return;
-            }
-        }
-        // Text that came after the last prompt (a background job's, say) is not this line's.
-        char stale[4096];
-        while (ssh_channel_read_nonblocking(ch, stale, sizeof stale, 0) > 0) {
-        }
-        if (!writeAll(ch, typed + '\n')) {
-            outcome = Outcome::Dropped;
-            return;
-        }
-        switch (readUntilPrompt(ch, matcher, deadline)) {
-            case ReadResult::Prompt:
-                outcome = Outcome::Reply;
-                break;
-            case ReadResult::TimedOut:
-                outcome = Outcome::TimedOut;
-                break;
-            case ReadResult::Dropped:
-                outcome = Outcome::Dropped;
-                break;
-            case ReadResult::PasswordQuestion: {
-                // Nobody may answer it: Ctrl-C ends the question (and the command), and the
-                // shell's prompt follows, so the next line starts clean.
-                if (!writeAll(ch, QByteArray(1, '\x03'))) {
-                    outcome = Outcome::Dropped;
-                    break;
-                }
-                PromptMatcher back = PromptMatcher::withoutEcho(p->end);
-                switch (readUntilPrompt(ch, back, deadline)) {
-                    case ReadResult::Prompt:
-                        outcome = Outcome::PasswordAsked;
-                        break;
-                    case ReadResult::Dropped:
-                        outcome = Outcome::Dropped;
-                        break;
-                    default:
-                        outcome = Outcome::PasswordAskedBusy;
-                        break;
-                }
-                break;
-            }
-        }
+        ended = sendLine(p->conn.shell(), p->end, typed, unfinished, deadline, matcher);
     });
     if (!*alive) return {};
     d->busy = false;
@@ -198,43 +243,8 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
         if (log) log(d->error);
         return std::nullopt;
     }
-    switch (outcome) {
-        case Outcome::Reply: {
-            d->unfinishedLine.clear();
-            const QString reply = matcher.reply();
-            if (log) {
-                log(reply);
-                // Not the line's: a mail notice, the server's own prompt command.
-                if (const QString said = matcher.notices(); !said.isEmpty())
-                    log(QStringLiteral("(the shell before its prompt: %1)").arg(said));
-            }
-            return reply;
-        }
-        case Outcome::PasswordAsked:
-        case Outcome::PasswordAskedBusy:
-            d->unfinishedLine = outcome == Outcome::PasswordAskedBusy ? line : QString();
-            d->fail(kSessionPasswordAsked, sessiontexts::passwordAsked(line));
-            if (log) log(d->error);
-            return std::nullopt;
-        case Outcome::StillBusy:
-            d->error = QStringLiteral(
-                           "No answer from the server within %1 seconds: it is still busy with: %2")
-                           .arg(seconds)
-                           .arg(d->unfinishedLine);
-            break;
-        case Outcome::TimedOut:
-            d->unfinishedLine = line.isEmpty() ? QStringLiteral("(empty line)") : line;
-            d->error = sessiontexts::lineTimedOut(seconds, line);
-            break;
-        case Outcome::Dropped:
-            d->error = d->guard->fired ? sessiontexts::lineTimedOut(seconds, line, true)
-                                       : sessiontexts::droppedWhileRunning(line);
-            d->connected = false;
-            d->closeOnWorker();
-            break;
-    }
-    d->code = outcome == Outcome::Dropped && !d->guard->fired ? kSessionFailed : kSessionTimedOut;
-    if (log) log(d->error);
+    if (ended == LineEnd::Reply) return d->replyOf(matcher, log);
+    d->lineFailed(ended, line, seconds, log);
     return std::nullopt;
 }
 
