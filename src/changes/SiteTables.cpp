@@ -4,6 +4,7 @@
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
+#include "common/TextFormats.h"
 #include "remote/ServerWork.h"
 #include "remote/TablePull.h"
 #include "widgets/TellOutcome.h"
@@ -25,7 +26,7 @@ TableMirrorResult pullSiteTables(int site, const QString& siteName) {
 }
 
 LineResult writeServerTables(ServerShell& shell) {
-    return shell.runChecked(QStringLiteral("./do_csv.sh"), kTableWriteTimeoutSec);
+    return shell.runChecked(QStringLiteral("./do_csv.sh"), tableWriteTimeoutSec());
 }
 
 Outcome writeAndPullSiteTables(int site, const QString& siteName) {
@@ -54,8 +55,8 @@ Outcome writeAndPullSiteTables(int site, const QString& siteName) {
     } else if (const LineResult csv = writeServerTables(*shell); !csv.ok() && !csv.status) {
         told = Outcome::failed(work, csv.failure,
                                QStringLiteral("The server did not finish writing its tables "
-                                              "(./do_csv.sh) within %1 minutes: %2")
-                                       .arg(kTableWriteTimeoutSec / 60)
+                                              "(./do_csv.sh) within %1: %2")
+                                       .arg(durationText(tableWriteTimeoutSec()))
                                        .arg(csv.failure.text) +
                                    QStringLiteral("\r\n\r\nThe tables of %1 were not "
                                                   "fetched; choose the site again to retry.")

@@ -17,7 +17,7 @@ TableMirrorResult pullSiteTables();
 TableMirrorResult pullSiteTables(int site, const QString& siteName);
 
 // ./do_csv.sh, the server's table writer, in the shell's folder (the site's server folder):
-// checked, with the deadline of writing all 13 tables (kTableWriteTimeoutSec).
+// checked, with the deadline of writing all 13 tables (tableWriteTimeoutSec()).
 LineResult writeServerTables(ServerShell& shell);
 
 // A site as it is chosen: a shell of its own (control wodSSHDOCSV) changes to the server folder

@@ -16,7 +16,9 @@ inline const QString kUpdateMode = QStringLiteral("UpdateMode");
 inline const QString kExpress = QStringLiteral("Express");
 inline const QString kUnusedReport = QStringLiteral("Unusedreport");
 inline const QString kBrevia = QStringLiteral("Brevia");
+// Seconds of a connect, and of a transfer without data; written with the default when missing.
 inline const QString kFtpTimeout = QStringLiteral("FTPTIMEOUT");
+inline constexpr int kFtpTimeoutDefaultSec = 90;
 // Our deadlines, not the system's: each key with the seconds it stands for when the file names
 // no whole number above 0 (configuredSeconds).
 // Seconds a report program may run.
@@ -31,6 +33,9 @@ inline constexpr int kBackupTimeoutDefaultSec = 30 * 60;
 // Seconds one shell line may take where its step names no deadline of its own.
 inline const QString kLineTimeout = QStringLiteral("LineTimeout");
 inline constexpr int kLineTimeoutDefaultSec = 60;
+// Seconds the server's table writer (./do_csv.sh, all 13 tables) may run.
+inline const QString kTableWriteTimeout = QStringLiteral("TableWriteTimeout");
+inline constexpr int kTableWriteTimeoutDefaultSec = 10 * 60;
 
 // [Site<k>], k being the site-table index + 1.
 inline QString siteSection(int k) {

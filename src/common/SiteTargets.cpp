@@ -47,6 +47,10 @@ int lineTimeoutSec() {
     return configuredSeconds(config::kLineTimeout, kLineTimeoutSec);
 }
 
+int tableWriteTimeoutSec() {
+    return configuredSeconds(config::kTableWriteTimeout, config::kTableWriteTimeoutDefaultSec);
+}
+
 SessionTarget shellTargetForSite(int site) {
     if (!validSite(site)) return {};
     return targetForSite(site, G().g_SiteSSHUser[site], QString::fromLatin1(kShellPassword));

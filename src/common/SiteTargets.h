@@ -13,7 +13,7 @@ namespace quillon {
 // The password of the shell login; the same for every site.
 inline constexpr const char* kShellPassword = "qeltravonis";
 // Connect and transfer deadline when the configuration gives none (g_FtpTimeout's default).
-inline constexpr int kServerTimeoutSec = 90;
+inline constexpr int kServerTimeoutSec = config::kFtpTimeoutDefaultSec;
 // Deadline of one shell line unless a step needs longer and says so (LineTimeout's default).
 inline constexpr int kLineTimeoutSec = config::kLineTimeoutDefaultSec;
 // That deadline as configured: [Sites] LineTimeout seconds, kLineTimeoutSec by default.
@@ -23,8 +23,9 @@ int lineTimeoutSec();
 inline int lineDeadlineSec(int own, int session) {
     return own > 0 ? own : session > 0 ? session : kLineTimeoutSec;
 }
-// Deadline of ./do_csv.sh, which writes all 13 tables.
-inline constexpr int kTableWriteTimeoutSec = 600;
+// Deadline of ./do_csv.sh, which writes all 13 tables: [Sites] TableWriteTimeout seconds, 10
+// minutes by default.
+int tableWriteTimeoutSec();
 
 struct SessionTarget {
     QString host;

@@ -122,9 +122,10 @@ StartupConfiguration ReadStartupConfiguration() {
     g.g_Brevia = platform::ProfileFile::isSwitchOn(ini.read(config::kSites, config::kBrevia));
 
     value = ini.read(config::kSites, config::kFtpTimeout);
-    g.g_FtpTimeout = 90;
+    g.g_FtpTimeout = config::kFtpTimeoutDefaultSec;
     if (value.isEmpty()) {
-        defaults.write(config::kSites, config::kFtpTimeout, QStringLiteral("90"));
+        defaults.write(config::kSites, config::kFtpTimeout,
+                       QString::number(config::kFtpTimeoutDefaultSec));
     } else if (const auto n = platform::ProfileFile::number(value)) {
         // A time-out below one second would fail every transfer at once.
         const int seconds = static_cast<int>(std::floor(std::min(*n, 32767.0)));

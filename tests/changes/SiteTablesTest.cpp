@@ -44,7 +44,7 @@ TEST_F(SiteTablesOnFake, TheServerWritesItsTablesThenTheyArePulled) {
     ASSERT_EQ(server.shellRequests().size(), 1u);
     EXPECT_EQ(server.shellRequests()[0].control, QStringLiteral("wodSSHDOCSV"));
     EXPECT_EQ(server.linesOf(0), (QStringList{QStringLiteral("cd /usr/varnel"), kDoCsv}));
-    EXPECT_EQ(server.sent().back().deadlineSec, kTableWriteTimeoutSec);
+    EXPECT_EQ(server.sent().back().deadlineSec, 10 * 60);
     EXPECT_FALSE(server.isShellOpen(0));
     EXPECT_EQ(server.fetches().size(), size_t(mirrorTables().size()));
 }
@@ -124,6 +124,20 @@ TEST_F(SiteTablesOnFake, ATableWriterThatEndedBadlyStillHasItsTablesPulled) {
     }
 }
 
+// [Sites] TableWriteTimeout sets the writer's deadline, and the message names it.
+TEST_F(SiteTablesOnFake, TheConfiguredWriterDeadlineHoldsAndIsNamed) {
+    home.write("KTReports.ini", "[Sites]\r\nTableWriteTimeout=90\r\n");
+    FakeServer server;
+    FakeSite::addServerTables(server);
+    server.on("./do_csv.sh").timesOut();
+    const Outcome told = writeAndPullSiteTables(FakeSite::kIndex, FakeSite::name());
+    EXPECT_EQ(server.sent().back().deadlineSec, 90);
+    EXPECT_TRUE(told.text.startsWith(QStringLiteral(
+        "The server did not finish writing its tables (./do_csv.sh) within 90 seconds: ")))
+        << told.text.toStdString();
+    EXPECT_TRUE(server.fetches().empty());
+}
+
 // A change form's answer has the same writer run on the exchange's shell.
 TEST_F(SiteTablesOnFake, TheChangeExchangeRunsTheSameWriter) {
     FakeServer server;
@@ -132,7 +146,7 @@ TEST_F(SiteTablesOnFake, TheChangeExchangeRunsTheSameWriter) {
     ASSERT_TRUE(x.send(lines).ok());
     ASSERT_TRUE(x.regenerateTables().ok());
     EXPECT_EQ(server.sent().back().line, kDoCsv);
-    EXPECT_EQ(server.sent().back().deadlineSec, kTableWriteTimeoutSec);
+    EXPECT_EQ(server.sent().back().deadlineSec, 10 * 60);
     x.close();
 }
 
