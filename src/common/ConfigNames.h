@@ -8,6 +8,9 @@ namespace quillon::config {
 
 // [Sites]: the switches and the site count.
 inline const QString kSites = QStringLiteral("Sites");
+// Num above kMaxSites (51) reads the first 51 sites and says so; a Num that is no number reads
+// as no site. Num, Last and the switches are whole numbers as ProfileFile::wholeNumber reads
+// them (halves to even: DebugMode=0.5 is off).
 inline const QString kNum = QStringLiteral("Num");
 inline const QString kLast = QStringLiteral("Last");
 inline const QString kAppVersion = QStringLiteral("AppVersion");
@@ -17,6 +20,7 @@ inline const QString kExpress = QStringLiteral("Express");
 inline const QString kUnusedReport = QStringLiteral("Unusedreport");
 inline const QString kBrevia = QStringLiteral("Brevia");
 // Seconds of a connect, and of a transfer without data; written with the default when missing.
+// Rounded down; below one second the default stays.
 inline const QString kFtpTimeout = QStringLiteral("FTPTIMEOUT");
 inline constexpr int kFtpTimeoutDefaultSec = 90;
 // Our deadlines, not the system's: each key with the seconds it stands for when the file names
@@ -60,7 +64,9 @@ inline const QString kTailPmsTimeout = QStringLiteral("Tailpmstimeout");
 inline const QString kLastLogin = QStringLiteral("LastLogin ");
 
 // The watch-dog numbers of site k: the count goes into the section spelled "site<k>", the
-// numbers into "Site<k>" (the same section once it exists).
+// numbers into "Site<k>" (the same section once it exists). Every wdognum<i> below the count
+// (rounded down) is read; a count above 32767, longer than any saved list, reads the numbers
+// stored below it, without an empty entry for each missing key.
 inline QString savedNumbersCountSection(int k) {
     return QStringLiteral("site%1").arg(k);
 }

@@ -11,6 +11,7 @@ namespace quillon {
 // (platform::setProgramTitle, from the splash window's load on).
 QString programName(bool express);
 
+// The titles the system gives its boxes: use these, never retype them.
 namespace titles {
 inline const QString kVarnelReports = QStringLiteral("Varnel Reports");
 inline const QString kConfigureSites = QStringLiteral("Configure Sites");

@@ -3,7 +3,9 @@
 // files (`tmrGetErrors`), and while the site's error folder holds any it shows "SYSTEM ERRORS"
 // over a box that blinks yellow and red (`tmrColorSwap`), with the list of those files
 // (`filelistErrors`, property "Path": the folder). A click on the label opens the error window.
-// A tick while other server work waits pulls nothing then, and pulls once that wait has ended.
+// A tick while other server work waits pulls nothing then, and pulls once that wait has ended:
+// a wait begun inside another holds the outer one until it ends, so the outer wait's deadline
+// would be told late, by as long as the pull took.
 #include <QWidget>
 
 #include <functional>

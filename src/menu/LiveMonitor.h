@@ -58,6 +58,7 @@ public:
     QString startOverdueMessage(int seconds) const;
 
     // One received chunk: the text to append to the box, or nothing when the chunk is not shown.
+    // In partner mode (Brevia) everything is shown from the first chunk, the tail's echo too.
     std::optional<QString> receive(const QString& chunk);
 
     QString stampText() const;

@@ -42,7 +42,9 @@ public:
     void setHiddenColumns(const QList<int>& cols);
 
     // The row the user is on: 1 or more for a data row, 0 for the header row (after a load or a
-    // sort, and while no data row has been chosen).
+    // sort, and while no data row has been chosen). No row becomes current by itself, not even
+    // when the grid takes the focus: only the user's click or arrow keys choose one. Tab leaves
+    // the grid.
     int currentRow() const;
     void setCurrentRow(int row);
 

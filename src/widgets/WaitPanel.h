@@ -22,7 +22,12 @@ class WaitPanel : public QWidget {
     Q_OBJECT
 public:
     // The panel's Cancel: what it ends (LongWaitCancel::Ends), or none, for a menu whose
-    // opened window offers its own.
+    // opened window offers its own. Offered: the window's work takes the Cancel as its
+    // WaitCanceller and holds a CancelOffer on its session (the report frame), or the window
+    // offers its own cancel for the run (offerWhile: the backup windows, the change forms).
+    // AnyWait: the work is lines or fetches of a helper that takes no canceller (the price
+    // lists, the table and user windows, the login); the Cancel shows while any wait that can
+    // be ended runs and a click ends the innermost (ServerWaits::cancelCurrent).
     enum class Cancel { None, Offered, AnyWait };
     // The progress label: its first text, where its dots turn back to one, and the names the
     // window gives the label and its timer.
@@ -38,6 +43,7 @@ public:
     // The label starts hidden and its dots stopped.
     WaitPanel(QWidget* parent, const Progress& progress, Cancel cancel);
 
+    // The window keeps these under its own names; it writes no timer or tick of its own.
     ProgressLabel* label() const { return m_label; }          // null without Progress
     QTimer* dots() const { return m_dots; }                   // null without Progress
     LongWaitCancel* cancelButton() const { return m_cancel; }  // null with Cancel::None
