@@ -636,7 +636,7 @@ TEST_F(SiteEditor, NewSiteSetsUpItsServerOrStopsAtTheFailingLine) {
             continue;
         }
         const qsizetype at =
-            all.indexOf(QRegularExpression(QStringLiteral("^echo ENABLED BUTTONS")));
+            all.indexOf(QRegularExpression(QStringLiteral("echo ENABLED BUTTONS .*")));
         ASSERT_GT(at, 0);
         EXPECT_EQ(server.lines(), all.mid(0, at + 1));
         // The shell line cut short keeps all its lines queued: the header and the 23 names.
