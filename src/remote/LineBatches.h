@@ -35,9 +35,9 @@ enum class LineCheck {
 qsizetype typedLineBytes(const QString& line, LineCheck check);
 
 struct LineBatch {
-    QString line;          // the shell line: its lines joined by kLineJoin
-    qsizetype first = 0;   // its first line's place in the list packed
-    qsizetype count = 0;   // how many lines of the list it holds
+    QString line;         // the shell line: its lines joined by kLineJoin
+    qsizetype first = 0;  // its first line's place in the list packed
+    qsizetype count = 0;  // how many lines of the list it holds
 };
 
 // The lines in order as few shell lines: consecutive joinable lines are joined while the shell

@@ -64,7 +64,7 @@ TEST(LineBatches, OnlySimpleCommandsAreJoined) {
         {"  sudo rm -f x", false},
         {"", false},
         {"   ", false},
-        {"echo 'a\tb' >>f", false},                   // the shell layer refuses it alone
+        {"echo 'a\tb' >>f", false},                       // the shell layer refuses it alone
         {QString::fromUtf8("echo '\u0141' >>f"), false},  // no Windows-1252 byte
         {"test ! -e a && mv b a", false},
     };
@@ -115,10 +115,14 @@ TEST(LineBatches, BytesAreCountedInWindows1252) {
 TEST(LineBatches, EveryLineOnceInOrderAndOddLinesAlone) {
     QStringList lines;
     for (int i = 0; i < 700; ++i) {
-        if (i % 97 == 5) lines << "sudo chmod 666 f" + QString::number(i);
-        else if (i % 211 == 7) lines << "echo '" + QString(5000, 'L') + "' >>f";  // too long
-        else if (i % 173 == 9) lines << "echo '" + QString(4080 - 20, 'M') + "' >>f";
-        else lines << item(QString::number(i) + " O'Brien \"q\" !x");
+        if (i % 97 == 5)
+            lines << "sudo chmod 666 f" + QString::number(i);
+        else if (i % 211 == 7)
+            lines << "echo '" + QString(5000, 'L') + "' >>f";  // too long
+        else if (i % 173 == 9)
+            lines << "echo '" + QString(4080 - 20, 'M') + "' >>f";
+        else
+            lines << item(QString::number(i) + " O'Brien \"q\" !x");
     }
     const QList<LineBatch> packed = packLines(lines);
     qsizetype next = 0;
@@ -141,8 +145,7 @@ TEST(LineBatches, ALongShellLineIsNamedByItsFirstAndLastLine) {
     const QStringList lines{"echo 'L lp' >F", "echo 'S' >>F", "echo '5 1' >>F"};
     const LineBatch all{lines.join(" && "), 0, 3};
     EXPECT_EQ(batchLabel(all, lines), "the 3 lines from echo 'L lp' >F to echo '5 1' >>F");
-    EXPECT_EQ(shortenedText("The server closed the session while running: " + all.line, all,
-                            lines),
+    EXPECT_EQ(shortenedText("The server closed the session while running: " + all.line, all, lines),
               "The server closed the session while running: " + batchLabel(all, lines));
     const LineBatch one{lines[1], 1, 1};
     EXPECT_EQ(batchLabel(one, lines), lines[1]);
@@ -232,9 +235,7 @@ TEST_F(QueueRunner, ACancelInTheMiddleSendsNothingMoreAndKeepsTheRestQueued) {
     const QString held = item(QString("%1 it's \"x\" !y").arg(3000, 4, 10, QChar('0')));
     server.on(QRegularExpression(QRegularExpression::escape(held)))
         .blocksUntilCancel()
-        .then([this](const QString&) {
-            QTimer::singleShot(20, [this] { shell->cancel(); });
-        });
+        .then([this](const QString&) { QTimer::singleShot(20, [this] { shell->cancel(); }); });
     const QStringList before = queue;
     const BatchedRun run = runBatched(*shell, queue, 5000);
     EXPECT_EQ(run.result.failure.code, kSessionCancelled);

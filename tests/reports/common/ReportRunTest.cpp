@@ -122,11 +122,13 @@ TEST_F(ReportRunOverTheFake, LongKeysKeepEveryShellLineUnderTheLimit) {
     QStringList refused = tooLong.lines() + QStringList{QStringLiteral("./ORV_B1 2 PC_DETAIL.TMP")};
     const Outcome stopped = ReportRun::run(refused, QStringLiteral("PC_DETAIL.rep"), 1, false);
     EXPECT_EQ(stopped.kind, Outcome::Kind::Failed);
-    EXPECT_TRUE(stopped.text.contains("A shell line cannot be longer than 4094 bytes; this one "
-                                      "has 4095"))
+    EXPECT_TRUE(
+        stopped.text.contains("A shell line cannot be longer than 4094 bytes; this one "
+                              "has 4095"))
         << stopped.text.toStdString();
-    EXPECT_EQ(longer.lines(),
-              (QStringList{"cd '/usr/varnel'", withExitStatus(tooLong.lines().mid(0, 2).join(" && "))}));
+    EXPECT_EQ(
+        longer.lines(),
+        (QStringList{"cd '/usr/varnel'", withExitStatus(tooLong.lines().mid(0, 2).join(" && "))}));
     EXPECT_EQ(refused.size(), 3);
 }
 
