@@ -8,6 +8,7 @@
 #include "platform/FileLookup.h"
 #include "platform/SystemInfo.h"
 #include "platform/TextCodec.h"
+#include "remote/LineBatches.h"
 #include "remote/ServerWork.h"
 
 #include <QDir>
@@ -343,9 +344,15 @@ ServerFailure runFileWrite(ServerShell& shell, const FileWrite& write, bool* may
     created = true;
     // The file stands in place only with its mode and owner: a refused mode or owner line
     // stops the write before the move.
-    for (const QString& line : write.content + write.access) {
-        const LineResult r = shell.runChecked(line);
-        if (!r.ok()) return fail(r);
+    // The content lines go as few shell lines (runBatched: the sudo lines alone).
+    QStringList checkedLines = write.content + write.access;
+    const QStringList given = checkedLines;
+    if (const BatchedRun r = runBatched(shell, checkedLines); !r.ok()) {
+        // Told with the shell line's first and last line, not all of it.
+        LineResult told = r.result;
+        told.failure.text = shortenedText(told.failure.text, r.failed, given);
+        told.failure.line = batchLabel(r.failed, given);
+        return fail(told);
     }
     for (const QString& line : write.kept) {
         const LineResult r = shell.run(line);

@@ -42,7 +42,8 @@ QStringList readTextLines(const QByteArray& bytes);
 struct FileWrite {
     QString file;         // the file's name, as the verify line's reply gives it
     QString create;       // checked: makes the temporary file
-    QStringList content;  // checked, first to last: each must succeed
+    QStringList content;  // checked, first to last: each must succeed (sent as few shell
+                          // lines, runBatched; a sudo line alone)
     QStringList access;   // checked: the mode, and the owner where one is named
     QStringList kept;     // group, and mode and owner kept from the replaced file: only logged,
                           // as the reference may be missing by design

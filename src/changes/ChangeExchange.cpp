@@ -8,6 +8,8 @@
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"
 #include "common/TextFormats.h"
+#include "remote/CheckedLines.h"
+#include "remote/LineBatches.h"
 #include "remote/ShellControl.h"
 #include "remote/ShellLines.h"
 
@@ -178,23 +180,31 @@ ServerFailure ChangeExchange::send(QStringList& lstCommands) {
     m_written = m_todo;
     const QString publishing = publishLine(m_todo, m_todo);
     while (!lstCommands.isEmpty()) {
-        const QString line = lstCommands.first();
-        // A line the shell layer refuses never goes out; one that does may have run, whatever
-        // its outcome.
-        if (const auto refusal = lineRefusal(typedLine(line)))
-            return sendFailed({kSessionFailed, *refusal, line});
-        if (line == publishing) {
+        if (lstCommands.first() == publishing) {
+            if (const auto refusal = lineRefusal(typedLine(publishing)))
+                return sendFailed({kSessionFailed, *refusal, publishing});
             if (const ServerFailure f = publish(); !f.ok()) return sendFailed(f);
-        } else {
+            lstCommands.removeFirst();
+            continue;
+        }
+        // The record lines before the publishing line go as few shell lines (runBatched); a
+        // line the shell layer refuses is one of its own (joinableLine) and never goes out,
+        // while one that did go out may have run, whatever its outcome.
+        qsizetype records = lstCommands.indexOf(publishing);
+        if (records < 0) records = lstCommands.size();
+        const QStringList pending = lstCommands.mid(0, records);
+        for (const LineBatch& batch : packLines(pending)) {
+            // As the session types it: with its status check.
+            if (const auto refusal = lineRefusal(withExitStatus(typedLine(batch.line))))
+                return sendFailed({kSessionFailed, withoutStatusCheck(*refusal), batch.line});
             m_hiddenWritten = true;
-            LineResult written;
+            BatchedRun written;
             {
                 const ReentryGuard::Entry busy = m_busy.enter();
-                written = m_shell->runChecked(line);
+                written = runBatched(*m_shell, lstCommands, batch.count);
             }
-            if (!written.ok()) return sendFailed(written.failure);
+            if (!written.ok()) return sendFailed(written.result.failure);
         }
-        lstCommands.removeFirst();
     }
     m_requestSent = true;
     m_state = State::Waiting;

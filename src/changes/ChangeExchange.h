@@ -57,7 +57,8 @@ public:
     const QString& answerName() const { return m_done; }
 
     // Opens the shell in the site's server folder (control wodSSH1) and sends the queued lines,
-    // removing each one sent: the records go to a hidden name and one line publishes the
+    // removing each one sent: the records go to a hidden name (as few checked shell lines,
+    // runBatched: a shell line that fails keeps its lines queued) and one line publishes the
     // request whole under a name free on the server (the request's own, or the first free
     // second after it: requestName() and answerName() follow). On success the request stands
     // on the server and the wait for its answer begins. On failure nothingSent() tells whether

@@ -32,6 +32,14 @@ std::optional<QString> lineRefusal(const QString& line) {
                 .arg(QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper(),
                      QString(line).replace(c, QLatin1Char('?')));
     }
+    // Cut by the server's terminal, the line would run as another one.
+    if (const qsizetype bytes = platform::toCp1252(line).size() + 1; bytes > kMaxTypedLineBytes)
+        return QStringLiteral(
+                   "A shell line cannot be longer than %1 bytes; this one has %2, which the "
+                   "server's terminal would cut: %3...")
+            .arg(kMaxTypedLineBytes - 1)
+            .arg(bytes - 1)
+            .arg(line.left(120));
     return std::nullopt;
 }
 

@@ -7,10 +7,16 @@
 
 namespace quillon {
 
+// The most bytes one line may take as the session types it, its final LF included: a pty in
+// canonical mode keeps at most 4,095 bytes of a line and cuts the rest, so a line as typed
+// stays strictly under 4,096.
+inline constexpr qsizetype kMaxTypedLineBytes = 4095;
+
 // The line as it is typed: one final LF is the line's own end and is dropped.
 QString typedLine(const QString& line);
 // Why a typed line cannot go to the shell (a line break, another control character, a
-// character that has no Windows-1252 byte), or nullopt when it can.
+// character that has no Windows-1252 byte, more bytes than kMaxTypedLineBytes with its LF), or
+// nullopt when it can.
 std::optional<QString> lineRefusal(const QString& line);
 
 // "cd " + shellQuote(folder).

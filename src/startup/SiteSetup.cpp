@@ -9,6 +9,7 @@
 #include "common/TextFormats.h"
 #include "platform/FileLookup.h"
 #include "platform/ProfileFile.h"
+#include "remote/LineBatches.h"
 #include "remote/ServerWork.h"
 #include "startup/ReportScripts.h"
 
@@ -329,12 +330,16 @@ Outcome runServerSetup(ServerShell& shell, const QString& homedir, const QString
     if (const StepsRun r = runServerSteps(shell, steps.beforeButtons); !r.ok())
         return fail(r.failure);
 
+    // The button file's lines go as few checked shell lines (runBatched); `queue` keeps the
+    // lines of the shell line that failed and those after it.
     queue = buttonFileQueue(buttonNames);
-    QList<ServerStep> buttonLines;
-    for (const QString& line : queue) buttonLines << ServerStep::plain(line);
-    const StepsRun written = runServerSteps(shell, buttonLines);
-    queue = queue.mid(written.failedStep);
-    if (!written.ok()) return fail(written.failure);
+    const QStringList given = queue;
+    if (const BatchedRun written = runBatched(shell, queue); !written.ok()) {
+        ServerFailure failure = written.result.failure;
+        failure.text = shortenedText(failure.text, written.failed, given);
+        failure.line = batchLabel(written.failed, given);
+        return fail(failure);
+    }
     WriteDebugLog(QStringLiteral("DONE RUNNING REPORT"));
 
     if (const StepsRun r = runServerSteps(shell, steps.afterButtons); !r.ok())

@@ -103,8 +103,8 @@ QString defaultUserDigest();
 // The command queue that writes default_buttons: the header line anew, then one line per name.
 QStringList buttonFileQueue(const QStringList& names);
 
-// The server set-up on either side of the button file (buttonFileQueue, run line by line between
-// them): a bare line that waits for the shell, the access-control folders with their owners and
+// The server set-up on either side of the button file (buttonFileQueue, run between them as few
+// checked shell lines: runBatched): a bare line that waits for the shell, the access-control folders with their owners and
 // modes, then the default user. The folder changes are the set-up's bare "cd"; the sudo lines
 // after each work on relative names, so a folder that was not reached stops the set-up.
 struct SiteSetupLists {
@@ -115,9 +115,11 @@ SiteSetupLists siteSetupLists(const QString& homedir, const QString& login,
                                   const QString& userDigest);
 
 // Runs the set-up in the shell (runServerSteps), stopping at the first folder change that did
-// not arrive and at the first line the session could not run. `queue` is the editor's command
-// list; it holds what was not run when the set-up stops inside it. A failed outcome's failure
-// names the line that failed.
+// not arrive, at the first line the session could not run and at a shell line of the button
+// file that did not end with status 0. `queue` is the editor's command list; it holds what was
+// not run when the set-up stops inside it (the lines of the shell line that failed and those
+// after it). A failed outcome's failure names the line that failed (a shell line of several
+// by its first and last line: batchLabel).
 Outcome runServerSetup(ServerShell& shell, const QString& homedir, const QString& login,
                        const QStringList& buttonNames, QStringList& queue);
 

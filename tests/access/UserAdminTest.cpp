@@ -53,19 +53,30 @@ QString checked(const QString& line) {
 const QString kTemp = QStringLiteral(R"("$qtmp")");
 
 // The lines of a checked file write in the file's folder, as the fake records them: the
-// temporary file made new, the first text echoed into it and the others printed, the access
-// lines, given as "sudo chmod 666 %1" (the checked ones as checked(...)), then the move and the
-// listing.
+// temporary file made new, the first text echoed into it and the others printed, all in one
+// checked shell line joined by " && ", the access lines, given as "sudo chmod 666 %1" (the
+// checked ones as checked(...)), then the move and the listing.
 QStringList writeLines(const QString& file, const QStringList& texts, const QStringList& access) {
     const QString stem = file.left(file.lastIndexOf(QLatin1Char('.')));
     QStringList lines{checked(QStringLiteral("qtmp=$(mktemp .%1.XXXXXX) && trap 'rm -f \"$qtmp\"' EXIT").arg(stem))};
+    QStringList content;
     for (qsizetype i = 0; i < texts.size(); ++i)
-        lines << checked(i ? QStringLiteral("printf '%s\\n' %1 >>%2").arg(texts[i], kTemp)
-                           : QStringLiteral("echo %1 >%2").arg(texts[i], kTemp));
+        content << (i ? QStringLiteral("printf '%s\\n' %1 >>%2").arg(texts[i], kTemp)
+                      : QStringLiteral("echo %1 >%2").arg(texts[i], kTemp));
+    if (!content.isEmpty()) lines << checked(content.join(QStringLiteral(" && ")));
     for (const QString& line : access) lines << line.arg(kTemp);
     lines << checked(QStringLiteral("mv -f %1 %2").arg(kTemp, file))
           << checked(QStringLiteral("ls -1 ") + file);
     return lines;
+}
+// The button lines printed by the shell lines sent, each as it stands in its shell line.
+QStringList printed(const QStringList& sent) {
+    QStringList out;
+    for (const QString& line : sent)
+        for (const QString& part :
+             QString(line).remove(checked(QString())).split(QStringLiteral(" && ")))
+            if (part.startsWith(QStringLiteral(R"(printf '%s\n' )"))) out << part;
+    return out;
 }
 // The access lines of a write that names mode, owner and group: mode and owner checked.
 QStringList namedAccess(const QString& owner, const QString& group) {
@@ -248,8 +259,10 @@ TEST_F(AddUser, EveryOfferedRowIsWrittenInRowOrder) {
     QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
     QStringList expected;
     for (int row = 1; row <= kButtonCount; ++row)
-        expected << checked(QStringLiteral(R"(printf '%s\n' %1 >>"$qtmp")").arg(G().g_ButtonNames[row]));
-    EXPECT_EQ(server.lines().filter(QStringLiteral(R"(printf '%s\n' )")), expected);
+        expected << QStringLiteral(R"(printf '%s\n' %1 >>"$qtmp")").arg(G().g_ButtonNames[row]);
+    EXPECT_EQ(printed(server.lines()), expected);
+    // All in one shell line, with the header before them.
+    EXPECT_EQ(server.lines().filter(QStringLiteral(R"(printf '%s\n' )")).size(), 1);
 }
 
 // A name that could steer the shell or name another file is refused by addUser itself, before
@@ -408,9 +421,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AddStepCase{"AButtonFileContentLine",
                        [](testsupport::FakeServer& s) {
-                           s.on(QStringLiteral(R"(printf '%s\n' 01.cmddetail >>"$qtmp")")).status(1);
+                           s.on(QRegularExpression(QRegularExpression::escape(
+                                    QStringLiteral(R"(printf '%s\n' 01.cmddetail >>"$qtmp")"))))
+                               .status(1);
                        },
-                       R"(printf '%s\n' 01.cmddetail >>"$qtmp")", true},
+                       // The content's one shell line: the header and the granted row.
+                       R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp" && printf '%s\n' 01.cmddetail >>"$qtmp")",
+                       true},
         AddStepCase{"TheUserFileMove",
                        [](testsupport::FakeServer& s) {
                            s.on(QStringLiteral(R"(mv -f "$qtmp" ZED.USE)")).status(1);
@@ -479,8 +496,8 @@ TEST_F(AddUser, RefusalsSendNothing) {
     prompter.ok();
     QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
     EXPECT_EQ(prompter.messages().last(), QStringLiteral("User zedadded."));
-    EXPECT_EQ(server.lines().filter(QStringLiteral(R"(printf '%s\n' )")),
-              QStringList{checked(QStringLiteral(R"(printf '%s\n' 05.cmdWatchdog >>"$qtmp")"))});
+    EXPECT_EQ(printed(server.lines()),
+              QStringList{QStringLiteral(R"(printf '%s\n' 05.cmdWatchdog >>"$qtmp")")});
 }
 
 // Name, password, matching confirmation: each box opens the next; emptying one closes the
@@ -717,8 +734,8 @@ TEST_F(ModifyRights, KeysOnTheBoxWhileGrantsAreReadChangeNothing) {
     listsAfterWrite(QStringLiteral("ALICE.BUT"));
     prompter.ok();
     save();
-    EXPECT_TRUE(server.lines().contains(
-        checked(QStringLiteral(R"(printf '%s\n' 01.cmddetail >>"$qtmp")"))));
+    EXPECT_TRUE(printed(server.lines()).contains(
+        QStringLiteral(R"(printf '%s\n' 01.cmddetail >>"$qtmp")")));
 }
 
 // A grant of a row the edition does not offer is shown and written again; granting a row and
@@ -743,7 +760,7 @@ TEST_F(ModifyRights, HiddenRowKeptAndMovesRestoreTheOrder) {
     prompter.ok();
     save();
     EXPECT_TRUE(
-        server.lines().contains(checked(QStringLiteral(R"(printf '%s\n' 24.cmddatabase >>"$qtmp")"))));
+        printed(server.lines()).contains(QStringLiteral(R"(printf '%s\n' 24.cmddatabase >>"$qtmp")")));
 }
 
 // Taking every grant back asks first: No sends nothing, Yes writes the header alone. A user

@@ -99,11 +99,13 @@ TEST_F(ChangeExchangeTest, WritesTheRequestPollsFetchesTheAnswerAndFinishes) {
     EXPECT_EQ(home.read("North/Bats/" + done), "1,Record added OK\n");
 }
 
+// The records go as one checked shell line, joined so that the first that fails stops the
+// rest; the publishing line goes alone.
 TEST_F(ChangeExchangeTest, WritesEachRecordOfARequestOfSeveral) {
     sendRequest({"1,mod,rate,1,a  ", "2,mod,calc,1,b  "});
     EXPECT_EQ(server.linesOf(0).mid(1).join('\n').toStdString(),
-              (QStringList{withExitStatus("echo '1,mod,rate,1,a  ' > ." + todo + ".tmp"),
-                           withExitStatus("echo '2,mod,calc,1,b  ' >> ." + todo + ".tmp"),
+              (QStringList{withExitStatus("echo '1,mod,rate,1,a  ' > ." + todo +
+                                          ".tmp && echo '2,mod,calc,1,b  ' >> ." + todo + ".tmp"),
                            withExitStatus(publishLine(todo, todo))})
                   .join('\n')
                   .toStdString());
@@ -207,7 +209,7 @@ TEST_F(ChangeExchangeTest, AnOpenThatFailsSendsNothing) {
 
 struct SendFailureCase {
     const char* name;
-    const char* line;  // the line that fails: a pattern found at its start
+    const char* line;  // the line that fails: a pattern found at its start or after " && "
     enum How { Refused, Dropped, Cancelled } how;  // Refused: it ends with status 1 and a word
     bool published;                                // the request may stand on the server
     int cleanedOn;  // the shell that removed the hidden part; -1: none was sent
@@ -229,7 +231,7 @@ TEST_P(FailedRequestLine, LeavesTheRequestOnTheServerOnlyOnceThePublishingLineWe
     testsupport::startDebugLog();
     lines = x.prepare({kRecord, "2,add,div,8,Rooms"});
     const QString hidden = unpublishedName(x.requestName());
-    auto rule = server.on(QRegularExpression(QStringLiteral("^") + c.line));
+    auto rule = server.on(QRegularExpression(QStringLiteral("(^| && )") + c.line));
     if (c.how == SendFailureCase::Dropped)
         rule.dropsSession();
     else if (c.how == SendFailureCase::Cancelled)

@@ -2,6 +2,7 @@
 // site's tables and answers; do_csv.sh then writes the changed table. The answerer's knobs give
 // the answers a server may write (CR LF, no final line feed, empty, another text) and none.
 #include "changes/ChangeExchange.h"
+#include "remote/LineBatches.h"
 
 #include "changes/ChangeRequest.h"
 #include "common/TableMirror.h"
@@ -189,7 +190,11 @@ TEST_F(ExchangeSimTest, AStoppedRequestsHiddenPartGoesWithTheNextRequest) {
         SimServer::setKnob("line.delay", "6");
         SimServer::setKnob("line.delay_on", "2,add,div");
         ChangeExchange stopped(kRecordAddedOK);
-        QStringList lines = stopped.prepare({"1,add,div,76,Stopped", "2,add,div,77,Stopped"});
+        // The first record fills a shell line of its own (the records' lines are joined while
+        // they fit in one): it is written before the second's line stops the send.
+        QStringList lines = stopped.prepare(
+            {"1,add,div,76,Stopped" + QString(4000, QLatin1Char('S')), "2,add,div,77,Stopped"});
+        ASSERT_EQ(packLines(lines.mid(0, 2)).size(), 2);
         if (cancel) {
             home.write("KTReports.ini", "[Sites]\r\nLineTimeout=30\r\n");
             QTimer::singleShot(1500, [&stopped] { stopped.cancel(); });

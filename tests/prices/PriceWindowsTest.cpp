@@ -412,12 +412,14 @@ TEST_P(SentRecords, WriteTheTwoRecordsInSingleQuotes) {
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     ASSERT_EQ(f->state(), State::Waiting);
     const QString todo = f->exchange().requestName();
+    // Both records in one checked shell line, the calc row's written only after the rate row's.
     const QStringList lines = server.linesOf(0);
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[1].toStdString(),
-              withExitStatus("echo '" + c.rate + "  ' > ." + todo + ".tmp").toStdString());
-    EXPECT_EQ(lines[2].toStdString(),
-              withExitStatus("echo '" + c.calc + "  ' >> ." + todo + ".tmp").toStdString());
+              withExitStatus("echo '" + c.rate + "  ' > ." + todo + ".tmp && echo '" + c.calc +
+                             "  ' >> ." + todo + ".tmp")
+                  .toStdString());
+    EXPECT_TRUE(lines[2].startsWith("test ! -e " + todo)) << lines[2].toStdString();
 }
 
 const QString kLocalRate = "1,mod,rate,250,0.15,0.10,0.15,0.10,0.50,250,";
@@ -469,10 +471,12 @@ TEST_P(StoredCosts, AnUntouchedStoredValueIsSentAsStored) {
         const QString rate =
             domestic ? kLocalRate + "250," + stored + ",0.10," + stored + ",0.10,0.50,250"
                      : kUkRate + "209," + stored + ",0.90," + stored + ",0.90,0,209";
-        EXPECT_EQ(
-            server.lines().value(server.lines().size() - 3).toStdString(),
-            withExitStatus("echo '" + rate + "  ' > ." + f->exchange().requestName() + ".tmp")
-                .toStdString());
+        // The records' shell line, before the publishing line: the rate row's first.
+        EXPECT_TRUE(server.lines()
+                        .value(server.lines().size() - 2)
+                        .startsWith("echo '" + rate + "  ' > ." + f->exchange().requestName() +
+                                    ".tmp && echo '2,mod,calc,"))
+            << server.lines().value(server.lines().size() - 2).toStdString();
         f->exchange().cancel();
     }
 }
@@ -546,9 +550,12 @@ TEST_P(HostileAmounts, NeverReachTheShell) {
             EXPECT_FALSE(record.trimmed().contains(QRegularExpression("[$`\"'\\\\!;| ]")))
                 << record.toStdString();
             EXPECT_EQ(record.count(','), 16);
-            EXPECT_EQ(server.lines().value(server.lines().size() - 3),
-                      withExitStatus("echo '" + record + "' > ." + f->exchange().requestName() +
-                                     ".tmp"));
+            // The records' shell line, before the publishing line: the rate row's first.
+            EXPECT_TRUE(server.lines()
+                            .value(server.lines().size() - 2)
+                            .startsWith("echo '" + record + "' > ." +
+                                        f->exchange().requestName() + ".tmp && echo '2,mod,calc,"))
+                << server.lines().value(server.lines().size() - 2).toStdString();
             f->exchange().cancel();
         } else {
             EXPECT_EQ(prompter.messages().last(), expected);
@@ -664,7 +671,8 @@ TEST_F(ModifyFormTest, CancelIsDisabledWhileSendingAndEnabledWhileWaiting) {
             ->click();  // refused: the request goes out whole
     });
     f.cmdsave_Click();
-    EXPECT_EQ(enabledWhileSending, (QList<bool>{false, false}));
+    // The two records go as one shell line.
+    EXPECT_EQ(enabledWhileSending, (QList<bool>{false}));
     ASSERT_EQ(f.state(), State::Waiting);
     EXPECT_TRUE(f.Cmdclose->isHidden());
     EXPECT_TRUE(f.cmdcancelwait->isEnabled());

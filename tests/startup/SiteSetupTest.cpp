@@ -4,6 +4,7 @@
 #include "common/MD5.h"
 #include "fSitesTestSupport.h"
 #include "platform/ProfileFile.h"
+#include "remote/CheckedLines.h"
 #include "remote/ServerWork.h"
 #include "startup/SiteSetup.h"
 #include "support/FakeServer.h"
@@ -242,20 +243,64 @@ TEST_F(ServerSetup, AFolderThatIsNotReachedStopsTheSetUp) {
     }
 }
 
-TEST_F(ServerSetup, ALostSessionStopsAndKeepsTheRestOfTheQueue) {
-    const QString failing = QStringLiteral("echo 02.cmdAudit >>default_buttons");
-    server.on(failing).timesOut();
+// The button file's lines go as one checked shell line: a time-out or a failed status there
+// stops the set-up, and the queue keeps every line of that shell line.
+TEST_F(ServerSetup, AButtonShellLineThatFailsStopsAndKeepsTheRestOfTheQueue) {
     const QStringList names{QStringLiteral("01.cmddetail"), QStringLiteral("02.cmdAudit"),
                             QStringLiteral("03.cmdcost")};
+    const QStringList queued{
+        QStringLiteral("echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >default_buttons"),
+        QStringLiteral("echo 01.cmddetail >>default_buttons"),
+        QStringLiteral("echo 02.cmdAudit >>default_buttons"),
+        QStringLiteral("echo 03.cmdcost >>default_buttons")};
+    const QString shellLine = queued.join(QStringLiteral(" && "));
+    const QString named = QStringLiteral(
+        "the 4 lines from echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >default_buttons to echo "
+        "03.cmdcost >>default_buttons");
+    for (const bool timesOut : {true, false}) {
+        SCOPED_TRACE(timesOut ? "time-out" : "failed status");
+        testsupport::FakeServer local;
+        auto rule = local.on(QRegularExpression(QStringLiteral("02\\.cmdAudit")));
+        if (timesOut)
+            rule.timesOut();
+        else
+            rule.reply(QStringLiteral("bash: default_buttons: Permission denied\n")).status(1);
+        const SetupRun run =
+            runSetup(local, QStringLiteral("/srv/site"), QStringLiteral("ops"), names);
+        EXPECT_FALSE(run.outcome.ok());
+        EXPECT_EQ(run.sent.last(), withExitStatus(shellLine));
+        EXPECT_EQ(run.outcome.failure.line, named);
+        EXPECT_EQ(run.outcome.text,
+                  timesOut ? QStringLiteral("No answer from the server within 60 seconds to: ") +
+                                 named
+                           : QStringLiteral("bash: default_buttons: Permission denied"));
+        EXPECT_EQ(run.queue, queued);
+    }
+}
+
+// A long list of names goes as several checked shell lines, each under 4,096 bytes as typed,
+// together the button file's lines in order.
+TEST_F(ServerSetup, ALongButtonListGoesAsFewShellLinesUnderTheLimit) {
+    QStringList names;
+    for (int i = 0; i < 400; ++i)
+        names << QStringLiteral("%1.cmd%2").arg(i % 100, 2, 10, QLatin1Char('0')).arg(i);
     const SetupRun run =
         runSetup(server, QStringLiteral("/srv/site"), QStringLiteral("ops"), names);
-    EXPECT_FALSE(run.outcome.ok());
-    EXPECT_EQ(run.sent.last(), failing);
-    EXPECT_EQ(run.outcome.failure.line, failing);
-    EXPECT_EQ(run.outcome.text,
-              QStringLiteral("No answer from the server within 60 seconds to: ") + failing);
-    EXPECT_EQ(run.queue,
-              (QStringList{failing, QStringLiteral("echo 03.cmdcost >>default_buttons")}));
+    ASSERT_TRUE(run.outcome.ok()) << run.outcome.text.toStdString();
+    QStringList expected{
+        QStringLiteral("echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >default_buttons")};
+    for (const QString& n : names) expected << QStringLiteral("echo ") + n + " >>default_buttons";
+    const QStringList buttons =
+        run.sent.filter(QRegularExpression(QStringLiteral("^echo .*default_buttons")));
+    EXPECT_GT(buttons.size(), 1);
+    EXPECT_LT(buttons.size(), 10);
+    QStringList lines;
+    for (const QString& b : buttons) {
+        EXPECT_LT(b.toLatin1().size() + 1, 4096);
+        ASSERT_TRUE(b.endsWith(withExitStatus(QString())));
+        lines += withoutStatusCheck(b).split(QStringLiteral(" && "));
+    }
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(ServerSetup, RefusesUnsafeValuesWithoutSendingAnything) {

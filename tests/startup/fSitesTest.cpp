@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -601,8 +602,10 @@ TEST_F(SiteEditor, NewSiteSetsUpItsServerOrStopsAtTheFailingLine) {
         resetProgramEnd();
         G().g_SiteCount = 3;
         QDir(home.file(QStringLiteral("East"))).removeRecursively();
-        const QString failing = QStringLiteral("echo 02.cmdAudit >>default_buttons");
-        if (fails) server.on(failing).dropsSession();
+        // The button file's lines go as one shell line; the drop comes while it runs.
+        if (fails)
+            server.on(QRegularExpression(QStringLiteral("echo 02\\.cmdAudit >>default_buttons")))
+                .dropsSession();
         open();
         editor->cmdNewSite->click();
         editor->txtSiteName->setText(QStringLiteral("East"));
@@ -632,14 +635,19 @@ TEST_F(SiteEditor, NewSiteSetsUpItsServerOrStopsAtTheFailingLine) {
             EXPECT_TRUE(programEndRequested());
             continue;
         }
-        const qsizetype at = all.indexOf(failing);
+        const qsizetype at =
+            all.indexOf(QRegularExpression(QStringLiteral("echo ENABLED BUTTONS .*")));
+        ASSERT_GT(at, 0);
         EXPECT_EQ(server.lines(), all.mid(0, at + 1));
-        EXPECT_EQ(queued.first(), failing);
-        EXPECT_EQ(queued.size(), 22);
+        // The shell line cut short keeps all its lines queued: the header and the 23 names.
+        EXPECT_EQ(queued.first(),
+                  QStringLiteral("echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >default_buttons"));
+        EXPECT_EQ(queued.size(), 24);
         EXPECT_EQ(answers.messages().last(),
                   QStringLiteral("An error occurred adding a Site:\r\n\r\nThe server closed "
-                                 "the session while running: ") +
-                      failing);
+                                 "the session while running: the 24 lines from echo ENABLED "
+                                 "BUTTONS DO NOT REMOVE THIS LINE >default_buttons to echo ") +
+                      names.last() + QStringLiteral(" >>default_buttons"));
         EXPECT_FALSE(programEndRequested());
         EXPECT_TRUE(editor->isEnabled());
     }

@@ -55,9 +55,11 @@ inline QStringList expectedSetupLines(const QString& home, const QString& login,
         "sudo chown " + login + " *.BUT ",
         "sudo chgrp " + login + " *.BUT ",
         "sudo rm -f " + home + "/ACL/BUTTONS/default_buttons",
-        "echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >default_buttons",
     };
-    for (const QString& n : names) lines << "echo " + n + " >>default_buttons";
+    // The button file's lines in one checked shell line (they fit in far fewer than 4,096 bytes).
+    QStringList buttonLines{"echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >default_buttons"};
+    for (const QString& n : names) buttonLines << "echo " + n + " >>default_buttons";
+    lines << buttonLines.join(" && ") + "; echo \"rc=$?\"";
     lines << "sudo chmod 666 *.BUT"
           << "sudo chown " + login + " default_buttons"
           << "sudo chgrp " + login + " default_buttons"

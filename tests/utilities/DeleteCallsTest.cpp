@@ -377,9 +377,12 @@ TEST_F(DeleteCallsWindow, TheRequestHoldsOneRecordPerItemAndTheAnswerClosesTheWi
     const QStringList lines = server.linesOf(0);
     EXPECT_EQ(lines.join('\n').toStdString(),
               QStringList({"cd '/usr/varnel'",
-                           withExitStatus("echo '1,deletecalls,ext,0005,030226,1305' > " + hidden),
-                           withExitStatus("echo '2,deletecalls,ext,0101,030226,1305' >> " + hidden),
-                           withExitStatus("echo '3,deletecalls,ext,12345,030226,1305' >> " + hidden),
+                           // The records in one checked shell line, then the publishing.
+                           withExitStatus("echo '1,deletecalls,ext,0005,030226,1305' > " + hidden +
+                                          " && echo '2,deletecalls,ext,0101,030226,1305' >> " +
+                                          hidden +
+                                          " && echo '3,deletecalls,ext,12345,030226,1305' >> " +
+                                          hidden),
                            withExitStatus(publishLine(todo, todo))})
                   .join('\n')
                   .toStdString());
@@ -388,7 +391,7 @@ TEST_F(DeleteCallsWindow, TheRequestHoldsOneRecordPerItemAndTheAnswerClosesTheWi
     prompter.ok();
     w.tmrcheckdone_Timer();
     EXPECT_EQ(prompter.messages().last(), "Calls deleted");
-    EXPECT_EQ(server.linesOf(0).mid(5),
+    EXPECT_EQ(server.linesOf(0).mid(3),
               (QStringList{answerPollLine(w.exchange().answerName()), withExitStatus("./do_csv.sh")}));
     EXPECT_FALSE(server.isShellOpen(0));
     EXPECT_FALSE(w.isVisible());

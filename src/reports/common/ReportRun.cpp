@@ -5,6 +5,7 @@
 #include "common/Globals.h"
 #include "common/ShellQuote.h"
 #include "platform/ProfileFile.h"
+#include "remote/LineBatches.h"
 #include "remote/ServerWork.h"
 
 #include "common/TextFormats.h"
@@ -68,29 +69,32 @@ Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, 
 
     // The request lines and the removal print nothing when they succeed: a reply or a failed
     // status (a full disk, a folder the login may not write) stops the run before the program.
-    const auto writeFailed = [&](const QString& line,
-                                 const QString& what) -> std::optional<Outcome> {
-        const LineResult r = shell->runChecked(line);
+    const auto stop = [&](const LineResult& r, const QString& line,
+                          const QString& what) -> Outcome {
         if (r.failure.code == kSessionCancelled) return cancelled();
-        QString why = r.failure.text;
-        if (r.ok() && !r.reply.trimmed().isEmpty())
-            why = QStringLiteral("The server answered: ") + r.reply.trimmed();
-        if (why.isEmpty()) return std::nullopt;
         shell->close();
-        return failed(
-            r.ok() ? ServerFailure{kSessionFailed, why, line} : r.failure,
-            QStringLiteral("The report was not run: %1 (%2).\r\n\r\n%3").arg(what, line, why));
+        return failed(r.failure, QStringLiteral("The report was not run: %1 (%2).\r\n\r\n%3")
+                                     .arg(what, line, r.failure.text));
     };
-    while (lstCommands.size() > 1) {
-        if (const auto stopped = writeFailed(lstCommands.first(),
-                                             QStringLiteral("the request could not be written")))
-            return *stopped;
-        lstCommands.removeFirst();
+    // The request lines go as few shell lines (runBatched); a shell line that did not end well
+    // keeps its lines queued with the program's, which is never sent after it.
+    const QStringList requestLines = lstCommands.mid(0, lstCommands.size() - 1);
+    if (const BatchedRun written =
+            runBatched(*shell, lstCommands, requestLines.size(), {.replyFails = true});
+        !written.ok()) {
+        LineResult r = written.result;
+        r.failure.text = shortenedText(r.failure.text, written.failed, requestLines);
+        return stop(r, batchLabel(written.failed, requestLines),
+                    QStringLiteral("the request could not be written"));
     }
     // Only now, so that a run that fails before its program keeps the last report.
-    if (const auto stopped = writeFailed(QStringLiteral("rm -f ") + shellQuote(reportFileName),
-                                         QStringLiteral("could not remove the last report")))
-        return *stopped;
+    const QString removal = QStringLiteral("rm -f ") + shellQuote(reportFileName);
+    if (LineResult r = shell->runChecked(removal); !r.ok() || !r.reply.trimmed().isEmpty()) {
+        if (r.ok())
+            r.failure = {kSessionFailed,
+                         QStringLiteral("The server answered: ") + r.reply.trimmed(), removal};
+        return stop(r, removal, QStringLiteral("could not remove the last report"));
+    }
 
     const int deadline = reportDeadlineSec();
     if (const LineResult ran = shell->run(lstCommands.first(), deadline); !ran.ok()) {

@@ -19,7 +19,10 @@ public:
     // Runs the queued lines, first to last, in the site's server folder (its backup subfolder
     // in backup-reports mode) and removes each line that ran. The last line is the report
     // program's; it gets the long deadline, every other line the usual one. The request lines
-    // are checked lines: any reply or a failed status stops the run before the program. A
+    // go as few checked shell lines (runBatched, remote/LineBatches.h: several joined by " && "
+    // under the terminal's line limit), and the lines of each shell line that ended well are
+    // removed: any reply or a failed status stops the run before the program, with the lines of
+    // that shell line and the program's still queued. A
     // report file left by an earlier run is removed just before the program, so only this
     // run's report counts as done and a run that fails earlier keeps the last one.
     // `canceller` (the window's long-wait Cancel) is offered the shell for as long as it is

@@ -1,11 +1,20 @@
 #include "reports/common/ReportRun.h"
 
+#include "remote/CheckedLines.h"
+#include "remote/LineBatches.h"
+#include "remote/PromptMatcher.h"
+#include "remote/ServerWork.h"
+#include "reports/common/ReportRequest.h"
+#include "support/FakeServer.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
-using quillon::Outcome;
-using quillon::ReportRun;
+#include <QRegularExpression>
+#include <QTimer>
+
+using namespace quillon;
+using testsupport::FakeServer;
 
 namespace {
 
@@ -31,6 +40,128 @@ TEST(ReportRunTest, RefusesBeforeConnecting) {
         EXPECT_EQ(r.kind, Outcome::Kind::Refused) << name;
         EXPECT_EQ(queue.size(), 1) << name;
     }
+}
+
+// A request of `items` extensions as the detail window writes it, keys holding quotes, blanks
+// and a "!", then the program's line.
+QStringList detailQueue(int items) {
+    ReportRequest request(QStringLiteral("PC_DETAIL.TMP"));
+    request.addHeader();
+    for (int i = 0; i < items; ++i)
+        request.addItem(QStringLiteral("5"), QStringLiteral("%1 O'Brien \"x\" !y").arg(i));
+    request.addDates(QDate(2026, 12, 9), QDate(2026, 12, 9));
+    return request.lines() + QStringList{QStringLiteral("./ORV_B1 2 PC_DETAIL.TMP")};
+}
+
+class ReportRunOverTheFake : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::configureFakeSite(1);
+        server.on(QRegularExpression("^test -f ")).reply("REPORT_READY\n");
+    }
+    // The request's shell lines: between the folder change and the removal of the last report.
+    QStringList requestLines() const {
+        const QStringList sent = server.lines();
+        const qsizetype removal = sent.indexOf(withExitStatus("rm -f 'PC_DETAIL.rep'"));
+        return sent.mid(1, (removal < 0 ? sent.size() : removal) - 1);
+    }
+
+    testsupport::TempHome home;
+    FakeServer server;
+};
+
+// The request goes as few checked shell lines, each under 4,096 bytes as typed, together the
+// request's lines in order; then the removal and the program, as before.
+TEST_F(ReportRunOverTheFake, AFiveThousandLineRequestGoesAsFewShellLinesUnderTheLimit) {
+    QStringList queue = detailQueue(5000);
+    const QStringList request = queue.mid(0, queue.size() - 1);
+    const Outcome r = ReportRun::run(queue, QStringLiteral("PC_DETAIL.rep"), 1, false);
+    ASSERT_TRUE(r.ok()) << r.text.toStdString();
+    EXPECT_TRUE(queue.isEmpty());
+    const QStringList shellLines = requestLines();
+    EXPECT_LT(shellLines.size(), 120);
+    QStringList lines;
+    for (const QString& s : shellLines) {
+        EXPECT_LT(encodeServerText(s).size() + 1, 4096);
+        ASSERT_TRUE(s.endsWith(withExitStatus(QString())));
+        lines += withoutStatusCheck(s).split(QStringLiteral(" && "));
+    }
+    EXPECT_EQ(lines, request);
+    EXPECT_EQ(server.lines().mid(1 + shellLines.size()),
+              (QStringList{withExitStatus("rm -f 'PC_DETAIL.rep'"), "./ORV_B1 2 PC_DETAIL.TMP",
+                           "test -f 'PC_DETAIL.rep' && echo REPORT''_READY"}));
+}
+
+// Keys long enough that every request line is near the limit: each still goes whole, and no
+// shell line reaches 4,096 bytes.
+TEST_F(ReportRunOverTheFake, LongKeysKeepEveryShellLineUnderTheLimit) {
+    ReportRequest request(QStringLiteral("PC_DETAIL.TMP"));
+    request.addHeader();
+    // 4,054: the longest key whose line still fits alone with its status check.
+    for (int n : {1000, 2030, 4040, 4054, 4054, 3, 2040, 2041, 2042})
+        request.addItem(QStringLiteral("5"), QString(n, QLatin1Char('k')));
+    QStringList queue = request.lines() + QStringList{QStringLiteral("./ORV_B1 2 PC_DETAIL.TMP")};
+    const QStringList lines = request.lines();
+    const Outcome r = ReportRun::run(queue, QStringLiteral("PC_DETAIL.rep"), 1, false);
+    ASSERT_TRUE(r.ok()) << r.text.toStdString();
+    QStringList joined;
+    for (const QString& s : requestLines()) {
+        EXPECT_LT(encodeServerText(s).size() + 1, 4096) << s.size();
+        joined += withoutStatusCheck(s).split(QStringLiteral(" && "));
+    }
+    EXPECT_EQ(joined, lines);
+    EXPECT_EQ(typedLineBytes(request.lines().at(5), LineCheck::Checked), kMaxTypedLineBytes);
+
+    // One byte more, and the line could only go cut: it is refused unsent, and nothing after it
+    // goes either.
+    FakeServer longer;
+    ReportRequest tooLong(QStringLiteral("PC_DETAIL.TMP"));
+    tooLong.addHeader();
+    tooLong.addItem(QStringLiteral("5"), QString(4055, QLatin1Char('k')));
+    tooLong.addItem(QStringLiteral("5"), QStringLiteral("1"));
+    QStringList refused = tooLong.lines() + QStringList{QStringLiteral("./ORV_B1 2 PC_DETAIL.TMP")};
+    const Outcome stopped = ReportRun::run(refused, QStringLiteral("PC_DETAIL.rep"), 1, false);
+    EXPECT_EQ(stopped.kind, Outcome::Kind::Failed);
+    EXPECT_TRUE(
+        stopped.text.contains("A shell line cannot be longer than 4094 bytes; this one "
+                              "has 4095"))
+        << stopped.text.toStdString();
+    EXPECT_EQ(
+        longer.lines(),
+        (QStringList{"cd '/usr/varnel'", withExitStatus(tooLong.lines().mid(0, 2).join(" && "))}));
+    EXPECT_EQ(refused.size(), 3);
+}
+
+// A Cancel while a shell line in the middle of the request waits: the report is cancelled, the
+// program's line never goes out, and the request is not taken as written: its lines from that
+// shell line on stay queued with the program's.
+TEST_F(ReportRunOverTheFake, ACancelInTheMiddleOfTheRequestNeverRunsTheProgram) {
+    struct Canceller : WaitCanceller {
+        void offer(std::function<void()> c) override { cancel = std::move(c); }
+        void withdraw() override { cancel = nullptr; }
+        std::function<void()> cancel;
+    } canceller;
+    QStringList queue = detailQueue(5000);
+    const QStringList before = queue;
+    const QString held = queue.at(2600);
+    server.on(QRegularExpression(QRegularExpression::escape(held)))
+        .blocksUntilCancel()
+        .then([&canceller](const QString&) {
+            QTimer::singleShot(20, [&canceller] {
+                if (canceller.cancel) canceller.cancel();
+            });
+        });
+    const Outcome r = ReportRun::run(queue, QStringLiteral("PC_DETAIL.rep"), 1, false, &canceller);
+    EXPECT_EQ(r.kind, Outcome::Kind::Cancelled);
+    EXPECT_FALSE(server.lines().contains("./ORV_B1 2 PC_DETAIL.TMP"));
+    EXPECT_FALSE(server.lines().contains(withExitStatus("rm -f 'PC_DETAIL.rep'")));
+    EXPECT_TRUE(server.lines().last().contains(held));
+    EXPECT_FALSE(server.isShellOpen(0));
+    // What stays queued is the held shell line's lines and all after them.
+    ASSERT_TRUE(queue.contains(held));
+    EXPECT_EQ(queue, before.mid(before.size() - queue.size()));
+    EXPECT_GT(queue.size(), before.size() - 2600 - 1);
+    EXPECT_EQ(queue.last(), "./ORV_B1 2 PC_DETAIL.TMP");
 }
 
 }  // namespace

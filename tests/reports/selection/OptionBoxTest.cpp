@@ -84,12 +84,17 @@ TEST_P(OptionBoxTest, SendsTheLettersOfTheBoxTickedAlone) {
     w->Command1_Click();
 
     ASSERT_EQ(host.handOvers.size(), 1) << prompter.messages().join('|').toStdString();
-    // An option line: "echo", two blanks and one letter code, as sent checked.
+    // An option line: "echo", two blanks and one letter code, in the request's checked shell
+    // line, whose lines are joined by " && ".
     static const QRegularExpression option(
-        QStringLiteral("^echo  '([A-Z][A-Z0-9]?)' >>TESTPC_[A-Z]+\\.TMP; echo \"rc=\\$\\?\"$"));
+        QStringLiteral("^echo  '([A-Z][A-Z0-9]?)' >>TESTPC_[A-Z]+\\.TMP$"));
+    static const QString status = QStringLiteral("; echo \"rc=$?\"");
     QStringList letters;
-    for (const QString& line : server.lines())
-        if (const auto m = option.match(line); m.hasMatch()) letters << m.captured(1);
+    for (const QString& line : server.lines()) {
+        if (!line.endsWith(status)) continue;
+        for (const QString& part : line.chopped(status.size()).split(QStringLiteral(" && ")))
+            if (const auto m = option.match(part); m.hasMatch()) letters << m.captured(1);
+    }
     EXPECT_EQ(letters.join(' '), QLatin1String(c.letters));
 }
 

@@ -42,6 +42,14 @@ QStringList checked(const QStringList& lines) {
     for (const QString& l : lines) out << withExitStatus(l);
     return out;
 }
+// A request of a few lines as the run sends it: one checked shell line, its lines joined.
+QStringList inOneLine(const QStringList& lines) {
+    return {withExitStatus(lines.join(QStringLiteral(" && ")))};
+}
+// A rule's pattern for a line wherever it stands in its shell line.
+QRegularExpression within(const QString& line) {
+    return QRegularExpression(QRegularExpression::escape(line));
+}
 
 class SelectionRunTest : public ::testing::Test {
 protected:
@@ -102,9 +110,9 @@ TEST_F(SelectionRunTest, DetailRunSendsTheRequestThenTheProgramInTheSiteFolder) 
     EXPECT_EQ(r.target.host, "10.0.0.9");
     EXPECT_EQ(r.target.login, "varneltail");
     EXPECT_EQ(r.target.password, QString::fromLatin1(kShellPassword));
-    // The whole request, each line checked; then the old report goes, the program runs, and
-    // the check that it left its report.
-    EXPECT_EQ(server.lines(), (QStringList{kSiteFolderLine} + checked(queued) +
+    // The whole request in one checked shell line; then the old report goes, the program runs,
+    // and the check that it left its report.
+    EXPECT_EQ(server.lines(), (QStringList{kSiteFolderLine} + inOneLine(queued) +
                                checked({"rm -f 'TESTPC_DETAIL.rep'"}) +
                                QStringList{"./ORV_B1 2 TESTPC_DETAIL.TMP",
                                            "test -f 'TESTPC_DETAIL.rep' && echo REPORT''_READY"}));
@@ -145,7 +153,7 @@ TEST_P(EveryWindow, RunsItsProgramOnItsRequestAndHandsItsReportOver) {
     w->Command1_Click();
 
     EXPECT_TRUE(prompter.exhausted());
-    EXPECT_EQ(server.lines(), (QStringList{kSiteFolderLine} + checked(queued) +
+    EXPECT_EQ(server.lines(), (QStringList{kSiteFolderLine} + inOneLine(queued) +
                                checked({"rm -f '" + report + "'"}) +
                                QStringList{"./" + QLatin1String(c.program) + " 2 " + request,
                                            "test -f '" + report + "' && echo REPORT''_READY"}));
@@ -233,6 +241,10 @@ TEST_F(SelectionRunTest, AProgramThatWritesNoReportIsToldAndNothingFetched) {
 // Each step that fails is told with its reason; the steps after it are not sent, nothing is
 // handed over and the Run button comes back.
 TEST_F(SelectionRunTest, AFailedStepIsToldAndTheRunButtonComesBack) {
+    // The request's one shell line, as the messages name it.
+    const QStringList queued = detailWithOneExtension()->buildRequest().lines();
+    ASSERT_EQ(queued.size(), 11);
+    const QString request = "the 11 lines from echo 'L lp' >TESTPC_DETAIL.TMP to " + queued.last();
     struct Case {
         const char* name;
         std::function<void(FakeServer&)> breakIt;
@@ -257,10 +269,9 @@ TEST_F(SelectionRunTest, AFailedStepIsToldAndTheRunButtonComesBack) {
          "directory",
          false},
         {"dropped while writing",
-         [](FakeServer& s) { s.on("echo 'S' >>TESTPC_DETAIL.TMP").dropsSession(); },
-         "The report was not run: the request could not be written (echo 'S' "
-         ">>TESTPC_DETAIL.TMP).\r\n\r\nThe server closed the session while running: echo 'S' "
-         ">>TESTPC_DETAIL.TMP",
+         [](FakeServer& s) { s.on(within("echo 'S' >>TESTPC_DETAIL.TMP")).dropsSession(); },
+         "The report was not run: the request could not be written (" + request +
+             ").\r\n\r\nThe server closed the session while running: " + request,
          false},
         {"dropped while running",
          [](FakeServer& s) { s.on("./ORV_B1 2 TESTPC_DETAIL.TMP").dropsSession(); },
@@ -282,6 +293,10 @@ TEST_F(SelectionRunTest, AFailedStepIsToldAndTheRunButtonComesBack) {
 // status stops the run: no program, nothing handed over; a run stopped in the request keeps
 // the last report, as its removal comes just before the program.
 TEST_F(SelectionRunTest, ARequestLineThatDoesNotSucceedStopsTheRun) {
+    // The request goes as one shell line; the messages name it by its first and last line.
+    const QStringList queued = detailWithOneExtension()->buildRequest().lines();
+    ASSERT_EQ(queued.size(), 11);
+    const QString request = "the 11 lines from echo 'L lp' >TESTPC_DETAIL.TMP to " + queued.last();
     struct Case {
         const char* name;
         QString line;
@@ -293,18 +308,17 @@ TEST_F(SelectionRunTest, ARequestLineThatDoesNotSucceedStopsTheRun) {
     const QString full = QStringLiteral("bash: TESTPC_DETAIL.TMP: No space left on device\n");
     const Case cases[] = {
         {"reply to an echo", "echo  'V' >>TESTPC_DETAIL.TMP", full, 0,
-         "The report was not run: the request could not be written (echo  'V' "
-         ">>TESTPC_DETAIL.TMP).\r\n\r\nThe server answered: bash: TESTPC_DETAIL.TMP: No space "
-         "left on device",
+         "The report was not run: the request could not be written (" + request +
+             ").\r\n\r\nThe server answered: bash: TESTPC_DETAIL.TMP: No space left on device",
          false},
         {"failed status", "echo 'L lp' >TESTPC_DETAIL.TMP", QString(), 1,
-         "The report was not run: the request could not be written (echo 'L lp' "
-         ">TESTPC_DETAIL.TMP).\r\n\r\nexit status 1",
+         "The report was not run: the request could not be written (" + request +
+             ").\r\n\r\nexit status 1",
          false},
         {"failed status with words", "echo  '5 0012' >>TESTPC_DETAIL.TMP",
          "bash: TESTPC_DETAIL.TMP: Read-only file system\n", 1,
-         "The report was not run: the request could not be written (echo  '5 0012' "
-         ">>TESTPC_DETAIL.TMP).\r\n\r\nbash: TESTPC_DETAIL.TMP: Read-only file system",
+         "The report was not run: the request could not be written (" + request +
+             ").\r\n\r\nbash: TESTPC_DETAIL.TMP: Read-only file system",
          false},
         {"removal refused", "rm -f 'TESTPC_DETAIL.rep'",
          "rm: cannot remove 'TESTPC_DETAIL.rep': Permission denied\n", 1,
@@ -319,13 +333,16 @@ TEST_F(SelectionRunTest, ARequestLineThatDoesNotSucceedStopsTheRun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeServer local;
-        local.on(c.line).reply(c.reply).status(c.status);
+        local.on(within(c.line)).reply(c.reply).status(c.status);
         const auto w = detailWithOneExtension();
         expectStopped(*w, local, c.said);
-        // Nothing after the failed line is sent.
-        EXPECT_EQ(local.lines().last(), withExitStatus(c.line));
+        // Nothing after the failed shell line is sent; a request cut short stays queued whole,
+        // with the program's line.
+        EXPECT_EQ(local.lines().last(),
+                  c.removalSent ? withExitStatus(c.line) : inOneLine(queued).first());
         EXPECT_EQ(local.lines().contains(withExitStatus("rm -f 'TESTPC_DETAIL.rep'")),
                   c.removalSent);
+        EXPECT_EQ(w->queuedCommands().size(), c.removalSent ? 1 : queued.size() + 1);
     }
 }
 
@@ -338,11 +355,13 @@ TEST_F(SelectionRunTest, CancelEndsTheWaitAndGivesTheRunButtonBack) {
         QString blockedLine;
     } cases[] = {{"the report", "./ORV_B1 2 TESTPC_DETAIL.TMP"},
                  {"a request line", "echo  '5 0012' >>TESTPC_DETAIL.TMP"}};
+    const QString request =
+        withoutStatusCheck(inOneLine(detailWithOneExtension()->buildRequest().lines()).first());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeServer local;
         local.on(QRegularExpression("^test -f ")).reply("REPORT_READY\n");
-        local.on(c.blockedLine).blocksUntilCancel();
+        local.on(within(c.blockedLine)).blocksUntilCancel();
         const auto w = detailWithOneExtension();
         w->show();
         EXPECT_FALSE(w->cmdcancelwait->isVisible());
@@ -362,13 +381,17 @@ TEST_F(SelectionRunTest, CancelEndsTheWaitAndGivesTheRunButtonBack) {
         EXPECT_LT(clock.elapsed(), 5000);
         EXPECT_TRUE(offered);
         EXPECT_TRUE(w->isVisible());
+        // The held line is the last sent: the program's, or the request's shell line, after
+        // which the program's line never went out and the request stays queued.
         const QString last = local.lines().last();
-        EXPECT_TRUE(last == c.blockedLine || last == withExitStatus(c.blockedLine))
-            << last.toStdString();
+        const bool inRequest = c.blockedLine != "./ORV_B1 2 TESTPC_DETAIL.TMP";
+        EXPECT_EQ(last, inRequest ? withExitStatus(request) : c.blockedLine);
+        EXPECT_EQ(local.lines().filter(QRegularExpression("^\\./")).size(), inRequest ? 0 : 1);
+        EXPECT_EQ(w->queuedCommands().size(), inRequest ? 12 : 1);
         EXPECT_FALSE(w->cmdcancelwait->isVisible());
 
         // The next run goes through.
-        local.on(c.blockedLine).reply(QString());
+        local.on(within(c.blockedLine)).reply(QString());
         w->Command1_Click();
         EXPECT_EQ(host.handOvers, QList<int>{2});
         host.handOvers.clear();

@@ -68,13 +68,11 @@ TEST_F(SelectionSimTest, DetailRunEndsWithTheReportOpened) {
     EXPECT_EQ(SimServer::readSiteFile(file("DETAIL", ".TMP")),
               "L lp\nS\nO\nA\nZ\nV\n5 0012\n5 0014\nDS 120926\nDE 120926\nTS 0001\nTE 2359\n");
     EXPECT_EQ(calls("ORV_B1"), QStringList{"2 " + file("DETAIL", ".TMP")});
-    // The whole request, each line checked, then the old report goes, then the program.
+    // The whole request in one checked shell line, then the old report goes, then the program.
     const QStringList shell = SimServer::shellLines();
     const int run = shell.indexOf("./ORV_B1 2 " + file("DETAIL", ".TMP"));
-    ASSERT_GE(run, queued.size() + 1) << shell.join('\n').toStdString();
-    QStringList checkedQueue;
-    for (const QString& line : queued) checkedQueue << withExitStatus(line);
-    EXPECT_EQ(shell.mid(run - queued.size() - 1, queued.size()), checkedQueue);
+    ASSERT_GE(run, 2) << shell.join('\n').toStdString();
+    EXPECT_EQ(shell[run - 2], withExitStatus(queued.join(" && ")));
     EXPECT_EQ(shell[run - 1], withExitStatus("rm -f '" + file("DETAIL", ".rep") + "'"));
     EXPECT_TRUE(w.queuedCommands().isEmpty());
 

@@ -36,6 +36,11 @@ QStringList checked(const QStringList& lines) {
     for (const QString& l : lines) out << withExitStatus(l);
     return out;
 }
+// A request of a few lines as the run sends it: one checked shell line, its lines joined.
+QStringList inOneLine(const QStringList& lines) {
+    if (lines.isEmpty()) return {};
+    return {withExitStatus(lines.join(QStringLiteral(" && ")))};
+}
 
 struct RunCase {
     const char* name;
@@ -100,9 +105,9 @@ TEST_P(SummaryRun, RunsItsProgramInTheSiteFolderAndHandsItsReportOver) {
     ASSERT_EQ(server.shellRequests().size(), 1u);
     EXPECT_EQ(server.shellRequests()[0].folder, QString("/usr/varnel"));
     const QString report = QString::fromLatin1(c.report);
-    // The request, each line checked; the last report removed; the program with the long
-    // deadline; then the proof that it left this run's report.
-    EXPECT_EQ(server.lines(), (QStringList{"cd '/usr/varnel'"} + checked(request.lines()) +
+    // The request in one checked shell line; the last report removed; the program with the
+    // long deadline; then the proof that it left this run's report.
+    EXPECT_EQ(server.lines(), (QStringList{"cd '/usr/varnel'"} + inOneLine(request.lines()) +
                                checked({"rm -f '" + report + "'"}) +
                                QStringList{QString::fromLatin1(c.program),
                                            "test -f '" + report + "' && echo REPORT''_READY"}));
