@@ -4,9 +4,14 @@
 #include "remote/PromptMatcher.h"
 #include "remote/ShellLines.h"
 
+#include <QRegularExpression>
+
 namespace quillon {
 
 namespace {
+
+// The shortest run of appends to one file that goes as printf lines.
+constexpr qsizetype kPrintfRunLines = 16;
 
 bool isBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
@@ -59,12 +64,37 @@ bool joinableLine(const QString& line) {
     return in == In::Bare;
 }
 
+std::optional<EchoAppend> echoAppend(const QString& line) {
+    static const QRegularExpression re(QStringLiteral(
+        "^echo[ \\t]+((?:'[^']*'|\\\\'|[A-Za-z0-9_.,:@%+=/-])+)[ \\t]*>>[ \\t]*([A-Za-z0-9_./-]+)$"));
+    const QRegularExpressionMatch m = re.match(line);
+    if (!m.hasMatch()) return std::nullopt;
+    const QString word = m.captured(1);
+    // The word's text: quotes gone, \' a quote.
+    QString text;
+    bool quoted = false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const QChar c = word.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char('\\')) {
+            text += word.at(++i);
+        } else {
+            text += c;
+        }
+    }
+    if (text.startsWith(QLatin1Char('-')) || text.contains(QLatin1Char('\\'))) return std::nullopt;
+    // Each way of spacing the redirection appends to the same file.
+    return EchoAppend{word, QStringLiteral(" >>") + m.captured(2)};
+}
+
 qsizetype typedLineBytes(const QString& line, LineCheck check) {
     const QString typed = check == LineCheck::Checked ? withExitStatus(line) : line;
     return encodeServerText(typed).size() + 1;
 }
 
-QList<LineBatch> packLines(const QStringList& lines, LineCheck check, qsizetype maxTypedBytes) {
+QList<LineBatch> packLines(const QStringList& lines, LineCheck check, qsizetype maxTypedBytes,
+                           Appends appends) {
     QList<LineBatch> batches;
     const QString join = QString::fromLatin1(kLineJoin);
     // The typed bytes of an empty shell line: the status check and the LF.
@@ -72,6 +102,24 @@ QList<LineBatch> packLines(const QStringList& lines, LineCheck check, qsizetype 
     const qsizetype joinBytes = join.size();
     qsizetype bytes = 0;  // of the open batch, as typed
     bool open = false;    // the last batch takes more lines
+    // The printf the open batch ends in: its redirection, and where that starts in the line.
+    QString printfRedirect;
+    qsizetype printfEnd = -1;
+    // Each line's append, and how long the run of appends to its file is from it on and in
+    // all: a printf pays only for a long run (a short request stays readable echo lines).
+    QList<std::optional<EchoAppend>> appendAt(lines.size());
+    QList<qsizetype> runFrom(lines.size() + 1, 0), runAll(lines.size(), 0);
+    if (appends == Appends::InPrintf) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (joinableLine(lines.at(i))) appendAt[i] = echoAppend(lines.at(i));
+        const auto sameRun = [&](qsizetype a, qsizetype b) {
+            return appendAt[a] && appendAt[b] && appendAt[a]->redirect == appendAt[b]->redirect;
+        };
+        for (qsizetype i = lines.size() - 1; i >= 0; --i)
+            runFrom[i] = !appendAt[i] ? 0 : i + 1 < lines.size() && sameRun(i, i + 1) ? runFrom[i + 1] + 1 : 1;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            runAll[i] = i > 0 && sameRun(i - 1, i) ? runAll[i - 1] : runFrom[i];
+    }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
         if (!joinableLine(line)) {
@@ -79,16 +127,45 @@ QList<LineBatch> packLines(const QStringList& lines, LineCheck check, qsizetype 
             open = false;
             continue;
         }
-        const qsizetype own = encodeServerText(line).size();
-        if (open && bytes + joinBytes + own <= maxTypedBytes) {
+        const std::optional<EchoAppend>& append = appendAt.at(i);
+        if (append && open && printfEnd >= 0 && append->redirect == printfRedirect) {
+            const QString more = QLatin1Char(' ') + append->word;
+            const qsizetype extra = encodeServerText(more).size();
+            if (bytes + extra <= maxTypedBytes) {
+                LineBatch& last = batches.last();
+                last.line.insert(printfEnd, more);
+                printfEnd += more.size();
+                ++last.count;
+                bytes += extra;
+                continue;
+            }
+        }
+        printfEnd = -1;
+        QString command = line;
+        // A long run of appends to one file goes as printf lines, each of two or more words.
+        if (runAll.at(i) >= kPrintfRunLines && runFrom.at(i) >= 2) {
+            command = QStringLiteral("printf '%s\\n' ") + append->word;
+            printfRedirect = append->redirect;
+        }
+        const auto opened = [&] {
+            if (command != line) printfEnd = batches.last().line.size() - printfRedirect.size();
+        };
+        if (command != line) command += printfRedirect;
+        // A word too long to share a line goes alone as it is.
+        if (command != line && frame + encodeServerText(command).size() > maxTypedBytes)
+            command = line;
+        const qsizetype ownBytes = encodeServerText(command).size();
+        if (open && bytes + joinBytes + ownBytes <= maxTypedBytes) {
             LineBatch& last = batches.last();
-            last.line += join + line;
+            last.line += join + command;
             ++last.count;
-            bytes += joinBytes + own;
+            bytes += joinBytes + ownBytes;
+            opened();
             continue;
         }
-        batches.append({line, i, 1});
-        bytes = frame + own;
+        batches.append({command, i, 1});
+        opened();
+        bytes = frame + ownBytes;
         // A line too long to share goes alone as it is.
         open = bytes <= maxTypedBytes;
     }
@@ -112,7 +189,8 @@ BatchedRun runBatched(ServerShell& shell, QStringList& lines, qsizetype count,
     BatchedRun run;
     const qsizetype upTo = count < 0 ? lines.size() : std::min(count, lines.size());
     const QStringList given = lines.mid(0, upTo);
-    const QList<LineBatch> batches = packLines(given, options.check, options.maxTypedBytes);
+    const QList<LineBatch> batches =
+        packLines(given, options.check, options.maxTypedBytes, options.appends);
     for (const LineBatch& batch : batches) {
         ++run.shellLines;
         LineResult r = options.check == LineCheck::Checked

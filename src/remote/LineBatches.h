@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace quillon {
 
 // What joins the lines of a shell line: the next runs only when the one before ended well.
@@ -40,12 +42,33 @@ struct LineBatch {
     qsizetype count = 0;  // how many lines of the list it holds
 };
 
+// How lines that append one word each to the same file are packed.
+enum class Appends {
+    AsGiven,   // each echo line as it is, joined like any other line
+    InPrintf,  // a long run of them (16 or more) as `printf '%s\n' <word> <word> ... >>file`
+               // lines: the same bytes in the file for a quarter of the typing, so a request of
+               // thousands of items takes a few shell lines rather than dozens
+};
+
+// An `echo <word> >>file` line (blanks as the windows write them) whose printf would write the
+// same bytes: one word, quoted as shellQuote quotes or plain, whose text neither starts with "-"
+// (echo would take it for an option) nor holds a backslash. The word as written and the
+// redirection as a printf of them writes it (" >>file"), or nullopt.
+struct EchoAppend {
+    QString word;
+    QString redirect;
+};
+std::optional<EchoAppend> echoAppend(const QString& line);
+
 // The lines in order as few shell lines: consecutive joinable lines are joined while the shell
 // line as typed (typedLineBytes) stays within maxTypedBytes. A line that is not joinable, or
 // that does not fit beside another, is a shell line of its own, exactly as given (the shell
-// layer then takes or refuses it: one longer than kMaxTypedLineBytes is refused unsent).
+// layer then takes or refuses it: one longer than kMaxTypedLineBytes is refused unsent). With
+// Appends::InPrintf, a run of 16 or more consecutive echoAppend lines to one file becomes printf
+// lines (as many as the shell lines need), a short run stays as it is.
 QList<LineBatch> packLines(const QStringList& lines, LineCheck check = LineCheck::Checked,
-                           qsizetype maxTypedBytes = kMaxTypedLineBytes);
+                           qsizetype maxTypedBytes = kMaxTypedLineBytes,
+                           Appends appends = Appends::AsGiven);
 
 // A shell line of several lines named for the user: the line itself when it holds one, else
 // "the <n> lines from <first line> to <last line>". Failure texts quote the whole shell line
@@ -60,6 +83,7 @@ struct BatchOptions {
     bool replyFails = false;
     int deadlineSec = 0;  // each shell line's; 0: the shell's line deadline
     qsizetype maxTypedBytes = kMaxTypedLineBytes;
+    Appends appends = Appends::AsGiven;
 };
 
 struct BatchedRun {

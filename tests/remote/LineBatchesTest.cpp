@@ -141,6 +141,91 @@ TEST(LineBatches, EveryLineOnceInOrderAndOddLinesAlone) {
         if (b.line.startsWith("sudo") || b.line.size() > 5000) EXPECT_EQ(b.count, 1);
 }
 
+// Which echo lines a printf may stand for: one word (quoted as shellQuote quotes, or plain)
+// appended to a file; a word echo would read as an option or whose backslash it might read is not.
+TEST(LineBatches, AnAppendOfOneWordIsWhatAPrintfMayWrite) {
+    const std::pair<QString, std::optional<QString>> cases[] = {
+        {item("1001"), "'5 1001'"},
+        {"echo 'DS 120926'>>PC_DETAIL.TMP", "'DS 120926'"},
+        {"echo  '5 O'\\''Brien' >>PC_DETAIL.TMP", "'5 O'\\''Brien'"},
+        {"echo 01.cmddetail >>default_buttons", "01.cmddetail"},
+        {"echo '1,add,div,7,Sales' >> .PC_1.todo.tmp", "'1,add,div,7,Sales'"},
+        {"echo 'L lp' >PC_DETAIL.TMP", std::nullopt},      // creates the file
+        {"echo a b >>f", std::nullopt},                     // two words: two lines in a printf
+        {"echo '-n' >>f", std::nullopt},                    // echo's option
+        {"echo -e >>f", std::nullopt},
+        {"echo 'a\\tb' >>f", std::nullopt},                // a backslash some echo reads
+        {"echo \"x\" >>f", std::nullopt},                   // double quotes
+        {"echo 'x' >>\"$qtmp\"", std::nullopt},             // a file named by a variable
+        {"printf '%s\\n' 'x' >>f", std::nullopt},
+    };
+    for (const auto& [line, word] : cases) {
+        const std::optional<EchoAppend> got = echoAppend(line);
+        EXPECT_EQ(got ? std::optional<QString>(got->word) : std::nullopt, word) << line.toStdString();
+    }
+    EXPECT_EQ(echoAppend("echo 'DS 120926'>>PC_DETAIL.TMP")->redirect, " >>PC_DETAIL.TMP");
+}
+
+// A long run of appends to one file goes as printf lines; a short run, and whatever breaks a
+// run, stay as they are.
+TEST(LineBatches, ALongRunOfAppendsGoesAsPrintfLines) {
+    const auto run = [](int n) {
+        QStringList lines{"echo 'L lp' >PC_DETAIL.TMP", "echo 'S' >>PC_DETAIL.TMP"};
+        for (int i = 0; i < n; ++i) lines << item(QString::number(1000 + i));
+        return lines;
+    };
+    const auto packed = [](const QStringList& lines) {
+        QStringList out;
+        for (const LineBatch& b : packLines(lines, LineCheck::Checked, kMaxTypedLineBytes,
+                                            Appends::InPrintf))
+            out << b.line;
+        return out;
+    };
+    // 14 items and the S line: 15 appends, one short of a printf.
+    EXPECT_EQ(packed(run(14)), QStringList{run(14).join(" && ")});
+    EXPECT_EQ(packed(run(15)),
+              QStringList{"echo 'L lp' >PC_DETAIL.TMP && printf '%s\\n' 'S' '5 1000' '5 1001' "
+                          "'5 1002' '5 1003' '5 1004' '5 1005' '5 1006' '5 1007' '5 1008' "
+                          "'5 1009' '5 1010' '5 1011' '5 1012' '5 1013' '5 1014' >>PC_DETAIL.TMP"});
+    // Not packed that way unless asked.
+    EXPECT_EQ(packLines(run(15)).first().line, run(15).join(" && "));
+
+    // Another file, a word echo would read otherwise, and a line that goes alone each end the
+    // run; what follows them is a run of its own, too short here for a printf.
+    QStringList mixed = run(20);
+    mixed.insert(19, "echo 'x' >>OTHER.TMP");
+    mixed.insert(21, "echo '-n' >>PC_DETAIL.TMP");
+    mixed << "sudo rm -f x" << item("9");
+    const QList<LineBatch> batches =
+        packLines(mixed, LineCheck::Checked, kMaxTypedLineBytes, Appends::InPrintf);
+    ASSERT_EQ(batches.size(), 3);
+    QString words = "'S'";
+    for (int i = 1000; i <= 1016; ++i) words += QStringLiteral(" '5 %1'").arg(i);
+    EXPECT_EQ(batches[0].line.split(" && "),
+              (QStringList{"echo 'L lp' >PC_DETAIL.TMP",
+                           "printf '%s\\n' " + words + " >>PC_DETAIL.TMP", "echo 'x' >>OTHER.TMP",
+                           item("1017"), "echo '-n' >>PC_DETAIL.TMP", item("1018"), item("1019")}));
+    EXPECT_EQ(batches[1].line, "sudo rm -f x");
+    EXPECT_EQ(batches[2].line, item("9"));
+    qsizetype counted = 0;
+    for (const LineBatch& b : batches) counted += b.count;
+    EXPECT_EQ(counted, mixed.size());
+
+    // 5,000 items: every shell line under the limit, a printf per shell line, each line once.
+    const QStringList many = run(5000);
+    const QList<LineBatch> big =
+        packLines(many, LineCheck::Checked, kMaxTypedLineBytes, Appends::InPrintf);
+    EXPECT_LT(big.size(), 15);
+    qsizetype next = 0;
+    for (const LineBatch& b : big) {
+        EXPECT_EQ(b.first, next);
+        next += b.count;
+        EXPECT_LE(typedLineBytes(b.line, LineCheck::Checked), kMaxTypedLineBytes);
+        EXPECT_TRUE(b.line.contains("printf '%s\\n' ")) << b.line.left(80).toStdString();
+    }
+    EXPECT_EQ(next, many.size());
+}
+
 TEST(LineBatches, ALongShellLineIsNamedByItsFirstAndLastLine) {
     const QStringList lines{"echo 'L lp' >F", "echo 'S' >>F", "echo '5 1' >>F"};
     const LineBatch all{lines.join(" && "), 0, 3};

@@ -80,7 +80,8 @@ Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, 
     // keeps its lines queued with the program's, which is never sent after it.
     const QStringList requestLines = lstCommands.mid(0, lstCommands.size() - 1);
     if (const BatchedRun written =
-            runBatched(*shell, lstCommands, requestLines.size(), {.replyFails = true});
+            runBatched(*shell, lstCommands, requestLines.size(),
+                       {.replyFails = true, .appends = Appends::InPrintf});
         !written.ok()) {
         LineResult r = written.result;
         r.failure.text = shortenedText(r.failure.text, written.failed, requestLines);

@@ -53,6 +53,49 @@ QStringList detailQueue(int items) {
     return request.lines() + QStringList{QStringLiteral("./ORV_B1 2 PC_DETAIL.TMP")};
 }
 
+// What a shell word stands for: quotes gone, \' a quote.
+QString wordText(const QString& word) {
+    QString text;
+    bool quoted = false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (word.at(i) == QLatin1Char('\'')) quoted = !quoted;
+        else if (!quoted && word.at(i) == QLatin1Char('\\')) text += word.at(++i);
+        else text += word.at(i);
+    }
+    return text;
+}
+
+// The lines a request's checked shell lines write into its file, read as the shell reads its
+// `echo <word> >file`, `echo <word> >>file` and `printf '%s\n' <word>... >>file` commands.
+QStringList fileLinesWritten(const QStringList& shellLines) {
+    static const QRegularExpression word(QStringLiteral("(?:'[^']*'|\\\\'|[^ '])+"));
+    QStringList written;
+    for (const QString& s : shellLines) {
+        EXPECT_TRUE(s.endsWith(withExitStatus(QString()))) << s.toStdString();
+        for (const QString& command : withoutStatusCheck(s).split(QStringLiteral(" && "))) {
+            QStringList words;
+            for (auto it = word.globalMatch(command); it.hasNext();) words << it.next().captured();
+            const bool printf = words.value(0) == "printf" && words.value(1) == "'%s\\n'";
+            EXPECT_TRUE(printf || words.value(0) == "echo") << command.toStdString();
+            EXPECT_TRUE(words.last().startsWith(">")) << command.toStdString();
+            for (const QString& w : words.mid(printf ? 2 : 1, words.size() - (printf ? 3 : 2)))
+                written << wordText(w);
+        }
+    }
+    return written;
+}
+
+// The texts of the request's lines, as the file must hold them.
+QStringList requestTexts(const QStringList& echoLines) {
+    QStringList texts;
+    for (const QString& line : echoLines) {
+        const qsizetype quote = line.indexOf(QLatin1Char('\''));
+        const qsizetype end = line.lastIndexOf(QLatin1Char('\''));
+        texts << wordText(line.mid(quote, end - quote + 1));
+    }
+    return texts;
+}
+
 class ReportRunOverTheFake : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,14 +122,15 @@ TEST_F(ReportRunOverTheFake, AFiveThousandLineRequestGoesAsFewShellLinesUnderThe
     ASSERT_TRUE(r.ok()) << r.text.toStdString();
     EXPECT_TRUE(queue.isEmpty());
     const QStringList shellLines = requestLines();
-    EXPECT_LT(shellLines.size(), 120);
-    QStringList lines;
-    for (const QString& s : shellLines) {
-        EXPECT_LT(encodeServerText(s).size() + 1, 4096);
-        ASSERT_TRUE(s.endsWith(withExitStatus(QString())));
-        lines += withoutStatusCheck(s).split(QStringLiteral(" && "));
-    }
-    EXPECT_EQ(lines, request);
+    // The items go as printf lines: about 150 to a shell line.
+    EXPECT_LT(shellLines.size(), 40);
+    for (const QString& s : shellLines) EXPECT_LT(encodeServerText(s).size() + 1, 4096);
+    const QStringList written = fileLinesWritten(shellLines);
+    ASSERT_EQ(written.size(), 5004);
+    EXPECT_EQ(written.first(), "L lp");
+    EXPECT_EQ(written.at(2), "5 0 O'Brien \"x\" !y");
+    EXPECT_EQ(written.last(), "DE 120926");
+    EXPECT_EQ(written, requestTexts(request));
     EXPECT_EQ(server.lines().mid(1 + shellLines.size()),
               (QStringList{withExitStatus("rm -f 'PC_DETAIL.rep'"), "./ORV_B1 2 PC_DETAIL.TMP",
                            "test -f 'PC_DETAIL.rep' && echo REPORT''_READY"}));
@@ -144,7 +188,8 @@ TEST_F(ReportRunOverTheFake, ACancelInTheMiddleOfTheRequestNeverRunsTheProgram) 
     QStringList queue = detailQueue(5000);
     const QStringList before = queue;
     const QString held = queue.at(2600);
-    server.on(QRegularExpression(QRegularExpression::escape(held)))
+    const QString heldWord = echoAppend(held)->word;
+    server.on(QRegularExpression(QRegularExpression::escape(heldWord)))
         .blocksUntilCancel()
         .then([&canceller](const QString&) {
             QTimer::singleShot(20, [&canceller] {
@@ -155,7 +200,7 @@ TEST_F(ReportRunOverTheFake, ACancelInTheMiddleOfTheRequestNeverRunsTheProgram) 
     EXPECT_EQ(r.kind, Outcome::Kind::Cancelled);
     EXPECT_FALSE(server.lines().contains("./ORV_B1 2 PC_DETAIL.TMP"));
     EXPECT_FALSE(server.lines().contains(withExitStatus("rm -f 'PC_DETAIL.rep'")));
-    EXPECT_TRUE(server.lines().last().contains(held));
+    EXPECT_TRUE(server.lines().last().contains(heldWord));
     EXPECT_FALSE(server.isShellOpen(0));
     // What stays queued is the held shell line's lines and all after them.
     ASSERT_TRUE(queue.contains(held));

@@ -1,5 +1,6 @@
-// The request file written as few shell lines (runBatched) on the stand-in server is byte for
-// byte the file one line per item writes: for one item, for the counts at which a shell line
+// The request file written as few shell lines (runBatched, the items as printf lines as the
+// report run sends them) on the stand-in server is byte for byte the file one line per item
+// writes: for one item, for the counts at which a shell line
 // just fills the terminal's limit and just overflows it, and for 5,000 items, keys holding
 // single and double quotes, blanks and a "!" (the server's interactive bash expands history).
 // Also the whole report run over 5,000 items, and the time the items take each way (logged,
@@ -68,6 +69,12 @@ protected:
         return out;
     }
 
+    static constexpr BatchOptions kAsTheReportRunSends{.replyFails = true,
+                                                       .appends = Appends::InPrintf};
+    static QList<LineBatch> packed(const QStringList& lines) {
+        return packLines(lines, LineCheck::Checked, kMaxTypedLineBytes, Appends::InPrintf);
+    }
+
     std::unique_ptr<ServerShell> open() {
         ServerFailure failure;
         auto shell = ServerWork::instance().openShell(
@@ -76,22 +83,40 @@ protected:
         return shell;
     }
 
+    // How the file of one line per item is written: by the session's interactive shell, one
+    // round trip each, or (for thousands of lines) as a script of the same lines run by the
+    // login's shell on the server, in pieces an argument can hold.
+    enum class OneByOne { Typed, Script };
+
     // Writes the request both ways and compares the files; returns the milliseconds each way
     // took (one line per item, batched).
-    std::pair<qint64, qint64> writeBothWays(const QStringList& keys, int expectedShellLines = -1) {
+    std::pair<qint64, qint64> writeBothWays(const QStringList& keys, int expectedShellLines = -1,
+                                            OneByOne how = OneByOne::Typed) {
         const auto shell = open();
         if (!shell) return {};
         QElapsedTimer clock;
         clock.start();
-        for (const QString& line : requestLines(oneByOne(), keys)) {
-            const LineResult r = shell->runChecked(line);
-            EXPECT_TRUE(r.ok() && r.reply.trimmed().isEmpty())
-                << line.toStdString() << ": " << r.failure.text.toStdString()
-                << r.reply.toStdString();
+        const QStringList single = requestLines(oneByOne(), keys);
+        if (how == OneByOne::Script) {
+            for (qsizetype at = 0; at < single.size(); at += 1000) {
+                QByteArray said;
+                EXPECT_EQ(SimServer::runAs(SimServer::shellUser(),
+                                           single.mid(at, 1000).join(QLatin1Char('\n')),
+                                           SimServer::siteDir(), &said),
+                          0)
+                    << said.toStdString();
+            }
+        } else {
+            for (const QString& line : single) {
+                const LineResult r = shell->runChecked(line);
+                EXPECT_TRUE(r.ok() && r.reply.trimmed().isEmpty())
+                    << line.toStdString() << ": " << r.failure.text.toStdString()
+                    << r.reply.toStdString();
+            }
         }
-        const qint64 single = clock.restart();
+        const qint64 oneByOneMs = clock.restart();
         QStringList queue = requestLines(batched(), keys);
-        const BatchedRun run = runBatched(*shell, queue, -1, {.replyFails = true});
+        const BatchedRun run = runBatched(*shell, queue, -1, kAsTheReportRunSends);
         const qint64 few = clock.elapsed();
         EXPECT_TRUE(run.ok()) << run.result.failure.text.left(300).toStdString();
         EXPECT_TRUE(queue.isEmpty());
@@ -104,7 +129,7 @@ protected:
         // Every shell line the server read stayed under the terminal's limit.
         for (const QString& typed : SimServer::shellLines())
             EXPECT_LT(typed.toLatin1().size() + 1, 4096);
-        return {single, few};
+        return {oneByOneMs, few};
     }
 
     testsupport::TempHome home;
@@ -119,21 +144,21 @@ TEST_F(RequestBatchSimTest, OneItem) {
 TEST_F(RequestBatchSimTest, AShellLineThatJustFillsAndOneThatJustOverflows) {
     QStringList ks = keys(60, 4);
     QStringList lines = requestLines(batched(), ks);
-    while (packLines(lines).size() == 1) {
+    while (packed(lines).size() == 1) {
         ks << QStringLiteral("%1 O'Brien \"x\" !y").arg(ks.size(), 4, 10, QLatin1Char('0'));
         lines = requestLines(batched(), ks);
     }
     // Back to the last count that fit, then the last key made as long as the room left.
     ks.removeLast();
     lines = requestLines(batched(), ks);
-    const QList<LineBatch> fit = packLines(lines);
+    const QList<LineBatch> fit = packed(lines);
     ASSERT_EQ(fit.size(), 1);
     const qsizetype room = kMaxTypedLineBytes - typedLineBytes(fit[0].line, LineCheck::Checked);
     QStringList fills = ks;
     fills.last() += QString(room, QLatin1Char('f'));
     lines = requestLines(batched(), fills);
-    ASSERT_EQ(packLines(lines).size(), 1);
-    ASSERT_EQ(typedLineBytes(packLines(lines)[0].line, LineCheck::Checked), kMaxTypedLineBytes);
+    ASSERT_EQ(packed(lines).size(), 1);
+    ASSERT_EQ(typedLineBytes(packed(lines)[0].line, LineCheck::Checked), kMaxTypedLineBytes);
     SCOPED_TRACE("fills");
     writeBothWays(fills, 1);
     removeFiles();
@@ -141,16 +166,16 @@ TEST_F(RequestBatchSimTest, AShellLineThatJustFillsAndOneThatJustOverflows) {
     // One byte more: the line that no longer fits starts the next shell line.
     QStringList overflows = ks;
     overflows.last() += QString(room + 1, QLatin1Char('f'));
-    ASSERT_EQ(packLines(requestLines(batched(), overflows)).size(), 2);
+    ASSERT_EQ(packed(requestLines(batched(), overflows)).size(), 2);
     SCOPED_TRACE("overflows");
     writeBothWays(overflows, 2);
 }
 
+// The one-line-per-item file is the same lines run as a script: typed one by one, 5,000 round
+// trips would hold the shared stand-in for most of a minute.
 TEST_F(RequestBatchSimTest, FiveThousandItems) {
-    const auto [single, few] = writeBothWays(keys(5000));
-    std::cout << "[ timing ] 5000 request items on the stand-in: one shell line per item " << single
-              << " ms, batched " << few << " ms\n";
-    RecordProperty("one_line_per_item_ms", int(single));
+    const auto [script, few] = writeBothWays(keys(5000), -1, OneByOne::Script);
+    std::cout << "[ timing ] 5000 request items on the stand-in: batched " << few << " ms\n";
     RecordProperty("batched_ms", int(few));
 }
 
