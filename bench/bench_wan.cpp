@@ -304,6 +304,13 @@ int main(int argc, char** argv) {
     ReportTimes oursReport[3], theirsReport[3];
     for (const int s : {kLoopbackSite, kRelaySite}) {
         const int rounds = s == kRelaySite ? 1 : kRounds;
+        if (s == kRelaySite) {
+            // Our request goes a line a round trip: say how long to expect.
+            std::printf("  the relayed report sends %lld lines, one a round trip: about %.0f s\n",
+                        static_cast<long long>(request.lines().size() + 3),
+                        (request.lines().size() + 3) * rttMs / 1000.0);
+            std::fflush(stdout);
+        }
         std::vector<double> oi, ow, ti, tw;
         for (int round = 0; round < rounds; ++round) {
             QFile::remove(reportPath);

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -103,6 +104,10 @@ struct RelayCase {
     int connections;
     size_t bytes;    // each way, per connection
 };
+
+void PrintTo(const RelayCase& k, std::ostream* os) {
+    *os << k.name;
+}
 
 class DelayRelayTest : public ::testing::TestWithParam<RelayCase> {};
 
