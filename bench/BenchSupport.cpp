@@ -47,8 +47,8 @@ bool standInRunning(const char* bench) {
 }
 
 std::unique_ptr<QTemporaryDir> temporaryProgramFolder() {
-    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                               QStringLiteral("/quillon-bench-XXXXXX"));
+    auto dir =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quillon-bench-XXXXXX"));
     platform::SystemInfo::setProgramFolder(dir->path());
     return dir;
 }
@@ -166,8 +166,8 @@ bool runOpenSsh(const QString& program, const QStringList& args, const QByteArra
 
 void report(const QString& link, const QString& what, double ours, double theirs) {
     const double ratio = theirs > 0 ? ours / theirs : 0;
-    std::printf("%-26s %-46s ours %8.1f ms   OpenSSH %8.1f ms   ratio %.2f %s\n",
-                qPrintable(link), qPrintable(what), ours, theirs, ratio,
+    std::printf("%-26s %-46s ours %8.1f ms   OpenSSH %8.1f ms   ratio %.2f %s\n", qPrintable(link),
+                qPrintable(what), ours, theirs, ratio,
                 ratio <= 1.3 ? "(goal 1.3: met)" : "(goal 1.3: NOT met)");
 }
 

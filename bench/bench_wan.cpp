@@ -102,7 +102,8 @@ private:
         Shell(std::unique_ptr<ServerShell> inner, LineStamp& owner)
             : m_inner(std::move(inner)), m_owner(owner) {}
         LineResult run(const QString& line, int deadlineSec) override {
-            if (line == m_owner.m_line && !m_owner.m_seenAtMs) m_owner.m_seenAtMs = msOf(m_owner.m_clock);
+            if (line == m_owner.m_line && !m_owner.m_seenAtMs)
+                m_owner.m_seenAtMs = msOf(m_owner.m_clock);
             return m_inner->run(line, deadlineSec);
         }
         bool isOpen() const override { return m_inner->isOpen(); }
@@ -122,10 +123,10 @@ private:
 
 // The steps of one login, in milliseconds.
 struct LoginTimes {
-    double check = 0;        // the user's file and buttons
-    double afterLogin = 0;   // sudo ./do_csv.sh
-    double connecting = 0;   // the connecting window's do_csv.sh and table pull
-    double monitors = 0;     // the two live monitors' connects
+    double check = 0;       // the user's file and buttons
+    double afterLogin = 0;  // sudo ./do_csv.sh
+    double connecting = 0;  // the connecting window's do_csv.sh and table pull
+    double monitors = 0;    // the two live monitors' connects
     double total = 0;
     int grants = 0;
 };
@@ -347,17 +348,19 @@ int main(int argc, char** argv) {
         theirsReport[s] = {median(ti), median(tw)};
     }
 
-    std::printf("\nmedians of %d rounds (the relayed report: 1 round); connect and log-in "
-                "included on both sides\n",
-                kRounds);
+    std::printf(
+        "\nmedians of %d rounds (the relayed report: 1 round); connect and log-in "
+        "included on both sides\n",
+        kRounds);
     const QString n = QLocale(QLocale::English).toString(items);
     for (const int s : {kRelaySite, kLoopbackSite}) {
         const LoginTimes& l = lastLogin[s];
         reportOurs(links[s], QStringLiteral("login (check, do_csv, pull, monitors)"),
                    median(login[s]));
-        std::printf("%-26s   last login's steps: check %.1f (%d grants), sudo ./do_csv.sh %.1f, "
-                    "connecting %.1f, two monitors %.1f ms\n",
-                    "", l.check, l.grants, l.afterLogin, l.connecting, l.monitors);
+        std::printf(
+            "%-26s   last login's steps: check %.1f (%d grants), sudo ./do_csv.sh %.1f, "
+            "connecting %.1f, two monitors %.1f ms\n",
+            "", l.check, l.grants, l.afterLogin, l.connecting, l.monitors);
         report(links[s], QStringLiteral("13 tables, ext %1 rows (pull vs sftp -b)").arg(n),
                median(oursPull[s]), median(theirsPull[s]));
         report(links[s], QStringLiteral("report on %1 ext: items (run vs ssh -T)").arg(n),

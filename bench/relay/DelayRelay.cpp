@@ -46,9 +46,9 @@ struct Flow {
     int link = 0;  // which of the two links it travels (0: to the server, 1: back)
     std::deque<Piece> held;
     size_t heldBytes = 0;
-    bool readEnded = false;   // the sender ended: nothing more is read
-    bool passedEnd = false;   // the end went on to the receiver
-    bool blocked = false;     // the receiver's socket is full: wait until it is writable
+    bool readEnded = false;  // the sender ended: nothing more is read
+    bool passedEnd = false;  // the end went on to the receiver
+    bool blocked = false;    // the receiver's socket is full: wait until it is writable
 };
 
 struct Connection {
@@ -133,8 +133,8 @@ void DelayRelay::Impl::deliver(Connection& c, int to, Flow& flow, Clock::time_po
             flow.held.pop_front();
             continue;
         }
-        const ssize_t w =
-            ::send(to, p.bytes.data() + p.sent, p.bytes.size() - p.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t w = ::send(to, p.bytes.data() + p.sent, p.bytes.size() - p.sent,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
         if (w < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK)
@@ -167,7 +167,8 @@ void DelayRelay::Impl::accept(Clock::time_point now) {
 void DelayRelay::Impl::dial(Connection& c) {
     // A blocking connect: the server is on this machine and answers at once.
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&upstream), sizeof upstream) != 0) {
+    if (fd < 0 ||
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&upstream), sizeof upstream) != 0) {
         if (fd >= 0) ::close(fd);
         c.dead = true;
         return;
@@ -213,8 +214,8 @@ void DelayRelay::Impl::run() {
             if (c.server < 0) next = std::min(next, c.dialAt);
             for (const bool server : {false, true}) {
                 const int fd = server ? c.server : c.client;
-                Flow& in = server ? c.down : c.up;    // what this side sends
-                Flow& out = server ? c.up : c.down;   // what this side receives
+                Flow& in = server ? c.down : c.up;   // what this side sends
+                Flow& out = server ? c.up : c.down;  // what this side receives
                 if (fd < 0) continue;
                 short events = 0;
                 if (!in.readEnded && in.heldBytes < kMostHeld) events |= POLLIN;

@@ -70,8 +70,8 @@ std::string pattern(unsigned seed, size_t size) {
 Clock::time_point sendAll(int fd, const std::string& bytes, size_t chunk) {
     const Clock::time_point start = Clock::now();
     for (size_t at = 0; at < bytes.size();) {
-        const ssize_t n = ::send(fd, bytes.data() + at, std::min(chunk, bytes.size() - at),
-                                 MSG_NOSIGNAL);
+        const ssize_t n =
+            ::send(fd, bytes.data() + at, std::min(chunk, bytes.size() - at), MSG_NOSIGNAL);
         if (n <= 0) break;
         at += static_cast<size_t>(n);
     }
@@ -102,7 +102,7 @@ struct RelayCase {
     int delayMs;
     long long rate;  // bytes a second each way; 0: none
     int connections;
-    size_t bytes;    // each way, per connection
+    size_t bytes;  // each way, per connection
 };
 
 void PrintTo(const RelayCase& k, std::ostream* os) {
@@ -117,7 +117,8 @@ TEST_P(DelayRelayTest, BytesArriveWholeInOrderAndNotBeforeTheDelay) {
     const RelayCase& k = GetParam();
     Listener server;
     ASSERT_GT(server.port, 0);
-    DelayRelay relay("127.0.0.1", server.port, {.oneWayDelayMs = k.delayMs, .bytesPerSecond = k.rate});
+    DelayRelay relay("127.0.0.1", server.port,
+                     {.oneWayDelayMs = k.delayMs, .bytesPerSecond = k.rate});
     ASSERT_GT(relay.port(), 0) << relay.error();
     const auto up = [&](int i) {
         std::string p = pattern(2 * i + 1, k.bytes);
@@ -142,10 +143,12 @@ TEST_P(DelayRelayTest, BytesArriveWholeInOrderAndNotBeforeTheDelay) {
             each.emplace_back([&, fd, n] {
                 End& e = servers[n];
                 receive(fd, e.got, sizeof(int));
-                if (e.got.bytes.size() == sizeof(int)) std::memcpy(&e.number, e.got.bytes.data(), sizeof(int));
+                if (e.got.bytes.size() == sizeof(int))
+                    std::memcpy(&e.number, e.got.bytes.data(), sizeof(int));
                 std::thread answer;
                 if (e.number >= 0 && e.number < k.connections)
-                    answer = std::thread([&, fd] { e.sentFrom = sendAll(fd, down(e.number), 8192); });
+                    answer =
+                        std::thread([&, fd] { e.sentFrom = sendAll(fd, down(e.number), 8192); });
                 receive(fd, e.got);
                 if (answer.joinable()) answer.join();
                 ::close(fd);
