@@ -6,10 +6,10 @@
 // OpenSSH gets the passwords from an SSH_ASKPASS script (SSH_ASKPASS_REQUIRE=force), reads no
 // configuration (-F /dev/null) and keeps its host keys in the bench's own temporary folder.
 // Each side runs several rounds, alternating; the medians are compared.
+#include "BenchSupport.h"
 #include "common/Globals.h"
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"
-#include "platform/SystemInfo.h"
 #include "remote/RemoteSession.h"
 #include "remote/ServerWork.h"
 #include "remote/TablePull.h"
@@ -18,145 +18,34 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 using namespace quillon;
+using namespace quillon::bench;
 
 namespace {
 
 constexpr int kRounds = 5;
 constexpr int kBigExtRows = 50000;
 constexpr int kShellLines = 200;
-const QString kHost = QStringLiteral("127.0.0.1");
-const QString kState = QStringLiteral("/var/lib/quillon-sim");
-
-int simPort() {
-    bool ok = false;
-    const int p = qEnvironmentVariable("QUILLON_SIM_PORT").toInt(&ok);
-    return ok && p > 0 && p < 65536 ? p : 2222;
-}
-
-bool simIsUp() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(simPort()));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return up;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions perms = {}) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    f.write(bytes);
-    f.close();
-    if (perms) f.setPermissions(perms);
-    return true;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Runs an OpenSSH client; false with its output on failure.
-bool runOpenSsh(const QString& program, const QStringList& args, const QByteArray& input,
-                const QString& askpass, QByteArray* output) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SSH_ASKPASS"), askpass);
-    env.insert(QStringLiteral("SSH_ASKPASS_REQUIRE"), QStringLiteral("force"));
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":0"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForStarted(10000)) return false;
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished();
-        return false;
-    }
-    *output = p.readAll();
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QStringList openSshCommon(const QString& tmp) {
-    return {QStringLiteral("-F"),
-            QStringLiteral("/dev/null"),
-            QStringLiteral("-o"),
-            QStringLiteral("UserKnownHostsFile=") + tmp + QStringLiteral("/openssh_known_hosts"),
-            QStringLiteral("-o"),
-            QStringLiteral("GlobalKnownHostsFile=/dev/null"),
-            QStringLiteral("-o"),
-            QStringLiteral("StrictHostKeyChecking=accept-new"),
-            QStringLiteral("-o"),
-            QStringLiteral("PubkeyAuthentication=no"),
-            QStringLiteral("-o"),
-            QStringLiteral("NumberOfPasswordPrompts=1")};
-}
-
-void report(const char* what, double ours, double theirs) {
-    const double ratio = theirs > 0 ? ours / theirs : 0;
-    std::printf("%-44s ours %8.1f ms   OpenSSH %8.1f ms   ratio %.2f %s\n", what, ours, theirs,
-                ratio, ratio <= 1.3 ? "(goal 1.3: met)" : "(goal 1.3: NOT met)");
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (!simIsUp()) {
-        std::printf(
-            "bench_remote: the stand-in server is not running on %s:%d (run sim/start as "
-            "root); nothing measured.\n",
-            qPrintable(kHost), simPort());
-        return 0;
-    }
-    QTemporaryDir tmpDir(QDir::tempPath() + QStringLiteral("/quillon-bench-XXXXXX"));
-    const QString tmp = tmpDir.path();
-    platform::SystemInfo::setProgramFolder(tmp);
+    if (!standInRunning("bench_remote")) return 0;
+    const auto tmpDir = temporaryProgramFolder();
+    const QString tmp = tmpDir->path();
 
     // A site folder of the bench's own when it may make one, so the big table does not land
     // where tests look; otherwise the common one, put back afterwards.
-    QString site = QStringLiteral("/usr/varnel");
-    bool ownSite = false;
-    if (::geteuid() == 0) {
-        QFile::setPermissions(tmp, QFile::permissions(tmp) | QFile::ExeGroup | QFile::ExeOther |
-                                       QFile::ReadGroup | QFile::ReadOther);
-        const QString candidate = tmp + QStringLiteral("/site");
-        if (QProcess::execute(kState + QStringLiteral("/mksite"), {candidate}) == 0) {
-            site = candidate;
-            ownSite = true;
-        }
-    }
+    QString site = makeOwnSite(tmp);
+    const bool ownSite = !site.isEmpty();
+    if (!ownSite) site = QStringLiteral("/usr/varnel");
     chooseSite(1, QString());
-    G().g_SiteCount = 2;
-    G().g_SiteIPAddress[1] = kHost;
-    G().g_SiteSSHPort[1] = QString::number(simPort());
-    G().g_SiteSSHUser[1] = QStringLiteral("varneltail");
-    G().g_SiteUsername[1] = QStringLiteral("varnel");
-    G().g_SitePassword[1] = QStringLiteral("v");
-    G().g_SiteHomedir[1] = site;
+    configureSite(1, simPort(), site);
 
     const SessionTarget shellTarget = shellTargetForSite(1);
     auto runDoCsv = [&](bool big) {
@@ -176,25 +65,12 @@ int main(int argc, char** argv) {
                 qPrintable(site), static_cast<int>(bigExt.count('\n')),
                 static_cast<long long>(bigExt.size()), kRounds);
 
-    const QString askVarnel = tmp + QStringLiteral("/askpass-varnel");
-    const QString askTail = tmp + QStringLiteral("/askpass-varneltail");
-    const auto exec = QFile::Permissions(0x7000);
-    writeFile(askVarnel, "#!/bin/sh\necho v\n", exec);
-    writeFile(askTail, QByteArray("#!/bin/sh\necho ") + kShellPassword + "\n", exec);
+    const AskPass askPass = writeAskPass(tmp);
 
     // --- 1. the table pull --------------------------------------------------------------
     const QString openDir = tmp + QStringLiteral("/openssh-tables");
     QDir().mkpath(openDir);
-    QByteArray batch;
-    for (const QString& t : mirrorTables())
-        batch += "get \"" + (site + "/" + t + ".csv").toUtf8() + "\" \"" +
-                 (openDir + "/" + t + "unix.csv").toUtf8() + "\"\n";
-    writeFile(tmp + QStringLiteral("/batch"), batch);
-    QStringList sftpArgs = openSshCommon(tmp);
-    // -b turns batch mode on, which would forbid the password; the first setting wins.
-    sftpArgs << QStringLiteral("-o") << QStringLiteral("BatchMode=no") << QStringLiteral("-q")
-             << QStringLiteral("-P") << QString::number(simPort()) << QStringLiteral("-b")
-             << tmp + QStringLiteral("/batch") << QStringLiteral("varnel@") + kHost;
+    const QStringList sftpArgs = sftpTableArgs(tmp, simPort(), site, openDir);
 
     std::vector<double> oursPull, theirsPull;
     for (int round = 0; round < kRounds; ++round) {
@@ -210,7 +86,7 @@ int main(int argc, char** argv) {
         }
         QByteArray out;
         t.restart();
-        if (!runOpenSsh(QStringLiteral("sftp"), sftpArgs, QByteArray(), askVarnel, &out)) {
+        if (!runOpenSsh(QStringLiteral("sftp"), sftpArgs, QByteArray(), askPass.files, &out)) {
             std::printf("bench_remote: sftp failed: %s\n", out.constData());
             return 1;
         }
@@ -263,7 +139,7 @@ int main(int argc, char** argv) {
         oursShell.push_back(t.nsecsElapsed() / 1e6);
         QByteArray out;
         t.restart();
-        if (!runOpenSsh(QStringLiteral("ssh"), sshArgs, script, askTail, &out) ||
+        if (!runOpenSsh(QStringLiteral("ssh"), sshArgs, script, askPass.shell, &out) ||
             !out.contains("\n" + QByteArray::number(kShellLines) + "\r\n")) {
             std::printf("bench_remote: ssh failed: %s\n", out.right(400).constData());
             return 1;
@@ -274,8 +150,10 @@ int main(int argc, char** argv) {
     if (!ownSite) runDoCsv(false);  // the common site gets its usual tables back
 
     std::printf("\nmedians of %d rounds (connect and log-in included on both sides)\n", kRounds);
-    report("13 tables, ext 50,000 rows (pull vs sftp -b)", median(oursPull), median(theirsPull));
-    report("200 shell lines (session vs ssh -tt script)", median(oursShell), median(theirsShell));
+    report(kLoopback, QStringLiteral("13 tables, ext 50,000 rows (pull vs sftp -b)"),
+           median(oursPull), median(theirsPull));
+    report(kLoopback, QStringLiteral("200 shell lines (session vs ssh -tt script)"),
+           median(oursShell), median(theirsShell));
     std::printf("  of which our 200 lines alone: %.1f ms (%.2f ms a line)\n", median(oursLinesOnly),
                 median(oursLinesOnly) / kShellLines);
     return 0;

@@ -1,0 +1,230 @@
+// The benchmarks' delay relay against a server of the test's own: what goes through arrives
+// whole and in order both ways, never before the link's delay (a new connection's first bytes
+// not before the handshake's), never faster than the rate, and a run of small writes is
+// delayed once, not once per write.
+#include "relay/DelayRelay.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <ostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using quillon::bench::DelayRelay;
+using quillon::bench::LinkShape;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// A listening socket on 127.0.0.1, standing in for the server.
+struct Listener {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int port = 0;
+    Listener() {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, 16) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~Listener() { ::close(fd); }
+};
+
+int connectTo(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Bytes that tell a shifted, dropped or repeated piece from the right one.
+std::string pattern(unsigned seed, size_t size) {
+    std::mt19937 random(seed);
+    std::string out(size, '\0');
+    for (char& c : out) c = static_cast<char>(random());
+    return out;
+}
+
+// Sends in writes of `chunk` bytes, then ends its side; the time before the first write.
+Clock::time_point sendAll(int fd, const std::string& bytes, size_t chunk) {
+    const Clock::time_point start = Clock::now();
+    for (size_t at = 0; at < bytes.size();) {
+        const ssize_t n =
+            ::send(fd, bytes.data() + at, std::min(chunk, bytes.size() - at), MSG_NOSIGNAL);
+        if (n <= 0) break;
+        at += static_cast<size_t>(n);
+    }
+    ::shutdown(fd, SHUT_WR);
+    return start;
+}
+
+struct Received {
+    std::string bytes;
+    Clock::time_point first{};
+    Clock::time_point last{};
+};
+
+// Reads until the other side ends; `want` bytes are read first (the rest follows).
+void receive(int fd, Received& into, size_t want = SIZE_MAX) {
+    char buf[16384];
+    while (into.bytes.size() < want) {
+        const ssize_t n = ::recv(fd, buf, std::min(sizeof buf, want - into.bytes.size()), 0);
+        if (n <= 0) return;
+        into.last = Clock::now();
+        if (into.bytes.empty()) into.first = into.last;
+        into.bytes.append(buf, static_cast<size_t>(n));
+    }
+}
+
+struct RelayCase {
+    const char* name;
+    int delayMs;
+    long long rate;  // bytes a second each way; 0: none
+    int connections;
+    size_t bytes;  // each way, per connection
+};
+
+void PrintTo(const RelayCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
+class DelayRelayTest : public ::testing::TestWithParam<RelayCase> {};
+
+// Each connection sends its number first, so the server side knows which bytes it is owed
+// and what to send back; both directions run at once.
+TEST_P(DelayRelayTest, BytesArriveWholeInOrderAndNotBeforeTheDelay) {
+    const RelayCase& k = GetParam();
+    Listener server;
+    ASSERT_GT(server.port, 0);
+    DelayRelay relay("127.0.0.1", server.port,
+                     {.oneWayDelayMs = k.delayMs, .bytesPerSecond = k.rate});
+    ASSERT_GT(relay.port(), 0) << relay.error();
+    const auto up = [&](int i) {
+        std::string p = pattern(2 * i + 1, k.bytes);
+        std::memcpy(p.data(), &i, sizeof i);
+        return p;
+    };
+    const auto down = [&](int i) { return pattern(2 * i + 2, k.bytes); };
+
+    struct End {
+        Received got;
+        Clock::time_point connectFrom{};
+        Clock::time_point sentFrom{};
+        int number = -1;
+    };
+    std::vector<End> clients(k.connections), servers(k.connections);
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        std::vector<std::thread> each;
+        for (int n = 0; n < k.connections; ++n) {
+            const int fd = ::accept(server.fd, nullptr, nullptr);
+            if (fd < 0) break;
+            each.emplace_back([&, fd, n] {
+                End& e = servers[n];
+                receive(fd, e.got, sizeof(int));
+                if (e.got.bytes.size() == sizeof(int))
+                    std::memcpy(&e.number, e.got.bytes.data(), sizeof(int));
+                std::thread answer;
+                if (e.number >= 0 && e.number < k.connections)
+                    answer =
+                        std::thread([&, fd] { e.sentFrom = sendAll(fd, down(e.number), 8192); });
+                receive(fd, e.got);
+                if (answer.joinable()) answer.join();
+                ::close(fd);
+            });
+        }
+        for (std::thread& t : each) t.join();
+    });
+    for (int i = 0; i < k.connections; ++i) {
+        threads.emplace_back([&, i] {
+            clients[i].connectFrom = Clock::now();
+            const int fd = connectTo(relay.port());
+            if (fd < 0) return;
+            std::thread sending([&] { clients[i].sentFrom = sendAll(fd, up(i), 8192); });
+            receive(fd, clients[i].got);
+            sending.join();
+            ::close(fd);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+
+    const double delay = k.delayMs;
+    Clock::time_point firstDownSent = Clock::time_point::max();
+    Clock::time_point lastDownArrived{};
+    for (const End& s : servers) {
+        ASSERT_GE(s.number, 0) << "a connection's first bytes never reached the server";
+        const End& c = clients[s.number];
+        EXPECT_EQ(s.got.bytes, up(s.number)) << "to the server, connection " << s.number;
+        EXPECT_EQ(c.got.bytes, down(s.number)) << "back, connection " << s.number;
+        EXPECT_GE(msBetween(c.connectFrom, s.got.first), 3 * delay) << "the handshake's delays";
+        EXPECT_GE(msBetween(c.sentFrom, s.got.first), delay);
+        EXPECT_GE(msBetween(s.sentFrom, c.got.first), delay);
+        firstDownSent = std::min(firstDownSent, s.sentFrom);
+        lastDownArrived = std::max(lastDownArrived, c.got.last);
+    }
+    // The connections share the link: all that came back took at least its time on it.
+    if (k.rate > 0) {
+        const double onLink = 1000.0 * k.bytes * k.connections / k.rate;
+        EXPECT_GE(msBetween(firstDownSent, lastDownArrived), onLink + delay - 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, DelayRelayTest,
+    ::testing::Values(RelayCase{"OneConnectionLargeTransfer", 40, 0, 1, 1 << 20},
+                      RelayCase{"FourConnectionsAtOnce", 40, 0, 4, 200000},
+                      RelayCase{"RateSharedByTwoConnections", 10, 2'000'000, 2, 200000}),
+    [](const ::testing::TestParamInfo<RelayCase>& info) { return std::string(info.param.name); });
+
+// A line typed every few milliseconds arrives one delay after it was typed: a relay that
+// queued each write behind the last one's delay would take the delay once per write.
+TEST(DelayRelay, SmallWritesAreDelayedOnceNotOnePerWrite) {
+    constexpr int kDelayMs = 50;
+    constexpr int kWrites = 40;
+    Listener server;
+    DelayRelay relay("127.0.0.1", server.port, {.oneWayDelayMs = kDelayMs});
+    ASSERT_GT(relay.port(), 0) << relay.error();
+    const int client = connectTo(relay.port());
+    ASSERT_GE(client, 0);
+    const int accepted = ::accept(server.fd, nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    Received got;
+    std::thread reading([&] { receive(accepted, got); });
+    Clock::time_point lastWrite{};
+    for (int i = 0; i < kWrites; ++i) {
+        lastWrite = Clock::now();
+        ::send(client, "0123456789abcde\n", 16, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::shutdown(client, SHUT_WR);
+    reading.join();
+    ::close(client);
+    ::close(accepted);
+    EXPECT_EQ(got.bytes.size(), size_t(16 * kWrites));
+    EXPECT_GE(msBetween(lastWrite, got.last), kDelayMs);
+    // One delay per write would be 2 s behind the last write; a busy machine is far below.
+    EXPECT_LT(msBetween(lastWrite, got.last), kDelayMs + 1000);
+}
+
+}  // namespace
