@@ -1,10 +1,10 @@
 #pragma once
 // One change request to the current site, from the request to the answer: the records written
 // by echo lines in the site's server folder on one shell, the poll for the answer file on that
-// shell, the fetch of the answer into the site's Bats folder and its judgement; then what every
-// window does after an answer (./do_csv.sh, the reload line, closing, the table pull), for the
-// window to call in its own order. No widgets: the windows' timers call poll() and their Cancel
-// calls cancel().
+// shell, the fetch of the answer into the site's Bats folder and its judgement; then the steps
+// after an answer (./do_csv.sh, the reload line, closing, the table pull), which finishChange
+// (changes/AfterAnswer.h) calls in their order. No widgets: the windows' timers call poll() and
+// their Cancel calls cancel().
 #include "common/ReentryGuard.h"
 #include "common/ProgramClock.h"
 #include "common/SiteTargets.h"

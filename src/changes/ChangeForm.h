@@ -2,8 +2,9 @@
 // The frame of every form that changes one server table through a change request (the add and
 // modify forms of the organisation tables, the rate modify forms): Save runs the form's checks,
 // locks the form and sends the request; a tick a second polls for the answer; after the answer
-// the server rewrites its tables, the reload line goes out, the user hears the outcome and the
-// table mirror is pulled again; closing pulls it once more (for the members that do) and the
+// the steps of finishChange (changes/AfterAnswer.h) run: the server rewrites its tables, the
+// reload line goes out and the table mirror is pulled again; then the user hears the outcome
+// with the one tell; closing pulls it once more (for the members that do) and the
 // opener reloads what it shows once the form has closed. A form adds its fields, its checks and
 // its records; it copies none of the exchange.
 //
