@@ -21,10 +21,27 @@ namespace quillon {
 namespace {
 
 const QString kMayStillApply = QStringLiteral("The server may still carry out the request.");
+// The work a failure or a Cancel names, whichever step it was in.
+const QString kTheRequest = QStringLiteral("The request");
 
-// A wait the user ended, whichever step it was in.
-QString requestCancelledText() {
-    return cancelledWaitText(QStringLiteral("The request"));
+// A request whose publishing never ran is not on the server: the user may send it again.
+Outcome notSent(const ServerFailure& failure) {
+    if (failure.code == kSessionCancelled)
+        return Outcome::cancelledUnsent(QStringLiteral("The request was not sent."));
+    return Outcome::failed(kTheRequest, failure,
+                           QStringLiteral("The request was not sent: ") + failure.text);
+}
+
+// The wait for the answer ended by a failure: the request stands on the server and may still
+// be carried out.
+Outcome answerLost(const ServerFailure& failure) {
+    return Outcome::failed(
+        kTheRequest, failure,
+        QStringLiteral("The connection to the server was lost while waiting for its answer: "
+                       "%1\r\n\r\n")
+                .arg(failure.text) +
+            kMayStillApply,
+        platform::Icon::None);
 }
 
 }  // namespace
@@ -44,22 +61,20 @@ QStringList ChangeExchange::prepare(const QStringList& records) {
     return records.isEmpty() ? QStringList() : requestLines(records, m_todo);
 }
 
-ServerFailure ChangeExchange::failedFor(const ServerFailure& failure) const {
+Outcome ChangeExchange::failedFor(const ServerFailure& failure) const {
+    const bool cancelled = failure.code == kSessionCancelled || m_cancelled;
     // Before its publishing line went out the request is not on the server: it cannot be
     // carried out, and the hidden part written is never taken up.
-    if (!m_published) {
-        if (failure.code == kSessionCancelled || m_cancelled)
-            return {kSessionCancelled, QStringLiteral("The request was not sent."), failure.line};
-        return failure;
-    }
-    if (failure.code == kSessionCancelled || m_cancelled)
-        return {kSessionCancelled,
-                requestCancelledText(),
-                failure.line};
-    return {failure.code,
-            QStringLiteral("The request could not be sent completely: %1\r\n\r\n%2")
-                .arg(failure.text, kMayStillApply),
-            failure.line};
+    if (!m_published)
+        return notSent(cancelled ? ServerFailure{kSessionCancelled, failure.text, failure.line}
+                                 : failure);
+    if (cancelled)
+        return Outcome::failed(kTheRequest,
+                               {kSessionCancelled, cancelledWaitText(kTheRequest), failure.line});
+    return Outcome::failed(kTheRequest, failure,
+                           QStringLiteral("The request could not be sent completely: %1\r\n\r\n%2")
+                               .arg(failure.text, kMayStillApply),
+                           platform::Icon::None);
 }
 
 // A server that did not answer a line or a transfer in time does not get the next line (the
@@ -71,8 +86,8 @@ void ChangeExchange::closeAfterTimeOut(const ServerFailure& failure) {
 
 // A request not yet published leaves the exchange as it was before Save: nothing is on the
 // server to wait for, and the form may send it again.
-ServerFailure ChangeExchange::sendFailed(const ServerFailure& failure) {
-    const ServerFailure told = failedFor(failure);
+Outcome ChangeExchange::sendFailed(const ServerFailure& failure) {
+    const Outcome told = failedFor(failure);
     if (m_published) {
         m_state = State::Finishing;
         closeAfterTimeOut(failure);
@@ -151,7 +166,7 @@ void ChangeExchange::removeUnpublished(const ServerFailure& failure) {
     if (!removed.ok()) WriteDebugLog(line + QStringLiteral(": ") + removed.failure.text);
 }
 
-ServerFailure ChangeExchange::send(QStringList& lstCommands) {
+Outcome ChangeExchange::send(QStringList& lstCommands) {
     m_state = State::Sending;
     m_cancelled = false;
     m_published = false;
@@ -159,9 +174,10 @@ ServerFailure ChangeExchange::send(QStringList& lstCommands) {
     // The names go into shell lines unquoted: they must be plain file names.
     if (!isSafeFileName(m_todo, 64) || lstCommands.isEmpty()) {
         m_state = State::Idle;
-        return {kSessionFailed,
-                QStringLiteral("The request \"%1\" cannot be written on the server.").arg(m_todo),
-                QString()};
+        return notSent(
+            {kSessionFailed,
+             QStringLiteral("The request \"%1\" cannot be written on the server.").arg(m_todo),
+             QString()});
     }
     ServerFailure failure;
     m_wait = std::make_unique<ServerWaits::Scope>();
@@ -173,8 +189,9 @@ ServerFailure ChangeExchange::send(QStringList& lstCommands) {
     if (!m_shell || m_cancelled) {
         close();
         m_state = State::Idle;
-        if (!failure.ok()) return failure;
-        return {kSessionCancelled, QStringLiteral("The request was not sent."), QString()};
+        // A session that did not open is told as such, Cancel or not.
+        return notSent(failure.ok() ? ServerFailure{kSessionCancelled, QString(), QString()}
+                                    : failure);
     }
 
     m_written = m_todo;
@@ -210,27 +227,21 @@ ServerFailure ChangeExchange::send(QStringList& lstCommands) {
     m_state = State::Waiting;
     m_limitSec = answerTimeoutSec();
     m_waiting.start();
-    return {};
+    return Outcome::done();
 }
 
-ChangeExchange::Outcome ChangeExchange::notAccepted(Outcome::Kind kind, const QString& message) {
+ChangeExchange::Answer ChangeExchange::ended(const Outcome& outcome, const QString& answer) {
     m_requestSent = false;
     m_state = State::Finishing;
-    return {kind, QString(), message};
+    return {.waiting = false, .text = answer, .outcome = outcome};
 }
 
-ChangeExchange::Outcome ChangeExchange::poll() {
-    using Kind = Outcome::Kind;
+ChangeExchange::Answer ChangeExchange::poll() {
     if (m_state != State::Waiting) return {};
-    const QString cancelledText = requestCancelledText();
-    if (m_cancelled) return notAccepted(Kind::Cancelled, cancelledText);
-    const QString lostText =
-        QStringLiteral(
-            "The connection to the server was lost while waiting for its answer: "
-            "%1\r\n\r\n") +
-        kMayStillApply;
+    if (m_cancelled) return ended(Outcome::cancelled(kTheRequest));
     if (!m_shell || !m_shell->isOpen())
-        return notAccepted(Kind::Failed, lostText.arg(QStringLiteral("the session was closed")));
+        return ended(
+            answerLost({kSessionFailed, QStringLiteral("the session was closed"), QString()}));
 
     LineResult listed;
     {
@@ -238,45 +249,44 @@ ChangeExchange::Outcome ChangeExchange::poll() {
         listed = m_shell->run(answerPollLine(m_done));
     }
     if (m_cancelled || listed.failure.code == kSessionCancelled)
-        return notAccepted(Kind::Cancelled, cancelledText);
+        return ended(Outcome::cancelled(kTheRequest));
     if (!listed.ok()) {
         closeAfterTimeOut(listed.failure);
-        return notAccepted(Kind::Failed, lostText.arg(listed.failure.text));
+        return ended(answerLost(listed.failure));
     }
     if (!answerListed(listed.reply, m_done)) return waitOn();
     m_requestSent = false;
     m_state = State::Finishing;
-    const Outcome judged = judge();
-    if (judged.kind != Kind::Waiting) return judged;
+    const Answer judged = judge();
+    if (!judged.waiting) return judged;
     // An answer file that holds nothing yet: the server made it and writes it a moment later.
     m_requestSent = true;
     m_state = State::Waiting;
     return waitOn();
 }
 
-ChangeExchange::Outcome ChangeExchange::waitOn() {
+ChangeExchange::Answer ChangeExchange::waitOn() {
     if (m_waiting.elapsed() < qint64(m_limitSec) * 1000) return {};
-    return notAccepted(Outcome::Kind::TimedOut,
-                       QStringLiteral("The server has not answered within %1. ")
-                               .arg(durationText(m_limitSec)) +
-                           kMayStillApply + kCrLf + kRefreshingData);
+    const QString late =
+        QStringLiteral("The server has not answered within %1.").arg(durationText(m_limitSec));
+    return ended(Outcome::failed(kTheRequest, {kSessionTimedOut, late, answerPollLine(m_done)},
+                                 late + QLatin1Char(' ') + kMayStillApply + kCrLf + kRefreshingData,
+                                 platform::Icon::None));
 }
 
-ChangeExchange::Outcome ChangeExchange::judge() {
-    using Kind = Outcome::Kind;
+ChangeExchange::Answer ChangeExchange::judge() {
     const QString folder = siteTableFolder(m_siteName);
     QDir().mkpath(folder);
     const QString local = folder + QLatin1Char('/') + m_done;
-    const auto notFetched = [&](const ServerFailure& f) -> Outcome {
+    const auto notFetched = [&](const ServerFailure& f) -> Answer {
         closeAfterTimeOut(f);
         if (f.code == kSessionCancelled || m_cancelled)
-            return {
-                Kind::Cancelled, QString(),
-                requestCancelledText()};
-        return {
-            Kind::Failed, QString(),
+            return ended(Outcome::cancelled(kTheRequest));
+        return ended(Outcome::failed(
+            kTheRequest, f,
             QStringLiteral("The server's answer %1 could not be fetched: %2").arg(m_done, f.text) +
-                kCrLf + kRefreshingData};
+                kCrLf + kRefreshingData,
+            platform::Icon::None));
     };
 
     ServerFailure failure;
@@ -301,8 +311,8 @@ ChangeExchange::Outcome ChangeExchange::judge() {
         return notFetched({kSessionFailed, answerFile.errorString(), QString()});
     const QString answer = answerText(answerFile.readAll());
     if (answer.isEmpty()) return {};
-    if (answer == m_accepted) return {Kind::Accepted, answer, QString()};
-    return {Kind::Refused, answer, answer + kCrLf + kRefreshingData};
+    if (answer == m_accepted) return ended(Outcome::done(), answer);
+    return ended(Outcome::refused(answer + kCrLf + kRefreshingData, platform::Icon::None), answer);
 }
 
 ServerFailure ChangeExchange::regenerateTables() {

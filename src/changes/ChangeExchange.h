@@ -1,14 +1,15 @@
 #pragma once
 // One change request to the current site, from the request to the answer: the records written
 // by echo lines in the site's server folder on one shell, the poll for the answer file on that
-// shell, the fetch of the answer into the site's Bats folder and its judgement; then what every
-// window does after an answer (./do_csv.sh, the reload line, closing, the table pull), for the
-// window to call in its own order. No widgets: the windows' timers call poll() and their Cancel
-// calls cancel().
+// shell, the fetch of the answer into the site's Bats folder and its judgement; then the steps
+// after an answer (./do_csv.sh, the reload line, closing, the table pull), which finishChange
+// (changes/AfterAnswer.h) calls in their order. No widgets: the windows' timers call poll() and
+// their Cancel calls cancel().
 #include "common/ReentryGuard.h"
 #include "common/ProgramClock.h"
 #include "common/SiteTargets.h"
 #include "common/TableMirror.h"
+#include "remote/Outcome.h"
 #include "remote/ServerWaits.h"
 #include "remote/ServerWork.h"
 #include "remote/TablePull.h"
@@ -30,18 +31,15 @@ public:
         Closed,     // the session is closed
     };
 
-    struct Outcome {
-        enum class Kind {
-            Waiting,    // no answer yet
-            Accepted,   // the answer is the accepted one
-            Refused,    // another answer (shown to the user)
-            Failed,     // the session or the fetch failed: not accepted
-            TimedOut,   // no answer within answerTimeoutSec(): the change may still be applied
-            Cancelled,  // the user ended the wait: the change may still be applied
-        };
-        Kind kind = Kind::Waiting;
-        QString answer;   // as read, for Accepted and Refused
-        QString message;  // for the user: all but Waiting and Accepted
+    // What a poll found: no answer yet (the wait goes on), or the end of the wait, in its
+    // outcome: done (the accepted answer), refused (another answer, in the server's words),
+    // failed (the session or the fetch, or no answer within answerTimeoutSec(): the change may
+    // still be applied) or the user's Cancel.
+    struct Answer {
+        bool waiting = true;
+        QString text;     // the server's answer as read, once one came
+        Outcome outcome;  // once the wait is over
+        bool accepted() const { return !waiting && outcome.ok(); }
     };
 
     // The accepted answer is compared whole with the answer as read (answerText()).
@@ -60,17 +58,18 @@ public:
     // removing each one sent: the records go to a hidden name (as few checked shell lines,
     // runBatched: a shell line that fails keeps its lines queued) and one line publishes the
     // request whole under a name free on the server (the request's own, or the first free
-    // second after it: requestName() and answerName() follow). On success the request stands
-    // on the server and the wait for its answer begins. On failure nothingSent() tells whether
-    // the request surely is not there (its publishing never ran); its hidden part is removed.
-    ServerFailure send(QStringList& lstCommands);
+    // second after it: requestName() and answerName() follow). Done: the request stands on the
+    // server and the wait for its answer begins. Otherwise nothingSent() tells whether the
+    // request surely is not there (its publishing never ran; its hidden part is removed), and
+    // the outcome says so.
+    Outcome send(QStringList& lstCommands);
     bool requestSent() const { return m_requestSent; }
     bool nothingSent() const { return !m_published; }
 
     // One poll: the ls line and its judgement; at the wait's limit the time-out; once the answer
     // is listed, its fetch, read and judgement. An answer that reads empty is none yet: the wait
     // goes on. Nothing is sent before the request is.
-    Outcome poll();
+    Answer poll();
 
     // The steps after an answer. ./do_csv.sh has the long deadline of the table writer.
     ServerFailure regenerateTables();
@@ -90,12 +89,12 @@ public:
 private:
     ServerFailure publish();
     void removeUnpublished(const ServerFailure& failure);
-    Outcome judge();
-    Outcome waitOn();
-    ServerFailure failedFor(const ServerFailure& failure) const;
-    ServerFailure sendFailed(const ServerFailure& failure);
+    Answer judge();
+    Answer waitOn();
+    Outcome failedFor(const ServerFailure& failure) const;
+    Outcome sendFailed(const ServerFailure& failure);
     void closeAfterTimeOut(const ServerFailure& failure);
-    Outcome notAccepted(Outcome::Kind kind, const QString& message);
+    Answer ended(const Outcome& outcome, const QString& answer = QString());
 
     QString m_accepted;
     int m_site = -1;

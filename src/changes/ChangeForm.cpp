@@ -3,8 +3,8 @@
 #include "changes/SiteTables.h"
 #include "common/CommonFunctions.h"
 #include "common/Messages.h"
-#include "remote/ServerWaits.h"
 #include "widgets/NumericTextFilter.h"
+#include "widgets/TellOutcome.h"
 #include "widgets/Timers.h"
 
 #include <QGridLayout>
@@ -18,7 +18,24 @@
 namespace quillon {
 
 namespace {
+
 const QString kRefreshingSystem = QStringLiteral("Refreshing System information. Please wait");
+
+// The form's long-wait Cancel as the table pull's: enabled for the pull also for a member whose
+// Cancel stayed off while the request was sent.
+class PullCancel : public WaitCanceller {
+public:
+    explicit PullCancel(LongWaitCancel* button) : m_button(button) {}
+    void offer(std::function<void()> cancel) override {
+        m_button->offer(std::move(cancel));
+        m_button->setEnabled(true);
+    }
+    void withdraw() override { m_button->withdraw(); }
+
+private:
+    LongWaitCancel* m_button;
+};
+
 }  // namespace
 
 ChangeForm::ChangeForm(ChangeMember member, const QString& caption, QWidget* parent)
@@ -153,28 +170,21 @@ void ChangeForm::cmdsave_Click() {
     lstCommands = m_exchange.prepare(records());
     // On before the lines go out, as the system has it; a tick meanwhile does nothing.
     tmrcheckdone->start();
-    const ServerFailure sent = m_exchange.send(lstCommands);
+    const Outcome sent = m_exchange.send(lstCommands);
     if (sent.ok()) {
         cmdcancelwait->setEnabled(true);
         WriteDebugLog(QStringLiteral("DONE RUNNING REPORT"));
         return;
     }
     tmrcheckdone->stop();
-    WriteDebugLog(sent.text);
+    WriteDebugLog(sent.words());
     if (m_exchange.nothingSent()) {
         // Nothing reached the server: the form is the user's again, to try once more.
         setLocked(false);
-        if (sent.code == kSessionCancelled)
-            tellCancelledWait(sent.text);
-        else
-            tell(QStringLiteral("The request was not sent: ") + sent.text,
-                 platform::Icon::Exclamation);
+        tell(sent);
         return;
     }
-    if (sent.code == kSessionCancelled)
-        finishCancelled(sent.text);
-    else
-        finishNotAccepted(sent.text);
+    finishWith(sent);
 }
 
 void ChangeForm::tmrcheckdone_Timer() {
@@ -182,75 +192,42 @@ void ChangeForm::tmrcheckdone_Timer() {
     if (!m_exchange.requestSent()) return;
     ReentryGuard::Entry entry = m_work.enter();
     if (!entry) return;
-    const ChangeExchange::Outcome outcome = m_exchange.poll();
-    if (outcome.kind == ChangeExchange::Outcome::Kind::Waiting) return;
+    const ChangeExchange::Answer answer = m_exchange.poll();
+    if (answer.waiting) return;
     tmrcheckdone->stop();
-    finish(outcome);
+    finish(answer);
 }
 
-void ChangeForm::finish(const ChangeExchange::Outcome& outcome) {
-    using Kind = ChangeExchange::Outcome::Kind;
+void ChangeForm::finish(const ChangeExchange::Answer& answer) {
     WriteDebugLog(QStringLiteral("Answer ") + m_exchange.answerName() + QStringLiteral(": ") +
-                  (outcome.kind == Kind::Accepted ? outcome.answer : outcome.message));
-    switch (outcome.kind) {
-        case Kind::Accepted:
-            finishAccepted();
-            break;
-        case Kind::Cancelled:
-            finishCancelled(outcome.message);
-            break;
-        default:
-            finishNotAccepted(outcome.message);
-            break;
-    }
+                  (answer.accepted() ? answer.text : answer.outcome.words()));
+    finishWith(answer.outcome);
 }
 
-void ChangeForm::finishAccepted() {
-    const ServerFailure written = m_exchange.regenerateTables();
-    if (written.ok() && !m_member.reloadWord.isEmpty())
-        m_exchange.sendReloadLine(m_member.reloadWord);
-    m_exchange.close();
-    cmdcancelwait->withdraw();
-    tell(m_member.successText);
-    if (!written.ok())
-        tell(QStringLiteral("The server did not rewrite its tables (./do_csv.sh): %1\r\n\r\nThe "
-                            "tables shown may not hold the change yet.")
-                 .arg(written.text),
-             platform::Icon::Exclamation);
-    tmrreport->stop();
-    if (m_member.pullsTablesAfterAnswer) {
+void ChangeForm::finishWith(const Outcome& ended) {
+    PullCancel cancel(cmdcancelwait);
+    const auto refreshing = [this] {
+        tmrreport->stop();
         lblrunning->setBaseText(kRefreshingSystem);
-        pullTables();
-    }
-    closeForm();
-}
-
-void ChangeForm::finishNotAccepted(const QString& message) {
-    tell(message);
-    // The tables are rewritten and pulled whatever the answer; a shell that is gone skips it.
-    m_exchange.regenerateTables();
-    m_exchange.close();
+    };
+    const ChangeFinished finished =
+        finishChange(m_exchange, ended, m_member, {.cancel = &cancel, .refreshing = refreshing});
     cmdcancelwait->withdraw();
-    if (m_member.pullsTablesAfterAnswer) pullTables();
-    closeForm();
-}
-
-void ChangeForm::finishCancelled(const QString& message) {
-    m_exchange.close();
-    cmdcancelwait->withdraw();
-    tellCancelledWait(message);
+    if (ended.ok()) tmrreport->stop();
+    tell(finished.outcome);
+    tell(finished.tables);
+    if (finished.pulled) notePull(*finished.pulled);
     closeForm();
 }
 
 void ChangeForm::pullTables() {
     // The user ended one pull of this form: the next would only make them wait again.
     if (m_pullCancelled) return;
-    // Thirteen tables may take a while from a slow server: the form's Cancel ends the pull, as
-    // the connecting window's does.
-    cmdcancelwait->offer([] { ServerWaits::instance().cancelCurrent(); });
-    cmdcancelwait->setEnabled(true);
-    const TableMirrorResult pulled = m_exchange.refreshTables();
-    cmdcancelwait->withdraw();
+    PullCancel cancel(cmdcancelwait);
+    notePull(pullChangedTables(m_exchange, &cancel));
+}
+
+void ChangeForm::notePull(const TableMirrorResult& pulled) {
     m_pullCancelled = pulled.outcome.isCancelled();
     if (pulled.ok || m_pullTold) return;
     m_pullTold = true;

@@ -2,14 +2,16 @@
 // The frame of every form that changes one server table through a change request (the add and
 // modify forms of the organisation tables, the rate modify forms): Save runs the form's checks,
 // locks the form and sends the request; a tick a second polls for the answer; after the answer
-// the server rewrites its tables, the reload line goes out, the user hears the outcome and the
-// table mirror is pulled again; closing pulls it once more (for the members that do) and the
+// the steps of finishChange (changes/AfterAnswer.h) run: the server rewrites its tables, the
+// reload line goes out and the table mirror is pulled again; then the user hears the outcome
+// with the one tell; closing pulls it once more (for the members that do) and the
 // opener reloads what it shows once the form has closed. A form adds its fields, its checks and
 // its records; it copies none of the exchange.
 //
 // From the first record line until the session is closed the form waits (widgets/WaitGuard.h):
 // it takes no input but the long-wait Cancel (cmdcancelwait), which ends the wait through
 // ServerShell::cancel(); the user is told the server may still carry out the request.
+#include "changes/AfterAnswer.h"
 #include "changes/ChangeExchange.h"
 #include "common/ReentryGuard.h"
 #include "widgets/LongWaitCancel.h"
@@ -28,27 +30,6 @@ class QPushButton;
 class QTimer;
 
 namespace quillon {
-
-// What differs between the forms of the frame.
-struct ChangeMember {
-    QString acceptedAnswer;  // "1,Record added OK", ...
-    QString successText;     // "Div added OK", ...
-    QString reloadWord;      // DIV, DPT, EXT, LINE, LD; empty: no reload line
-    bool pullsTablesOnClose = true;
-    // Whether the long-wait Cancel may end the sending of the request too, or only the wait for
-    // its answer (it stays disabled until the request is on the server).
-    bool cancelWhileSending = true;
-    // A member whose change the table mirror does not show (deleted calls) pulls nothing after
-    // the answer either.
-    bool pullsTablesAfterAnswer = true;
-    // The button that sends the request and the progress text while it waits.
-    QString saveName = QStringLiteral("cmdsave");
-    QString saveCaption = QStringLiteral("Save");
-    QString runningText = QStringLiteral("Saving Data");
-    // The label's first caption when it is not the bare progress text.
-    QString runningStart;
-    bool runningInRed = true;
-};
 
 class ChangeForm : public QDialog {
     Q_OBJECT
@@ -97,10 +78,6 @@ protected:
 
     void showEvent(QShowEvent* event) override;
 
-    // What follows the answer, in the frame's order; a member with another order replaces one.
-    virtual void finishAccepted();
-    virtual void finishNotAccepted(const QString& message);
-    virtual void finishCancelled(const QString& message);
     // Form_Unload: the table pull of the members that pull, then the controls as at rest.
     virtual void Form_Unload();
 
@@ -126,7 +103,12 @@ protected:
     QStringList lstCommands;
 
 private:
-    void finish(const ChangeExchange::Outcome& outcome);
+    // The answer as the poll found it, logged, then what follows it.
+    void finish(const ChangeExchange::Answer& answer);
+    // The steps after the wait (finishChange), told; then the form closes.
+    void finishWith(const Outcome& ended);
+    // A pull's failure is told once per form; a pull the user ended stops the next.
+    void notePull(const TableMirrorResult& pulled);
     void setLocked(bool locked);
     // Ends the answer wait for Cancel or a close.
     void endWait();

@@ -44,8 +44,18 @@ Outcome Outcome::cancelled(const QString& work, const QString& more) {
     return o;
 }
 
+Outcome Outcome::cancelledUnsent(const QString& words) {
+    Outcome o;
+    o.kind = Kind::Cancelled;
+    o.text = words;
+    o.failure.code = kSessionCancelled;
+    o.failure.text = words;
+    o.icon = platform::Icon::Information;
+    return o;
+}
+
 QString Outcome::words() const {
-    return kind == Kind::Cancelled ? cancelledWaitText(work) + text : text;
+    return kind == Kind::Cancelled && !work.isEmpty() ? cancelledWaitText(work) + text : text;
 }
 
 Outcome Outcome::withText(const QString& words) const {

@@ -16,9 +16,11 @@ struct Outcome {
         Refused,    // the server's answer (or a check before sending) refused it: `text` says why
         Failed,     // the session failed: `failure` as it was reported, `text` the words to tell
         Cancelled,  // the user ended the wait: told as cancelledWaitText(work), then `text`
+                    // (without work: `text` alone)
     };
     Kind kind = Kind::Done;
-    QString work;           // what the work was, as the cancelled text names it ("The backup")
+    QString work;           // what the work was, as the cancelled text names it ("The backup");
+                            // none for a Cancel that came before anything was sent
     QString text;           // the words for the user (a cancelled outcome's: what follows)
     ServerFailure failure;  // Failed and Cancelled: the session's failure; else ok
     platform::Icon icon = platform::Icon::None;  // of the words; a cancel has its own
@@ -33,6 +35,10 @@ struct Outcome {
                           platform::Icon icon = platform::Icon::Exclamation);
     // `more` follows the cancelled text (" Nothing was fetched.").
     static Outcome cancelled(const QString& work, const QString& more = QString());
+    // A Cancel that ended the work before any of it reached the server: told as a cancel, in
+    // these words alone, as nothing is left for the server to finish ("The request was not
+    // sent.").
+    static Outcome cancelledUnsent(const QString& words);
 
     bool ok() const { return kind == Kind::Done; }
     bool isCancelled() const { return kind == Kind::Cancelled; }

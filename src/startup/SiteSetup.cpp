@@ -6,16 +6,20 @@
 #include "common/MD5.h"
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"
+#include "common/SiteTargets.h"
 #include "common/TextFormats.h"
 #include "platform/FileLookup.h"
 #include "platform/ProfileFile.h"
 #include "remote/LineBatches.h"
 #include "remote/ServerWork.h"
+#include "remote/ShellControl.h"
 #include "startup/ReportScripts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <memory>
 
 namespace quillon {
 
@@ -345,6 +349,18 @@ Outcome runServerSetup(ServerShell& shell, const QString& homedir, const QString
     if (const StepsRun r = runServerSteps(shell, steps.afterButtons); !r.ok())
         return fail(r.failure);
     return Outcome::done();
+}
+
+NewServerSetup setUpNewServer(int site, const QString& homedir, const QString& login,
+                              const QStringList& buttonNames) {
+    ServerFailure failure;
+    const std::unique_ptr<ServerShell> wodSSH1 = ServerWork::instance().openShell(
+        shellRequestForSite(site, SiteFolder::Login, kShellControl), failure);
+    if (!wodSSH1) return {Outcome::failed(QStringLiteral("The set-up"), failure), {}};
+    NewServerSetup setUp;
+    setUp.outcome = runServerSetup(*wodSSH1, homedir, login, buttonNames, setUp.unsent);
+    wodSSH1->close();
+    return setUp;
 }
 
 }  // namespace quillon

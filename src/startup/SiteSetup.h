@@ -123,4 +123,16 @@ SiteSetupLists siteSetupLists(const QString& homedir, const QString& login,
 Outcome runServerSetup(ServerShell& shell, const QString& homedir, const QString& login,
                        const QStringList& buttonNames, QStringList& queue);
 
+// The set-up of a new site's server and the button lines it did not run (the editor's command
+// list): empty once the set-up has gone through.
+struct NewServerSetup {
+    Outcome outcome;
+    QStringList unsent;
+};
+// Opens a shell as the login of site-table entry `site` (the site's address, port and shell
+// login; control wodSSH1), runs the set-up there (runServerSetup) and closes it. A shell that
+// did not open fails the set-up with the session's words.
+NewServerSetup setUpNewServer(int site, const QString& homedir, const QString& login,
+                              const QStringList& buttonNames);
+
 }  // namespace quillon

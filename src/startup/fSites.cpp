@@ -6,14 +6,11 @@
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"
-#include "common/SiteTargets.h"
 #include "common/TextFormats.h"
 #include "platform/FileLookup.h"
 #include "platform/ProfileFile.h"
 #include "platform/Prompter.h"
 #include "platform/SystemInfo.h"
-#include "remote/ServerWork.h"
-#include "remote/ShellControl.h"
 #include "startup/ReportScripts.h"
 #include "startup/SiteSetup.h"
 #include "widgets/AppControl.h"
@@ -21,6 +18,7 @@
 #include "widgets/KeyUpFilter.h"
 #include "widgets/MainWindowPort.h"
 #include "widgets/NamedControls.h"
+#include "widgets/TellOutcome.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,8 +35,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <memory>
-
 namespace quillon {
 
 namespace {
@@ -47,8 +43,16 @@ const QString kNewSiteCaption = QStringLiteral("&New Site");
 const QString kAddSiteCaption = QStringLiteral("&Add Site");
 const QString kModifyCaption = QStringLiteral("&Modify Site");
 const QString kSaveCaption = QStringLiteral("&Save Site");
+const QString kAddFailureHeading =
+    QStringLiteral("An error occurred adding a Site:") + kCrLf + kCrLf;
 const QString kDefaultSiteRefusal =
     QStringLiteral("YOU MAY NOT MODIFY THE DEFAULT SITE, ADD A SITE CALL VARNEL SUPPORT FOR HELP");
+
+QStringList itemTexts(const QListWidget* list) {
+    QStringList texts;
+    for (int k = 0; k < list->count(); ++k) texts << list->item(k)->text();
+    return texts;
+}
 
 }  // namespace
 
@@ -108,25 +112,7 @@ fSites::fSites(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(cmdNewSite);
     buttons->addWidget(cmdcancel);
 
-    Frame1 = new QGroupBox(QStringLiteral("Edit Scripts"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    lstReports = new QListWidget(Frame1);
-    lstReports->setObjectName(QStringLiteral("lstReports"));
-    txtScript = new QPlainTextEdit(Frame1);
-    txtScript->setObjectName(QStringLiteral("txtScript"));
-    txtScript->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtScript->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtScript->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtScript->setMinimumSize(360, 200);
-    KeyUpFilter::install(txtScript, [this](int) { txtScript_KeyUp(); });
-    cmdsave = namedButton(Frame1, "cmdsave", QStringLiteral("&Save Script"));
-    auto* frameLayout = new QGridLayout(Frame1);
-    frameLayout->addWidget(new QLabel(QStringLiteral("Available Reports:"), Frame1), 0, 0);
-    frameLayout->addWidget(new QLabel(QStringLiteral("Script:"), Frame1), 0, 1);
-    frameLayout->addWidget(lstReports, 1, 0);
-    frameLayout->addWidget(txtScript, 1, 1);
-    frameLayout->addWidget(cmdsave, 2, 1, Qt::AlignRight);
-    frameLayout->setColumnStretch(1, 1);
+    buildScriptFrame();
 
     lstCommands = new QListWidget(this);
     lstCommands->setObjectName(QStringLiteral("lstCommands"));
@@ -158,6 +144,28 @@ fSites::fSites(QWidget* parent) : QDialog(parent) {
 }
 
 fSites::~fSites() = default;
+
+void fSites::buildScriptFrame() {
+    Frame1 = new QGroupBox(QStringLiteral("Edit Scripts"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    lstReports = new QListWidget(Frame1);
+    lstReports->setObjectName(QStringLiteral("lstReports"));
+    txtScript = new QPlainTextEdit(Frame1);
+    txtScript->setObjectName(QStringLiteral("txtScript"));
+    txtScript->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtScript->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtScript->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtScript->setMinimumSize(360, 200);
+    KeyUpFilter::install(txtScript, [this](int) { txtScript_KeyUp(); });
+    cmdsave = namedButton(Frame1, "cmdsave", QStringLiteral("&Save Script"));
+    auto* frameLayout = new QGridLayout(Frame1);
+    frameLayout->addWidget(new QLabel(QStringLiteral("Available Reports:"), Frame1), 0, 0);
+    frameLayout->addWidget(new QLabel(QStringLiteral("Script:"), Frame1), 0, 1);
+    frameLayout->addWidget(lstReports, 1, 0);
+    frameLayout->addWidget(txtScript, 1, 1);
+    frameLayout->addWidget(cmdsave, 2, 1, Qt::AlignRight);
+    frameLayout->setColumnStretch(1, 1);
+}
 
 QList<QLineEdit*> fSites::connectionBoxes() const {
     return {txtIPAddress, txtSSHPort, txtTelnetPort, txtUserName,
@@ -413,8 +421,13 @@ void fSites::cmdNewSite_Click() {
 }
 
 void fSites::reportAddFailure(const QString& description) {
-    tell(QStringLiteral("An error occurred adding a Site:") + kCrLf + kCrLf + description,
-         platform::Icon::Critical, titles::kConfigureSites);
+    tell(kAddFailureHeading + description, platform::Icon::Critical, titles::kConfigureSites);
+}
+
+void fSites::reportAddFailure(const Outcome& outcome) {
+    Outcome told = outcome.withText(kAddFailureHeading + outcome.text);
+    told.icon = platform::Icon::Critical;
+    tell(told, titles::kConfigureSites);
 }
 
 void fSites::addNewSite() {
@@ -452,14 +465,19 @@ void fSites::addNewSite() {
     BusyPointer busy(this);
     // One set-up at a time: nothing in the window answers until it is over.
     setEnabled(false);
-    const auto failed = [&](const QString& description) {
+    const auto failed = [&](const auto& what) {
         busy.release();
         setEnabled(true);
-        reportAddFailure(description);
+        reportAddFailure(what);
     };
     int siteNumber = 0;
     if (const auto error = addLocalSite(name, entry, siteNumber)) return failed(*error);
-    if (const auto error = setUpNewServer(siteNumber, entry)) return failed(*error);
+    // The site table's new entry: the address and port as typed, the typed shell login.
+    const NewServerSetup setUp =
+        setUpNewServer(siteNumber - 1, entry.homedir, entry.login, itemTexts(lstDivisionHidden));
+    lstCommands->clear();
+    lstCommands->addItems(setUp.unsent);
+    if (!setUp.outcome.ok()) return failed(setUp.outcome);
 
     if (MainWindowPort* main = MainWindowPort::instance()) main->addSiteName(name);
     leaveNewSiteEntry();
@@ -496,24 +514,6 @@ std::optional<QString> fSites::addLocalSite(const QString& name, const NewSiteEn
         cboSites->addItem(name);
     }
     fillSiteTableEntry(siteNumber - 1, ip, entry);
-    return std::nullopt;
-}
-
-std::optional<QString> fSites::setUpNewServer(int siteNumber, const NewSiteEntry& entry) {
-    // The site table's new entry: the address and port as typed, the typed shell login.
-    ServerFailure failure;
-    const std::unique_ptr<ServerShell> wodSSH1 = ServerWork::instance().openShell(
-        shellRequestForSite(siteNumber - 1, SiteFolder::Login, kShellControl), failure);
-    if (!wodSSH1) return failure.text;
-    QStringList queue;
-    QStringList names;
-    for (int k = 0; k < lstDivisionHidden->count(); ++k)
-        names << lstDivisionHidden->item(k)->text();
-    const Outcome outcome = runServerSetup(*wodSSH1, entry.homedir, entry.login, names, queue);
-    lstCommands->clear();
-    lstCommands->addItems(queue);
-    wodSSH1->close();
-    if (!outcome.ok()) return outcome.words();
     return std::nullopt;
 }
 

@@ -18,6 +18,7 @@ class QPushButton;
 namespace quillon {
 
 struct NewSiteEntry;
+struct Outcome;
 
 class fSites : public QDialog {
     Q_OBJECT
@@ -71,6 +72,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The "Edit Scripts" frame: the report list, the script box and its Save.
+    void buildScriptFrame();
     QList<QLineEdit*> connectionBoxes() const;
     void setConnectionBoxesEnabled(bool on);
     void setFrameCaption();
@@ -81,9 +84,9 @@ private:
     // the configuration removes the folders again. The description of a failure, else nothing.
     std::optional<QString> addLocalSite(const QString& name, const NewSiteEntry& entry,
                                         int& siteNumber);
-    // The first-time set-up of the new site's server, its lines left in lstCommands.
-    std::optional<QString> setUpNewServer(int siteNumber, const NewSiteEntry& entry);
     void reportAddFailure(const QString& description);
+    // The server's set-up that did not go through, under the same heading.
+    void reportAddFailure(const Outcome& outcome);
     void unload();
 
     bool m_placed = false;

@@ -19,12 +19,13 @@
 #include <QTimer>
 #include <string>
 
+#include <optional>
 #include <ostream>
 
 using namespace quillon;
 using testsupport::FakeServer;
 using testsupport::FakeSite;
-using Kind = ChangeExchange::Outcome::Kind;
+using Kind = Outcome::Kind;
 using State = ChangeExchange::State;
 
 namespace {
@@ -38,8 +39,8 @@ protected:
         lines = x.prepare(records);
         todo = x.requestName();
         done = x.answerName();
-        const ServerFailure sent = x.send(lines);
-        ASSERT_TRUE(sent.ok()) << sent.text.toStdString();
+        const Outcome sent = x.send(lines);
+        ASSERT_TRUE(sent.ok()) << sent.words().toStdString();
     }
     void answer(const QByteArray& bytes) {
         server.on(answerPollLine(done)).reply(done + "\n");
@@ -68,15 +69,15 @@ TEST_F(ChangeExchangeTest, WritesTheRequestPollsFetchesTheAnswerAndFinishes) {
     EXPECT_EQ(server.shellRequests()[0].control, "wodSSH1");
 
     server.on(answerPollLine(done)).reply(missingReply());
-    EXPECT_EQ(x.poll().kind, Kind::Waiting);
+    EXPECT_TRUE(x.poll().waiting);
     answer("1,Record added OK\n");
-    const ChangeExchange::Outcome found = x.poll();
-    EXPECT_EQ(found.kind, Kind::Accepted);
-    EXPECT_EQ(found.answer, kRecordAddedOK);
+    const ChangeExchange::Answer found = x.poll();
+    EXPECT_TRUE(found.accepted());
+    EXPECT_EQ(found.text, kRecordAddedOK);
     EXPECT_EQ(x.state(), State::Finishing);
     EXPECT_FALSE(x.requestSent());
     // Nothing more is asked once the answer is in.
-    EXPECT_EQ(x.poll().kind, Kind::Waiting);
+    EXPECT_TRUE(x.poll().waiting);
 
     EXPECT_TRUE(x.regenerateTables().ok());
     EXPECT_TRUE(x.sendReloadLine("DIV").ok());
@@ -132,14 +133,14 @@ TEST_F(ChangeExchangeTest, ASessionThatTimedOutIsNotUsedAgain) {
             server.on(answerPollLine(answer)).reply(answer + "\n");
             server.failFetch(FakeSite::folder() + "/" + answer, kSessionTimedOut);
             ASSERT_TRUE(exchange.send(queued).ok());
-            EXPECT_EQ(exchange.poll().kind, Kind::Failed);
+            EXPECT_EQ(exchange.poll().outcome.kind, Kind::Failed);
         } else if (step == std::string("poll")) {
             server.on(QRegularExpression("^test -s ")).timesOut();
             ASSERT_TRUE(exchange.send(queued).ok());
-            EXPECT_EQ(exchange.poll().kind, Kind::Failed);
+            EXPECT_EQ(exchange.poll().outcome.kind, Kind::Failed);
         } else {
             server.on(QRegularExpression("^echo ")).timesOut();
-            EXPECT_EQ(exchange.send(queued).code, kSessionTimedOut);
+            EXPECT_EQ(exchange.send(queued).code(), kSessionTimedOut);
         }
         const qsizetype sent = server.linesOf(shell).size();
         EXPECT_FALSE(exchange.regenerateTables().ok());
@@ -153,7 +154,7 @@ struct AnswerCase {
     const char* name;
     QByteArray file;
     QString accepted;
-    Kind kind;
+    std::optional<Kind> kind;  // none: no answer yet
     QString message;
 };
 void PrintTo(const AnswerCase& c, std::ostream* os) {
@@ -170,25 +171,28 @@ TEST_P(AnswerJudgement, ComparesTheWholeAnswer) {
     ASSERT_TRUE(exchange.send(queue).ok());
     done = exchange.answerName();
     answer(c.file);
-    const ChangeExchange::Outcome o = exchange.poll();
-    EXPECT_EQ(o.kind, c.kind);
-    EXPECT_EQ(o.message, c.message);
+    const ChangeExchange::Answer o = exchange.poll();
+    EXPECT_EQ(o.waiting, !c.kind);
+    if (c.kind) EXPECT_EQ(o.outcome.kind, *c.kind);
+    EXPECT_EQ(o.outcome.text, c.message);
+    // The server's words are told as they are, without an icon of their own.
+    EXPECT_EQ(o.outcome.icon, platform::Icon::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, AnswerJudgement,
     ::testing::Values(
-        AnswerCase{"Added", "1,Record added OK\n", kRecordAddedOK, Kind::Accepted, ""},
-        AnswerCase{"AddedWithCrLf", "1,Record added OK\r\n", kRecordAddedOK, Kind::Accepted, ""},
-        AnswerCase{"AddedWithoutFinalLf", "1,Record added OK", kRecordAddedOK, Kind::Accepted, ""},
+        AnswerCase{"Added", "1,Record added OK\n", kRecordAddedOK, Kind::Done, ""},
+        AnswerCase{"AddedWithCrLf", "1,Record added OK\r\n", kRecordAddedOK, Kind::Done, ""},
+        AnswerCase{"AddedWithoutFinalLf", "1,Record added OK", kRecordAddedOK, Kind::Done, ""},
         AnswerCase{"ModifyIsNotAdded", "1,Record modify OK\n", kRecordAddedOK, Kind::Refused,
                    "1,Record modify OK\r\nRefeshing Data"},
         AnswerCase{"AddedEndingInABareCarriageReturn", "1,Record added OK\r", kRecordAddedOK,
-                   Kind::Accepted, ""},
+                   Kind::Done, ""},
         // An answer file made but not yet written is no answer: the wait goes on.
-        AnswerCase{"Empty", "", kRecordAddedOK, Kind::Waiting, ""},
+        AnswerCase{"Empty", "", kRecordAddedOK, std::nullopt, ""},
         AnswerCase{"TwoRecords", "1,Record modify OK\n2,Record modify OK\n", kTwoRecordsModifyOK,
-                   Kind::Accepted, ""},
+                   Kind::Done, ""},
         AnswerCase{"TwoRecordsInTheOtherOrder", "2,Record modify OK\n1,Record modify OK\n",
                    kTwoRecordsModifyOK, Kind::Refused,
                    "2,Record modify OK\n1,Record modify OK\r\nRefeshing Data"},
@@ -198,9 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ChangeExchangeTest, AnOpenThatFailsSendsNothing) {
     server.failOpen(kSessionUnreachable, "Could not connect to 10.0.0.7: refused");
     lines = x.prepare({kRecord});
-    const ServerFailure sent = x.send(lines);
-    EXPECT_EQ(sent.code, kSessionUnreachable);
-    EXPECT_EQ(sent.text, "Could not connect to 10.0.0.7: refused");
+    const Outcome sent = x.send(lines);
+    EXPECT_EQ(sent.kind, Kind::Failed);
+    EXPECT_EQ(sent.code(), kSessionUnreachable);
+    EXPECT_EQ(sent.text, "The request was not sent: Could not connect to 10.0.0.7: refused");
     EXPECT_TRUE(x.nothingSent());
     EXPECT_EQ(x.state(), State::Idle);
     EXPECT_EQ(lines.size(), 2);
@@ -239,16 +244,22 @@ TEST_P(FailedRequestLine, LeavesTheRequestOnTheServerOnlyOnceThePublishingLineWe
             [this](const QString&) { QTimer::singleShot(20, [this] { x.cancel(); }); });
     else
         rule.reply("bash: Permission denied\n").status(1);
-    const ServerFailure sent = x.send(lines);
-    EXPECT_FALSE(sent.ok());
+    const Outcome sent = x.send(lines);
     EXPECT_EQ(x.nothingSent(), !c.published);
     EXPECT_FALSE(x.requestSent());
-    EXPECT_EQ(sent.text.startsWith("The request could not be sent completely: "), c.published)
-        << sent.text.toStdString();
+    if (c.how == SendFailureCase::Cancelled) {
+        // Nothing is left for the server to finish.
+        EXPECT_TRUE(sent.isCancelled());
+        EXPECT_EQ(sent.words(), "The request was not sent.");
+    } else {
+        EXPECT_TRUE(sent.isFailed());
+        EXPECT_TRUE(sent.text.startsWith(c.published ? "The request could not be sent completely: "
+                                                     : "The request was not sent: "))
+            << sent.text.toStdString();
+    }
     EXPECT_EQ(sent.text.endsWith("The server may still carry out the request."), c.published);
-    if (c.how == SendFailureCase::Cancelled) EXPECT_EQ(sent.code, kSessionCancelled);
     EXPECT_EQ(x.state(), c.published ? State::Finishing : State::Idle);
-    EXPECT_EQ(x.poll().kind, Kind::Waiting);
+    EXPECT_TRUE(x.poll().waiting);
     EXPECT_FALSE(server.lines().filter(QRegularExpression("^test -s ")).size());
     const QString removal = withExitStatus("rm -f " + hidden);
     EXPECT_EQ(server.lines().count(removal), c.cleanedOn < 0 ? 0 : 1)
@@ -299,15 +310,17 @@ TEST_F(ChangeExchangeTest, ATakenNameMovesOnToTheNextFreeSecond) {
     EXPECT_FALSE(server.lines().filter(QRegularExpression("^rm |mv -f")).size());
     done = x.answerName();
     answer("1,Record added OK\n");
-    EXPECT_EQ(x.poll().kind, Kind::Accepted);
+    EXPECT_TRUE(x.poll().accepted());
     EXPECT_EQ(server.linesOf(0).last(), answerPollLine(answerFileName(third)));
 
     // Every second taken: told, nothing published, the hidden part removed.
     ChangeExchange full{kRecordAddedOK};
     QStringList queue = full.prepare({kRecord});
     server.on(QRegularExpression("^test ! -e ")).status(1);
-    const ServerFailure sent = full.send(queue);
-    EXPECT_TRUE(sent.text.startsWith("The request could not be given a name"))
+    const Outcome sent = full.send(queue);
+    EXPECT_TRUE(
+        sent.text.startsWith("The request was not sent: The request could not be given a "
+                             "name"))
         << sent.text.toStdString();
     EXPECT_TRUE(full.nothingSent());
     EXPECT_EQ(server.linesOf(1).filter(QRegularExpression("^test ! -e ")).size(),
@@ -319,8 +332,8 @@ TEST_F(ChangeExchangeTest, ATakenNameMovesOnToTheNextFreeSecond) {
 // request is not sent, and nothing after it goes either.
 TEST_F(ChangeExchangeTest, ALineThatCannotBeTypedIsNotSent) {
     lines = x.prepare({kRecord, QString::fromUtf8("2,add,div,8,\u0141\u00f3d\u017a")});
-    const ServerFailure sent = x.send(lines);
-    EXPECT_FALSE(sent.ok());
+    const Outcome sent = x.send(lines);
+    EXPECT_TRUE(sent.isFailed());
     EXPECT_TRUE(x.nothingSent());
     EXPECT_EQ(x.state(), State::Idle);
     // What the first record wrote is removed again.
@@ -335,11 +348,11 @@ TEST_F(ChangeExchangeTest, AnAnswerWrittenAfterItsFileWasMadeIsRead) {
     home.write("KTReports.ini", "[Sites]\r\nAnswerTimeout=1\r\n");
     sendRequest();
     answer("");
-    EXPECT_EQ(x.poll().kind, Kind::Waiting);
+    EXPECT_TRUE(x.poll().waiting);
     EXPECT_EQ(x.state(), State::Waiting);
     EXPECT_TRUE(x.requestSent());
     server.addFile(FakeSite::folder() + "/" + done, "1,Record added OK\r\r\n");
-    EXPECT_EQ(x.poll().kind, Kind::Accepted);
+    EXPECT_TRUE(x.poll().accepted());
 
     // One that stays empty ends at the wait's limit.
     ChangeExchange empty{kRecordAddedOK};
@@ -347,20 +360,22 @@ TEST_F(ChangeExchangeTest, AnAnswerWrittenAfterItsFileWasMadeIsRead) {
     ASSERT_TRUE(empty.send(queue).ok());
     done = empty.answerName();
     answer("");
-    EXPECT_EQ(empty.poll().kind, Kind::Waiting);
+    EXPECT_TRUE(empty.poll().waiting);
     clock.advance(1100);
-    EXPECT_EQ(empty.poll().kind, Kind::TimedOut);
+    const Outcome late = empty.poll().outcome;
+    EXPECT_EQ(late.kind, Kind::Failed);
+    EXPECT_EQ(late.code(), kSessionTimedOut);
 }
 
 TEST_F(ChangeExchangeTest, ALostSessionEndsTheWait) {
     sendRequest();
     server.on(answerPollLine(done)).dropsSession();
-    const ChangeExchange::Outcome o = x.poll();
+    const Outcome o = x.poll().outcome;
     EXPECT_EQ(o.kind, Kind::Failed);
     EXPECT_TRUE(
-        o.message.startsWith("The connection to the server was lost while waiting for its "
-                             "answer: The server closed the session"))
-        << o.message.toStdString();
+        o.text.startsWith("The connection to the server was lost while waiting for its "
+                          "answer: The server closed the session"))
+        << o.text.toStdString();
     EXPECT_FALSE(x.regenerateTables().ok());
 }
 
@@ -368,10 +383,11 @@ TEST_F(ChangeExchangeTest, AnAnswerThatCannotBeFetchedIsNotAccepted) {
     sendRequest();
     server.on(answerPollLine(done)).reply(done + "\n");
     server.failFetch(FakeSite::folder() + "/" + done, kSessionFailed, "Permission denied");
-    const ChangeExchange::Outcome o = x.poll();
+    const Outcome o = x.poll().outcome;
     EXPECT_EQ(o.kind, Kind::Failed);
-    EXPECT_EQ(o.message, "The server's answer " + done +
-                             " could not be fetched: Permission denied\r\nRefeshing Data");
+    EXPECT_EQ(o.failure.text, "Permission denied");
+    EXPECT_EQ(o.text, "The server's answer " + done +
+                          " could not be fetched: Permission denied\r\nRefeshing Data");
     EXPECT_FALSE(QFile::exists(home.file("North/Bats/" + done)));
     // The shell is still there for ./do_csv.sh.
     EXPECT_TRUE(x.regenerateTables().ok());
@@ -382,11 +398,12 @@ TEST_F(ChangeExchangeTest, TheWaitEndsAtItsLimit) {
     home.write("KTReports.ini", "[Sites]\r\nAnswerTimeout=1\r\n");
     sendRequest();
     server.on(answerPollLine(done)).reply(missingReply());
-    EXPECT_EQ(x.poll().kind, Kind::Waiting);
+    EXPECT_TRUE(x.poll().waiting);
     clock.advance(1100);
-    const ChangeExchange::Outcome o = x.poll();
-    EXPECT_EQ(o.kind, Kind::TimedOut);
-    EXPECT_EQ(o.message,
+    const Outcome o = x.poll().outcome;
+    EXPECT_EQ(o.kind, Kind::Failed);
+    EXPECT_EQ(o.code(), kSessionTimedOut);
+    EXPECT_EQ(o.text,
               "The server has not answered within 1 second. The server may still carry out the "
               "request.\r\nRefeshing Data");
     EXPECT_TRUE(x.regenerateTables().ok());
@@ -397,9 +414,9 @@ TEST_F(ChangeExchangeTest, CancelEndsAWaitingPollAndTheSession) {
     server.on(answerPollLine(done)).blocksUntilCancel().then([this](const QString&) {
         QTimer::singleShot(50, [this] { x.cancel(); });
     });
-    const ChangeExchange::Outcome o = x.poll();
+    const Outcome o = x.poll().outcome;
     EXPECT_EQ(o.kind, Kind::Cancelled);
-    EXPECT_EQ(o.message, cancelledWaitText("The request"));
+    EXPECT_EQ(o.words(), cancelledWaitText("The request"));
     EXPECT_FALSE(server.isShellOpen(0));
     EXPECT_FALSE(x.busy());
 }
@@ -407,10 +424,10 @@ TEST_F(ChangeExchangeTest, CancelEndsAWaitingPollAndTheSession) {
 TEST_F(ChangeExchangeTest, CancelBetweenPollsSendsNoMore) {
     sendRequest();
     server.on(answerPollLine(done)).reply(missingReply());
-    EXPECT_EQ(x.poll().kind, Kind::Waiting);
+    EXPECT_TRUE(x.poll().waiting);
     x.cancel();
     EXPECT_FALSE(server.isShellOpen(0));
-    EXPECT_EQ(x.poll().kind, Kind::Cancelled);
+    EXPECT_TRUE(x.poll().outcome.isCancelled());
     EXPECT_EQ(server.linesOf(0).filter(QRegularExpression("^test -s ")).size(), 1);
 }
 
@@ -419,9 +436,9 @@ TEST_F(ChangeExchangeTest, CancelEndsAWaitingFetch) {
     server.on(answerPollLine(done)).reply(done + "\n");
     server.blockFetchUntilCancel(FakeSite::folder() + "/" + done);
     QTimer::singleShot(50, [this] { x.cancel(); });
-    const ChangeExchange::Outcome o = x.poll();
+    const Outcome o = x.poll().outcome;
     EXPECT_EQ(o.kind, Kind::Cancelled);
-    EXPECT_TRUE(o.message == cancelledWaitText("The request"));
+    EXPECT_EQ(o.words(), cancelledWaitText("The request"));
 }
 
 TEST_F(ChangeExchangeTest, TheTablePullIsTheCurrentSitesFromItsServerFolder) {

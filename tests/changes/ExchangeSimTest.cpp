@@ -22,7 +22,7 @@
 
 using namespace quillon;
 using testsupport::SimServer;
-using Kind = ChangeExchange::Outcome::Kind;
+using Kind = Outcome::Kind;
 
 namespace {
 
@@ -30,15 +30,16 @@ class ExchangeSimTest : public testsupport::SimSiteTest {
 protected:
     ExchangeSimTest() : SimSiteTest(false) {}
     // Polls as the form's timer would, until the wait ends.
-    ChangeExchange::Outcome waitForAnswer(ChangeExchange& x, int ms = 15000) {
-        ChangeExchange::Outcome o;
+    Outcome waitForAnswer(ChangeExchange& x, int ms = 15000) {
+        ChangeExchange::Answer a;
         testsupport::waitFor(
             [&] {
-                if (o.kind == Kind::Waiting) o = x.poll();
-                return o.kind != Kind::Waiting;
+                if (a.waiting) a = x.poll();
+                return !a.waiting;
             },
             ms);
-        return o;
+        EXPECT_FALSE(a.waiting) << "the wait did not end within " << ms << " ms";
+        return a.outcome;
     }
 };
 
@@ -46,8 +47,8 @@ TEST_F(ExchangeSimTest, TheAnswerIsAppliedAndDoCsvWritesTheChangedTable) {
     ChangeExchange x(kRecordModifyOK);
     QStringList lines = x.prepare({"1,mod,div,0030,\"Operations\",0030,\"Ops  North; $(x)\""});
     ASSERT_TRUE(x.send(lines).ok());
-    const ChangeExchange::Outcome o = waitForAnswer(x);
-    EXPECT_EQ(o.kind, Kind::Accepted) << o.message.toStdString();
+    const Outcome o = waitForAnswer(x);
+    EXPECT_EQ(o.kind, Kind::Done) << o.words().toStdString();
     EXPECT_EQ(site.read(x.answerName()), "1,Record modify OK\n");
     EXPECT_EQ(home.read("North/Bats/" + x.answerName()), "1,Record modify OK\n");
     EXPECT_TRUE(x.regenerateTables().ok());
@@ -87,8 +88,8 @@ TEST_P(AnswerKnobs, GiveTheAnswersAServerMayWrite) {
     ChangeExchange x(kRecordAddedOK);
     QStringList lines = x.prepare({"1,add,div,77,Knob Division"});
     ASSERT_TRUE(x.send(lines).ok());
-    const ChangeExchange::Outcome o = waitForAnswer(x);
-    EXPECT_EQ(o.kind, c.kind) << o.message.toStdString();
+    const Outcome o = waitForAnswer(x);
+    EXPECT_EQ(o.kind, c.kind) << o.words().toStdString();
     EXPECT_EQ(site.read(x.answerName()), c.file);
     x.regenerateTables();
     x.close();
@@ -98,17 +99,16 @@ TEST_P(AnswerKnobs, GiveTheAnswersAServerMayWrite) {
 INSTANTIATE_TEST_SUITE_P(
     Knobs, AnswerKnobs,
     ::testing::Values(
-        KnobCase{"None", "", "", "1,Record added OK\n", Kind::Accepted, true},
-        KnobCase{"CrLf", "answer_crlf", "1", "1,Record added OK\r\n", Kind::Accepted, true},
-        KnobCase{"NoFinalLf", "answer_no_final_lf", "1", "1,Record added OK", Kind::Accepted, true},
+        KnobCase{"None", "", "", "1,Record added OK\n", Kind::Done, true},
+        KnobCase{"CrLf", "answer_crlf", "1", "1,Record added OK\r\n", Kind::Done, true},
+        KnobCase{"NoFinalLf", "answer_no_final_lf", "1", "1,Record added OK", Kind::Done, true},
         // An answer file that stays empty is no answer: the wait ends at its limit.
-        KnobCase{"Empty", "answer_empty", "1", "", Kind::TimedOut, false},
+        KnobCase{"Empty", "answer_empty", "1", "", Kind::Failed, false},
         // One made empty and written a moment later is read once written.
-        KnobCase{"TwoSteps", "answer_two_steps", "1.5", "1,Record added OK\n", Kind::Accepted,
-                 true},
+        KnobCase{"TwoSteps", "answer_two_steps", "1.5", "1,Record added OK\n", Kind::Done, true},
         KnobCase{"AnotherText", "answer_text", "1,Table is locked", "1,Table is locked\n",
                  Kind::Refused, false},
-        KnobCase{"Delay", "answer.delay", "1.5", "1,Record added OK\n", Kind::Accepted, true}));
+        KnobCase{"Delay", "answer.delay", "1.5", "1,Record added OK\n", Kind::Done, true}));
 
 // The request's stem is taken on the server (the clocks went back an hour): an answered request
 // of that second, and an answer alone of the next. The request moves on to the first free
@@ -134,8 +134,8 @@ TEST_F(ExchangeSimTest, ARequestWhoseStemIsTakenMovesToTheNextSecond) {
     ASSERT_TRUE(x.send(lines).ok());
     EXPECT_EQ(x.requestName(), free);
     EXPECT_EQ(x.answerName(), answerFileName(free));
-    const ChangeExchange::Outcome o = waitForAnswer(x);
-    EXPECT_EQ(o.kind, Kind::Accepted) << o.message.toStdString();
+    const Outcome o = waitForAnswer(x);
+    EXPECT_EQ(o.kind, Kind::Done) << o.words().toStdString();
     x.close();
     EXPECT_EQ(site.read(free), "1,add,div,79,Next Second\n");
     EXPECT_EQ(site.read(stem), oldRequest);
@@ -153,9 +153,9 @@ TEST_F(ExchangeSimTest, ARefusedRecordChangesNothing) {
     ChangeExchange x(kRecordAddedOK);
     QStringList lines = x.prepare({"1,add,div,10,Rooms Again"});
     ASSERT_TRUE(x.send(lines).ok());
-    const ChangeExchange::Outcome o = waitForAnswer(x);
+    const Outcome o = waitForAnswer(x);
     EXPECT_EQ(o.kind, Kind::Refused);
-    EXPECT_EQ(o.message, "1,Record already exists\r\nRefeshing Data");
+    EXPECT_EQ(o.text, "1,Record already exists\r\nRefeshing Data");
     EXPECT_FALSE(site.exists(".tables/div.csv"));
 }
 
@@ -165,8 +165,9 @@ TEST_F(ExchangeSimTest, NeverAnsweredStaysUnansweredAfterTheKnobIsGone) {
     ChangeExchange x(kRecordAddedOK);
     QStringList lines = x.prepare({"1,add,div,78,Never"});
     ASSERT_TRUE(x.send(lines).ok());
-    const ChangeExchange::Outcome o = waitForAnswer(x);
-    EXPECT_EQ(o.kind, Kind::TimedOut);
+    const Outcome o = waitForAnswer(x);
+    EXPECT_EQ(o.kind, Kind::Failed);
+    EXPECT_EQ(o.code(), kSessionTimedOut);
     x.close();
     SimServer::clearKnobs();
     // Nothing to wait for: the answerer must stay silent. Several of its polls (0.2 s apart,
@@ -201,9 +202,9 @@ TEST_F(ExchangeSimTest, AStoppedRequestsHiddenPartGoesWithTheNextRequest) {
         }
         QElapsedTimer took;
         took.start();
-        const ServerFailure sent = stopped.send(lines);
-        EXPECT_EQ(sent.code, cancel ? kSessionCancelled : kSessionTimedOut)
-            << sent.text.toStdString();
+        const Outcome sent = stopped.send(lines);
+        EXPECT_EQ(sent.code(), cancel ? kSessionCancelled : kSessionTimedOut)
+            << sent.words().toStdString();
         EXPECT_LT(took.elapsed(), 5000);
         stopped.close();
         SimServer::clearKnobs();
@@ -212,7 +213,7 @@ TEST_F(ExchangeSimTest, AStoppedRequestsHiddenPartGoesWithTheNextRequest) {
         ChangeExchange next(kRecordAddedOK);
         QStringList nextLines = next.prepare({cancel ? "1,add,div,74,Next" : "1,add,div,75,Next"});
         ASSERT_TRUE(next.send(nextLines).ok());
-        EXPECT_EQ(waitForAnswer(next).kind, Kind::Accepted);
+        EXPECT_EQ(waitForAnswer(next).kind, Kind::Done);
         next.close();
         EXPECT_TRUE(hiddenParts().isEmpty()) << hiddenParts().join(' ').toStdString();
         EXPECT_FALSE(site.exists(stopped.requestName()));

@@ -5,6 +5,7 @@
 #include "fSitesTestSupport.h"
 #include "platform/ProfileFile.h"
 #include "remote/CheckedLines.h"
+#include "remote/ServerWaits.h"
 #include "remote/ServerWork.h"
 #include "startup/SiteSetup.h"
 #include "support/FakeServer.h"
@@ -13,8 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 using namespace quillon;
 using sitestest::fileMode;
@@ -312,6 +316,83 @@ TEST_F(ServerSetup, RefusesUnsafeValuesWithoutSendingAnything) {
         EXPECT_TRUE(run.sent.isEmpty());
     }
 }
+
+// The new site's set-up as the editor runs it, on a shell of its own: the site's login without
+// a folder, the lines, the shell closed, and what the set-up ended in with the button lines it
+// did not run.
+struct NewServerCase {
+    const char* name;
+    const char* login;
+    void (*arrange)(testsupport::FakeServer&);
+    Outcome::Kind kind;
+    int code;
+    const char* words;  // what the outcome's words begin with
+    int sent;           // lines sent; -1: every line of the set-up
+    int unsent;         // the button lines left, from the one that failed
+};
+void PrintTo(const NewServerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NewServer : public ServerSetup, public ::testing::WithParamInterface<NewServerCase> {};
+
+TEST_P(NewServer, RunsTheSetUpOnAShellOfItsOwn) {
+    const NewServerCase& c = GetParam();
+    const QStringList names{QStringLiteral("01.cmddetail"), QStringLiteral("02.cmdAudit"),
+                            QStringLiteral("03.cmdcost")};
+    const QString home = QStringLiteral("/srv/site");
+    const QString login = QString::fromUtf8(c.login);
+    if (c.arrange) c.arrange(server);
+    const NewServerSetup setUp = setUpNewServer(1, home, login, names);
+
+    EXPECT_EQ(setUp.outcome.kind, c.kind);
+    EXPECT_EQ(setUp.outcome.code(), c.code);
+    // Words that begin as expected; none where none are expected.
+    const QString start = QString::fromUtf8(c.words);
+    EXPECT_TRUE(start.isEmpty() ? setUp.outcome.words().isEmpty()
+                                : setUp.outcome.words().startsWith(start))
+        << setUp.outcome.words().toStdString();
+    const QStringList all =
+        QStringList{QString()} + sitestest::expectedSetupLines(home, login, names);
+    EXPECT_EQ(server.lines(), all.mid(0, c.sent < 0 ? all.size() : c.sent));
+    EXPECT_EQ(setUp.unsent, c.unsent ? all.mid(c.sent - 1, c.unsent) : QStringList());
+    ASSERT_EQ(server.shellRequests().size(), 1u);
+    const ShellRequest& request = server.shellRequests()[0];
+    EXPECT_EQ(request.target.host, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(request.target.port, 22);
+    EXPECT_EQ(request.control, QStringLiteral("wodSSH1"));
+    EXPECT_FALSE(request.folder.has_value());
+    EXPECT_FALSE(server.isShellOpen(0));
+}
+
+const QString kAuditLine = QStringLiteral("echo 02.cmdAudit >>default_buttons");
+
+void refuseOpen(testsupport::FakeServer& s) {
+    s.failOpen(kSessionUnreachable, QStringLiteral("Connection refused by 10.0.0.5:22."));
+}
+void dropAtAudit(testsupport::FakeServer& s) {
+    s.on(kAuditLine).dropsSession();
+}
+void cancelAtMkdir(testsupport::FakeServer& s) {
+    s.on(QStringLiteral("sudo mkdir ACL ")).blocksUntilCancel().then([](const QString&) {
+        QTimer::singleShot(10, [] { ServerWaits::instance().cancelCurrent(); });
+    });
+}
+
+using K = Outcome::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Ends, NewServer,
+    ::testing::Values(
+        NewServerCase{"Done", "ops", nullptr, K::Done, kSessionOk, "", -1, 0},
+        // A login that would not go into the sudo lines as one word is refused unsent.
+        NewServerCase{"UnsafeLogin", "ops && reboot", nullptr, K::Refused, kSessionOk,
+                      "The SSH Login or the HomeDir is not valid.", 0, 0},
+        NewServerCase{"NotOpened", "ops", refuseOpen, K::Failed, kSessionUnreachable,
+                      "Connection refused by 10.0.0.5:22.", 0, 0},
+        NewServerCase{"DroppedAtAButtonLine", "ops", dropAtAudit, K::Failed, kSessionFailed,
+                      "The server closed the session while running: echo 02.cmdAudit", 22, 2},
+        NewServerCase{"Cancelled", "ops", cancelAtMkdir, K::Cancelled, kSessionCancelled,
+                      "The set-up was cancelled.", 3, 0}));
 
 // The folder change the set-up lines are written with: plain where nothing in the folder is
 // special to the shell, quoted otherwise; any output from cd is a failure.

@@ -389,6 +389,9 @@ TEST(TellOutcomeTest, TellsEachKindItsOneWay) {
          cancelled + " Nothing was fetched.", platform::Icon::Information, ""},
         {"failure the user ended", Outcome::failed(list, cancel, "The list failed."), "Login",
          cancelled, platform::Icon::Information, ""},
+        // Nothing reached the server: the cancel's look, without "the server may still finish".
+        {"cancel before sending", Outcome::cancelledUnsent("The list was not sent."), "Login",
+         "The list was not sent.", platform::Icon::Information, ""},
         {"failure, own words", Outcome::failed(list, timeout, "The list failed.\r\n\r\nNo answer."),
          "Login", "The list failed.\r\n\r\nNo answer.", platform::Icon::Exclamation, "Login"},
         {"failure, its text", Outcome::failed(list, timeout, {}, platform::Icon::Critical), "",
