@@ -328,7 +328,7 @@ struct NewServerCase {
     int code;
     const char* words;  // what the outcome's words begin with
     int sent;           // lines sent; -1: every line of the set-up
-    int unsent;         // the button lines left, from the one that failed
+    int unsent;         // the button file's lines left: those of the shell line that failed
 };
 void PrintTo(const NewServerCase& c, std::ostream* os) {
     *os << c.name;
@@ -355,7 +355,9 @@ TEST_P(NewServer, RunsTheSetUpOnAShellOfItsOwn) {
     const QStringList all =
         QStringList{QString()} + sitestest::expectedSetupLines(home, login, names);
     EXPECT_EQ(server.lines(), all.mid(0, c.sent < 0 ? all.size() : c.sent));
-    EXPECT_EQ(setUp.unsent, c.unsent ? all.mid(c.sent - 1, c.unsent) : QStringList());
+    QStringList buttonFile{"echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >default_buttons"};
+    for (const QString& n : names) buttonFile << "echo " + n + " >>default_buttons";
+    EXPECT_EQ(setUp.unsent, buttonFile.mid(buttonFile.size() - c.unsent));
     ASSERT_EQ(server.shellRequests().size(), 1u);
     const ShellRequest& request = server.shellRequests()[0];
     EXPECT_EQ(request.target.host, QStringLiteral("10.0.0.5"));
@@ -370,8 +372,9 @@ const QString kAuditLine = QStringLiteral("echo 02.cmdAudit >>default_buttons");
 void refuseOpen(testsupport::FakeServer& s) {
     s.failOpen(kSessionUnreachable, QStringLiteral("Connection refused by 10.0.0.5:22."));
 }
+// The button lines go in one shell line: it is dropped where it holds the audit button's.
 void dropAtAudit(testsupport::FakeServer& s) {
-    s.on(kAuditLine).dropsSession();
+    s.on(QRegularExpression(QRegularExpression::escape(kAuditLine))).dropsSession();
 }
 void cancelAtMkdir(testsupport::FakeServer& s) {
     s.on(QStringLiteral("sudo mkdir ACL ")).blocksUntilCancel().then([](const QString&) {
@@ -390,7 +393,10 @@ INSTANTIATE_TEST_SUITE_P(
         NewServerCase{"NotOpened", "ops", refuseOpen, K::Failed, kSessionUnreachable,
                       "Connection refused by 10.0.0.5:22.", 0, 0},
         NewServerCase{"DroppedAtAButtonLine", "ops", dropAtAudit, K::Failed, kSessionFailed,
-                      "The server closed the session while running: echo 02.cmdAudit", 22, 2},
+                      "The server closed the session while running: the 4 lines from echo "
+                      "ENABLED BUTTONS DO NOT REMOVE THIS LINE >default_buttons to echo "
+                      "03.cmdcost >>default_buttons",
+                      20, 4},
         NewServerCase{"Cancelled", "ops", cancelAtMkdir, K::Cancelled, kSessionCancelled,
                       "The set-up was cancelled.", 3, 0}));
 
