@@ -66,6 +66,7 @@ Outcome writeGrants(int site, const QString& user, const QStringList& grantedLin
 
 // The logged-in user's own password: the stored digest is fetched into localFolder and must
 // match the old password before the new one is written (owner root, group users, mode 666).
+// A password is told changed only once the file-transfer login reads the new digest back.
 Outcome changeOwnPassword(int site, const QString& localFolder, const QString& user,
                           const QString& oldPassword, const QString& newPassword);
 // An administrator's change of any user's password (group users).

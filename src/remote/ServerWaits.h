@@ -15,6 +15,9 @@ class ServerWaits : public QObject {
     Q_OBJECT
 public:
     static ServerWaits& instance();
+    // A wait begun inside another holds the outer one until it ends, so the outer wait's
+    // deadline would be told late: work a timer starts (the error indicator's pull) asks
+    // waiting() first.
     bool waiting() const { return m_count > 0; }
 
     // A wait in progress, for its length.

@@ -2,7 +2,8 @@
 // The reading of KTReports.ini at start-up: the switches of [Sites], the debug log and the site
 // table, with every missing site key written back with its default. It fills quillon::G() and
 // hands the site names and the messages to show back to the splash window; it touches no
-// window itself.
+// window itself. A default that cannot be written back is used for the run; the keys are named
+// in one notice.
 #include "common/CommonFunctions.h"
 #include "platform/Prompter.h"
 

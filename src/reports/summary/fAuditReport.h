@@ -1,7 +1,9 @@
 #pragma once
 // The audit report: daily or monthly, with or without clearing the audit data. Its program takes
 // one code of these choices and leaves sum.rep; it reads no request file. sum.rep is one name
-// for every computer that runs the audit on the site.
+// for every computer that runs the audit on the site: two computers running it at once fetch
+// whichever finished last; the run removes the old sum.rep first and proves a report is there,
+// so a failed run never shows another's.
 #include "reports/common/ReportWindow.h"
 
 #include <array>
