@@ -45,12 +45,21 @@ Outcome Outcome::cancelled(const QString& work, const QString& more) {
 }
 
 QString Outcome::words() const {
-    return kind == Kind::Cancelled ? cancelledWaitText(work) + text : text;
+    return lead + (kind == Kind::Cancelled ? cancelledWaitText(work) + text : text);
 }
 
 Outcome Outcome::withText(const QString& words) const {
     Outcome o = *this;
-    if (kind != Kind::Cancelled) o.text = words;
+    if (kind != Kind::Cancelled) {
+        o.text = words;
+        o.lead.clear();
+    }
+    return o;
+}
+
+Outcome Outcome::withLead(const QString& lead) const {
+    Outcome o = *this;
+    o.lead = lead;
     return o;
 }
 

@@ -389,6 +389,8 @@ TEST(TellOutcomeTest, TellsEachKindItsOneWay) {
          cancelled + " Nothing was fetched.", platform::Icon::Information, ""},
         {"failure the user ended", Outcome::failed(list, cancel, "The list failed."), "Login",
          cancelled, platform::Icon::Information, ""},
+        {"cancel after work done", Outcome::failed(list, cancel).withLead("A: copied\r\nB: "),
+         "Login", "A: copied\r\nB: " + cancelled, platform::Icon::Information, ""},
         {"failure, own words", Outcome::failed(list, timeout, "The list failed.\r\n\r\nNo answer."),
          "Login", "The list failed.\r\n\r\nNo answer.", platform::Icon::Exclamation, "Login"},
         {"failure, its text", Outcome::failed(list, timeout, {}, platform::Icon::Critical), "",
