@@ -203,9 +203,11 @@ Outcome deleteBackups(BackupWork& work, const QStringList& names) {
     }
     work.closeShell();
 
+    // A name that is no archive's was never sent: it is not told deleted either.
     QStringList kept;
     for (const QString& name : names)
-        if (!listed || present.contains(name) || present.contains(name + QStringLiteral(".info")))
+        if (!isBackupArchiveName(name) || !listed || present.contains(name) ||
+            present.contains(name + QStringLiteral(".info")))
             kept << name;
     if (kept.isEmpty()) return Outcome::done(QStringLiteral("File(s) Deleted"));
     const QString text =
@@ -216,7 +218,7 @@ Outcome deleteBackups(BackupWork& work, const QStringList& names) {
                                platform::Icon::None);
     if (!f.ok())
         return Outcome::failed(kDeleteWork, f, text + kBreak + f.text, platform::Icon::None);
-    // Every line went through, and yet the listing still names them.
+    // Every line went through, and yet the listing still names them (or they were never sent).
     return Outcome::failed(kDeleteWork, {kSessionFailed, text, kListBackupFolder}, text,
                            platform::Icon::None);
 }

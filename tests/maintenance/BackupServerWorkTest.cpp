@@ -378,6 +378,10 @@ TEST_P(DeletingBackups, SendsItsLinesAndEndsInItsOutcome) {
     c.arrange(server, cancel());
     const Outcome outcome = deleteBackups(work, c.names);
     expectOutcome(outcome, c.kind, c.words, c.icon, c.failedLine);
+    // The failure carried is the one told, and none after it.
+    if (c.kind == Outcome::Kind::Failed)
+        EXPECT_TRUE(outcome.words().endsWith(outcome.failure.text))
+            << outcome.words().toStdString();
     EXPECT_EQ(server.lines(), c.lines);
 }
 
@@ -399,20 +403,41 @@ INSTANTIATE_TEST_SUITE_P(
             "TheServerRefusesARemoval",
             {kA, kP},
             [](FakeServer& s, const Cancel&) {
-                s.on("sudo rm -f " + kP)
-                    .reply("rm: cannot remove '" + kP + "': Permission denied\n")
+                s.on("sudo rm -f " + kA)
+                    .reply("rm: cannot remove '" + kA + "': Permission denied\n")
                     .status(1);
             },
-            kP + "\n" + kP + ".info\n",
+            kA + "\n" + kA + ".info\n",
             Outcome::Kind::Failed,
-            kNotDeleted + kP +
+            kNotDeleted + kA +
                 "\r\n\r\nThe backup could not be deleted.\r\n\r\nrm: cannot "
                 "remove '" +
-                kP + "': Permission denied",
+                kA + "': Permission denied",
             platform::Icon::None,
-            "sudo rm -f " + kP,
-            QStringList{"cd '/usr/varnel/backup'", ck("sudo rm -f " + kA),
-                        ck("sudo rm -f " + kA + ".info"), ck("sudo rm -f " + kP), ck("ls -1")}},
+            "sudo rm -f " + kA,
+            QStringList{"cd '/usr/varnel/backup'", ck("sudo rm -f " + kA), ck("sudo rm -f " + kP),
+                        ck("sudo rm -f " + kP + ".info"), ck("ls -1")}},
+        // The session ends at the first removal: nothing more is tried, nothing listed.
+        DeleteCase{"TheSessionDropsWhileRemoving",
+                   {kA, kP},
+                   [](FakeServer& s, const Cancel&) { s.on("sudo rm -f " + kA).dropsSession(); },
+                   "",
+                   Outcome::Kind::Failed,
+                   kNotDeleted + kA + "\r\n" + kP + "\r\n\r\nThe backup could not be deleted.",
+                   platform::Icon::None,
+                   "sudo rm -f " + kA,
+                   QStringList{"cd '/usr/varnel/backup'", ck("sudo rm -f " + kA)}},
+        // A name no archive has never reaches rm, and is never told deleted.
+        DeleteCase{"ANameNoArchiveHas",
+                   {"*", kA},
+                   [](FakeServer&, const Cancel&) {},
+                   "",
+                   Outcome::Kind::Failed,
+                   kNotDeleted + "*",
+                   platform::Icon::None,
+                   "ls -1",
+                   QStringList{"cd '/usr/varnel/backup'", ck("sudo rm -f " + kA),
+                               ck("sudo rm -f " + kA + ".info"), ck("ls -1")}},
         // Every line went through, yet the folder still holds it: never told deleted.
         DeleteCase{"StillThere",
                    {kA},
@@ -438,7 +463,22 @@ INSTANTIATE_TEST_SUITE_P(
                    platform::Icon::Information,
                    "",
                    QStringList{"cd '/usr/varnel/backup'", ck("sudo rm -f " + kA),
-                               ck("sudo rm -f " + kA + ".info")}}),
+                               ck("sudo rm -f " + kA + ".info")}},
+        // A Cancel while the folder is listed ends the run, whatever failed before it.
+        DeleteCase{
+            "CancelledWhileListingAfterARefusal",
+            {kA, kP},
+            [](FakeServer& s, const Cancel& cancel) {
+                s.on("sudo rm -f " + kP).reply("rm: Permission denied\n").status(1);
+                s.on("ls -1").blocksUntilCancel().then([cancel](const QString&) { cancel(); });
+            },
+            "",
+            Outcome::Kind::Cancelled,
+            kNotDeleted + kA + "\r\n" + kP + "\r\n\r\n" + cancelledWaitText("The deletion"),
+            platform::Icon::Information,
+            "",
+            QStringList{"cd '/usr/varnel/backup'", ck("sudo rm -f " + kA),
+                        ck("sudo rm -f " + kA + ".info"), ck("sudo rm -f " + kP), ck("ls -1")}}),
     kCaseName);
 
 // ---- copies brought back --------------------------------------------------------------------
