@@ -356,6 +356,17 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- a deletion -----------------------------------------------------------------------------
 
 const QString kNotDeleted = "These backups were not deleted:\r\n";
+const QString kBothCancelled =
+    kNotDeleted + kA + "\r\n" + kP + "\r\n\r\n" + cancelledWaitText("The deletion");
+const QStringList kRemoveA{"sudo rm -f " + kA, "sudo rm -f " + kA + ".info"};
+const QStringList kRemoveP{"sudo rm -f " + kP, "sudo rm -f " + kP + ".info"};
+
+// The lines of a deletion: the backup folder, then each line checked.
+QStringList inBackupFolder(const QStringList& lines) {
+    QStringList sent{"cd '/usr/varnel/backup'"};
+    for (const QString& line : lines) sent << ck(line);
+    return sent;
+}
 
 struct DeleteCase {
     const char* name;
@@ -396,8 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "File(s) Deleted",
                    platform::Icon::None,
                    "",
-                   QStringList{"cd '/usr/varnel/backup'", ck("sudo rm -f " + kA),
-                               ck("sudo rm -f " + kA + ".info"), ck("ls -1")}},
+                   inBackupFolder(kRemoveA + QStringList{"ls -1"})},
         // The removal the server refuses is named; the rest goes on.
         DeleteCase{
             "TheServerRefusesARemoval",
@@ -415,8 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kA + "': Permission denied",
             platform::Icon::None,
             "sudo rm -f " + kA,
-            QStringList{"cd '/usr/varnel/backup'", ck("sudo rm -f " + kA), ck("sudo rm -f " + kP),
-                        ck("sudo rm -f " + kP + ".info"), ck("ls -1")}},
+            inBackupFolder(QStringList{"sudo rm -f " + kA} + kRemoveP + QStringList{"ls -1"})},
         // The session ends at the first removal: nothing more is tried, nothing listed.
         DeleteCase{"TheSessionDropsWhileRemoving",
                    {kA, kP},
@@ -426,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kNotDeleted + kA + "\r\n" + kP + "\r\n\r\nThe backup could not be deleted.",
                    platform::Icon::None,
                    "sudo rm -f " + kA,
-                   QStringList{"cd '/usr/varnel/backup'", ck("sudo rm -f " + kA)}},
+                   inBackupFolder(QStringList{"sudo rm -f " + kA})},
         // A name no archive has never reaches rm, and is never told deleted.
         DeleteCase{"ANameNoArchiveHas",
                    {"*", kA},
@@ -436,8 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kNotDeleted + "*",
                    platform::Icon::None,
                    "ls -1",
-                   QStringList{"cd '/usr/varnel/backup'", ck("sudo rm -f " + kA),
-                               ck("sudo rm -f " + kA + ".info"), ck("ls -1")}},
+                   inBackupFolder(kRemoveA + QStringList{"ls -1"})},
         // Every line went through, yet the folder still holds it: never told deleted.
         DeleteCase{"StillThere",
                    {kA},
@@ -447,8 +455,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kNotDeleted + kA,
                    platform::Icon::None,
                    "ls -1",
-                   QStringList{"cd '/usr/varnel/backup'", ck("sudo rm -f " + kA),
-                               ck("sudo rm -f " + kA + ".info"), ck("ls -1")}},
+                   inBackupFolder(kRemoveA + QStringList{"ls -1"})},
         // A Cancel lists nothing: every ticked backup may still be there.
         DeleteCase{"CancelledWhileRemoving",
                    {kA, kP},
@@ -459,26 +466,24 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "",
                    Outcome::Kind::Cancelled,
-                   kNotDeleted + kA + "\r\n" + kP + "\r\n\r\n" + cancelledWaitText("The deletion"),
+                   kBothCancelled,
                    platform::Icon::Information,
                    "",
-                   QStringList{"cd '/usr/varnel/backup'", ck("sudo rm -f " + kA),
-                               ck("sudo rm -f " + kA + ".info")}},
+                   inBackupFolder(kRemoveA)},
         // A Cancel while the folder is listed ends the run, whatever failed before it.
-        DeleteCase{
-            "CancelledWhileListingAfterARefusal",
-            {kA, kP},
-            [](FakeServer& s, const Cancel& cancel) {
-                s.on("sudo rm -f " + kP).reply("rm: Permission denied\n").status(1);
-                s.on("ls -1").blocksUntilCancel().then([cancel](const QString&) { cancel(); });
-            },
-            "",
-            Outcome::Kind::Cancelled,
-            kNotDeleted + kA + "\r\n" + kP + "\r\n\r\n" + cancelledWaitText("The deletion"),
-            platform::Icon::Information,
-            "",
-            QStringList{"cd '/usr/varnel/backup'", ck("sudo rm -f " + kA),
-                        ck("sudo rm -f " + kA + ".info"), ck("sudo rm -f " + kP), ck("ls -1")}}),
+        DeleteCase{"CancelledWhileListingAfterARefusal",
+                   {kA, kP},
+                   [](FakeServer& s, const Cancel& cancel) {
+                       s.on("sudo rm -f " + kP).reply("rm: Permission denied\n").status(1);
+                       s.on("ls -1").blocksUntilCancel().then(
+                           [cancel](const QString&) { cancel(); });
+                   },
+                   "",
+                   Outcome::Kind::Cancelled,
+                   kBothCancelled,
+                   platform::Icon::Information,
+                   "",
+                   inBackupFolder(kRemoveA + QStringList{"sudo rm -f " + kP, "ls -1"})}),
     kCaseName);
 
 // ---- copies brought back --------------------------------------------------------------------
