@@ -1,8 +1,8 @@
 #pragma once
 // What the backup tests over the fake server share: the site's backup folder, a checked line as
 // the shell receives it, the server's side of packing an archive, this run's claim on the site
-// (computer TESTPC, the clock at 14:30:05 on 9 December 2008) and the lines of a backup up to
-// the archive's move.
+// (computer TESTPC, the clock at 14:30:05 on 9 December 2008) and another computer's claim
+// already there, and the lines of a backup up to the archive's move.
 #include "remote/CheckedLines.h"
 #include "support/FakeServer.h"
 
