@@ -3,9 +3,6 @@
 #include "common/CommonFunctions.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
-#include "common/SiteContext.h"
-#include "platform/SaveFile.h"
-#include "widgets/BusyPointer.h"
 #include "widgets/MainWindowPort.h"
 #include "widgets/NamedControls.h"
 #include "widgets/ProgressLabel.h"
@@ -13,14 +10,11 @@
 #include "widgets/TellOutcome.h"
 #include "widgets/WaitPanel.h"
 
-#include <QDir>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -40,14 +34,6 @@ const QString kNoBackupsToManage =
 FetchedListing loadListing(SortableGrid* grid, bool ticks, bool withDiskSpace,
                            const QString& lastTitle, const QString& emptyText) {
     grid->clear();
-    // A site whose name cannot name a folder has no local listing: told as it is, nothing sent.
-    if (const QString refused = unusableSiteText(SiteContext::current().name(), -1);
-        !refused.isEmpty()) {
-        tell(refused, platform::Icon::Exclamation);
-        FetchedListing none;
-        none.failure = {kSessionFailed, refused, QString()};
-        return none;
-    }
     FetchedListing fetched = fetchBackupListing(withDiskSpace);
     WriteDebugLog(QStringLiteral("Loading Line Grid"));
     QList<QStringList> rows;
@@ -60,17 +46,8 @@ FetchedListing loadListing(SortableGrid* grid, bool ticks, bool withDiskSpace,
     grid->setTickColumn(ticks ? 0 : -1);
     if (fetched.listing.present) WriteDebugLog(QStringLiteral("Done Loading Line Grid"));
     grid->AutoSizeGrid();
-    if (!fetched.failure.ok()) {
-        WriteDebugLog(fetched.failure.text);
-        tell(Outcome::failed(QStringLiteral("The list"), fetched.failure,
-                             QStringLiteral("The list of backups could not be fetched from the "
-                                            "server.\r\n\r\n") +
-                                 fetched.failure.text));
-        return fetched;
-    }
-    if (const QString refused = refusedRecordsText(fetched.listing); !refused.isEmpty())
-        tell(refused, platform::Icon::Exclamation);
-    if (rows.isEmpty()) tell(emptyText);
+    tell(fetched.outcome);
+    if (fetched.outcome.ok() && rows.isEmpty()) tell(emptyText);
     return fetched;
 }
 }  // namespace
@@ -160,46 +137,20 @@ void frestore::Command1_Click() {
     }
     const QString name = MSFlexGrid1->cell(row, 0);
     const QString pc = GetPCName();
-    if (!isBackupArchiveName(name) || !isPlainComputerName(pc)) {
-        tell(QStringLiteral("%1 cannot be restored from this computer.").arg(name),
-             platform::Icon::Exclamation);
+    if (const Outcome refused = restoreRefusal(name, pc); !refused.ok()) {
+        tell(refused);
         return;
     }
     if (!ask(QStringLiteral("Restore %1?").arg(name))) return;
 
     setBusy(true);
-    m_work.begin();
-    const QList<ServerStep> steps =
-        restoreSteps(name, pc, G().g_SiteSSHUser[SiteContext::current().index()]);
-    int failedStep = -1;
-    ServerFailure f = m_work.openShell(SiteFolder::Backup);
-    if (f.ok()) f = m_work.run(steps, &failedStep);
-    m_work.closeShell();
+    const Restored restore = restoreBackup(m_work, name, pc);
     setBusy(false);
-    if (!f.ok()) {
-        WriteDebugLog(f.text);
-        QString text =
-            f.code == kSessionCancelled
-                ? cancelledWaitText(QStringLiteral("The restore"))
-                : QStringLiteral("The backup %1 was not restored.\r\n\r\n").arg(name) + f.text;
-        // Once the tables were removed, reports on the backup would run on missing or half
-        // unpacked tables.
-        int removal = -1;
-        for (int i = 0; i < steps.size() && removal < 0; ++i)
-            if (steps.at(i).line == kRemoveTablesLine) removal = i;
-        if (G().g_BackupReportsMode && failedStep >= removal && removal >= 0) {
-            G().g_BackupReportsMode = false;
+    if (!restore.outcome.ok()) {
+        if (restore.reportsSwitchedOff)
             if (MainWindowPort* port = MainWindowPort::instance())
                 port->showBackupReportsMode(false);
-            text += QStringLiteral(
-                "\r\n\r\nReports on a restored backup are switched off: the restore had already "
-                "removed the backup folder's tables, so reports there would run on missing or "
-                "partly restored tables.");
-        }
-        if (f.code == kSessionCancelled)
-            tellCancelledWait(text);
-        else
-            tell(text, platform::Icon::Exclamation);
+        tell(restore.outcome);
         return;
     }
 
@@ -237,15 +188,11 @@ void BackupTickList::Command1_Click() {
     }
     if (!confirmed()) return;
     setBusy(true);
-    m_work.begin();
-    const QString message = runOn(names);
+    const Outcome outcome = runOn(names);
     setBusy(false);
     emit workEnded();
     done(QDialog::Accepted);
-    if (m_work.cancelled())
-        tellCancelledWait(message);
-    else
-        tell(message);
+    tell(outcome);
 }
 
 // ---- fdeletebackups --------------------------------------------------------------------------
@@ -284,45 +231,8 @@ bool fdeletebackups::confirmed() {
                titles::kConfigureSites);
 }
 
-QString fdeletebackups::runOn(const QStringList& names) {
-    ServerFailure f = m_work.openShell(SiteFolder::Backup);
-    QStringList failures;
-    if (f.ok()) {
-        for (const QString& name : names) {
-            // The list holds archive names only; a name is checked again before it meets rm.
-            if (!isBackupArchiveName(name)) continue;
-            f = m_work.run(deleteSteps(name));
-            if (f.code == kSessionCancelled) break;
-            if (!f.ok()) failures << f.text;
-            if (!m_work.shellOpen()) break;
-        }
-    }
-    // What is still there is what was not deleted.
-    QSet<QString> present;
-    bool listed = false;
-    if (f.code != kSessionCancelled && m_work.shellOpen()) {
-        const LineResult ls = m_work.runCheckedLine(kListBackupFolder);
-        listed = ls.ok();
-        for (const QString& line : ls.reply.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            present.insert(line.trimmed());
-        if (!ls.ok() && f.ok()) f = ls.failure;
-    }
-    m_work.closeShell();
-
-    QStringList kept;
-    for (const QString& name : names)
-        if (!listed || present.contains(name) || present.contains(name + QStringLiteral(".info")))
-            kept << name;
-    if (kept.isEmpty()) return QStringLiteral("File(s) Deleted");
-    QString text =
-        QStringLiteral("These backups were not deleted:\r\n") + kept.join(QStringLiteral("\r\n"));
-    if (f.code == kSessionCancelled)
-        text += QStringLiteral("\r\n\r\n") + cancelledWaitText(QStringLiteral("The deletion"));
-    else if (!failures.isEmpty())
-        text += QStringLiteral("\r\n\r\n") + failures.join(QStringLiteral("\r\n\r\n"));
-    else if (!f.ok())
-        text += QStringLiteral("\r\n\r\n") + f.text;
-    return text;
+Outcome fdeletebackups::runOn(const QStringList& names) {
+    return deleteBackups(m_work, names);
 }
 
 // ---- fbringbackbackups -----------------------------------------------------------------------
@@ -337,55 +247,8 @@ fbringbackbackups::fbringbackbackups(QWidget* parent)
     Form_Load();
 }
 
-QString fbringbackbackups::runOn(const QStringList& names) {
-    const SiteContext& site = SiteContext::current();
-    const QString base = siteBackupsFolder(site.name());
-    if (base.isEmpty()) return unusableSiteText(site.name(), 1);
-    const QString folder = base + QLatin1Char('/');
-    const QString remote = site.serverFolder(true) + QLatin1Char('/');
-    QStringList results;
-    bool allCopied = true;
-    for (const QString& name : names) {
-        // Only an archive name becomes a file of the download folder (no folder, no "..").
-        if (!isBackupArchiveName(name)) continue;
-        const QString local = folder + name;
-        if (FileExists(local) &&
-            !ask(QStringLiteral("%1 is already on this computer.\r\nReplace it?").arg(local))) {
-            results
-                << QStringLiteral("%1: not copied; the copy on this computer is kept").arg(name);
-            allCopied = false;
-            continue;
-        }
-        // The old copy stays until the new one is whole, and is replaced in one step; a new copy
-        // that cannot take its place is kept under its download name.
-        const QString part = local + QStringLiteral(".download");
-        ServerFailure f = m_work.fetch(remote + name, part);
-        QString why;
-        if (f.ok() && !platform::replaceFile(part, local, &why)) {
-            f = {kSessionFailed,
-                 QStringLiteral(
-                     "%1 could not be replaced (%2); the copy brought back is kept as %3.")
-                     .arg(QDir::toNativeSeparators(local), why, QDir::toNativeSeparators(part)),
-                 {}};
-            results << QStringLiteral("%1: not copied: %2").arg(name, f.text);
-            allCopied = false;
-            continue;
-        }
-        QFile::remove(part);
-        if (f.ok()) {
-            results << QStringLiteral("%1: copied").arg(name);
-            continue;
-        }
-        allCopied = false;
-        results << QStringLiteral("%1: not copied: %2")
-                       .arg(name, f.code == kSessionCancelled
-                                      ? cancelledWaitText(QStringLiteral("The copy"))
-                                      : f.text);
-        if (f.code == kSessionCancelled) break;
-    }
-    m_work.closeFiles();
-    if (allCopied) return QStringLiteral("File(s)Copied");
-    return results.join(QStringLiteral("\r\n"));
+Outcome fbringbackbackups::runOn(const QStringList& names) {
+    return bringBackBackups(m_work, names, [](const QString& question) { return ask(question); });
 }
 
 }  // namespace quillon

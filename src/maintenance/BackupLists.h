@@ -5,6 +5,7 @@
 // ticked archive copied to this computer's download/backups folder). Each lists the server
 // afresh when it opens; a record that does not name an archive is left out and told.
 #include "common/ReentryGuard.h"
+#include "maintenance/BackupListWork.h"
 #include "maintenance/BackupWork.h"
 
 #include <QDialog>
@@ -98,8 +99,8 @@ public:
 
 protected:
     BackupTickList(BackupListSetup setup, QWidget* parent);
-    // The work on the ticked archives; the message that ends it (told after the form closed).
-    virtual QString runOn(const QStringList& names) = 0;
+    // The work on the ticked archives; its outcome is told after the form closed.
+    virtual Outcome runOn(const QStringList& names) = 0;
     // Before the work: false ends the click (the deletion's question).
     virtual bool confirmed() { return true; }
 };
@@ -114,7 +115,7 @@ public:
     QListWidget* lstused = nullptr;
 
 protected:
-    QString runOn(const QStringList& names) override;
+    Outcome runOn(const QStringList& names) override;
     bool confirmed() override;
     void showDisks(const QList<DiskSpace>& disks) override;
 };
@@ -125,7 +126,7 @@ public:
     explicit fbringbackbackups(QWidget* parent = nullptr);
 
 protected:
-    QString runOn(const QStringList& names) override;
+    Outcome runOn(const QStringList& names) override;
 };
 
 }  // namespace quillon

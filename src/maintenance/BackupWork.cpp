@@ -1,13 +1,9 @@
 #include "maintenance/BackupWork.h"
 
 #include "common/CommonFunctions.h"
-#include "common/Globals.h"
 #include "common/SiteContext.h"
 #include "remote/SessionError.h"
 #include "remote/ShellControl.h"
-
-#include <QDir>
-#include <QFile>
 
 namespace quillon {
 
@@ -77,94 +73,6 @@ void BackupWork::cancel() {
     m_cancelled = true;
     if (m_shell) m_shell->cancel();
     if (m_files) m_files->cancel();
-}
-
-FetchedListing fetchBackupListing(bool withDiskSpace) {
-    FetchedListing out;
-    const SiteContext& site = SiteContext::current();
-
-    // getreportfilelist: the old copies go first, so a failed listing or fetch leaves none.
-    const QString reports = siteReportsFolder(site.name());
-    if (reports.isEmpty()) {
-        out.failure = {kSessionFailed, unusableSiteText(site.name(), -1), QString()};
-        return out;
-    }
-    const QString folder = reports + QLatin1Char('/');
-    const QString listing = folder + QStringLiteral("restore.txt");
-    const QString listingUnix = folder + QStringLiteral("restoreunix.txt");
-    const QString disk = folder + QStringLiteral("diskspace.txt");
-    const QString diskUnix = folder + QStringLiteral("diskspaceunix.txt");
-    // In any spelling: the files are looked up without regard to case, so an old copy under
-    // another spelling would stand in for a missing or failed fetch.
-    QStringList old{QStringLiteral("restore.txt"), QStringLiteral("restoreunix.txt")};
-    if (withDiskSpace)
-        old << QStringLiteral("diskspace.txt") << QStringLiteral("diskspaceunix.txt");
-    removeEverySpelling(reports, old);
-
-    // The shell stays open until the listing is read: a record it refuses is then traced to its
-    // file there.
-    BackupWork work;
-    {
-        out.failure = work.openShell(SiteFolder::Backup);
-        if (!out.failure.ok()) return out;
-        const QString login = G().g_SiteSSHUser[site.index()];
-        // The ownership lines make the listing the login's to write; where the server has no
-        // group of the login's name they fail, and the listing is still written.
-        for (const QString& line : listingLines(login, withDiskSpace)) {
-            const LineResult r = work.runLine(line);
-            if (!r.ok()) {
-                out.failure = r.failure;
-                return out;
-            }
-            // A refused redirection leaves the old listing there: nothing of it is fetched.
-            if (line != kListingLine) continue;
-            if (const QString problem = listingWriteProblem(r.reply); !problem.isEmpty()) {
-                out.failure = {kSessionFailed, problem, line};
-                return out;
-            }
-        }
-    }
-
-    BackupWork files;
-    const QString remote = site.serverFolder(true) + QLatin1Char('/');
-    out.failure = files.fetch(remote + QStringLiteral("restore.txt"), listingUnix);
-    if (!out.failure.ok()) return out;
-    if (withDiskSpace) {
-        const ServerFailure fetched =
-            files.fetch(remote + QStringLiteral("diskspace.txt"), diskUnix);
-        if (!fetched.ok()) WriteDebugLog(QStringLiteral("diskspace.txt: ") + fetched.text);
-        if (fetched.code == kSessionCancelled) {
-            out.failure = fetched;
-            return out;
-        }
-    }
-    files.closeFiles();
-    if (!ConvertUnixFile(listingUnix, listing)) {
-        out.failure = {kSessionFailed,
-                       QStringLiteral("The list of backups could not be written to %1.")
-                           .arg(QDir::toNativeSeparators(listing)),
-                       QString()};
-        return out;
-    }
-    out.listing = readBackupListing(listing);
-    constexpr int kMostTraced = 20;
-    for (const QString& value : out.listing.refused.mid(0, kMostTraced)) {
-        if (!work.shellOpen() || out.listing.refusedFiles.contains(value)) continue;
-        const LineResult found = work.runLine(recordFilesLine(value));
-        if (found.ok())
-            out.listing.refusedFiles.insert(value, recordFilesOf(found.reply));
-        else
-            WriteDebugLog(recordFilesLine(value) + QStringLiteral(": ") + found.failure.text);
-    }
-    work.closeShell();
-    if (withDiskSpace) {
-        ConvertUnixFile(diskUnix, disk);
-        QFile file(disk);
-        if (file.open(QIODevice::ReadOnly))
-            for (const QString& line : splitTextLines(QString::fromLatin1(file.readAll())))
-                if (const auto entry = parseDiskSpaceLine(line)) out.disks << *entry;
-    }
-    return out;
 }
 
 }  // namespace quillon

@@ -1,9 +1,8 @@
 #pragma once
-// The server work of the backup windows over ServerWork: step lists run in order until one
-// fails (its message names what failed), fetches, and the backup list brought to this computer
-// once for the three windows that list. A window's Cancel calls cancel() while a step waits.
+// The sessions of the backup work over ServerWork: step lists run in order until one fails (its
+// message names what failed), single lines and fetches. A window's Cancel calls cancel() while a
+// step waits.
 #include "common/SiteTargets.h"
-#include "maintenance/BackupFiles.h"
 #include "remote/ServerSteps.h"
 #include "remote/ServerWork.h"
 
@@ -40,7 +39,6 @@ public:
     // While a step or fetch waits (a Cancel button): ends the session; the waiting call
     // returns kSessionCancelled.
     void cancel();
-    bool cancelled() const { return m_cancelled; }
     // A new run: not cancelled.
     void begin() { m_cancelled = false; }
 
@@ -49,17 +47,5 @@ private:
     std::unique_ptr<ServerFiles> m_files;
     bool m_cancelled = false;
 };
-
-// The backup list of the current site, made afresh on the server (the listing lines, with the
-// disk-space lines when asked) and fetched with diskspace.txt too when asked into the site's
-// Download/reports folder as restore.txt (and diskspace.txt), LF ends made CR LF. Both old
-// copies are deleted before the server is asked, so a failure leaves none. The failure of the
-// listing or its fetch is returned; a missing diskspace.txt is none (the disk lists stay empty).
-struct FetchedListing {
-    ServerFailure failure;
-    BackupListing listing;
-    QList<DiskSpace> disks;
-};
-FetchedListing fetchBackupListing(bool withDiskSpace);
 
 }  // namespace quillon

@@ -1,16 +1,8 @@
 #pragma once
-// Makes one backup of the current site: with the site claimed for this backup alone (one
-// computer at a time; see BackupClaim.h), the server gathers the calls (all, or a date range),
-// packs the tables and the call file into an archive in a scratch folder, the archive moves
-// into the backup folder under its final name (checked free in the same line, so no backup is
-// ever replaced), gets its info record there and is then copied to this computer under that
-// name. The archive is found by the name the server gave it, so the two clocks need not agree;
-// every step is checked and "BACKUP COMPLETE" comes only when the copy and the record are there.
-// The claim goes once the archive is recorded, or when the run failed or was cancelled.
+// The backup window: the user chooses all calls or a date range and makes one backup of the
+// current site (makeBackup, maintenance/MakeBackup.h), told as it ended.
 #include "common/ReentryGuard.h"
-#include "maintenance/BackupClaim.h"
 #include "maintenance/BackupWork.h"
-#include "remote/Outcome.h"
 
 #include <QDialog>
 #include <QString>
@@ -68,24 +60,9 @@ signals:
     void unloaded();
 
 private:
-    // The run's outcome; the claim on the site is released before it returns.
-    Outcome backUp(const QString& pc);
-    // With the site claimed: gathers, packs, moves the archive to its final name and records it.
-    ServerFailure gatherAndKeep(const QString& pc, const OwnClaim& claim, BackupInfoRecord& record);
-    // Removes this run's claim (in a new session when the run's has ended); what the user is
-    // told when it could not, else empty. `endedWith`: the run's SessionError.
-    QString releaseClaim(const OwnClaim& claim, int endedWith);
-    // The archive fetched to this computer.
-    ServerFailure copyHere(const BackupInfoRecord& record);
     void setRunning(bool running);
 
     QString m_type;
-    QString m_provisional;
-    // Where the archive lies in the backup folder once it is there under its final name; empty
-    // before (a message names only an archive that is there).
-    QString m_archive;
-    // The claim that could not be removed, told after the outcome; empty when it was.
-    QString m_claimLeft;
     BackupWork m_work;
     ReentryGuard m_guard;
 };

@@ -55,12 +55,22 @@ Outcome Outcome::cancelledUnsent(const QString& words) {
 }
 
 QString Outcome::words() const {
-    return kind == Kind::Cancelled && !work.isEmpty() ? cancelledWaitText(work) + text : text;
+    return lead + (kind == Kind::Cancelled && !work.isEmpty() ? cancelledWaitText(work) + text
+                                                              : text);
 }
 
 Outcome Outcome::withText(const QString& words) const {
     Outcome o = *this;
-    if (kind != Kind::Cancelled) o.text = words;
+    if (kind != Kind::Cancelled) {
+        o.text = words;
+        o.lead.clear();
+    }
+    return o;
+}
+
+Outcome Outcome::withLead(const QString& lead) const {
+    Outcome o = *this;
+    o.lead = lead;
     return o;
 }
 

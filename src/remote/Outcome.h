@@ -22,6 +22,7 @@ struct Outcome {
     QString work;           // what the work was, as the cancelled text names it ("The backup");
                             // none for a Cancel that came before anything was sent
     QString text;           // the words for the user (a cancelled outcome's: what follows)
+    QString lead;           // told before the rest: what the work did before it ended
     ServerFailure failure;  // Failed and Cancelled: the session's failure; else ok
     platform::Icon icon = platform::Icon::None;  // of the words; a cancel has its own
 
@@ -46,10 +47,12 @@ struct Outcome {
     bool isRefused() const { return kind == Kind::Refused; }
     // The SessionError behind a failed or cancelled outcome; kSessionOk otherwise.
     int code() const { return failure.code; }
-    // What the user is told: a cancel's text and what follows it, or `text`.
+    // What the user is told: `lead`, then a cancel's text and what follows it, or `text`.
     QString words() const;
     // The same outcome, told with these words (the work's own heading around the failure).
     Outcome withText(const QString& words) const;
+    // The same outcome, its words after `lead` (the backups copied before the Cancel came).
+    Outcome withLead(const QString& lead) const;
 };
 
 }  // namespace quillon

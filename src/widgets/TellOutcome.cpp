@@ -17,8 +17,9 @@ bool toldCancelledWait(const Outcome& outcome) {
 
 void tell(const Outcome& outcome, const QString& title) {
     if (toldCancelledWait(outcome)) return;
-    if (outcome.text.isEmpty()) return;
-    tell(outcome.text, outcome.icon, title);
+    const QString words = outcome.words();
+    if (words.isEmpty()) return;
+    tell(words, outcome.icon, title);
 }
 
 }  // namespace quillon

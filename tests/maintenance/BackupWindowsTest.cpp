@@ -2,6 +2,7 @@
 // deletion, what each failing step tells and what it then leaves unsent, the claim a backup
 // makes on the site and what it does with one already there, the lists with their ticks, and
 // the copies brought back.
+#include "BackupFakes.h"
 #include "maintenance/BackupLists.h"
 #include "maintenance/BackupMenus.h"
 #include "maintenance/fbackup.h"
@@ -47,6 +48,7 @@
 using namespace quillon;
 using testsupport::FakeServer;
 using testsupport::FakeSite;
+using namespace backupfakes;
 
 namespace {
 
@@ -60,12 +62,6 @@ const QByteArray kListing =
     "*,12/1/2008,P,11/01/08,12/01/08,EVIL\n";
 const QString kRefused =
     "These backup records do not name a backup archive and are left out of the list:\r\n*";
-const QString kBackupFolder = "/usr/varnel/backup";
-
-QString ck(const QString& line) {
-    return withExitStatus(line);
-}
-
 // The lines that list the backups of kListing; its refused record is then traced to its file.
 QStringList listingSent(bool withDiskSpace) {
     QStringList lines{"cd '/usr/varnel/backup'",           "sudo chgrp varneltail restore.txt",
@@ -111,48 +107,6 @@ protected:
 };
 
 // ---- making a backup ------------------------------------------------------------------------
-
-// The server's date (10 December) is already a day past the computer's: the archive is found
-// by the name the server gave it. Its move to the backup folder under its final name puts it
-// there, as the server would.
-void packedOnTheServer(FakeServer& server, const QByteArray& bytes = "ARCHIVE") {
-    server.on("ls *.tar.gz").reply("121008TESTPC.tar.gz\n");
-    server.on(QRegularExpression("&& mv 121008TESTPC\\.tar\\.gz '/usr/varnel/backup/([^']+)'"))
-        .then([&server, bytes](const QString& line) {
-            static const QRegularExpression target("/usr/varnel/backup/([^']+)'");
-            server.addFile(kBackupFolder + "/" + target.match(line).captured(1), bytes);
-        });
-}
-
-// This run's claim on the site: the computer's name and the stamp of the clock held above.
-const QString kClaimFile = "'/usr/varnel/remotebackup.claim'";
-const QString kClaim =
-    "(set -C; echo \"TESTPC 20081209143005000 $(date +%s)\" >" + kClaimFile + ")";
-const QString kStillClaimed = "grep -q -s -x -e 'TESTPC 20081209143005000 [0-9]*' " + kClaimFile;
-const QString kRelease = kStillClaimed + " && rm -f " + kClaimFile;
-const QString kReadClaim = "head -n 1 " + kClaimFile + " && echo && date +%s";
-
-const QStringList kPackLines{
-    "cd '/usr/varnel'",
-    ck(kClaim),
-    ck("./CALL_PUT5 "),
-    "cd '/usr/varnel'",
-    ck("rm -r -f remotebackup"),
-    ck("mkdir remotebackup"),
-    ck("cp *DAT call.put remotebackup"),
-    ck("cp ac.db account.db block.db break.db calc.db cc.db div.db dpt.db ext.db holiday.db "
-       "lc.db ld.db line.db lt.db oa.db rate.db site.db sort.db sum.db trunk.db remotebackup"),
-    "cd 'remotebackup'",
-    ck("tar cvf `date +%m%d%y`TESTPC.tar *"),
-    ck("gzip *.tar"),
-    ck("ls *.tar.gz"),
-    ck("ls -1 '/usr/varnel/backup/'")};
-
-// The move under the final name, checked free in the same line.
-QString moveLine(const QString& name) {
-    return "test ! -e '/usr/varnel/backup/" + name + "' && test ! -e '/usr/varnel/backup/" + name +
-           ".info' && mv 121008TESTPC.tar.gz '/usr/varnel/backup/" + name + "'";
-}
 
 TEST_F(BackupWindows, AllCallsSendsTheBareCallPutAndRecordsBothPickerDates) {
     packedOnTheServer(server);
@@ -442,15 +396,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- one computer at a time ----------------------------------------------------------------
-
-// A claim on the site is already there: the refused claim line, and what reading it shows.
-const qint64 kServerNow = 1228833005;
-const QString kClaimTaken =
-    "bash: /usr/varnel/remotebackup.claim: cannot overwrite existing file\n";
-
-QString claimOf(const QString& pc, qint64 age) {
-    return pc + " 20081209120000000 " + QString::number(kServerNow - age);
-}
 
 QString takeOverOf(const QString& claim) {
     return "test \"$(head -n 1 " + kClaimFile + ")\" = " + shellQuote(claim) + " && rm -f " +

@@ -392,6 +392,8 @@ TEST(TellOutcomeTest, TellsEachKindItsOneWay) {
         // Nothing reached the server: the cancel's look, without "the server may still finish".
         {"cancel before sending", Outcome::cancelledUnsent("The list was not sent."), "Login",
          "The list was not sent.", platform::Icon::Information, ""},
+        {"cancel after work done", Outcome::failed(list, cancel).withLead("A: copied\r\nB: "),
+         "Login", "A: copied\r\nB: " + cancelled, platform::Icon::Information, ""},
         {"failure, own words", Outcome::failed(list, timeout, "The list failed.\r\n\r\nNo answer."),
          "Login", "The list failed.\r\n\r\nNo answer.", platform::Icon::Exclamation, "Login"},
         {"failure, its text", Outcome::failed(list, timeout, {}, platform::Icon::Critical), "",

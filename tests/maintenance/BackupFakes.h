@@ -1,0 +1,76 @@
+#pragma once
+// What the backup tests over the fake server share: the site's backup folder, a checked line as
+// the shell receives it, the server's side of packing an archive, this run's claim on the site
+// (computer TESTPC, the clock at 14:30:05 on 9 December 2008) and another computer's claim
+// already there, and the lines of a backup up to the archive's move.
+#include "remote/CheckedLines.h"
+#include "support/FakeServer.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace backupfakes {
+
+inline const QString kBackupFolder = QStringLiteral("/usr/varnel/backup");
+
+inline QString ck(const QString& line) {
+    return quillon::withExitStatus(line);
+}
+
+// The server's date (10 December) is already a day past the computer's: the archive is found
+// by the name the server gave it. Its move to the backup folder under its final name puts it
+// there, as the server would.
+inline void packedOnTheServer(testsupport::FakeServer& server,
+                              const QByteArray& bytes = "ARCHIVE") {
+    server.on("ls *.tar.gz").reply("121008TESTPC.tar.gz\n");
+    server.on(QRegularExpression("&& mv 121008TESTPC\\.tar\\.gz '/usr/varnel/backup/([^']+)'"))
+        .then([&server, bytes](const QString& line) {
+            static const QRegularExpression target("/usr/varnel/backup/([^']+)'");
+            server.addFile(kBackupFolder + "/" + target.match(line).captured(1), bytes);
+        });
+}
+
+// This run's claim on the site: the computer's name and the stamp of the clock held above.
+inline const QString kClaimFile = QStringLiteral("'/usr/varnel/remotebackup.claim'");
+inline const QString kClaim =
+    "(set -C; echo \"TESTPC 20081209143005000 $(date +%s)\" >" + kClaimFile + ")";
+inline const QString kStillClaimed =
+    "grep -q -s -x -e 'TESTPC 20081209143005000 [0-9]*' " + kClaimFile;
+inline const QString kRelease = kStillClaimed + " && rm -f " + kClaimFile;
+inline const QString kReadClaim = "head -n 1 " + kClaimFile + " && echo && date +%s";
+
+// A claim on the site is already there: the refused claim line, and what reading it shows.
+inline constexpr qint64 kServerNow = 1228833005;
+inline const QString kClaimTaken =
+    QStringLiteral("bash: /usr/varnel/remotebackup.claim: cannot overwrite existing file\n");
+
+inline QString claimOf(const QString& pc, qint64 age) {
+    return pc + " 20081209120000000 " + QString::number(kServerNow - age);
+}
+
+// A backup of all calls, from the folder change to the backup folder's listing.
+inline const QStringList kPackLines{
+    "cd '/usr/varnel'",
+    ck(kClaim),
+    ck("./CALL_PUT5 "),
+    "cd '/usr/varnel'",
+    ck("rm -r -f remotebackup"),
+    ck("mkdir remotebackup"),
+    ck("cp *DAT call.put remotebackup"),
+    ck("cp ac.db account.db block.db break.db calc.db cc.db div.db dpt.db ext.db holiday.db "
+       "lc.db ld.db line.db lt.db oa.db rate.db site.db sort.db sum.db trunk.db remotebackup"),
+    "cd 'remotebackup'",
+    ck("tar cvf `date +%m%d%y`TESTPC.tar *"),
+    ck("gzip *.tar"),
+    ck("ls *.tar.gz"),
+    ck("ls -1 '/usr/varnel/backup/'")};
+
+// The move under the final name, checked free in the same line.
+inline QString moveLine(const QString& name) {
+    return "test ! -e '/usr/varnel/backup/" + name + "' && test ! -e '/usr/varnel/backup/" + name +
+           ".info' && mv 121008TESTPC.tar.gz '/usr/varnel/backup/" + name + "'";
+}
+
+}  // namespace backupfakes
