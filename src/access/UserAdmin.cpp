@@ -31,9 +31,10 @@ Outcome failed(const QString& what, const ServerFailure& failure) {
     return Outcome::failed(kTheChange, failure,
                            what + kCrLf + kCrLf + maskedDigests(failureText(failure)));
 }
-// A name the rules refuse: nothing was sent, and the window stays open as for a failure.
+// A name the rules refuse: nothing was sent (a refusal before sending, told as a failure is),
+// and the window stays open as for a failure.
 Outcome notSent(const QString& what, const QString& why) {
-    return Outcome::failed(kTheChange, ServerFailure{}, what + kCrLf + kCrLf + why);
+    return Outcome::refused(what + kCrLf + kCrLf + why, platform::Icon::Exclamation);
 }
 
 // A site without a server folder would have its user files looked for, and written, at the

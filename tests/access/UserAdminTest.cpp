@@ -266,11 +266,12 @@ TEST_F(AddUser, EveryOfferedRowIsWrittenInRowOrder) {
 }
 
 // A name that could steer the shell or name another file is refused by addUser itself, before
-// anything is sent, whoever calls it.
+// anything is sent, whoever calls it: a refusal, told with the warning's icon.
 TEST_F(AddUser, ChecksItsOwnName) {
     for (const char* name : {"zed;id", "zed e", "-zed", ".zed", "*"}) {
         const Outcome outcome = addUser(1, QLatin1String(name), QStringLiteral("pw"), {});
-        EXPECT_EQ(outcome.kind, Outcome::Kind::Failed) << name;
+        EXPECT_EQ(outcome.kind, Outcome::Kind::Refused) << name;
+        EXPECT_EQ(outcome.icon, platform::Icon::Exclamation) << name;
         EXPECT_TRUE(outcome.text.endsWith(userNameRule())) << outcome.text.toStdString();
     }
     EXPECT_TRUE(server.shellRequests().empty());

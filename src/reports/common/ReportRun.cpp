@@ -114,19 +114,22 @@ Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, 
     lstCommands.removeFirst();
 
     // The quotes keep the marker out of the line's own echo.
-    const LineResult present = shell->run(QStringLiteral("test -f ") + shellQuote(reportFileName) +
-                                          QStringLiteral(" && echo REPORT''_READY"));
+    const QString check = QStringLiteral("test -f ") + shellQuote(reportFileName) +
+                          QStringLiteral(" && echo REPORT''_READY");
+    const LineResult present = shell->run(check);
     shell->close();
     if (present.failure.code == kSessionCancelled) return cancelled();
     if (!present.ok())
         return failed(present.failure,
                       QStringLiteral("The connection was lost after the report ran. "
                                      "Nothing was fetched."));
-    if (!present.reply.contains(QStringLiteral("REPORT_READY")))
-        return failed(ServerFailure{},
-                      QStringLiteral("The report program finished without writing %1. Nothing "
-                                     "was fetched.")
-                          .arg(reportFileName));
+    if (!present.reply.contains(QStringLiteral("REPORT_READY"))) {
+        const QString missing = QStringLiteral(
+                                    "The report program finished without writing %1. Nothing "
+                                    "was fetched.")
+                                    .arg(reportFileName);
+        return failed(ServerFailure{kSessionFailed, missing, check}, missing);
+    }
     return Outcome::done();
 }
 

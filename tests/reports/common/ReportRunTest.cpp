@@ -136,6 +136,19 @@ TEST_F(ReportRunOverTheFake, AFiveThousandLineRequestGoesAsFewShellLinesUnderThe
                            "test -f 'PC_DETAIL.rep' && echo REPORT''_READY"}));
 }
 
+// A program that left no report: the work failed on the server, and the failure names the check
+// that found it so.
+TEST_F(ReportRunOverTheFake, AProgramThatLeftNoReportIsAFailureOfItsCheck) {
+    FakeServer noReport;
+    QStringList queue = detailQueue(1);
+    const Outcome r = ReportRun::run(queue, QStringLiteral("PC_DETAIL.rep"), 1, false);
+    EXPECT_EQ(r.kind, Outcome::Kind::Failed);
+    EXPECT_EQ(r.code(), kSessionFailed);
+    EXPECT_EQ(r.failure.line, "test -f 'PC_DETAIL.rep' && echo REPORT''_READY");
+    EXPECT_EQ(r.text,
+              "The report program finished without writing PC_DETAIL.rep. Nothing was fetched.");
+}
+
 // Keys long enough that every request line is near the limit: each still goes whole, and no
 // shell line reaches 4,096 bytes.
 TEST_F(ReportRunOverTheFake, LongKeysKeepEveryShellLineUnderTheLimit) {
