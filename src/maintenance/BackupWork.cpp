@@ -68,6 +68,26 @@ ServerFailure BackupWork::fetch(const QString& remotePath, const QString& localP
     return m_files->fetch(remotePath, localPath, deadlineSec);
 }
 
+FetchedFiles BackupWork::fetchAll(const std::vector<FileToFetch>& files, int deadlineSec) {
+    const auto failEach = [&files](const ServerFailure& failure) {
+        FetchedFiles out;
+        for (const FileToFetch& file : files) {
+            QFile::remove(file.localPath);
+            out.files.push_back(failure);
+        }
+        out.ended = failure;
+        return out;
+    };
+    if (m_cancelled)
+        return failEach(
+            {kSessionCancelled, cancelledWaitText(QStringLiteral("The work")), QString()});
+    if (!m_files || !m_files->isOpen()) {
+        const ServerFailure opened = openFiles();
+        if (!opened.ok()) return failEach(opened);
+    }
+    return m_files->fetchAll(files, deadlineSec);
+}
+
 void BackupWork::closeFiles() {
     if (m_files) m_files->close();
     m_files.reset();
@@ -127,11 +147,18 @@ FetchedListing fetchBackupListing(bool withDiskSpace) {
 
     BackupWork files;
     const QString remote = site.serverFolder(true) + QLatin1Char('/');
-    out.failure = files.fetch(remote + QStringLiteral("restore.txt"), listingUnix);
-    if (!out.failure.ok()) return out;
+    // The listing and the disk space at once over the one session.
+    std::vector<FileToFetch> wanted{{remote + QStringLiteral("restore.txt"), listingUnix}};
+    if (withDiskSpace) wanted.push_back({remote + QStringLiteral("diskspace.txt"), diskUnix});
+    const FetchedFiles both = files.fetchAll(wanted);
+    out.failure = both.files[0];
+    if (!out.failure.ok()) {
+        // Without the listing the disk space is not read: no copy of it stays.
+        if (withDiskSpace) QFile::remove(diskUnix);
+        return out;
+    }
     if (withDiskSpace) {
-        const ServerFailure fetched =
-            files.fetch(remote + QStringLiteral("diskspace.txt"), diskUnix);
+        const ServerFailure& fetched = both.files[1];
         if (!fetched.ok()) WriteDebugLog(QStringLiteral("diskspace.txt: ") + fetched.text);
         if (fetched.code == kSessionCancelled) {
             out.failure = fetched;
