@@ -179,11 +179,24 @@ std::optional<QByteArray> AccessFile<Kind>::fetchReadCopy(ServerFiles& files, in
                                                           const QString& localFolder,
                                                           const QString& user,
                                                           ServerFailure* failure) {
+    deleteLocalCopies(localFolder, user);
+    const FileToFetch file = fetchOf(site, localFolder, user);
+    return readFetched(site, localFolder, user, files.fetch(file.remotePath, file.localPath),
+                       failure);
+}
+
+template <class Kind>
+FileToFetch AccessFile<Kind>::fetchOf(int site, const QString& localFolder, const QString& user) {
+    return {remotePath(site, user), fetchedCopy(localFolder, user)};
+}
+
+template <class Kind>
+std::optional<QByteArray> AccessFile<Kind>::readFetched(int site, const QString& localFolder,
+                                                        const QString& user, ServerFailure why,
+                                                        ServerFailure* failure) {
     const QString remote = remotePath(site, user);
     const QString fetched = fetchedCopy(localFolder, user);
     const QString converted = readCopy(localFolder, user);
-    deleteLocalCopies(localFolder, user);
-    ServerFailure why = files.fetch(remote, fetched);
     if (!why.ok()) WriteDebugLog(QStringLiteral("Could not fetch %1: %2").arg(remote, why.text));
     std::optional<QByteArray> bytes;
     if (FileExists(fetched)) {

@@ -16,6 +16,7 @@ namespace quillon {
 
 class ServerFiles;
 class ServerShell;
+struct FileToFetch;
 struct ServerFailure;
 
 // A user name that may be used at all: it becomes a file name on the server, so only letters,
@@ -91,6 +92,13 @@ public:
     static QString fetchedCopy(const QString& localFolder, const QString& user);
     static QString readCopy(const QString& localFolder, const QString& user);
     static void deleteLocalCopies(const QString& localFolder, const QString& user);
+    // The fetch of the file into fetchedCopy, for a fetch of several (ServerFiles::fetchAll).
+    static FileToFetch fetchOf(int site, const QString& localFolder, const QString& user);
+    // After the fetch fetchOf names ended as `fetched`: converts the copy and reads it; nullopt
+    // when no copy arrived, with the reason in `failure` when one is given.
+    static std::optional<QByteArray> readFetched(int site, const QString& localFolder,
+                                                 const QString& user, ServerFailure fetched,
+                                                 ServerFailure* failure);
 
 protected:
     // Deletes the old local copies, fetches the file and converts it; the read copy's bytes,

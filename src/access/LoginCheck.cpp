@@ -105,22 +105,32 @@ LoginCheck checkLogin(int site, const QString& siteName, const QString& typed,
         WriteDebugLog(QStringLiteral("Login: no file transfer: ") + failure.text);
         return unreachable(failure);
     }
-    const std::optional<QString> stored =
-        UserFile::fetchDigest(*sftp, site, localFolder, typed, &failure);
-    // The copy of the digest is read: it stays on this computer under no outcome.
+    // Both of the user's files at once, over the one session; the buttons are read only once
+    // the password matched, and neither copy stays on this computer under any outcome.
     UserFile::deleteLocalCopies(localFolder, typed);
-    if (!stored) {
+    ButtonFile::deleteLocalCopies(localFolder, typed);
+    const FetchedFiles both = sftp->fetchAll({UserFile::fetchOf(site, localFolder, typed),
+                                              ButtonFile::fetchOf(site, localFolder, typed)});
+    const std::optional<QByteArray> userFile =
+        UserFile::readFetched(site, localFolder, typed, both.files[0], &failure);
+    UserFile::deleteLocalCopies(localFolder, typed);
+    if (!userFile) {
+        ButtonFile::deleteLocalCopies(localFolder, typed);
         sftp->close();
         return unreachable(failure);
     }
-    if (!UserFile::passwordMatches(password, *stored)) {
+    if (!UserFile::passwordMatches(password, UserFile::parseDigest(*userFile))) {
+        ButtonFile::deleteLocalCopies(localFolder, typed);
         sftp->close();
         return refusedAs(Kind::WrongPassword, invalidLoginText(), platform::Icon::None);
     }
 
     ServerFailure lostOn;
+    const std::optional<QByteArray> buttonFile =
+        ButtonFile::readFetched(site, localFolder, typed, both.files[1], &lostOn);
     const std::optional<QStringList> entries =
-        ButtonFile::fetchEntries(*sftp, site, localFolder, typed, &lostOn);
+        buttonFile ? std::optional<QStringList>(ButtonFile::parseEntries(*buttonFile))
+                   : std::nullopt;
     ButtonFile::deleteLocalCopies(localFolder, typed);
     // Logging in without the user's buttons because the transfer was cut off would look like a
     // login granted none.

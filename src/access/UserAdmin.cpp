@@ -273,7 +273,7 @@ GrantsRead readGrants(int site, const QString& localFolder, const QString& user)
     if (content) {
         read.grants = ButtonFile::grants(*content);
         read.unshown = ButtonFile::unshownLines(*content);
-    } else if (failure.text != noSuchRemoteFileText(ButtonFile::remotePath(site, user))) {
+    } else if (!isMissingRemoteFile(failure)) {
         // Only a button file the server does not have means no grants; a copy that could not
         // be written here is no proof of that.
         return fail(failure);

@@ -106,10 +106,16 @@ FetchedListing fetchBackupListing(bool withDiskSpace) {
 
     BackupWork files;
     const QString remote = site.serverFolder(true) + QLatin1Char('/');
-    f = files.fetch(remote + QStringLiteral("restore.txt"), listingUnix);
-    if (f.ok() && withDiskSpace) {
-        const ServerFailure fetched =
-            files.fetch(remote + QStringLiteral("diskspace.txt"), diskUnix);
+    // The listing and the disk space at once over the one session.
+    std::vector<FileToFetch> wanted{{remote + QStringLiteral("restore.txt"), listingUnix}};
+    if (withDiskSpace) wanted.push_back({remote + QStringLiteral("diskspace.txt"), diskUnix});
+    const FetchedFiles both = files.fetchAll(wanted);
+    f = both.files[0];
+    if (!f.ok()) {
+        // Without the listing the disk space is not read: no copy of it stays.
+        if (withDiskSpace) QFile::remove(diskUnix);
+    } else if (withDiskSpace) {
+        const ServerFailure& fetched = both.files[1];
         if (!fetched.ok()) WriteDebugLog(QStringLiteral("diskspace.txt: ") + fetched.text);
         if (fetched.code == kSessionCancelled) f = fetched;
     }

@@ -5,6 +5,8 @@
 #include "remote/SessionError.h"
 #include "remote/ShellControl.h"
 
+#include <QFile>
+
 namespace quillon {
 
 BackupWork::~BackupWork() {
@@ -62,6 +64,26 @@ ServerFailure BackupWork::fetch(const QString& remotePath, const QString& localP
         if (!opened.ok()) return opened;
     }
     return m_files->fetch(remotePath, localPath, deadlineSec);
+}
+
+FetchedFiles BackupWork::fetchAll(const std::vector<FileToFetch>& files, int deadlineSec) {
+    const auto failEach = [&files](const ServerFailure& failure) {
+        FetchedFiles out;
+        for (const FileToFetch& file : files) {
+            QFile::remove(file.localPath);
+            out.files.push_back(failure);
+        }
+        out.ended = failure;
+        return out;
+    };
+    if (m_cancelled)
+        return failEach(
+            {kSessionCancelled, cancelledWaitText(QStringLiteral("The work")), QString()});
+    if (!m_files || !m_files->isOpen()) {
+        const ServerFailure opened = openFiles();
+        if (!opened.ok()) return failEach(opened);
+    }
+    return m_files->fetchAll(files, deadlineSec);
 }
 
 void BackupWork::closeFiles() {

@@ -34,6 +34,8 @@ public:
     ServerFailure openFiles();
     // remotePath to localPath (a failed fetch leaves nothing at localPath).
     ServerFailure fetch(const QString& remotePath, const QString& localPath, int deadlineSec = 0);
+    // Several files at once over the one session (ServerFiles::fetchAll), opened as fetch().
+    FetchedFiles fetchAll(const std::vector<FileToFetch>& files, int deadlineSec = 0);
     void closeFiles();
 
     // While a step or fetch waits (a Cancel button): ends the session; the waiting call

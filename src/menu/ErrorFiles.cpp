@@ -122,17 +122,22 @@ ErrorPullResult pullErrorFiles(const FilesRequest& request, const QString& folde
     }
     ServerFailure unfetched;  // the first file the server has and did not send
     QStringList unfetchedTexts;
-    for (const QString& file : serverErrorFiles()) {
-        // Fetched as it stands, without line-end conversion.
-        const ServerFailure fetched =
-            files->fetch(file, folder + QLatin1Char('/') + errorCopyName(file));
+    // All of them at once over the one session, each fetched as it stands, without line-end
+    // conversion.
+    std::vector<FileToFetch> wanted;
+    for (const QString& file : serverErrorFiles())
+        wanted.push_back({file, folder + QLatin1Char('/') + errorCopyName(file)});
+    const FetchedFiles all = files->fetchAll(wanted);
+    for (qsizetype i = 0; i < serverErrorFiles().size(); ++i) {
+        const QString& file = serverErrorFiles()[i];
+        const ServerFailure& fetched = all.files[size_t(i)];
         if (fetched.ok()) {
             result.fetched << file;
             continue;
         }
         // A file the server lacks leaves the session as it was; anything that closed the
         // session ends the pull.
-        if (!files->isOpen()) {
+        if (!all.ended.ok() && fetched.code == all.ended.code && fetched.text == all.ended.text) {
             return fail(fetched, fetched.text);
         }
         // A file the server has but could not send is no absent file: its errors are unseen.

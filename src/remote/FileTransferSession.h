@@ -2,6 +2,7 @@
 // File transfers from a server over SFTP, as plain calls (the I/O runs on a worker thread
 // while the caller's event loop runs). Every transfer has a deadline.
 #include "common/SiteTargets.h"
+#include "remote/ServerWork.h"
 #include "remote/SessionError.h"
 
 #include <QObject>
@@ -27,6 +28,14 @@ public:
     // transfer that keeps receiving is never cut, one that receives nothing for that long
     // closes the session.
     bool getFile(const QString& localPath, const QString& remotePath, int timeoutSec = 0);
+    // Downloads several files at once, each as getFile() would (its temporary name, renamed
+    // when complete; no file at its local path when it fails; a missing one kSessionNoSuchFile),
+    // with the opens, reads and closes of up to kParallelFiles of them in flight together. The
+    // deadline counts from the last answer of the server; a stall, a Cancel or a dropped link
+    // closes the session and fails every file not complete then (FetchedFiles::ended).
+    // errorCode()/errorString() then tell the first failure in the order asked.
+    FetchedFiles getFiles(const std::vector<FileToFetch>& files, int timeoutSec = 0);
+    static constexpr int kParallelFiles = 16;
     // As RemoteShellSession::cancel(): the waiting connect or transfer returns at once with
     // kSessionCancelled (a transfer leaves no file) and the session is closed.
     void cancel();

@@ -56,6 +56,16 @@ public:
         if (fetched) return {};
         return {session.errorCode(), session.errorString(), QString()};
     }
+    // All of them in flight at once over the one session.
+    FetchedFiles fetchAll(const std::vector<FileToFetch>& files, int deadlineSec) override {
+        const std::shared_ptr<bool> stillHere = alive;
+        FetchedFiles fetched = session.getFiles(files, deadlineSec);
+        if (!*stillHere) {
+            fetched.files.assign(files.size(), closedMeanwhile(QString()));
+            fetched.ended = closedMeanwhile(QString());
+        }
+        return fetched;
+    }
     bool isOpen() const override { return session.isConnected(); }
     void close() override { session.disconnect(); }
     void cancel() override { session.cancel(); }

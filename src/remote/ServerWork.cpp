@@ -7,6 +7,10 @@
 #include "remote/RealServerWork.h"
 #include "remote/ShellLines.h"
 
+#include <QFile>
+
+#include <algorithm>
+
 namespace quillon {
 
 ServerShell::~ServerShell() = default;
@@ -50,7 +54,32 @@ LineResult ServerShell::runChecked(const QString& line, int deadlineSec) {
 }
 
 bool isMissingRemoteFile(const ServerFailure& failure) {
-    return failure.code == kSessionFailed && failure.text.endsWith(QStringLiteral(": ") + sessiontexts::noSuchFile());
+    return failure.code == kSessionNoSuchFile;
+}
+
+bool FetchedFiles::allOk() const {
+    return std::all_of(files.begin(), files.end(), [](const ServerFailure& f) { return f.ok(); });
+}
+
+FetchedFiles ServerFiles::fetchAll(const std::vector<FileToFetch>& files, int deadlineSec) {
+    FetchedFiles out;
+    for (const FileToFetch& file : files) {
+        if (!out.ended.ok()) {
+            // The session is gone: this file cannot come, and no old copy stands for it.
+            QFile::remove(file.localPath);
+            out.files.push_back(out.ended);
+            continue;
+        }
+        const ServerFailure fetched = fetch(file.remotePath, file.localPath, deadlineSec);
+        out.files.push_back(fetched);
+        // A handler run during the wait destroyed this session: nothing of it may be touched.
+        if (fetched.text == sessiontexts::closedWhileWaiting()) {
+            out.ended = fetched;
+            continue;
+        }
+        if (!fetched.ok() && !isOpen()) out.ended = fetched;
+    }
+    return out;
 }
 
 LineResult ServerShell::changeFolder(const QString& folder, int deadlineSec) {

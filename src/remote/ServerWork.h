@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quillon {
 
@@ -68,14 +69,38 @@ public:
 // own words as the text. A deadline of 0 is the shell's line deadline, as for run().
 LineResult changeFolderAsWritten(ServerShell& shell, const QString& folder, int deadlineSec = 0);
 
+// One file of a fetch of several (ServerFiles::fetchAll).
+struct FileToFetch {
+    QString remotePath;
+    QString localPath;
+};
+
+// How a fetch of several files ended.
+struct FetchedFiles {
+    // One per file asked, in the order asked: ok() for a file that arrived whole.
+    std::vector<ServerFailure> files;
+    // The failure that closed the session meanwhile (a stall, the user's Cancel, a dropped
+    // link); every file that was not complete then carries it too. ok() when none did.
+    ServerFailure ended;
+    bool allOk() const;
+};
+
 class ServerFiles {
 public:
     virtual ~ServerFiles();
     // To a temporary name beside localPath, renamed when complete; a failed fetch leaves no
     // file at localPath. deadlineSec 0: the request's time-out, counted from the last data
-    // received: a fetch that receives nothing for that long closes the session.
+    // received: a fetch that receives nothing for that long closes the session. A file the
+    // server does not have fails with kSessionNoSuchFile (the session stays open).
     virtual ServerFailure fetch(const QString& remotePath, const QString& localPath,
                                 int deadlineSec = 0) = 0;
+    // Several files in one go, each as fetch() would bring it (its temporary name, no file at
+    // its local path when it fails, kSessionNoSuchFile for a missing one): the real side keeps
+    // the opens and reads of all of them in flight at once, so the set costs the round trips of
+    // about one file. The deadline counts from the last answer of the server for any of them. A
+    // failure that closes the session fails every file not complete then. This default fetches
+    // them one by one through fetch(), so fakes see each fetch.
+    virtual FetchedFiles fetchAll(const std::vector<FileToFetch>& files, int deadlineSec = 0);
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
     // As ServerShell::cancel(), for a waiting fetch.
@@ -107,9 +132,9 @@ private:
 };
 
 // The failure text of a fetch of a file the server does not have (the real transfer's and the
-// fakes' alike): the one failure that tells a missing file from a fetch that could not be made.
+// fakes' alike), whose code is kSessionNoSuchFile.
 QString noSuchRemoteFileText(const QString& remotePath);
-// A fetch that failed only because the server has no such file.
+// A fetch that failed only because the server has no such file: its code, never its text.
 bool isMissingRemoteFile(const ServerFailure& failure);
 
 // What the user hears after a Cancel: "<work> was cancelled. ..." with the warning that the

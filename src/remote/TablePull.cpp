@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include <memory>
+#include <vector>
 
 namespace quillon {
 
@@ -53,17 +54,26 @@ TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest&
     const std::unique_ptr<ServerFiles> session = ServerWork::instance().openFiles(files, failure);
     QString error = failure.text;
     if (session) {
-        for (const QString& t : mirrorTables()) {
-            if (!session->isOpen()) break;  // a time-out closed it: the rest cannot come
-            const ServerFailure fetched =
-                session->fetch(serverFolder + QLatin1Char('/') + t + ".csv", scratch(t));
-            if (fetched.ok()) {
-                arrived << t;
+        // All 13 in flight at once over the one session.
+        std::vector<FileToFetch> wanted;
+        for (const QString& t : mirrorTables())
+            wanted.push_back({serverFolder + QLatin1Char('/') + t + ".csv", scratch(t)});
+        const FetchedFiles fetched = session->fetchAll(wanted);
+        bool endTold = false;
+        for (qsizetype i = 0; i < mirrorTables().size(); ++i) {
+            const ServerFailure& f = fetched.files[size_t(i)];
+            if (f.ok()) {
+                arrived << mirrorTables()[i];
                 continue;
             }
-            failures << fetched.text;
+            // What closed the session (a time-out, a Cancel) is told once: the rest could not come.
+            const bool ofTheEnd =
+                !fetched.ended.ok() && f.code == fetched.ended.code && f.text == fetched.ended.text;
+            if (ofTheEnd && endTold) continue;
+            endTold = endTold || ofTheEnd;
+            failures << f.text;
             // The first failure stands, but a wait the user ended is what the pull is told as.
-            if (failure.ok() || fetched.code == kSessionCancelled) failure = fetched;
+            if (failure.ok() || f.code == kSessionCancelled) failure = f;
         }
         session->close();
     }

@@ -18,7 +18,8 @@ struct TableMirrorResult {
 
 // Deletes every working and scratch file of the mirror (in any spelling), fetches
 // <serverFolder>/<t>.csv over one file session of ServerWork (files: its login and the deadline
-// of the connect and of each table) into <t>unix.csv and converts each into <t>.csv. Only one
+// of the connect and of the transfer), all 13 at once (ServerFiles::fetchAll), into <t>unix.csv
+// and converts each into <t>.csv. Only one
 // pull runs at a time; a second one started meanwhile fails at once.
 TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest& files,
                                     const QString& serverFolder);

@@ -110,7 +110,9 @@ TEST(FakeServer, FetchWritesAsTheRealSideDoes) {
     home.write("line.csv", "old\n");
     const ServerFailure missing =
         files->fetch(QStringLiteral("/usr/varnel/line.csv"), home.file("line.csv"));
-    EXPECT_EQ(missing.code, kSessionFailed);
+    EXPECT_EQ(missing.code, kSessionNoSuchFile);
+    EXPECT_EQ(missing.text, noSuchRemoteFileText(QStringLiteral("/usr/varnel/line.csv")));
+    EXPECT_TRUE(isMissingRemoteFile(missing));
     EXPECT_FALSE(QFile::exists(home.file("line.csv")));
     EXPECT_TRUE(files->isOpen());
     const ServerFailure slow =
@@ -120,6 +122,40 @@ TEST(FakeServer, FetchWritesAsTheRealSideDoes) {
     EXPECT_FALSE(files->isOpen());
     ASSERT_EQ(server.fetches().size(), 3u);
     EXPECT_EQ(server.fetches()[1].localPath, home.file("line.csv"));
+}
+
+// The fake's fetch of several goes one by one through fetch(), so each is recorded; a missing
+// file is told by its code, a failure that closed the session fails the files after it unasked,
+// and none of them leaves a file.
+TEST(FakeServer, FetchAllGoesOneByOneAndStopsWhereTheSessionClosed) {
+    testsupport::TempHome home;
+    FakeServer server;
+    server.addFile(QStringLiteral("/usr/varnel/ext.csv"), "1,2\n");
+    server.addFile(QStringLiteral("/usr/varnel/dpt.csv"), "3\n");
+    server.failFetch(QStringLiteral("/usr/varnel/big.csv"), kSessionTimedOut);
+    server.addFile(QStringLiteral("/usr/varnel/lt.csv"), "4\n");
+    home.write("lt.csv", "old\n");
+    ServerFailure failure;
+    const auto files = ServerWork::instance().openFiles(someFiles(), failure);
+    ASSERT_TRUE(files);
+    const FetchedFiles r = files->fetchAll({{"/usr/varnel/ext.csv", home.file("ext.csv")},
+                                            {"/usr/varnel/line.csv", home.file("line.csv")},
+                                            {"/usr/varnel/dpt.csv", home.file("dpt.csv")},
+                                            {"/usr/varnel/big.csv", home.file("big.csv")},
+                                            {"/usr/varnel/lt.csv", home.file("lt.csv")}});
+    ASSERT_EQ(r.files.size(), 5u);
+    EXPECT_TRUE(r.files[0].ok());
+    EXPECT_EQ(r.files[1].code, kSessionNoSuchFile);
+    EXPECT_TRUE(r.files[2].ok());
+    EXPECT_EQ(r.files[3].code, kSessionTimedOut);
+    EXPECT_EQ(r.ended.code, kSessionTimedOut);
+    EXPECT_EQ(r.files[4].text, r.ended.text);
+    EXPECT_FALSE(r.allOk());
+    ASSERT_EQ(server.fetches().size(), 4u);  // nothing after the session closed
+    EXPECT_EQ(home.read("ext.csv"), QByteArray("1,2\n"));
+    EXPECT_EQ(home.read("dpt.csv"), QByteArray("3\n"));
+    for (const char* gone : {"line.csv", "big.csv", "lt.csv"})
+        EXPECT_FALSE(QFile::exists(home.file(gone))) << gone;
 }
 
 TEST(FakeServer, CancelEndsABlockedLine) {

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Login refused.",
                                 false,
                                 {}},
-                      FetchCase{"NoSuchFile", [](FakeServer&) {}, kSessionFailed, "", true, {}},
+                      FetchCase{"NoSuchFile", [](FakeServer&) {}, kSessionNoSuchFile, "", true, {}},
                       FetchCase{"TransferStalled",
                                 [](FakeServer& s) {
                                     s.addFile(kRemote, "ALICE.USE\n");

@@ -11,8 +11,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 
 #include <memory>
+#include <vector>
 
 using namespace quillon;
 using namespace remotetest;
@@ -171,6 +174,157 @@ TEST_F(FileTransferTest, ATransferIsCutOnlyWhenItStalls) {
     EXPECT_GE(clock.elapsed(), 2900);
     EXPECT_LT(clock.elapsed(), 6000);
     EXPECT_EQ(localFiles(), QStringList{"slow.bin"});
+}
+
+// ---- several files at once (getFiles / ServerFiles::fetchAll) --------------------------------
+
+std::vector<FileToFetch> fetchesOf(const QStringList& remote, const QStringList& local) {
+    std::vector<FileToFetch> out;
+    for (qsizetype i = 0; i < remote.size(); ++i) out.push_back({remote[i], local[i]});
+    return out;
+}
+
+// Sizes around the chunk (64 KiB) and a large one, in flight together: each arrives with the
+// bytes one by one brings, and the session goes on as before for both kinds of fetch.
+TEST_F(FileTransferTest, ManyFilesAtOnceBringTheSameBytesAsOneByOne) {
+    const std::vector<int> sizes{0,         1, 13,   65535,         65536, 65537, 131072, 200'000,
+                                 2'500'003, 7, 4096, 65536 * 3 + 5, 100,   1000,  10'000, 30'000};
+    QStringList remote, together, alone;
+    std::vector<QByteArray> bytes;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        QByteArray b;
+        for (int k = 0; k < sizes[i]; ++k) b += char((k * 31 + int(i) * 7 + k / 1021) & 0xff);
+        bytes.push_back(b);
+        const QString file = QStringLiteral("%1.%2").arg(name).arg(i);
+        SimServer::writeSiteFile(file, b);
+        remote << (i % 2 ? SimServer::siteDir() + "/" + file : file);
+        together << dl(QStringLiteral("t%1.bin").arg(i));
+        alone << dl(QStringLiteral("a%1.bin").arg(i));
+    }
+    FileTransferSession files;
+    ASSERT_TRUE(files.connectToHost(simFiles(), 30)) << files.errorString().toStdString();
+    for (int round = 0; round < 3; ++round) {
+        const FetchedFiles r = files.getFiles(fetchesOf(remote, together));
+        ASSERT_EQ(r.files.size(), sizes.size());
+        EXPECT_TRUE(r.allOk()) << files.errorString().toStdString();
+        EXPECT_TRUE(r.ended.ok());
+        for (qsizetype i = 0; i < remote.size(); ++i) {
+            ASSERT_TRUE(files.getFile(alone[i], remote[i])) << files.errorString().toStdString();
+            EXPECT_EQ(home.read("dl/" + QFileInfo(together[i]).fileName()), bytes[size_t(i)])
+                << sizes[size_t(i)];
+            EXPECT_EQ(home.read("dl/" + QFileInfo(alone[i]).fileName()), bytes[size_t(i)]);
+        }
+    }
+    EXPECT_TRUE(files.isConnected());
+    EXPECT_EQ(size_t(localFiles().size()), 2 * sizes.size())
+        << localFiles().join(' ').toStdString();
+    for (size_t i = 0; i < sizes.size(); ++i)
+        SimServer::removeSiteFile(QStringLiteral("%1.%2").arg(name).arg(i));
+}
+
+// A file the server lacks, one it cannot read (a folder: the open works, the reads fail), one
+// that cannot be written here, among files that arrive: each is told for its own file, the
+// missing one as missing by its code; none leaves a file or a temporary file behind, and the
+// session stays open for both kinds of fetch.
+TEST_F(FileTransferTest, AFailureAmongManyIsToldForItsFileAndTheOthersArrive) {
+    const QByteArray big(300'000, 'b');
+    SimServer::writeSiteFile(name, "small\n");
+    SimServer::writeSiteFile(name + ".big", big);
+    const QString folder = name + ".dir";
+    ASSERT_EQ(SimServer::runAs(SimServer::sftpUser(), "mkdir " + folder), 0);
+    for (const char* old : {"missing.csv", "folder.csv", "small.csv"})
+        home.write("dl/" + QString::fromLatin1(old), "an old copy\r\n");
+    FileTransferSession files;
+    ASSERT_TRUE(files.connectToHost(simFiles(), 30)) << files.errorString().toStdString();
+    const FetchedFiles r =
+        files.getFiles(fetchesOf({name, "missing-" + name, folder, name + ".big", name},
+                                 {dl("small.csv"), dl("missing.csv"), dl("folder.csv"),
+                                  dl("big.csv"), dl("no-folder/x.csv")}));
+    SimServer::runAs(SimServer::sftpUser(), "rmdir " + folder);
+    ASSERT_EQ(r.files.size(), 5u);
+    EXPECT_TRUE(r.files[0].ok()) << r.files[0].text.toStdString();
+    EXPECT_EQ(r.files[1].code, kSessionNoSuchFile);
+    EXPECT_EQ(r.files[1].text, noSuchRemoteFileText("missing-" + name));
+    EXPECT_TRUE(isMissingRemoteFile(r.files[1]));
+    EXPECT_EQ(r.files[2].code, kSessionFailed);
+    EXPECT_TRUE(r.files[2].text.startsWith("Could not fetch " + folder + ": "))
+        << r.files[2].text.toStdString();
+    EXPECT_FALSE(isMissingRemoteFile(r.files[2]));
+    EXPECT_TRUE(r.files[3].ok()) << r.files[3].text.toStdString();
+    EXPECT_EQ(r.files[4].code, kSessionFailed);
+    EXPECT_TRUE(r.files[4].text.contains(dl("no-folder/x.csv"))) << r.files[4].text.toStdString();
+    EXPECT_TRUE(r.ended.ok());
+    EXPECT_EQ(files.errorCode(), kSessionNoSuchFile);  // the first failure in the order asked
+    EXPECT_EQ(home.read("dl/small.csv"), "small\n");
+    EXPECT_EQ(home.read("dl/big.csv"), big);
+    EXPECT_EQ(localFiles(), QStringList({"big.csv", "small.csv"}))
+        << localFiles().join(' ').toStdString();
+    EXPECT_TRUE(files.isConnected());
+    EXPECT_TRUE(files.getFile(dl("again.csv"), name)) << files.errorString().toStdString();
+    EXPECT_TRUE(files.getFiles(fetchesOf({name}, {dl("twice.csv")})).allOk());
+    EXPECT_EQ(home.read("dl/twice.csv"), "small\n");
+    SimServer::removeSiteFile(name + ".big");
+}
+
+// The user's Cancel ends a fetch of several files that waits on a stalled server at once: each
+// file not complete is told cancelled, none leaves a file (old copies included) or a temporary
+// file, and the session is closed.
+TEST_F(FileTransferTest, CancelEndsAFetchOfSeveralAtOnceAndLeavesNoHalfFile) {
+    SimServer::writeSiteFile(name, QByteArray(300'000, 'x'));
+    StallProxy proxy(SimServer::port());
+    FilesRequest request{simFiles(), 30};
+    request.target.port = proxy.port();
+    ServerFailure failure;
+    const auto files = ServerWork::instance().openFiles(request, failure);
+    ASSERT_TRUE(files) << failure.text.toStdString();
+    home.write("dl/old.csv", "an old copy\r\n");
+    proxy.stall();
+    QTimer::singleShot(300, [&] { files->cancel(); });
+    QElapsedTimer clock;
+    clock.start();
+    const FetchedFiles r =
+        files->fetchAll(fetchesOf({name, name, name}, {dl("a.csv"), dl("old.csv"), dl("c.csv")}));
+    EXPECT_LT(clock.elapsed(), 1300);
+    ASSERT_EQ(r.files.size(), 3u);
+    EXPECT_EQ(r.ended.code, kSessionCancelled) << r.ended.text.toStdString();
+    for (const ServerFailure& f : r.files) {
+        EXPECT_EQ(f.code, kSessionCancelled);
+        EXPECT_TRUE(f.text.contains(QStringLiteral("Cancelled by the user")));
+    }
+    EXPECT_FALSE(files->isOpen());
+    EXPECT_TRUE(localFiles().isEmpty()) << localFiles().join(' ').toStdString();
+}
+
+// A stall in the middle of a fetch of several ends it at the deadline counted from the last
+// answer: the files that came stay, the rest are told timed out and leave nothing.
+TEST_F(FileTransferTest, AStallDuringAFetchOfSeveralEndsAtTheDeadline) {
+    QByteArray bytes;
+    for (int i = 0; i < 2'000'000; ++i) bytes += char((i * 13 + i / 977) & 0xff);
+    SimServer::writeSiteFile(name, bytes);
+    SimServer::writeSiteFile(name + ".small", "1\n");
+    StallProxy proxy(SimServer::port());
+    FilesRequest request{simFiles(), 2};
+    request.target.port = proxy.port();
+    ServerFailure failure;
+    const auto files = ServerWork::instance().openFiles(request, failure);
+    ASSERT_TRUE(files) << failure.text.toStdString();
+    proxy.stallAfter(1'000'000);
+    QElapsedTimer clock;
+    clock.start();
+    const FetchedFiles r = files->fetchAll(
+        fetchesOf({name + ".small", name, name}, {dl("small.csv"), dl("a.bin"), dl("b.bin")}));
+    EXPECT_GE(clock.elapsed(), 1900);
+    EXPECT_LT(clock.elapsed(), 5000);
+    ASSERT_EQ(r.files.size(), 3u);
+    EXPECT_TRUE(r.files[0].ok()) << r.files[0].text.toStdString();
+    EXPECT_EQ(r.ended.code, kSessionTimedOut);
+    EXPECT_TRUE(r.ended.text.startsWith("No data from the server within 2 seconds"))
+        << r.ended.text.toStdString();
+    EXPECT_EQ(r.files[1].code, kSessionTimedOut);
+    EXPECT_EQ(r.files[2].code, kSessionTimedOut);
+    EXPECT_FALSE(files->isOpen());
+    EXPECT_EQ(localFiles(), QStringList{"small.csv"}) << localFiles().join(' ').toStdString();
+    SimServer::removeSiteFile(name + ".small");
 }
 
 }  // namespace

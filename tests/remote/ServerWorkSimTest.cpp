@@ -227,7 +227,8 @@ TEST_F(RealServerFilesTest, FetchBringsTheFileOrLeavesNone) {
 
     const ServerFailure missing =
         files->fetch("missing-" + name, home.file(QStringLiteral("dl/old.csv")));
-    EXPECT_EQ(missing.code, kSessionFailed);
+    EXPECT_EQ(missing.code, kSessionNoSuchFile);
+    EXPECT_TRUE(isMissingRemoteFile(missing));
     EXPECT_TRUE(missing.text.contains(QStringLiteral("no such file")))
         << missing.text.toStdString();
     EXPECT_TRUE(missing.line.isEmpty());

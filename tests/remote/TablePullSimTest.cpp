@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/SiteContext.h"
+#include "remote/FileTransferSession.h"
 #include "support/ChosenSite.h"
 #include "support/FakeServer.h"
 #include "support/SimServer.h"
@@ -103,6 +104,56 @@ TEST_F(TableMirrorTest, TableMissingOnTheServerLeavesNoWorkingFile) {
             << t.toStdString();
     }
     EXPECT_EQ(localFiles().size(), 24);
+}
+
+// The pull brings its 13 tables at once; with a large ext table (the knob big_ext) and the rest
+// as written, each arrives with the bytes a fetch of it alone brings, and the server's.
+TEST_F(TableMirrorTest, TheTablesAtOnceAreTheBytesOfEachFetchedAlone) {
+    SimServer::setKnob(QStringLiteral("big_ext"), QStringLiteral("40000"));
+    const int made = SimServer::runAs(SimServer::shellUser(), "./do_csv.sh", server);
+    SimServer::clearKnobs();
+    ASSERT_EQ(made, 0);
+    ASSERT_GT(readFile(server + "/ext.csv").size(), 1'000'000);
+    const TableMirrorResult r = pull();
+    EXPECT_TRUE(r.ok) << r.outcome.text.toStdString();
+    const QString alone = home.file("alone");
+    QDir().mkpath(alone);
+    FileTransferSession files;
+    ASSERT_TRUE(files.connectToHost(filesRequestForSite(2).target, 30))
+        << files.errorString().toStdString();
+    for (const QString& t : mirrorTables()) {
+        ASSERT_TRUE(files.getFile(alone + "/" + t + ".csv", server + "/" + t + ".csv"))
+            << files.errorString().toStdString();
+        const QByteArray onServer = readFile(server + "/" + t + ".csv");
+        EXPECT_EQ(readFile(local(t + "unix.csv")), onServer) << t.toStdString();
+        EXPECT_EQ(readFile(alone + "/" + t + ".csv"), onServer) << t.toStdString();
+    }
+    EXPECT_EQ(localFiles().size(), 26);
+}
+
+// A table the server cannot send (a folder in its place: opened, not read) among the rest that
+// come at once: told for that table, no file of it left, the others whole.
+TEST_F(TableMirrorTest, ATableThatCannotBeReadIsToldAndTheRestArrive) {
+    QFile::remove(server + "/lt.csv");
+    ASSERT_TRUE(QDir().mkdir(server + "/lt.csv"));
+    ::chmod(QFile::encodeName(server + "/lt.csv").constData(), 0755);
+    home.write("North/Bats/ltunix.csv", "an old copy\n");
+    const TableMirrorResult r = pull();
+    QDir(server + "/lt.csv").removeRecursively();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.missing, QStringList{"lt"});
+    EXPECT_TRUE(
+        r.outcome.text.startsWith("The server did not send the table(s) lt. Could not "
+                                  "fetch " +
+                                  server + "/lt.csv: "))
+        << r.outcome.text.toStdString();
+    EXPECT_FALSE(QFile::exists(local("lt.csv")));
+    EXPECT_FALSE(QFile::exists(local("ltunix.csv")));
+    for (const QString& t : mirrorTables())
+        if (t != QLatin1String("lt"))
+            EXPECT_EQ(readFile(local(t + "unix.csv")), readFile(server + "/" + t + ".csv"))
+                << t.toStdString();
+    EXPECT_EQ(localFiles().size(), 24) << localFiles().join(' ').toStdString();
 }
 
 TEST_F(TableMirrorTest, EmptyServerTableGivesAnEmptyWorkingFile) {
