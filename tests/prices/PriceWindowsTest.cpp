@@ -1,21 +1,19 @@
 // The price-list windows through the fake server: the menu, the two lists (their pull on every
 // load, grid, sort markers, Modify and the reload of the set the pricing question chose) and
-// the two modify forms (the lines they send, the answers, the checks of the amounts, the
-// differing-halves question and their Cancel).
+// the two modify forms (the lines they send, the checks of the amounts, the differing-halves
+// question and their Cancel while sending; what Save, the answer and Cancel do is every change
+// form's: tests/tables/FormSaveContractTest.cpp).
 #include "prices/PriceListWindow.h"
 #include "prices/PriceModifyForm.h"
 #include "prices/frmDatabase.h"
 #include "support/Controls.h"
+#include "support/FakeSiteWindowTest.h"
 #include "support/Modal.h"
 #include "support/ProgramWindows.h"
 
 #include "changes/ChangeRequest.h"
 #include "common/Globals.h"
 #include "remote/CheckedLines.h"
-#include "support/FakeServer.h"
-#include "support/FakeSite.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempHome.h"
 #include "support/Wait.h"
 #include "widgets/SortableGrid.h"
 #include "widgets/WindowRegistry.h"
@@ -65,19 +63,13 @@ const QByteArray kRate =
     "466,2.20,1.80,2.20,1.80,0,466\n";
 const QByteArray kCc = "44,United Kingdom,9,209\n49,Germany,9,210\n";
 
-class PriceWindowTest : public ::testing::Test {
+class PriceWindowTest : public testsupport::FakeSiteWindowTest {
 protected:
     void SetUp() override {
         FakeSite::addServerTables(server);
         server.addFile(FakeSite::folder() + "/calc.csv", kCalc);
         server.addFile(FakeSite::folder() + "/rate.csv", kRate);
         server.addFile(FakeSite::folder() + "/cc.csv", kCc);
-    }
-    int tableFetches() const {
-        int n = 0;
-        for (const auto& fetch : server.fetches())
-            if (fetch.remotePath.endsWith(".csv")) ++n;
-        return n;
     }
     static QStringList column(const SortableGrid* g, int col) {
         QStringList out;
@@ -91,11 +83,6 @@ protected:
             QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2,
                    header->height() / 2));
     }
-
-    testsupport::TempHome home;
-    FakeSite site;
-    testsupport::FakeServer server;
-    testsupport::ScriptedPrompter prompter;
 };
 
 // ---- the menu ---------------------------------------------------------------------------------
@@ -380,14 +367,7 @@ const FormMaker kInternational = [] {
     return std::make_unique<frminternationalpricingmodify>(ukLine());
 };
 
-class ModifyFormTest : public PriceWindowTest {
-protected:
-    void answer(PriceModifyForm& f, const QByteArray& bytes) {
-        const QString done = f.exchange().answerName();
-        server.on(answerPollLine(done)).reply(done + "\n");
-        server.addFile(FakeSite::folder() + "/" + done, bytes);
-    }
-};
+class ModifyFormTest : public PriceWindowTest {};
 
 struct SentCase {
     const char* name;
@@ -478,37 +458,6 @@ TEST_P(StoredCosts, AnUntouchedStoredValueIsSentAsStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, StoredCosts, ::testing::Values(".15", "15.", "0.15 "));
-
-TEST_F(ModifyFormTest, TheTwoLineAnswerFinishesWithTheReloadLine) {
-    frminternationalpricingmodify f(ukLine());
-    EXPECT_EQ(f.windowTitle(), "Modify International  Pricing");
-    f.show();
-    f.cmdsave_Click();
-    answer(f, "1,Record modify OK\n2,Record modify OK\n");
-    prompter.ok();
-    f.tmrcheckdone_Timer();
-    EXPECT_EQ(prompter.messages(), QStringList{"Data Modified"});
-    const QStringList lines = server.linesOf(0);
-    EXPECT_EQ(lines.mid(lines.size() - 2),
-              (QStringList{withExitStatus("./do_csv.sh"), "echo \">>reload_LD"}));
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(tableFetches(), 13);  // once after the answer; the list pulls again itself
-}
-
-TEST_F(ModifyFormTest, TheFirstLineAloneIsAFailure) {
-    for (const FormMaker& make : {kDomestic, kInternational}) {
-        const auto f = make();
-        f->show();
-        f->cmdsave_Click();
-        answer(*f, "1,Record modify OK\n");
-        prompter.ok();
-        f->tmrcheckdone_Timer();
-        EXPECT_EQ(prompter.messages().last(), "1,Record modify OK\r\nRefeshing Data");
-        EXPECT_FALSE(server.lines().contains("echo \">>reload_LD"));
-        EXPECT_EQ(server.lines().last(), withExitStatus("./do_csv.sh"));
-        EXPECT_FALSE(f->isVisible());
-    }
-}
 
 struct AmountCase {
     const char* typed;
@@ -674,15 +623,6 @@ TEST_F(ModifyFormTest, CancelIsDisabledWhileSendingAndEnabledWhileWaiting) {
     EXPECT_EQ(prompter.messages(),
               QStringList{cancelledWaitText("The request")});
     EXPECT_FALSE(f.isVisible());
-}
-
-TEST_F(ModifyFormTest, CancelBeforeSavingSendsNothing) {
-    frmdomesticpricingmodify f(localLine());
-    f.show();
-    QTest::mouseClick(f.Cmdclose, Qt::LeftButton);
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(server.shellRequests().empty());
-    EXPECT_EQ(tableFetches(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The area-code menu, the table window and its two forms through the fake server: what the
-// window shows and filters, its sort, the row a double click hands over, and the records,
-// checks and closing of the modify and add forms.
+// window shows and filters, its sort, the row a double click hands over, and the records and
+// checks of the modify and add forms (what Save, the answer and Cancel do is every change
+// form's: tests/tables/FormSaveContractTest.cpp).
 #include "rates/frmac.h"
 #include "rates/frmaddac.h"
 #include "rates/frmareacode.h"
@@ -11,13 +12,10 @@
 #include "common/ShellQuote.h"
 #include "remote/CheckedLines.h"
 #include "support/Controls.h"
-#include "support/FakeServer.h"
-#include "support/FakeSite.h"
+#include "support/FakeSiteWindowTest.h"
 #include "support/LocalShell.h"
 #include "support/Modal.h"
 #include "support/ProgramWindows.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempHome.h"
 #include "widgets/SortableGrid.h"
 #include "widgets/WindowRegistry.h"
 
@@ -57,7 +55,7 @@ const QByteArray kCalc =
     "10,5,0.50,6.25,6,30,60,60,60,60,0,0\n1,0,0,0,6,0,0.10,0.10,0.25,0.25,0,0\n"
     "7,0,0,5,0,0,60,60,60,60,1,0\n";
 
-class AreaCodeTest : public ::testing::Test {
+class AreaCodeTest : public testsupport::FakeSiteWindowTest {
 protected:
     AreaCodeTest() {
         FakeSite::addServerTables(server);
@@ -72,23 +70,6 @@ protected:
         for (int r = 1; r <= g->dataRows(); ++r) out << g->cell(r, col);
         return out;
     }
-    // The answer the server writes for the request the form sent, found at the first poll.
-    void answer(ChangeForm& f, const QByteArray& bytes) {
-        const QString done = f.exchange().answerName();
-        server.on(answerPollLine(done)).reply(done + "\n");
-        server.addFile(FakeSite::folder() + "/" + done, bytes);
-    }
-    int tableFetches() const {
-        int n = 0;
-        for (const auto& fetch : server.fetches())
-            if (fetch.remotePath.endsWith(".csv")) ++n;
-        return n;
-    }
-
-    testsupport::TempHome home;
-    FakeSite site;
-    testsupport::FakeServer server;
-    testsupport::ScriptedPrompter prompter;
 };
 
 // ---- the menu -----------------------------------------------------------------------------
@@ -584,37 +565,6 @@ INSTANTIATE_TEST_SUITE_P(
                   [](frmeditAC& f) { f.txtname->setText("Boston"); },
                   "The stored name " + kNameChars}));
 
-TEST_F(ModifyTest, AnAcceptedAnswerSaysDataModifiedSendsTheLdReloadAndPullsOnce) {
-    frmeditAC f(kLocal);
-    f.show();
-    f.cborate->setCurrentIndex(f.cborate->findText("Local Information"));
-    f.cmdsave_Click();
-    EXPECT_TRUE(f.cmdsave->isHidden());
-    EXPECT_FALSE(f.cmdcancel->isVisible());
-    EXPECT_FALSE(f.txtname->isEnabled());
-    EXPECT_FALSE(f.lblrunning->isHidden());
-    answer(f, "1,Record modify OK\n");
-    prompter.ok();
-    f.tmrcheckdone_Timer();
-    EXPECT_EQ(prompter.messages(), QStringList{"Data Modified"});
-    EXPECT_EQ(server.linesOf(0).mid(4).join('\n').toStdString(),
-              QStringList({withExitStatus("./do_csv.sh"), "echo \">>reload_LD"})
-                  .join('\n')
-                  .toStdString());
-    EXPECT_FALSE(f.isVisible());
-    // The pull after the answer; closing pulls nothing more.
-    EXPECT_EQ(tableFetches(), 13);
-}
-
-TEST_F(ModifyTest, CancelSendsNothing) {
-    frmeditAC f(kLocal);
-    f.show();
-    QTest::mouseClick(f.cmdcancel, Qt::LeftButton);
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(server.shellRequests().empty());
-    EXPECT_EQ(tableFetches(), 0);
-}
-
 // ---- the add form -------------------------------------------------------------------------
 
 TEST_F(AreaCodeTest, TheAddFormOffersTheSystemsNineRatesAndTakesDigitsOnly) {
@@ -718,34 +668,5 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"250\" is not a rate of the list: choose the rate from the list."},
         AddCase{"CommaInTheName", added("A, B", "617", "555", chosen({"Local"})), "",
                 "The Name " + kNameChars}));
-
-TEST_F(AreaCodeTest, AnAddedAreaCodeIsToldSendsTheLdReloadAndPullsOnce) {
-    frmaddac f;
-    f.show();
-    added("Back Bay", "617", "557", chosen({"Local"}))(f);
-    f.cmdsave_Click();
-    EXPECT_FALSE(f.cmdcancel->isVisible());
-    answer(f, "1,Record added OK\n");
-    prompter.ok();
-    f.tmrcheckdone_Timer();
-    EXPECT_EQ(prompter.messages(), QStringList{"Areacode added OK"});
-    EXPECT_TRUE(server.linesOf(0).endsWith("echo \">>reload_LD"));
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(tableFetches(), 13);
-}
-
-TEST_F(AreaCodeTest, ARefusedAddIsShownAndTheTablesAreStillRewritten) {
-    frmaddac f;
-    f.show();
-    added("Back Bay", "617", "555", chosen({"Local"}))(f);
-    f.cmdsave_Click();
-    answer(f, "1,Record already exists\n");
-    prompter.ok();
-    f.tmrcheckdone_Timer();
-    EXPECT_EQ(prompter.messages(), QStringList{"1,Record already exists\r\nRefeshing Data"});
-    EXPECT_TRUE(server.linesOf(0).endsWith(withExitStatus("./do_csv.sh")));
-    EXPECT_EQ(tableFetches(), 13);
-    EXPECT_FALSE(f.isVisible());
-}
 
 }  // namespace

@@ -2,8 +2,12 @@
 // A window's control found by its object name, as a user finds it by what it is. A missing one
 // fails the test with its name and ends the test there (an exception the test runner reports),
 // rather than crash the test program on a null pointer.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QListWidget>
 #include <QObject>
+#include <QRadioButton>
 #include <QString>
 #include <QTest>
 
@@ -37,6 +41,25 @@ T* control(const QObject& window, const QString& name) {
 template <typename T>
 T* control(const QObject& window, const char* name) {
     return control<T>(&window, QString::fromLatin1(name));
+}
+
+// A click on the window's button, tick box or option named so, as the mouse makes it: on a tick
+// box or an option, on its indicator (the middle of a wide one may lie past its text).
+inline void click(const QObject& window, const char* name) {
+    QAbstractButton* button = control<QAbstractButton>(window, name);
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A double click on a view's cell as the mouse makes it, scrolled into sight first: a click,
+// then the second press. The view is to be shown.
+inline void doubleClick(QAbstractItemView* view, const QModelIndex& cell) {
+    view->scrollTo(cell);
+    const QPoint at = view->visualRect(cell).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
 }
 
 // A double click on a list's entry as the mouse makes it: a click, then the second press. The

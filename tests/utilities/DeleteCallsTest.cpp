@@ -1,17 +1,16 @@
 // Delete Calls without a server: the records of a request, the kinds and their lists, the
-// questions of a kind change and an ALL box, the confirmation, and the request through the
-// change frame with the answers the server may give.
+// questions of a kind change and an ALL box, the confirmation, and the request's lines (what
+// the answers, Cancel and closing do is every change form's: tests/tables/
+// FormSaveContractTest.cpp).
 #include "utilities/DeleteCalls.h"
 #include "utilities/fdeletecalls.h"
 
 #include "changes/ChangeRequest.h"
 #include "common/Globals.h"
 #include "remote/CheckedLines.h"
+#include "support/Controls.h"
 #include "support/DebugLogLines.h"
-#include "support/FakeServer.h"
-#include "support/FakeSite.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempHome.h"
+#include "support/FakeSiteWindowTest.h"
 #include "widgets/ListPair.h"
 #include "widgets/SelectionList.h"
 
@@ -100,7 +99,7 @@ TEST(DeleteCallsQuestion, SaysHowManyItemsOfWhichKindLoseTheirCalls) {
 
 // ---- the window ------------------------------------------------------------------------------
 
-class DeleteCallsWindow : public ::testing::Test {
+class DeleteCallsWindow : public testsupport::FakeSiteWindowTest {
 protected:
     void SetUp() override {
         home.write("North/Bats/lt.csv", "3,Guest Room\r\n1,Administrative\r\n");
@@ -110,30 +109,20 @@ protected:
         home.write("North/Bats/dpt.csv", "100,Front Office,3\r\n120,Sales,3\r\n");
         home.write("North/Bats/div.csv", "3,Operations,\r\n");
     }
-    // Moves the entry shown with this text into the selection, as a double click does.
+    // Moves the entry shown with this text into the selection, as a click on it and ">>" do.
     static void choose(fdeletecalls& w, const QString& text) {
         const int row = texts(w.lists->lstDivision).indexOf(text);
         ASSERT_GE(row, 0) << text.toStdString();
         w.lists->available().highlight(row);
-        w.lists->cmdadd->click();
+        testsupport::click(w, "cmdadd");
     }
-    void answer(fdeletecalls& w, const QByteArray& bytes) {
-        const QString done = w.exchange().answerName();
-        server.on(answerPollLine(done)).reply(done + "\n");
-        server.addFile(FakeSite::folder() + "/" + done, bytes);
-    }
-    // Delete Calls confirmed, the request sent.
+    // Delete Calls clicked and confirmed, the request sent.
     void send(fdeletecalls& w) {
         w.show();
         prompter.yes();
-        w.Command1_Click();
+        testsupport::click(w, "Command1");
         ASSERT_EQ(w.state(), State::Waiting);
     }
-
-    testsupport::TempHome home;
-    FakeSite site;
-    testsupport::FakeServer server;
-    testsupport::ScriptedPrompter prompter;
 };
 
 TEST_F(DeleteCallsWindow, OpensOnExtensionsWithTheDefaults) {
@@ -304,13 +293,10 @@ TEST_F(DeleteCallsWindow, NoToTheConfirmationOrNothingChosenSendsNothing) {
     EXPECT_TRUE(w.lblrunning->isHidden());
 }
 
-// Yes starts the run in the log before anything is checked; No logs nothing. The running
-// label waits with its first dot, in the window's own colour.
+// Yes starts the run in the log before anything is checked; No logs nothing.
 TEST_F(DeleteCallsWindow, YesLogsTheRunBeforeTheEmptySelectionIsFound) {
     testsupport::startDebugLog();
     fdeletecalls w;
-    EXPECT_EQ(w.lblrunning->text(), "Deleting Calls.");
-    EXPECT_NE(w.lblrunning->palette().color(w.lblrunning->foregroundRole()), QColor(Qt::red));
     prompter.no().ok();
     w.Command1_Click();
     EXPECT_EQ(testsupport::debugLogMessages(), QStringList{"Delete Calls"});
@@ -358,17 +344,12 @@ TEST_F(DeleteCallsWindow, TheConfirmationNamesTheMomentAndTheCount) {
     EXPECT_EQ(prompter.prompts().front().title, "Configure Sites");
 }
 
-TEST_F(DeleteCallsWindow, TheRequestHoldsOneRecordPerItemAndTheAnswerClosesTheWindow) {
+TEST_F(DeleteCallsWindow, TheRequestHoldsOneRecordPerItem) {
     fdeletecalls w;
     w.startdate->setDate(QDate(2026, 3, 2));
     w.starttime->setTime(QTime(13, 5));
     for (const char* t : {"12345 Suite", "0005 Front Desk", "0101 Lobby"}) choose(w, t);
     send(w);
-    EXPECT_TRUE(w.Command1->isHidden());
-    EXPECT_FALSE(w.lblrunning->isHidden());
-    EXPECT_EQ(w.lblrunning->text(), "Deleting Calls.");
-    EXPECT_FALSE(w.startdate->isEnabled());
-
     const QString todo = w.exchange().requestName();
     const QString hidden = "." + todo + ".tmp";
     EXPECT_TRUE(todo.startsWith("TESTPC_") && todo.endsWith(".todo"));
@@ -383,47 +364,7 @@ TEST_F(DeleteCallsWindow, TheRequestHoldsOneRecordPerItemAndTheAnswerClosesTheWi
                            withExitStatus(publishLine(todo, todo))})
                   .join('\n')
                   .toStdString());
-
-    answer(w, "1,Calls deleted OK\n");
-    prompter.ok();
-    w.tmrcheckdone_Timer();
-    EXPECT_EQ(prompter.messages().last(), "Calls deleted");
-    EXPECT_EQ(server.linesOf(0).mid(5),
-              (QStringList{answerPollLine(w.exchange().answerName()), withExitStatus("./do_csv.sh")}));
-    EXPECT_FALSE(server.isShellOpen(0));
-    EXPECT_FALSE(w.isVisible());
-    // Deleted calls are in no table of the mirror: nothing is pulled.
-    ASSERT_EQ(server.fetches().size(), 1u);
-    EXPECT_EQ(server.fetches()[0].remotePath, "/usr/varnel/" + w.exchange().answerName());
-}
-
-TEST_F(DeleteCallsWindow, AnyOtherAnswerIsToldAndTheTablesAreStillRewritten) {
-    for (const QByteArray& bytes : {QByteArray("1,Calls deleted OK\n2,Calls deleted OK\n"),
-                                    QByteArray("1,Bad record\n")}) {
-        fdeletecalls w;
-        choose(w, "0101 Lobby");
-        send(w);
-        answer(w, bytes);
-        prompter.ok();
-        w.tmrcheckdone_Timer();
-        EXPECT_EQ(prompter.messages().last(), answerText(bytes) + "\r\nRefeshing Data");
-        EXPECT_EQ(server.lines().last(), withExitStatus("./do_csv.sh"));
-        EXPECT_FALSE(w.isVisible());
-    }
-}
-
-TEST_F(DeleteCallsWindow, ClosingWhileItWaitsIsRefusedAndCancelEndsTheSession) {
-    fdeletecalls w;
-    choose(w, "0101 Lobby");
-    send(w);
-    prompter.ok();
-    EXPECT_FALSE(w.close());
-    EXPECT_TRUE(server.isShellOpen(0));
-    QTest::mouseClick(w.cmdcancelwait, Qt::LeftButton);
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(server.isShellOpen(0));
-    EXPECT_TRUE(prompter.messages().last() == cancelledWaitText("The request"));
-    EXPECT_FALSE(server.lines().contains(withExitStatus("./do_csv.sh")));
+    w.exchange().cancel();
 }
 
 TEST_F(DeleteCallsWindow, AKeyThatIsNotANumberIsNeverSent) {
