@@ -8,6 +8,7 @@
 #include "tables/DivisionForms.h"
 #include "tables/ExtensionForms.h"
 #include "tables/LineForms.h"
+#include "tables/OrgTables.h"
 #include "utilities/fdeletecalls.h"
 
 #include "TablesTestSupport.h"
@@ -129,6 +130,117 @@ TEST_F(FormTest, ModifyFormsPreselectTheRowsOwnKey) {
     feditline missing({"0006", "99", "1"});
     EXPECT_EQ(missing.cboext->currentIndex(), -1);
     EXPECT_EQ(missing.cbolt1->currentText(), "0001 Administrative");
+}
+
+// ---- keys at their edges --------------------------------------------------------------------
+
+// The lowest key, the highest of four digits and the first of five, at the first and the last
+// line of the mirror (the last without its line end).
+class EdgeKeys : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        home.write("North/Bats/div.csv",
+                   "0,All Divisions,\r\n3,Operations,\r\n9999,Last Four,\r\n10000,Past Four");
+        home.write("North/Bats/dpt.csv",
+                   "0,First Dept,0\r\n100,Front Office,3\r\n9999,Four,9999\r\n"
+                   "10000,Last Dept,10000\n");
+    }
+    // Saves the form and expects exactly this record on the server, nothing told.
+    void expectSent(ChangeForm& f, const QString& record) {
+        EXPECT_EQ(f.recordsNow(), QStringList{record});
+        clickSave(f);
+        EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+        ASSERT_EQ(f.state(), State::Waiting);
+        EXPECT_EQ(server.linesOf(int(server.shellRequests().size()) - 1).value(1).toStdString(),
+                  withExitStatus("echo '" + record + "' > ." + f.exchange().requestName() + ".tmp")
+                      .toStdString());
+    }
+};
+
+TEST_F(EdgeKeys, TheTablesReadTheirFirstAndLastKeys) {
+    const QList<QStringList> divisions = loadOrgRows(orgTable(3)).rows;
+    ASSERT_EQ(divisions.size(), 4);
+    EXPECT_EQ(divisions.first(), (QStringList{"0000", "All Divisions"}));
+    EXPECT_EQ(divisions.last(), (QStringList{"10000", "Past Four"}));
+    const QList<QStringList> departments = loadOrgRows(orgTable(2)).rows;
+    ASSERT_EQ(departments.size(), 4);
+    EXPECT_EQ(departments.first(), (QStringList{"0000", "First Dept", "0"}));
+    EXPECT_EQ(departments.last(), (QStringList{"10000", "Last Dept", "10000"}));
+
+    fAddDpt d;
+    EXPECT_EQ(items(d.cboDivision), (QStringList{"0000 All Divisions", "0003 Operations",
+                                                 "9999 Last Four", "10000 Past Four"}));
+    EXPECT_EQ(items(d.cboDivisionhidden), (QStringList{"0000", "0003", "9999", "10000"}));
+    // The list stands in the form under its own label.
+    const QLabel* label = nullptr;
+    for (const QLabel* l : d.findChildren<QLabel*>())
+        if (l->buddy() == d.cboDivision) label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Division Number");
+}
+
+// The first and the last department open on their own division, the first and the last of the
+// division table, and send it back; a new department may take either end.
+TEST_F(EdgeKeys, TheDivisionAtEitherEndIsChosenAndSent) {
+    const QList<QStringList> rows = loadOrgRows(orgTable(2)).rows;
+    const struct {
+        QStringList row;
+        int division;
+        QString shown;
+        QString record;
+    } cases[] = {
+        {rows.first(), 0, "0000 All Divisions",
+         "1,mod,dpt,0000,\"First Dept\",0,0000,\"Renamed\",0000 "},
+        {rows[2], 2, "9999 Last Four", "1,mod,dpt,9999,\"Four\",9999,9999,\"Renamed\",9999 "},
+        {rows.last(), 3, "10000 Past Four",
+         "1,mod,dpt,10000,\"Last Dept\",10000,10000,\"Renamed\",10000 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        feditdpt f(c.row);
+        EXPECT_EQ(f.cboDivision->currentIndex(), c.division);
+        EXPECT_EQ(f.cboDivision->currentText(), c.shown);
+        EXPECT_EQ(f.cboDivisionhidden->currentIndex(), c.division);
+        f.txtdptname->setText("Renamed");
+        expectSent(f, c.record);
+    }
+
+    fAddDpt first;
+    first.txtdptnumber->setText("1");
+    first.txtdptname->setText("New");
+    first.cboDivision->setCurrentIndex(0);
+    expectSent(first, "1,add,dpt,1,New,0000");
+    fAddDpt last;
+    last.txtdptnumber->setText("10001");
+    last.txtdptname->setText("New");
+    last.cboDivision->setCurrentIndex(last.cboDivision->count() - 1);
+    expectSent(last, "1,add,dpt,10001,New,10000");
+}
+
+// A department whose division is past the table's last (or not in it at all) opens with no
+// division chosen, and Save asks for one rather than send another's key.
+TEST_F(EdgeKeys, ADivisionPastTheLastIsNotChosen) {
+    for (const char* division : {"10001", "1000", "99999"}) {
+        SCOPED_TRACE(division);
+        feditdpt f({"0100", "Front Office", division});
+        EXPECT_EQ(f.cboDivision->currentIndex(), -1);
+        EXPECT_EQ(f.cboDivisionhidden->currentText(), "");
+        prompter.ok();
+        clickSave(f);
+        EXPECT_EQ(prompter.messages().last(), "You must Choose a Division");
+        EXPECT_EQ(f.state(), State::Idle);
+    }
+    EXPECT_TRUE(server.shellRequests().empty());
+
+    fAddDpt f;
+    f.txtdptnumber->setText("1");
+    f.txtdptname->setText("New");
+    f.cboDivision->setCurrentIndex(f.cboDivision->count());  // one past the end
+    prompter.ok();
+    clickSave(f);
+    EXPECT_EQ(prompter.messages().last(), "You must Choose a Division");
+    EXPECT_TRUE(server.shellRequests().empty());
 }
 
 TEST_F(FormTest, NumberBoxesKeepTheLongestNumberAndNamesTwentyFiveTypedCharacters) {
@@ -346,10 +458,37 @@ TEST_P(Records, SaveWritesTheRecordAsTheFileMustHoldIt) {
 }
 
 // The record of each form with every field its own is in FormSaveContractTest.cpp; these are
-// the fields that could change places unseen.
+// the fields that could change places unseen, and the keys at their edges.
 INSTANTIATE_TEST_SUITE_P(
     Forms, Records,
     ::testing::Values(
+        // Renamed, the first and the last division of the table (EdgeKeys) keep their key in
+        // both halves of the record.
+        RecordCase{"ModifyDivisionOfTheLowestKey", modifyForm<fEditDiv>({"0000", "All Divisions"}),
+                   [](ChangeForm& f) { box(f, "txtDivName")->setText("Renamed"); },
+                   "1,mod,div,0000,\"All Divisions\",0000,\"Renamed\""},
+        RecordCase{"ModifyDivisionOfTheHighestFourDigitKey",
+                   modifyForm<fEditDiv>({"9999", "Last Four"}),
+                   [](ChangeForm& f) { box(f, "txtDivName")->setText("Renamed"); },
+                   "1,mod,div,9999,\"Last Four\",9999,\"Renamed\""},
+        RecordCase{"ModifyDivisionOfTheFirstFiveDigitKey",
+                   modifyForm<fEditDiv>({"10000", "Past Four"}),
+                   [](ChangeForm& f) { box(f, "txtDivName")->setText("Renamed"); },
+                   "1,mod,div,10000,\"Past Four\",10000,\"Renamed\""},
+        // A new division with the lowest key, and one past the highest of four digits, goes
+        // with the key as typed.
+        RecordCase{"AddDivisionOfTheLowestKey", addForm<fAddDiv>(),
+                   [](ChangeForm& f) {
+                       box(f, "txtdivnumber")->setText("0");
+                       box(f, "txtDivName")->setText("New");
+                   },
+                   "1,add,div,0,New"},
+        RecordCase{"AddDivisionOfTheFirstFiveDigitKey", addForm<fAddDiv>(),
+                   [](ChangeForm& f) {
+                       box(f, "txtdivnumber")->setText("10000");
+                       box(f, "txtDivName")->setText("New");
+                   },
+                   "1,add,div,10000,New"},
         // A number of its own in every field, so that no two fields can change places unseen.
         RecordCase{"ModifyDepartmentOfAnotherNumber", modifyForm<feditdpt>({"0120", "Old", "3"}),
                    [](ChangeForm& f) { box(f, "txtdptname")->setText("New"); },

@@ -1,6 +1,7 @@
 // The manager window without a server: the four tables from the mirror, sorting with its
 // markers, the forms it opens (with the row's cells) and the reload after them, the exports of
 // the grid as it is sorted with their name questions, and its log lines.
+#include "tables/OrgTables.h"
 #include "tables/frmmanager.h"
 
 #include "TablesTestSupport.h"
@@ -157,6 +158,23 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"0012", "Front Desk", "100", "12.50", "0.00", "2.00", "148", ""}},
                       TableCase{
                           2, {"Dept #", "Dept Name", "Div #"}, {"0100", "Front Office", "3"}}));
+
+// The manager's options 0 to 3 name their own tables; any other is the division table's.
+TEST(OrgTableIndex, TheFirstAndTheLastOptionAndOnePast) {
+    const struct {
+        int option;
+        int table;
+        const char* file;
+    } cases[] = {{0, 0, "line.csv"},
+                 {2, 2, "dpt.csv"},
+                 {3, 3, "div.csv"},
+                 {4, 3, "div.csv"},
+                 {-1, 3, "div.csv"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(orgTable(c.option).index, c.table) << c.option;
+        EXPECT_EQ(orgTable(c.option).file, QLatin1String(c.file)) << c.option;
+    }
+}
 
 TEST_F(ManagerTest, AShortLineGetsEmptyCellsAndAMissingTableAnEmptyGridAndAMessage) {
     home.write("North/Bats/line.csv", "5,12,1\r\n\r\n7\r\n");
