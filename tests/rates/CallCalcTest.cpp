@@ -12,13 +12,10 @@
 #include "reports/common/ReportTable.h"
 #include "support/Controls.h"
 #include "support/DebugLogLines.h"
-#include "support/FakeServer.h"
-#include "support/FakeSite.h"
+#include "support/FakeSiteWindowTest.h"
 #include "support/LocalShell.h"
 #include "support/RecordingViewer.h"
-#include "support/ScriptedPrompter.h"
 #include "support/StandInViewer.h"
-#include "support/TempHome.h"
 #include "support/Wait.h"
 #include "widgets/KeyedPickList.h"
 #include "widgets/LongWaitCancel.h"
@@ -49,7 +46,7 @@ const QByteArray kAnswer011 =
     "5.25,2,0.60,1.20,0,5,0.01,7.5,0.69,11.55\n";
 const QString kReady = "test -f 'TESTPC_CCAL.rep' && echo REPORT''_READY";
 
-class CallCalcTest : public ::testing::Test {
+class CallCalcTest : public testsupport::FakeSiteWindowTest {
 protected:
     CallCalcTest() {
         home.write("North/Bats/lt.csv", "1,Administrative\r\n2,Guest Room\r\n");
@@ -70,11 +67,7 @@ protected:
         return QDir(download()).entryList(QDir::Files | QDir::NoDotAndDotDot);
     }
 
-    testsupport::TempHome home;
     quillon::SettableClock programClock{QDateTime(QDate(2026, 12, 9), QTime(14, 5))};
-    FakeSite site;
-    testsupport::FakeServer server;
-    testsupport::ScriptedPrompter prompter;
     testsupport::RecordingViewer viewer;
 };
 

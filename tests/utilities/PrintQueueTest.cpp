@@ -7,12 +7,9 @@
 #include "remote/CheckedLines.h"
 #include "support/Controls.h"
 #include "support/DebugLogLines.h"
-#include "support/FakeServer.h"
-#include "support/FakeSite.h"
+#include "support/FakeSiteWindowTest.h"
 #include "support/Modal.h"
 #include "support/ProgramWindows.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempHome.h"
 #include "support/VisibleCancel.h"
 #include "widgets/ListPair.h"
 #include "widgets/ProgressLabel.h"
@@ -127,18 +124,13 @@ const QByteArray kQueue =
     "1st     root    12345   (stdin)                         1024 bytes\n"
     "2nd     root    12      detail.rep                      4096 bytes\n";
 
-class PrintJobsWindow : public ::testing::Test {
+class PrintJobsWindow : public testsupport::FakeSiteWindowTest {
 protected:
     void SetUp() override { server.addFile("printjob.rtf", kQueue); }
     static void choose(frmprintjobs& w, int row) {
         w.lists->available().highlight(row);
-        w.lists->cmdadd->click();
+        testsupport::click(w, "cmdadd");
     }
-
-    testsupport::TempHome home;
-    FakeSite site;
-    testsupport::FakeServer server;
-    testsupport::ScriptedPrompter prompter;
 };
 
 TEST_F(PrintJobsWindow, ListsTheQueueTheServerWrote) {
