@@ -234,7 +234,7 @@ TEST_F(PriceWindowTest, ModifyOnTheHeaderRowOpensNothingAlsoAfterASort) {
     list.pricinggrid->SortByColumn(2);
     EXPECT_EQ(list.pricinggrid->currentRow(), 0);
     QTest::mouseClick(list.cmdmodify, Qt::LeftButton);
-    list.pricinggrid_DblClick();
+    testsupport::doubleClickHeader(list.pricinggrid, 2);
     EXPECT_TRUE(opened.isEmpty());
     list.pricinggrid->setCurrentRow(1);
     QTest::mouseClick(list.cmdmodify, Qt::LeftButton);
@@ -259,7 +259,7 @@ TEST_F(PriceWindowTest, ModifyGetsTheChosenLineAndTheListReloadsTheQuestionsSet)
              << f.line().rateFields.value(0);
         QTest::mouseClick(f.Cmdclose, Qt::LeftButton);
     });
-    list.cmdmodify_Click();
+    testsupport::click(list, "cmdmodify");
     EXPECT_EQ(seen, (QStringList{"Domestic Pricing (Modify)", "Local", "0.05", "250", "300"}));
     EXPECT_EQ(tableFetches(), fetched + 13);
     EXPECT_EQ(list.windowTitle(), "Domestic Admin Pricing");
@@ -388,7 +388,7 @@ TEST_P(SentRecords, WriteTheTwoRecordsInSingleQuotes) {
     const auto f = c.form();
     if (c.value) control<QLineEdit>(f.get(), c.box)->setText(c.value);
     f->show();
-    f->cmdsave_Click();
+    testsupport::click(*f, "cmdsave");
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     ASSERT_EQ(f->state(), State::Waiting);
     const QString todo = f->exchange().requestName();
@@ -443,7 +443,7 @@ TEST_P(StoredCosts, AnUntouchedStoredValueIsSentAsStored) {
             f = std::make_unique<frminternationalpricingmodify>(line);
         EXPECT_EQ(f->txtoaic->text(), stored);
         f->show();
-        f->cmdsave_Click();
+        testsupport::click(*f, "cmdsave");
         EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
         ASSERT_EQ(f->state(), State::Waiting);
         const QString rate =
@@ -488,7 +488,7 @@ TEST_P(HostileAmounts, NeverReachTheShell) {
         const QString expected = QString::fromLatin1(domestic ? c.domestic : c.international);
         if (!expected.isEmpty()) prompter.ok();
         const size_t before = server.shellRequests().size();
-        f->cmdsave_Click();
+        testsupport::click(*f, "cmdsave");
         if (expected.isEmpty()) {
             ASSERT_EQ(f->state(), State::Waiting);
             const QString record = f->recordsNow().first();
@@ -533,7 +533,7 @@ TEST_P(EmptyBoxes, StopTheDomesticSaveWithTheirMessage) {
     control<QLineEdit>(f, c.box)->clear();
     f.show();
     prompter.ok();
-    f.cmdsave_Click();
+    testsupport::click(f, "cmdsave");
     EXPECT_EQ(prompter.messages(), QStringList{c.message});
     EXPECT_TRUE(server.shellRequests().empty());
     EXPECT_FALSE(f.cmdsave->isHidden());
@@ -559,7 +559,7 @@ TEST_F(ModifyFormTest, DifferingStoredHalvesAreToldBeforeSaving) {
             prompter.yes();
         else
             prompter.no();
-        f.cmdsave_Click();
+        testsupport::click(f, "cmdsave");
         EXPECT_TRUE(prompter.messages().last().contains(
             "Initial Cost: direct-dialled 0.20, operator-assisted 0.15"))
             << prompter.messages().last().toStdString();
@@ -590,7 +590,7 @@ TEST_F(ModifyFormTest, AStoredValueTheRecordCannotCarryIsRefused) {
             f.show();
             prompter.allowUnusedAnswers();
             prompter.ok();
-            f.cmdsave_Click();
+            testsupport::click(f, "cmdsave");
             EXPECT_EQ(prompter.messages().last(),
                       QStringLiteral("The stored row holds the value \"%1\", which a change "
                                      "request cannot carry. This line cannot be modified here.")
@@ -612,7 +612,7 @@ TEST_F(ModifyFormTest, CancelIsDisabledWhileSendingAndEnabledWhileWaiting) {
         testsupport::control<QPushButton>(f, "cmdcancelwait")
             ->click();  // refused: the request goes out whole
     });
-    f.cmdsave_Click();
+    testsupport::click(f, "cmdsave");
     EXPECT_EQ(enabledWhileSending, (QList<bool>{false, false}));
     ASSERT_EQ(f.state(), State::Waiting);
     EXPECT_TRUE(f.Cmdclose->isHidden());

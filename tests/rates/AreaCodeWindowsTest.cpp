@@ -260,7 +260,7 @@ TEST_F(AreaCodeTest, AHeaderClickSortsAndMarksAndAReloadClearsTheMarker) {
     EXPECT_EQ(w.MSFlexGrid1->headerText(3), "> Location");
     EXPECT_EQ(w.MSFlexGrid1->headerText(2), "Prefix");
     EXPECT_EQ(column(w.MSFlexGrid1, 3).first(), "Boston MA");
-    w.cmdFilter_Click();
+    testsupport::click(w, "cmdFilter");
     EXPECT_EQ(w.MSFlexGrid1->headerText(3), "Location");
     click(3);
     EXPECT_EQ(w.MSFlexGrid1->headerText(3), "> Location");
@@ -268,11 +268,10 @@ TEST_F(AreaCodeTest, AHeaderClickSortsAndMarksAndAReloadClearsTheMarker) {
 
 TEST_F(AreaCodeTest, ADoubleClickHandsTheRowAndItsRateRowsToTheModifyForm) {
     frmac w;
+    w.resize(900, 700);
+    w.show();
     QStringList opened;
     setWindowOpenHook([&](const QString& name) { opened << name; });
-    // The header row opens nothing.
-    w.MSFlexGrid1_DblClick(0);
-    EXPECT_TRUE(opened.isEmpty());
 
     struct Case {
         int row;
@@ -281,13 +280,16 @@ TEST_F(AreaCodeTest, ADoubleClickHandsTheRowAndItsRateRowsToTheModifyForm) {
     };
     const Case cases[] = {{1, 1, 1}, {2, 2, 3}, {3, 3, 2}, {4, 0, 0}, {5, 0, 0}};
     for (const Case& c : cases) {
-        w.MSFlexGrid1_DblClick(c.row);
+        testsupport::doubleClickRow(w.MSFlexGrid1, c.row, 3);
         EXPECT_EQ(w.MSFlexGrid2->currentRow(), c.rateRow) << c.row;
         EXPECT_EQ(w.MSFlexGrid3->currentRow(), c.calcRow) << c.row;
     }
     EXPECT_EQ(opened.size(), 5);
     EXPECT_EQ(opened.first(), "frmeditAC");
     EXPECT_TRUE(w.tmrShowMe->isActive());
+    // The header row opens nothing.
+    testsupport::doubleClickHeader(w.MSFlexGrid1, 3);
+    EXPECT_EQ(opened.size(), 5);
 }
 
 // The grid by its edges: a double click on the first and on the last row hands the modify
@@ -323,8 +325,8 @@ TEST_F(AreaCodeTest, TheFirstAndLastRowsOpenTheirOwnValues) {
     }
     QStringList opened;
     setWindowOpenHook([&](const QString& name) { opened << name; });
-    w.MSFlexGrid1_DblClick(last + 1);
-    w.MSFlexGrid1_DblClick(0);
+    testsupport::doubleClickBelowTheRows(grid);
+    testsupport::doubleClickHeader(grid, 3);
     EXPECT_TRUE(opened.isEmpty());
 }
 
@@ -354,14 +356,16 @@ TEST_F(AreaCodeTest, ATickedFilterOpensItsBoxAndAnUntickedOneEmptiesIt) {
 
 TEST_F(AreaCodeTest, AfterTheModifyFormTheGridReloadsWithTheFilter) {
     frmac w;
+    w.resize(900, 700);
+    w.show();
     w.chkAreaCode->setChecked(true);
     w.txtareacode->setText("617");
-    w.cmdFilter_Click();
+    testsupport::click(w, "cmdFilter");
     // The form's closing pulled a table in which Boston has another name.
     setWindowOpenHook([&](const QString&) {
         home.write("North/Bats/ld.csv", "1,617,555,Boston Back Bay,1,252\r\n9,201,555,X,1,250\r\n");
     });
-    w.MSFlexGrid1_DblClick(1);
+    testsupport::doubleClickRow(w.MSFlexGrid1, 1, 3);
     EXPECT_EQ(column(w.MSFlexGrid1, 3), QStringList{"Boston Back Bay"});
 }
 
@@ -374,6 +378,8 @@ TEST_F(AreaCodeTest, LinesOfAnotherFieldCountAreToldOnceAndNeverModified) {
                    "3,617,557,Short\n4,617,558,Somerville MA,1,250,\n");
     prompter.ok();
     frmac w;
+    w.resize(900, 700);
+    w.show();
     EXPECT_EQ(prompter.messages(),
               QStringList{"2 lines of ld.csv hold another number of fields than the table's 6. "
                           "They are shown as read, which may be cut or shifted, and cannot be "
@@ -382,29 +388,29 @@ TEST_F(AreaCodeTest, LinesOfAnotherFieldCountAreToldOnceAndNeverModified) {
     setWindowOpenHook([&](const QString& name) { opened << name; });
     w.chkPrefix->setChecked(true);
     w.txtprefix->setText("556");
-    w.cmdFilter_Click();  // the reload tells nothing again
+    testsupport::click(w, "cmdFilter");  // the reload tells nothing again
     ASSERT_EQ(w.MSFlexGrid1->dataRows(), 1);
     prompter.ok();
-    w.MSFlexGrid1_DblClick(1);
+    testsupport::doubleClickRow(w.MSFlexGrid1, 1, 3);
     EXPECT_EQ(prompter.messages().last(),
               "Line 2 of ld.csv holds 7 fields where the table has 6: this row cannot be "
               "modified here.");
     EXPECT_TRUE(opened.isEmpty());
 
     w.chkPrefix->setChecked(false);
-    w.cmdFilter_Click();
+    testsupport::click(w, "cmdFilter");
     w.MSFlexGrid1->SortByColumn(3);
     w.MSFlexGrid1->SortByColumn(3);  // descending: Somerville, Short, Cambridge, Boston
     const QStringList names = column(w.MSFlexGrid1, 3);
     prompter.ok();
-    w.MSFlexGrid1_DblClick(int(names.indexOf("Short")) + 1);
+    testsupport::doubleClickRow(w.MSFlexGrid1, int(names.indexOf("Short")) + 1, 3);
     EXPECT_EQ(prompter.messages().last(),
               "Line 3 of ld.csv holds 4 fields where the table has 6: this row cannot be "
               "modified here.");
     EXPECT_EQ(prompter.messages().size(), 3);
     // A line that ends in a comma, and a whole line, open the form.
-    w.MSFlexGrid1_DblClick(int(names.indexOf("Somerville MA")) + 1);
-    w.MSFlexGrid1_DblClick(int(names.indexOf("Boston MA")) + 1);
+    testsupport::doubleClickRow(w.MSFlexGrid1, int(names.indexOf("Somerville MA")) + 1, 3);
+    testsupport::doubleClickRow(w.MSFlexGrid1, int(names.indexOf("Boston MA")) + 1, 3);
     EXPECT_EQ(opened, (QStringList{"frmeditAC", "frmeditAC"}));
     EXPECT_EQ(prompter.messages().size(), 3);
 }
@@ -461,7 +467,7 @@ TEST_P(ModifyRecords, SaveSendsTheRowAsLoadedAndAsChanged) {
     const ModifyCase& c = GetParam();
     frmeditAC f(c.row);
     c.change(f);
-    f.cmdsave_Click();
+    testsupport::click(f, "cmdsave");
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     ASSERT_EQ(f.state(), State::Waiting);
     const QString todo = f.exchange().requestName();
@@ -518,7 +524,7 @@ TEST_P(ModifyChecks, TheFirstFailingCheckIsToldAndNothingIsSent) {
     frmeditAC f(c.row);
     c.change(f);
     prompter.ok();
-    f.cmdsave_Click();
+    testsupport::click(f, "cmdsave");
     EXPECT_EQ(prompter.messages(), QStringList{c.message});
     EXPECT_TRUE(server.shellRequests().empty());
     EXPECT_EQ(f.state(), State::Idle);
@@ -618,13 +624,13 @@ TEST_P(AddRecords, SaveSendsTheRecordOrTellsWhyNot) {
     c.fill(f);
     if (c.record.isEmpty()) {
         prompter.ok();
-        f.cmdsave_Click();
+        testsupport::click(f, "cmdsave");
         EXPECT_EQ(prompter.messages(), QStringList{c.message});
         EXPECT_TRUE(server.shellRequests().empty());
         EXPECT_EQ(f.state(), State::Idle);
         return;
     }
-    f.cmdsave_Click();
+    testsupport::click(f, "cmdsave");
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     ASSERT_EQ(f.state(), State::Waiting);
     const QString todo = f.exchange().requestName();

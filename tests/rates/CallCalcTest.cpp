@@ -110,7 +110,7 @@ TEST_F(CallCalcTest, BoxesTakeThreeDigitsAndTheInternationalTickSetsTheCode) {
 TEST_F(CallCalcTest, OnePressShowsEveryMissingEntryAndSendsNothing) {
     fcallcalc w;
     prompter.ok().ok().ok().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(prompter.messages(),
               (QStringList{"You must choose a line type", "You must enter an area code.",
                            "You must enter a prefix", "You must enter a duration"}));
@@ -119,7 +119,7 @@ TEST_F(CallCalcTest, OnePressShowsEveryMissingEntryAndSendsNothing) {
 
     fill(w, "617", "", "5");
     prompter.ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(prompter.messages().last(), "You must enter a prefix");
     EXPECT_TRUE(server.shellRequests().empty());
 }
@@ -154,7 +154,7 @@ TEST_P(CalcRuns, TheRequestTheAnswerTheReportAndItsDatedName) {
     w.show();
     w.chkinternational->setChecked(c.international);
     fill(w, c.area, c.prefix, c.minutes);
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
 
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     EXPECT_EQ(G().g_ParamFileName, "TESTPC_CCAL.TMP");
@@ -201,7 +201,7 @@ TEST_F(CallCalcTest, AnAnswerWritingItsNumbersOtherwiseIsThisCalls) {
     fcallcalc w;
     w.show();
     fill(w, "617", "555", "5");
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     EXPECT_EQ(viewer.opened, QStringList{callCalc("12-09_14-05_TESTPC_617-555_CCAL.rtf")});
 }
@@ -243,7 +243,7 @@ TEST_P(BadAnswers, AreToldAndNothingIsShown) {
     w.show();
     fill(w, "617", "555", "5");
     prompter.ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].contains(GetParam().said))
         << prompter.messages()[0].toStdString();
@@ -346,7 +346,7 @@ TEST_F(CallCalcTest, TheRunLinesOfTheLog) {
         fcallcalc w;
         fill(w, "617", "555", "5");
         prompter.ok();
-        w.Command1_Click();
+        testsupport::click(w, "Command1");
         EXPECT_EQ(runLines(), QStringList{"RUNNING REPORT "});
     }
     server.on(kReady).reply("REPORT_READY\n");
@@ -354,7 +354,7 @@ TEST_F(CallCalcTest, TheRunLinesOfTheLog) {
     prompter.filePath(callCalc("run.rtf"));
     fcallcalc w;
     fill(w, "617", "555", "5");
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(runLines(), (QStringList{"RUNNING REPORT ", "RUNNING REPORT ", "DONE RUNNING REPORT",
                                        "DONE RUNNING REPORT"}));
 }
@@ -373,7 +373,7 @@ TEST_F(CallCalcTest, TypingDuringTheRunChangesNeitherTheCheckNorTheReportName) {
         QTest::keyClicks(w.txtprefix, "6");
         QTest::keyClicks(w.txtarea, "9");
     });
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_EQ(prompter.prompts()[0].file.proposedName, "12-09_14-05_TESTPC_617-555_CCAL.rtf");
@@ -385,7 +385,7 @@ TEST_F(CallCalcTest, CancelInTheSaveDialogLeavesNeitherFile) {
     prompter.cancelFile();
     fcallcalc w;
     fill(w, "617", "555", "5");
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_TRUE(prompter.exhausted());
     EXPECT_TRUE(downloadFiles().isEmpty()) << downloadFiles().join(' ').toStdString();
     EXPECT_TRUE(QDir(callCalc("")).entryList(QDir::Files).isEmpty());
@@ -403,7 +403,7 @@ TEST_F(CallCalcTest, ANameThatExistsIsAskedForAgainUntilItIsFree) {
         .filePath(callCalc("free.rtf"));
     fcallcalc w;
     fill(w, "617", "555", "5");
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(prompter.messages(), (QStringList{"File already exist please rename file.",
                                                 "File already exist please rename file."}));
     EXPECT_EQ(home.read("North/Download/Call_Calc/taken.rtf"), "keep me");
@@ -426,7 +426,7 @@ TEST_F(CallCalcTest, APricingReportNothingOpensIsToldWhereItWasSaved) {
         desktop.scriptAnswer(script);
         fcallcalc w;
         fill(w, "617", "555", "5");
-        w.Command1_Click();
+        testsupport::click(w, "Command1");
         ASSERT_TRUE(desktop.settle());
 
         EXPECT_EQ(desktop.opened(), QStringList{saved});

@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DeleteCallsWindow, ChoosingTheKindInForceDoesNothing) {
     fdeletecalls w;
     choose(w, "0101 Lobby");
-    w.Optreporttype_Click(kExt);
+    testsupport::click(w, "Optreporttype_1");
     EXPECT_EQ(texts(w.lists->lstItem), QStringList{"0101 Lobby"});
     EXPECT_EQ(texts(w.lists->lstDivision), (QStringList{"0005 Front Desk", "12345 Suite"}));
     EXPECT_TRUE(prompter.prompts().empty());
@@ -279,9 +279,9 @@ TEST_F(DeleteCallsWindow, NoToTheConfirmationOrNothingChosenSendsNothing) {
     fdeletecalls w;
     w.show();
     prompter.no().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     prompter.yes().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     const QStringList m = prompter.messages();
     ASSERT_EQ(m.size(), 4);
     EXPECT_TRUE(m[0].startsWith("Are you sure you want to delete calls before "));
@@ -298,10 +298,10 @@ TEST_F(DeleteCallsWindow, YesLogsTheRunBeforeTheEmptySelectionIsFound) {
     testsupport::startDebugLog();
     fdeletecalls w;
     prompter.no().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(testsupport::debugLogMessages(), QStringList{"Delete Calls"});
     prompter.yes().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(prompter.messages().last(), "You Must Add Extension Calls not deleted");
     EXPECT_EQ(testsupport::debugLogMessages(), (QStringList{"Delete Calls", "RUNNING REPORT"}));
 }
@@ -337,7 +337,7 @@ TEST_F(DeleteCallsWindow, TheConfirmationNamesTheMomentAndTheCount) {
     choose(w, "0005 Front Desk");
     choose(w, "12345 Suite");
     prompter.no().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(prompter.prompts().front().text,
               "Are you sure you want to delete calls before 03-02-26and 13:05?\r\n"
               "The calls of 2 extensions will be deleted. This cannot be undone.\r\n");
@@ -372,7 +372,7 @@ TEST_F(DeleteCallsWindow, AKeyThatIsNotANumberIsNeverSent) {
     fdeletecalls w;
     choose(w, "12;rm Odd");
     prompter.yes().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_TRUE(prompter.messages().last().startsWith("The extension key 12;rm must be a whole"));
     EXPECT_TRUE(server.shellRequests().empty());
 }

@@ -276,7 +276,7 @@ TEST_F(PrintJobsWindow, RemoveAllAnsweredYesThenClearedGivesEveryJobBack) {
     EXPECT_EQ(w.lists->lstDivision->count(), 3);
     EXPECT_EQ(w.lists->lstItem->count(), 0);
     prompter.ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(prompter.messages().last(), "No print jobs selected to be deleted");
     EXPECT_EQ(server.shellRequests().size(), 1u);
 }
@@ -312,7 +312,7 @@ TEST_F(PrintJobsWindow, RemovesTheChosenJobsInListOrderThenCloses) {
         EXPECT_TRUE(w.lblrunning->isVisible());
         w.close();  // refused until the removals are done
     });
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     ASSERT_EQ(server.shellRequests().size(), 2u);
     EXPECT_FALSE(server.shellRequests()[1].folder.has_value());
     EXPECT_EQ(server.linesOf(1),
@@ -328,7 +328,7 @@ TEST_F(PrintJobsWindow, AFailedRemovalIsTold) {
     choose(w, 0);
     server.on("sudo lprm 12").reply("lprm: job 12 not found\n").status(1);
     prompter.ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].startsWith("These print jobs were not removed:\r\n12: "));
     EXPECT_TRUE(prompter.messages()[0].contains("lprm: job 12 not found"));
@@ -342,7 +342,7 @@ TEST_F(PrintJobsWindow, ALostSessionTellsEveryJobLeftInTheQueue) {
     w.chkrmall->setChecked(true);
     server.on("sudo lprm 12").dropsSession();
     prompter.ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(server.linesOf(1), QStringList{withExitStatus("sudo lprm 12")});
     EXPECT_EQ(prompter.messages().last(),
               "These print jobs were not removed:\r\n"
