@@ -247,8 +247,12 @@ TEST_F(AreaCodeTest, FiltersKeepExactFieldsAndOnlyApplyFilterReloads) {
 
 TEST_F(AreaCodeTest, AHeaderClickSortsAndMarksAndAReloadClearsTheMarker) {
     frmac w;
+    w.resize(900, 700);
+    w.show();
     const auto click = [&](int col) {
-        emit w.MSFlexGrid1->horizontalHeader()->sectionClicked(col);
+        QHeaderView* header = w.MSFlexGrid1->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(col) + 5, header->height() / 2));
     };
     click(2);
     EXPECT_EQ(w.MSFlexGrid1->headerText(2), "> Prefix");

@@ -168,7 +168,7 @@ class Kinds : public DeleteCallsWindow, public ::testing::WithParamInterface<Kin
 TEST_P(Kinds, ListTheirTableAndSendTheirWord) {
     const KindCase& c = GetParam();
     fdeletecalls w;
-    w.Optreporttype[c.kind]->click();
+    testsupport::click(w, QStringLiteral("Optreporttype_%1").arg(c.kind));
     EXPECT_EQ(w.reportType(), c.kind);
     EXPECT_EQ(w.lists->lblreporttype[0]->text(), c.addCaption);
     EXPECT_EQ(w.lists->lblreporttype[1]->text(), c.listCaption);
@@ -213,7 +213,7 @@ TEST_F(DeleteCallsWindow, AKindChangeWithItemsChosenAsksFirst) {
     choose(w, "0101 Lobby");
 
     prompter.no();
-    w.Optreporttype[kDpt]->click();
+    testsupport::click(w, "Optreporttype_2");
     EXPECT_EQ(prompter.prompts().back().text,
               "Are you sure you want to change how you are deleting calls?\r\n");
     EXPECT_EQ(prompter.prompts().back().title, "Configure Sites");
@@ -223,7 +223,7 @@ TEST_F(DeleteCallsWindow, AKindChangeWithItemsChosenAsksFirst) {
     EXPECT_EQ(texts(w.lists->lstItemHidden), QStringList{"0101"});
 
     prompter.yes();
-    w.Optreporttype[kDpt]->click();
+    testsupport::click(w, "Optreporttype_2");
     EXPECT_EQ(w.reportType(), kDpt);
     EXPECT_TRUE(w.lists->lstItem->count() == 0 && w.lists->lstItemHidden->count() == 0);
     EXPECT_EQ(texts(w.lists->lstDivision), (QStringList{"0100 Front Office", "0120 Sales"}));
@@ -236,7 +236,7 @@ TEST_F(DeleteCallsWindow, AKindChangeWithItemsChosenAsksFirst) {
 
 TEST_F(DeleteCallsWindow, AnAllBoxTakesEveryItemAndGivesThemBack) {
     fdeletecalls w;
-    w.Optreporttype[kLine]->click();
+    testsupport::click(w, "Optreporttype_0");
     w.chkline->setChecked(true);
     EXPECT_EQ(texts(w.lists->lstItem), (QStringList{"0001 Administrative", "0003 Guest Room"}));
     EXPECT_FALSE(w.lists->lstDivision->isEnabled());
@@ -250,7 +250,7 @@ TEST_F(DeleteCallsWindow, AnAllBoxTakesEveryItemAndGivesThemBack) {
     // A kind change clears a ticked box, and with it the selection it made.
     w.chkline->setChecked(true);
     prompter.yes();
-    w.Optreporttype[kDiv]->click();
+    testsupport::click(w, "Optreporttype_3");
     EXPECT_FALSE(w.chkline->isChecked());
     EXPECT_TRUE(w.lists->lstDivision->isEnabled());
     EXPECT_EQ(texts(w.lists->lstDivision), QStringList{"0003 Operations"});
@@ -258,7 +258,7 @@ TEST_F(DeleteCallsWindow, AnAllBoxTakesEveryItemAndGivesThemBack) {
 
 TEST_F(DeleteCallsWindow, AnAllBoxWithItemsChosenAsks) {
     fdeletecalls w;
-    w.Optreporttype[kLine]->click();
+    testsupport::click(w, "Optreporttype_0");
     choose(w, "0003 Guest Room");
     prompter.no();
     w.chkline->setChecked(true);

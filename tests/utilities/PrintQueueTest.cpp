@@ -247,7 +247,7 @@ TEST_F(PrintJobsWindow, MovesEnableDeleteWhileJobsAreChosen) {
     // The job that followed takes the highlight.
     EXPECT_EQ(w.lists->available().highlighted(), 1);
     w.lists->selected().highlight(0);
-    w.lists->cmdremove->click();
+    testsupport::click(w, "cmdremove");
     EXPECT_FALSE(w.Command1->isEnabled());
 }
 

@@ -44,7 +44,7 @@ protected:
         const int row = shown.indexOf(text);
         ASSERT_GE(row, 0) << text.toStdString();
         lists.available().highlight(row);
-        lists.cmdadd->click();
+        testsupport::click(lists, "cmdadd");
     }
     // The call store's rows of one extension (column 2), as the answerer keeps them.
     QStringList callsOf(const QString& ext) const {
@@ -78,7 +78,7 @@ TEST_F(UtilitiesSimTest, DeleteCallsRemovesTheChosenCallsBeforeTheMomentOnly) {
     fdeletecalls all;
     all.show();
     all.startdate->setDate(QDate(2027, 1, 1));
-    all.Optreporttype[0]->click();
+    testsupport::click(all, "Optreporttype_0");
     all.chkline->setChecked(true);
     prompter.yes().ok();
     testsupport::click(all, "Command1");

@@ -73,7 +73,7 @@ TEST(ListPairTest, MovesWalkTheListsAndKeepEachKeyWithItsEntry) {
     const auto highlight = [](QListWidget* list, int row) { list->setCurrentRow(row); };
     const Move moves[] = {
         {"nothing highlighted, >> moves nothing",
-         [](ListPair& p) { p.cmdadd->click(); },
+         [](ListPair& p) { testsupport::click(p, "cmdadd"); },
          {"0007 Lobby", "0012 Front Desk", "0014 Bar", "12345 Suite"},
          {},
          -1,
@@ -81,7 +81,7 @@ TEST(ListPairTest, MovesWalkTheListsAndKeepEachKeyWithItsEntry) {
         {">> moves the highlighted entry, the next one takes the highlight",
          [&](ListPair& p) {
              highlight(p.lstDivision, 1);
-             p.cmdadd->click();
+             testsupport::click(p, "cmdadd");
          },
          {"0007 Lobby", "0014 Bar", "12345 Suite"},
          {"0012 Front Desk"},
@@ -133,7 +133,7 @@ TEST(ListPairTest, MovesWalkTheListsAndKeepEachKeyWithItsEntry) {
         {"<< gives the highlighted one back",
          [&](ListPair& p) {
              highlight(p.lstItem, 1);
-             p.cmdremove->click();
+             testsupport::click(p, "cmdremove");
          },
          {"0007 Lobby", "0014 Bar", "12345 Suite"},
          {"0012 Front Desk"},
@@ -162,7 +162,7 @@ TEST(ListPairTest, AllTakesEveryEntryAndGivesEveryOneBack) {
     EXPECT_EQ(all->objectName(), "chkall");
     EXPECT_EQ(all->text(), "All");
     pair.lstDivision->setCurrentRow(0);
-    pair.addHighlighted();  // chosen one by one before "All"
+    testsupport::click(pair, "cmdadd");  // chosen one by one before "All"
     all->setChecked(true);
     EXPECT_EQ(texts(pair.lstItem),
               (QStringList{"0007 Lobby", "0012 Front Desk", "0014 Bar", "12345 Suite"}));
@@ -170,7 +170,7 @@ TEST(ListPairTest, AllTakesEveryEntryAndGivesEveryOneBack) {
     EXPECT_FALSE(pair.lstItem->isEnabled());
     // A greyed list keeps its entries, whatever is pressed.
     pair.lstItem->setCurrentRow(0);
-    pair.cmdremove->click();
+    testsupport::click(pair, "cmdremove");
     QTest::keyClick(pair.lstItem, Qt::Key_Delete);
     EXPECT_EQ(pair.lstItem->count(), 4);
     all->setChecked(false);
@@ -193,7 +193,7 @@ TEST(ListPairTest, UnformattedKeysTravelWithTheirEntries) {
     pair.load({{"12", "0012 Marketing"}, {"7", "0007 Legal"}});
     EXPECT_EQ(texts(pair.lstDivisionHidden), (QStringList{"12", "7"}));
     pair.lstDivision->setCurrentRow(1);  // 0012 Marketing
-    pair.addHighlighted();
+    testsupport::click(pair, "cmdadd");
     EXPECT_EQ(pair.selected().keys(), QStringList{"12"});
     EXPECT_EQ(texts(pair.lstDivisionHidden), QStringList{"7"});
     pair.load({{"3", "0003 Operations"}});
