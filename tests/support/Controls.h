@@ -5,12 +5,12 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QObject>
-#include <QHeaderView>
 #include <QRadioButton>
-#include <QTableView>
 #include <QString>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -86,8 +86,7 @@ inline void doubleClickBelowTheRows(QTableView* grid) {
     int shown = 0;
     while (shown < grid->model()->columnCount() - 1 && grid->isColumnHidden(shown)) ++shown;
     grid->scrollToBottom();
-    const QRect last =
-        rows > 0 ? grid->visualRect(grid->model()->index(rows - 1, shown)) : QRect();
+    const QRect last = rows > 0 ? grid->visualRect(grid->model()->index(rows - 1, shown)) : QRect();
     const QPoint at(last.isValid() ? last.left() + 4 : 4, last.isValid() ? last.bottom() + 4 : 4);
     EXPECT_TRUE(grid->viewport()->rect().contains(at)) << "no room below the rows";
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);

@@ -50,6 +50,7 @@
 #include <utility>
 
 using namespace quillon;
+using tablestest::pick;
 using testsupport::addForm;
 using testsupport::box;
 using testsupport::control;
@@ -57,7 +58,6 @@ using testsupport::FakeSite;
 using testsupport::FormOpener;
 using testsupport::list;
 using testsupport::modifyForm;
-using tablestest::pick;
 using State = ChangeExchange::State;
 
 namespace {
@@ -74,24 +74,26 @@ PriceLine firstLine(PriceListKind kind) {
     return buildPriceList(kind, PriceSet::Guest, {kRate, kCalc, kCc}).lines.value(0);
 }
 
+// A form of a family, as the user meets it. What most forms share stands as the default: Save
+// and Cancel, "Saving Data" in red, the mirror pulled after the answer and again on closing.
 struct Family {
     const char* name;
     FormOpener open;
-    std::function<void(ChangeForm&)> fill;  // a record ready to send
+    std::function<void(ChangeForm&)> fill = [](ChangeForm&) {};  // a record ready to send
     const char* caption;
-    const char* save;    // the send button's name
-    const char* cancel;  // the Cancel button's name
-    bool confirms;       // Save asks Yes/No before it sends
-    const char* field;   // a field that Save locks
+    const char* save = "cmdsave";      // the send button's name
+    const char* cancel = "cmdcancel";  // the Cancel button's name
+    bool confirms = false;             // Save asks Yes/No before it sends
+    QStringList fields;                // fields that Save locks
     QStringList records;
-    const char* accepted;  // the answer that accepts the request
+    const char* accepted = "1,Record modify OK";  // the answer that accepts the request
     const char* success;
-    const char* reload;  // the reload line after ./do_csv.sh; nullptr: none
-    QList<QByteArray> refusals;
-    bool pullsAfterAnswer;
-    bool pullsOnClose;
-    const char* label;  // the running label, at rest and while the form waits
-    bool labelInRed;
+    const char* reload = nullptr;  // the reload line after ./do_csv.sh; nullptr: none
+    QList<QByteArray> refusals = {"1,Record not found\n"};
+    bool pullsAfterAnswer = true;
+    bool pullsOnClose = true;
+    const char* label = "Saving Data";  // the running label, at rest and while the form waits
+    bool labelInRed = true;
 };
 void PrintTo(const Family& f, std::ostream* os) {
     *os << f.name;
@@ -108,205 +110,186 @@ const QString kLocalCalc = "2,mod,calc,250,10,0.25,7.5,6,30,60,30,60,30,1,0,";
 const QString kUkRate = "1,mod,rate,209,1.10,0.90,1.10,0.90,0,209,";
 const QString kUkCalc = "2,mod,calc,209,0,0,7.5,6,30,60,60,60,60,0,0,";
 
-const auto kAsOpened = [](ChangeForm&) {};
-
-// An organisation-table form: Save and Cancel, "Saving Data" in red, the mirror pulled after
-// the answer and again on closing (Add Division pulls nothing on closing).
-Family orgForm(const char* name, FormOpener open, std::function<void(ChangeForm&)> fill,
-               const char* caption, const char* field, const char* record, bool added,
-               const char* reload, bool pullsOnClose = true) {
-    return Family{name,
-                  std::move(open),
-                  std::move(fill),
-                  caption,
-                  "cmdsave",
-                  "cmdcancel",
-                  false,
-                  field,
-                  {QString::fromLatin1(record)},
-                  added ? "1,Record added OK" : "1,Record modify OK",
-                  nullptr,
-                  reload,
-                  {"1,Record not found\n"},
-                  true,
-                  pullsOnClose,
-                  "Saving Data",
-                  true};
-}
-Family withSuccess(Family f, const char* success) {
-    f.success = success;
-    return f;
-}
-
 const Family kFamilies[] = {
-    withSuccess(orgForm("AddDivision", addForm<fAddDiv>(),
-                        [](ChangeForm& f) {
-                            box(f, "txtdivnumber")->setText("7");
-                            box(f, "txtDivName")->setText("Sales  Team ");
-                        },
-                        "Add Division ", "txtDivName", "1,add,div,7,Sales  Team ", true,
-                        "echo \">>reload_DIV", false),
-                "Div added OK"),
-    withSuccess(orgForm("ModifyDivision", modifyForm<fEditDiv>(kDivRow),
-                        [](ChangeForm& f) { box(f, "txtDivName")->setText("Ops  North"); },
-                        "Modify Division", "txtDivName",
-                        "1,mod,div,0003,\"Operations\",0003,\"Ops  North\"", false,
-                        "echo \">>reload_DIV"),
-                "Div Modified OK"),
-    withSuccess(orgForm("AddDepartment", addForm<fAddDpt>(),
-                        [](ChangeForm& f) {
-                            box(f, "txtdptnumber")->setText("120");
-                            box(f, "txtdptname")->setText("Sales");
-                            pick(list(f, "cboDivision"), "0003 Operations");
-                        },
-                        "Add Department", "cboDivision", "1,add,dpt,120,Sales,0003", true,
-                        "echo \">>reload_DPT"),
-                "DPT added OK"),
-    // Unchanged but for the name: the old division as the mirror holds it, the new one as
-    // the key, and the one trailing blank.
-    withSuccess(orgForm("ModifyDepartment", modifyForm<feditdpt>(kDptRow),
-                        [](ChangeForm& f) { box(f, "txtdptname")->setText("New"); },
-                        "Modify Department", "txtdptname",
-                        "1,mod,dpt,0003,\"Old\",3,0003,\"New\",0003 ", false,
-                        "echo \">>reload_DPT"),
-                "DPT Modified OK"),
-    withSuccess(orgForm("AddExtension", addForm<fAddext>(),
-                        [](ChangeForm& f) {
-                            box(f, "txtextnumber")->setText("1060");
-                            box(f, "txtextname")->setText("Gift Shop");
-                            pick(list(f, "cboDepartment"), "0100 Front Office");
-                            box(f, "txtequipment")->setText("5.00");
-                        },
-                        "Add Extension", "txtequipment", "1,add,ext,1060,Gift Shop,0100,5.00,0,0,0,0",
-                        true, "echo \">>reload_EXT"),
-                "EXT added OK"),
-    withSuccess(orgForm("ModifyExtension", modifyForm<feditext>(kExtRow),
-                        [](ChangeForm& f) {
-                            box(f, "txtextname")->setText("Front  Desk");
-                            box(f, "txtother")->setText("0");
-                        },
-                        "Modify Extension", "txtextname",
-                        "1,mod,ext,0012,\"Front Desk\",100,12.50,0.00,2.00,148,,0012,\"Front  "
-                        "Desk\",0100,12.50,0.00,2.00,148,0  ",
-                        false, "echo \">>reload_EXT"),
-                "EXT Modified OK"),
-    withSuccess(orgForm("AddLine", addForm<FAddLine>(),
-                        [](ChangeForm& f) {
-                            box(f, "txtlinenumber")->setText("8");
-                            pick(list(f, "cboext"), "0012 Front Desk");
-                            pick(list(f, "cbolt"), "0001 Administrative");
-                        },
-                        "Add Line", "cboext", "1,add,line,8,0012,0001", true,
-                        "echo \">>reload_LINE"),
-                "LINE added OK"),
-    withSuccess(orgForm("ModifyLineUnchanged", modifyForm<feditline>(kLineRow), kAsOpened,
-                        "Modify Line", "cboext", "1,mod,line,0005,12,1,0005,0012,0001", false,
-                        "echo \">>reload_LINE"),
-                "LINE Modified OK"),
-    Family{"ModifyAreaCode",
-           modifyForm<frmeditAC>(kLdRow),
-           [](ChangeForm& f) { box(f, "txtname")->setText("Cambridge Kendall"); },
-           "Modify Area Codes",
-           "cmdsave",
-           "Cmdclose",
-           false,
-           "txtname",
-           {"1,mod,ld,617,556,Cambridge MA,1,250,617,556,Cambridge Kendall,1,250"},
-           "1,Record modify OK",
-           "Data Modified",
-           "echo \">>reload_LD",
-           {"1,Record not found\n"},
-           true,
-           false,
-           "Saving Data",
-           true},
-    Family{"AddAreaCode",
-           addForm<frmaddac>(),
-           [](ChangeForm& f) {
-               box(f, "txtname")->setText("Back Bay");
-               box(f, "txtareacode")->setText("617");
-               box(f, "txtprefix")->setText("557");
-               QComboBox* rate = list(f, "cborate");
-               rate->setCurrentIndex(rate->findText("Local"));
-           },
-           "Add Area Codes",
-           "cmdsave",
-           "cmdcancel",
-           false,
-           "cborate",
-           {"1,add,ld,617,557,Back Bay,1,250"},
-           "1,Record added OK",
-           "Areacode added OK",
-           "echo \">>reload_LD",
-           {"1,Record already exists\n"},
-           true,
-           false,
-           "Saving Data",
-           true},
+    {.name = "AddDivision",
+     .open = addForm<fAddDiv>(),
+     .fill =
+         [](ChangeForm& f) {
+             box(f, "txtdivnumber")->setText("7");
+             box(f, "txtDivName")->setText("Sales  Team ");
+         },
+     .caption = "Add Division ",
+     .fields = {"txtDivName"},
+     .records = {"1,add,div,7,Sales  Team "},
+     .accepted = "1,Record added OK",
+     .success = "Div added OK",
+     .reload = "echo \">>reload_DIV",
+     .pullsOnClose = false},
+    {.name = "ModifyDivision",
+     .open = modifyForm<fEditDiv>(kDivRow),
+     .fill = [](ChangeForm& f) { box(f, "txtDivName")->setText("Ops  North"); },
+     .caption = "Modify Division",
+     .fields = {"txtDivName"},
+     .records = {"1,mod,div,0003,\"Operations\",0003,\"Ops  North\""},
+     .success = "Div Modified OK",
+     .reload = "echo \">>reload_DIV"},
+    {.name = "AddDepartment",
+     .open = addForm<fAddDpt>(),
+     .fill =
+         [](ChangeForm& f) {
+             box(f, "txtdptnumber")->setText("120");
+             box(f, "txtdptname")->setText("Sales");
+             pick(list(f, "cboDivision"), "0003 Operations");
+         },
+     .caption = "Add Department",
+     .fields = {"cboDivision"},
+     .records = {"1,add,dpt,120,Sales,0003"},
+     .accepted = "1,Record added OK",
+     .success = "DPT added OK",
+     .reload = "echo \">>reload_DPT"},
+    // Unchanged but for the name: the old division as the mirror holds it, the new one as the
+    // key, and the one trailing blank.
+    {.name = "ModifyDepartment",
+     .open = modifyForm<feditdpt>(kDptRow),
+     .fill = [](ChangeForm& f) { box(f, "txtdptname")->setText("New"); },
+     .caption = "Modify Department",
+     .fields = {"txtdptname", "cboDivision"},
+     .records = {"1,mod,dpt,0003,\"Old\",3,0003,\"New\",0003 "},
+     .success = "DPT Modified OK",
+     .reload = "echo \">>reload_DPT"},
+    {.name = "AddExtension",
+     .open = addForm<fAddext>(),
+     .fill =
+         [](ChangeForm& f) {
+             box(f, "txtextnumber")->setText("1060");
+             box(f, "txtextname")->setText("Gift Shop");
+             pick(list(f, "cboDepartment"), "0100 Front Office");
+             box(f, "txtequipment")->setText("5.00");
+         },
+     .caption = "Add Extension",
+     .fields = {"txtequipment"},
+     .records = {"1,add,ext,1060,Gift Shop,0100,5.00,0,0,0,0"},
+     .accepted = "1,Record added OK",
+     .success = "EXT added OK",
+     .reload = "echo \">>reload_EXT"},
+    {.name = "ModifyExtension",
+     .open = modifyForm<feditext>(kExtRow),
+     .fill =
+         [](ChangeForm& f) {
+             box(f, "txtextname")->setText("Front  Desk");
+             box(f, "txtother")->setText("0");
+         },
+     .caption = "Modify Extension",
+     .fields = {"txtextname"},
+     .records = {"1,mod,ext,0012,\"Front Desk\",100,12.50,0.00,2.00,148,,0012,\"Front  Desk\","
+                 "0100,12.50,0.00,2.00,148,0  "},
+     .success = "EXT Modified OK",
+     .reload = "echo \">>reload_EXT"},
+    {.name = "AddLine",
+     .open = addForm<FAddLine>(),
+     .fill =
+         [](ChangeForm& f) {
+             box(f, "txtlinenumber")->setText("8");
+             pick(list(f, "cboext"), "0012 Front Desk");
+             pick(list(f, "cbolt"), "0001 Administrative");
+         },
+     .caption = "Add Line",
+     .fields = {"cboext"},
+     .records = {"1,add,line,8,0012,0001"},
+     .accepted = "1,Record added OK",
+     .success = "LINE added OK",
+     .reload = "echo \">>reload_LINE"},
+    {.name = "ModifyLineUnchanged",
+     .open = modifyForm<feditline>(kLineRow),
+     .caption = "Modify Line",
+     .fields = {"cboext"},
+     .records = {"1,mod,line,0005,12,1,0005,0012,0001"},
+     .success = "LINE Modified OK",
+     .reload = "echo \">>reload_LINE"},
+    {.name = "ModifyAreaCode",
+     .open = modifyForm<frmeditAC>(kLdRow),
+     .fill = [](ChangeForm& f) { box(f, "txtname")->setText("Cambridge Kendall"); },
+     .caption = "Modify Area Codes",
+     .cancel = "Cmdclose",
+     .fields = {"txtname"},
+     .records = {"1,mod,ld,617,556,Cambridge MA,1,250,617,556,Cambridge Kendall,1,250"},
+     .success = "Data Modified",
+     .reload = "echo \">>reload_LD",
+     .pullsOnClose = false},
+    {.name = "AddAreaCode",
+     .open = addForm<frmaddac>(),
+     .fill =
+         [](ChangeForm& f) {
+             box(f, "txtname")->setText("Back Bay");
+             box(f, "txtareacode")->setText("617");
+             box(f, "txtprefix")->setText("557");
+             QComboBox* rate = list(f, "cborate");
+             rate->setCurrentIndex(rate->findText("Local"));
+         },
+     .caption = "Add Area Codes",
+     .fields = {"cborate"},
+     .records = {"1,add,ld,617,557,Back Bay,1,250"},
+     .accepted = "1,Record added OK",
+     .success = "Areacode added OK",
+     .reload = "echo \">>reload_LD",
+     .refusals = {"1,Record already exists\n"},
+     .pullsOnClose = false},
     // Both records must be accepted: the first line alone is a refusal.
-    Family{"DomesticPrice",
-           [] { return std::make_unique<frmdomesticpricingmodify>(firstLine(PriceListKind::Domestic)); },
-           kAsOpened,
-           "Domestic Pricing (Modify)",
-           "cmdsave",
-           "Cmdclose",
-           false,
-           "txtoaic",
-           {kLocalRate + "250,0.15,0.10,0.15,0.10,0.50,250  ",
-            kLocalCalc + "250,10,0.25,7.5,6,30,60,30,60,30,1,0  "},
-           "1,Record modify OK\n2,Record modify OK",
-           "Data Modified",
-           "echo \">>reload_LD",
-           {"1,Record modify OK\n"},
-           true,
-           false,
-           "Saving Data",
-           true},
-    Family{"InternationalPrice",
-           [] {
-               return std::make_unique<frminternationalpricingmodify>(
-                   firstLine(PriceListKind::International));
-           },
-           kAsOpened,
-           "Modify International  Pricing",
-           "cmdsave",
-           "Cmdclose",
-           false,
-           "txtoaic",
-           {kUkRate + "209,1.10,0.90,1.10,0.90,0,209  ", kUkCalc + "209,0,0,7.5,6,30,60,60,60,60,0,0  "},
-           "1,Record modify OK\n2,Record modify OK",
-           "Data Modified",
-           "echo \">>reload_LD",
-           {"1,Record modify OK\n"},
-           true,
-           false,
-           "Saving Data",
-           true},
+    {.name = "DomesticPrice",
+     .open =
+         [] {
+             return std::make_unique<frmdomesticpricingmodify>(firstLine(PriceListKind::Domestic));
+         },
+     .caption = "Domestic Pricing (Modify)",
+     .cancel = "Cmdclose",
+     .fields = {"txtoaic"},
+     .records = {kLocalRate + "250,0.15,0.10,0.15,0.10,0.50,250  ",
+                 kLocalCalc + "250,10,0.25,7.5,6,30,60,30,60,30,1,0  "},
+     .accepted = "1,Record modify OK\n2,Record modify OK",
+     .success = "Data Modified",
+     .reload = "echo \">>reload_LD",
+     .refusals = {"1,Record modify OK\n"},
+     .pullsOnClose = false},
+    {.name = "InternationalPrice",
+     .open =
+         [] {
+             return std::make_unique<frminternationalpricingmodify>(
+                 firstLine(PriceListKind::International));
+         },
+     .caption = "Modify International  Pricing",
+     .cancel = "Cmdclose",
+     .fields = {"txtoaic"},
+     .records = {kUkRate + "209,1.10,0.90,1.10,0.90,0,209  ",
+                 kUkCalc + "209,0,0,7.5,6,30,60,60,60,60,0,0  "},
+     .accepted = "1,Record modify OK\n2,Record modify OK",
+     .success = "Data Modified",
+     .reload = "echo \">>reload_LD",
+     .refusals = {"1,Record modify OK\n"},
+     .pullsOnClose = false},
     // Deleted calls are in no table of the mirror: nothing is pulled, and there is no reload
     // line. Two accepting lines are not the one answer.
-    Family{"DeleteCalls",
-           addForm<fdeletecalls>(),
-           [](ChangeForm& f) {
-               auto& w = static_cast<fdeletecalls&>(f);
-               w.startdate->setDate(QDate(2026, 3, 2));
-               w.starttime->setTime(QTime(13, 5));
-               w.lists->available().highlight(0);  // 0012 Front Desk
-               QTest::mouseClick(control<QPushButton>(w, "cmdadd"), Qt::LeftButton);
-           },
-           "Delete Calls",
-           "Command1",
-           "cmdcancel",
-           true,
-           "startdate",
-           {"1,deletecalls,ext,0012,030226,1305"},
-           "1,Calls deleted OK",
-           "Calls deleted",
-           nullptr,
-           {"1,Calls deleted OK\n2,Calls deleted OK\n", "1,Bad record\n"},
-           false,
-           false,
-           "Deleting Calls.",
-           false},
+    {.name = "DeleteCalls",
+     .open = addForm<fdeletecalls>(),
+     .fill =
+         [](ChangeForm& f) {
+             auto& w = static_cast<fdeletecalls&>(f);
+             w.startdate->setDate(QDate(2026, 3, 2));
+             w.starttime->setTime(QTime(13, 5));
+             w.lists->available().highlight(0);  // 0012 Front Desk
+             QTest::mouseClick(control<QPushButton>(w, "cmdadd"), Qt::LeftButton);
+         },
+     .caption = "Delete Calls",
+     .save = "Command1",
+     .confirms = true,
+     .fields = {"startdate"},
+     .records = {"1,deletecalls,ext,0012,030226,1305"},
+     .accepted = "1,Calls deleted OK",
+     .success = "Calls deleted",
+     .refusals = {"1,Calls deleted OK\n2,Calls deleted OK\n", "1,Bad record\n"},
+     .pullsAfterAnswer = false,
+     .pullsOnClose = false,
+     .label = "Deleting Calls.",
+     .labelInRed = false},
 };
 
 class FormSaveContract : public testsupport::FakeSiteWindowTest {
@@ -371,7 +354,8 @@ TEST_P(EachFamily, SaveLocksTheFormAndSendsTheRequest) {
         << prompter.messages().join('|').toStdString();
     for (const char* button : {family.save, family.cancel})
         EXPECT_TRUE(control<QPushButton>(*f, button)->isHidden()) << button;
-    EXPECT_FALSE(control<QWidget>(*f, family.field)->isEnabled());
+    for (const QString& field : family.fields)
+        EXPECT_FALSE(control<QWidget>(*f, field)->isEnabled()) << field.toStdString();
     EXPECT_FALSE(f->lblrunning->isHidden());
     EXPECT_EQ(f->lblrunning->text(), family.label);
     EXPECT_FALSE(f->cmdcancelwait->isHidden());
@@ -431,7 +415,8 @@ TEST_P(EachFamily, AnAcceptedAnswerIsToldThenTheTablesArePulledAndTheFormCloses)
     EXPECT_FALSE(f->tmrcheckdone->isActive());
     if (family.pullsAfterAnswer)
         EXPECT_EQ(f->lblrunning->text(), "Refreshing System information. Please wait");
-    EXPECT_TRUE(control<QWidget>(*f, family.field)->isEnabled());
+    for (const QString& field : family.fields)
+        EXPECT_TRUE(control<QWidget>(*f, field)->isEnabled()) << field.toStdString();
 }
 
 TEST_P(EachFamily, AnyOtherAnswerIsToldAndTheTablesAreStillRewritten) {
@@ -485,7 +470,8 @@ TEST_P(EachFamily, ASessionThatCannotOpenIsToldAndTheFormIsTheUsersAgain) {
     EXPECT_EQ(f->state(), State::Idle);
     EXPECT_FALSE(control<QPushButton>(*f, family.save)->isHidden());
     EXPECT_FALSE(control<QPushButton>(*f, family.cancel)->isHidden());
-    EXPECT_TRUE(control<QWidget>(*f, family.field)->isEnabled());
+    for (const QString& field : family.fields)
+        EXPECT_TRUE(control<QWidget>(*f, field)->isEnabled()) << field.toStdString();
     EXPECT_TRUE(f->lblrunning->isHidden());
     EXPECT_TRUE(f->isVisible());
     save(family, *f);
@@ -579,16 +565,16 @@ TEST_P(EndingTheWait, ClosesTheSessionTellsAndCloses) {
     EXPECT_FALSE(server.linesOf(0).contains(withExitStatus("./do_csv.sh")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Families, EndingTheWait,
-    ::testing::Combine(::testing::ValuesIn(kFamilies),
-                       ::testing::Values(EndOfWait::CancelBetweenPolls, EndOfWait::CancelDuringAPoll,
-                                         EndOfWait::CloseRefusedThenCancel)),
-    [](const auto& info) {
-        std::ostringstream way;
-        PrintTo(std::get<1>(info.param), &way);
-        return std::string(std::get<0>(info.param).name) + "_" + way.str();
-    });
+INSTANTIATE_TEST_SUITE_P(Families, EndingTheWait,
+                         ::testing::Combine(::testing::ValuesIn(kFamilies),
+                                            ::testing::Values(EndOfWait::CancelBetweenPolls,
+                                                              EndOfWait::CancelDuringAPoll,
+                                                              EndOfWait::CloseRefusedThenCancel)),
+                         [](const auto& info) {
+                             std::ostringstream way;
+                             PrintTo(std::get<1>(info.param), &way);
+                             return std::string(std::get<0>(info.param).name) + "_" + way.str();
+                         });
 
 // ---- the frame's timing, on one form ------------------------------------------------------
 
@@ -647,8 +633,7 @@ TEST_F(FormSaveContract, TheFormStaysWhileTheRequestIsSent) {
                 QTimer::singleShot(10, form, [&stayed, form] {
                     form->close();
                     stayed = form->isVisible();
-                    QTest::mouseClick(control<QPushButton>(*form, "cmdcancelwait"),
-                                      Qt::LeftButton);
+                    QTest::mouseClick(control<QPushButton>(*form, "cmdcancelwait"), Qt::LeftButton);
                 });
             });
         prompter.ok();

@@ -507,7 +507,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "1,add,ext,1061,Caf\u00e9,0100,5.25,1.5,2.75,33,4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-
 // ---- checks ---------------------------------------------------------------------------------
 
 struct CheckCase {

@@ -415,7 +415,6 @@ QStringList keysOf(const QList<SelectionEntry>& entries) {
     return out;
 }
 
-
 TEST(KeyedPickListTest, LabelsAndKeysStayPairedAndThePreselectionIsExact) {
     QWidget window;
     KeyedPickList pick(&window, "cboDivision", "cboDivisionhidden");
