@@ -9,10 +9,7 @@
 #include "PriceTextRows.h"
 #include "changes/ChangeRequest.h"
 #include "common/Globals.h"
-#include "support/FakeServer.h"
-#include "support/FakeSite.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempHome.h"
+#include "support/FakeSiteWindowTest.h"
 #include "support/Wait.h"
 #include "support/WindowTexts.h"
 
@@ -77,7 +74,7 @@ const testsupport::WindowMakers& makers() {
     return m;
 }
 
-class PriceWindows : public ::testing::Test {
+class PriceWindows : public testsupport::FakeSiteWindowTest {
 protected:
     PriceWindows() {
         G().g_AdminPricing = false;
@@ -87,11 +84,6 @@ protected:
         server.addFile(FakeSite::folder() + "/cc.csv", kCc);
     }
     ~PriceWindows() override { G().g_AdminPricing = false; }
-
-    testsupport::TempHome home;
-    FakeSite site;
-    testsupport::FakeServer server;
-    testsupport::ScriptedPrompter prompter;
 };
 
 class PriceTexts : public PriceWindows, public ::testing::WithParamInterface<TextRow> {};

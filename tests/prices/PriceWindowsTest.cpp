@@ -1,21 +1,19 @@
 // The price-list windows through the fake server: the menu, the two lists (their pull on every
 // load, grid, sort markers, Modify and the reload of the set the pricing question chose) and
-// the two modify forms (the lines they send, the answers, the checks of the amounts, the
-// differing-halves question and their Cancel).
+// the two modify forms (the lines they send, the checks of the amounts, the differing-halves
+// question and their Cancel while sending; what Save, the answer and Cancel do is every change
+// form's: tests/tables/FormSaveContractTest.cpp).
 #include "prices/PriceListWindow.h"
 #include "prices/PriceModifyForm.h"
 #include "prices/frmDatabase.h"
 #include "support/Controls.h"
+#include "support/FakeSiteWindowTest.h"
 #include "support/Modal.h"
 #include "support/ProgramWindows.h"
 
 #include "changes/ChangeRequest.h"
 #include "common/Globals.h"
 #include "remote/CheckedLines.h"
-#include "support/FakeServer.h"
-#include "support/FakeSite.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempHome.h"
 #include "support/Wait.h"
 #include "widgets/SortableGrid.h"
 #include "widgets/WindowRegistry.h"
@@ -65,19 +63,13 @@ const QByteArray kRate =
     "466,2.20,1.80,2.20,1.80,0,466\n";
 const QByteArray kCc = "44,United Kingdom,9,209\n49,Germany,9,210\n";
 
-class PriceWindowTest : public ::testing::Test {
+class PriceWindowTest : public testsupport::FakeSiteWindowTest {
 protected:
     void SetUp() override {
         FakeSite::addServerTables(server);
         server.addFile(FakeSite::folder() + "/calc.csv", kCalc);
         server.addFile(FakeSite::folder() + "/rate.csv", kRate);
         server.addFile(FakeSite::folder() + "/cc.csv", kCc);
-    }
-    int tableFetches() const {
-        int n = 0;
-        for (const auto& fetch : server.fetches())
-            if (fetch.remotePath.endsWith(".csv")) ++n;
-        return n;
     }
     static QStringList column(const SortableGrid* g, int col) {
         QStringList out;
@@ -91,11 +83,6 @@ protected:
             QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2,
                    header->height() / 2));
     }
-
-    testsupport::TempHome home;
-    FakeSite site;
-    testsupport::FakeServer server;
-    testsupport::ScriptedPrompter prompter;
 };
 
 // ---- the menu ---------------------------------------------------------------------------------
@@ -247,7 +234,7 @@ TEST_F(PriceWindowTest, ModifyOnTheHeaderRowOpensNothingAlsoAfterASort) {
     list.pricinggrid->SortByColumn(2);
     EXPECT_EQ(list.pricinggrid->currentRow(), 0);
     QTest::mouseClick(list.cmdmodify, Qt::LeftButton);
-    list.pricinggrid_DblClick();
+    testsupport::doubleClickHeader(list.pricinggrid, 2);
     EXPECT_TRUE(opened.isEmpty());
     list.pricinggrid->setCurrentRow(1);
     QTest::mouseClick(list.cmdmodify, Qt::LeftButton);
@@ -272,7 +259,7 @@ TEST_F(PriceWindowTest, ModifyGetsTheChosenLineAndTheListReloadsTheQuestionsSet)
              << f.line().rateFields.value(0);
         QTest::mouseClick(f.Cmdclose, Qt::LeftButton);
     });
-    list.cmdmodify_Click();
+    testsupport::click(list, "cmdmodify");
     EXPECT_EQ(seen, (QStringList{"Domestic Pricing (Modify)", "Local", "0.05", "250", "300"}));
     EXPECT_EQ(tableFetches(), fetched + 13);
     EXPECT_EQ(list.windowTitle(), "Domestic Admin Pricing");
@@ -380,14 +367,7 @@ const FormMaker kInternational = [] {
     return std::make_unique<frminternationalpricingmodify>(ukLine());
 };
 
-class ModifyFormTest : public PriceWindowTest {
-protected:
-    void answer(PriceModifyForm& f, const QByteArray& bytes) {
-        const QString done = f.exchange().answerName();
-        server.on(answerPollLine(done)).reply(done + "\n");
-        server.addFile(FakeSite::folder() + "/" + done, bytes);
-    }
-};
+class ModifyFormTest : public PriceWindowTest {};
 
 struct SentCase {
     const char* name;
@@ -408,7 +388,7 @@ TEST_P(SentRecords, WriteTheTwoRecordsInSingleQuotes) {
     const auto f = c.form();
     if (c.value) control<QLineEdit>(f.get(), c.box)->setText(c.value);
     f->show();
-    f->cmdsave_Click();
+    testsupport::click(*f, "cmdsave");
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     ASSERT_EQ(f->state(), State::Waiting);
     const QString todo = f->exchange().requestName();
@@ -465,7 +445,7 @@ TEST_P(StoredCosts, AnUntouchedStoredValueIsSentAsStored) {
             f = std::make_unique<frminternationalpricingmodify>(line);
         EXPECT_EQ(f->txtoaic->text(), stored);
         f->show();
-        f->cmdsave_Click();
+        testsupport::click(*f, "cmdsave");
         EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
         ASSERT_EQ(f->state(), State::Waiting);
         const QString rate =
@@ -482,37 +462,6 @@ TEST_P(StoredCosts, AnUntouchedStoredValueIsSentAsStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, StoredCosts, ::testing::Values(".15", "15.", "0.15 "));
-
-TEST_F(ModifyFormTest, TheTwoLineAnswerFinishesWithTheReloadLine) {
-    frminternationalpricingmodify f(ukLine());
-    EXPECT_EQ(f.windowTitle(), "Modify International  Pricing");
-    f.show();
-    f.cmdsave_Click();
-    answer(f, "1,Record modify OK\n2,Record modify OK\n");
-    prompter.ok();
-    f.tmrcheckdone_Timer();
-    EXPECT_EQ(prompter.messages(), QStringList{"Data Modified"});
-    const QStringList lines = server.linesOf(0);
-    EXPECT_EQ(lines.mid(lines.size() - 2),
-              (QStringList{withExitStatus("./do_csv.sh"), "echo \">>reload_LD"}));
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(tableFetches(), 13);  // once after the answer; the list pulls again itself
-}
-
-TEST_F(ModifyFormTest, TheFirstLineAloneIsAFailure) {
-    for (const FormMaker& make : {kDomestic, kInternational}) {
-        const auto f = make();
-        f->show();
-        f->cmdsave_Click();
-        answer(*f, "1,Record modify OK\n");
-        prompter.ok();
-        f->tmrcheckdone_Timer();
-        EXPECT_EQ(prompter.messages().last(), "1,Record modify OK\r\nRefeshing Data");
-        EXPECT_FALSE(server.lines().contains("echo \">>reload_LD"));
-        EXPECT_EQ(server.lines().last(), withExitStatus("./do_csv.sh"));
-        EXPECT_FALSE(f->isVisible());
-    }
-}
 
 struct AmountCase {
     const char* typed;
@@ -543,7 +492,7 @@ TEST_P(HostileAmounts, NeverReachTheShell) {
         const QString expected = QString::fromLatin1(domestic ? c.domestic : c.international);
         if (!expected.isEmpty()) prompter.ok();
         const size_t before = server.shellRequests().size();
-        f->cmdsave_Click();
+        testsupport::click(*f, "cmdsave");
         if (expected.isEmpty()) {
             ASSERT_EQ(f->state(), State::Waiting);
             const QString record = f->recordsNow().first();
@@ -591,7 +540,7 @@ TEST_P(EmptyBoxes, StopTheDomesticSaveWithTheirMessage) {
     control<QLineEdit>(f, c.box)->clear();
     f.show();
     prompter.ok();
-    f.cmdsave_Click();
+    testsupport::click(f, "cmdsave");
     EXPECT_EQ(prompter.messages(), QStringList{c.message});
     EXPECT_TRUE(server.shellRequests().empty());
     EXPECT_FALSE(f.cmdsave->isHidden());
@@ -617,7 +566,7 @@ TEST_F(ModifyFormTest, DifferingStoredHalvesAreToldBeforeSaving) {
             prompter.yes();
         else
             prompter.no();
-        f.cmdsave_Click();
+        testsupport::click(f, "cmdsave");
         EXPECT_TRUE(prompter.messages().last().contains(
             "Initial Cost: direct-dialled 0.20, operator-assisted 0.15"))
             << prompter.messages().last().toStdString();
@@ -648,7 +597,7 @@ TEST_F(ModifyFormTest, AStoredValueTheRecordCannotCarryIsRefused) {
             f.show();
             prompter.allowUnusedAnswers();
             prompter.ok();
-            f.cmdsave_Click();
+            testsupport::click(f, "cmdsave");
             EXPECT_EQ(prompter.messages().last(),
                       QStringLiteral("The stored row holds the value \"%1\", which a change "
                                      "request cannot carry. This line cannot be modified here.")
@@ -670,7 +619,7 @@ TEST_F(ModifyFormTest, CancelIsDisabledWhileSendingAndEnabledWhileWaiting) {
         testsupport::control<QPushButton>(f, "cmdcancelwait")
             ->click();  // refused: the request goes out whole
     });
-    f.cmdsave_Click();
+    testsupport::click(f, "cmdsave");
     // The two records go as one shell line.
     EXPECT_EQ(enabledWhileSending, (QList<bool>{false}));
     ASSERT_EQ(f.state(), State::Waiting);
@@ -682,15 +631,6 @@ TEST_F(ModifyFormTest, CancelIsDisabledWhileSendingAndEnabledWhileWaiting) {
     EXPECT_EQ(prompter.messages(),
               QStringList{cancelledWaitText("The request")});
     EXPECT_FALSE(f.isVisible());
-}
-
-TEST_F(ModifyFormTest, CancelBeforeSavingSendsNothing) {
-    frmdomesticpricingmodify f(localLine());
-    f.show();
-    QTest::mouseClick(f.Cmdclose, Qt::LeftButton);
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(server.shellRequests().empty());
-    EXPECT_EQ(tableFetches(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the list that loads again shows the new price.
 #include "prices/PriceListWindow.h"
 #include "prices/PriceModifyForm.h"
+#include "support/Controls.h"
 #include "support/Modal.h"
 #include "support/ProgramWindows.h"
 
@@ -40,7 +41,7 @@ protected:
     static void changeWhenShown(const QString& name, std::function<void(PriceModifyForm&)> edit) {
         testsupport::whenShown<PriceModifyForm>(name, [edit](PriceModifyForm& f) {
             edit(f);
-            f.cmdsave_Click();
+            testsupport::click(f, "cmdsave");
         });
     }
 
@@ -62,7 +63,7 @@ TEST_F(PricesSimTest, ADomesticLineChangedShowsItsNewPriceAfterTheReload) {
         f.txtoaat->setText("90");
     });
     prompter.ok();
-    list.cmdmodify_Click();
+    testsupport::click(list, "cmdmodify");
 
     EXPECT_EQ(prompter.messages(), QStringList{"Data Modified"});
     ASSERT_EQ(requests().size(), 1);
@@ -91,7 +92,7 @@ TEST_F(PricesSimTest, AnInternationalAdminLineChangedShowsItsNewTax) {
     changeWhenShown("frminternationalpricingmodify",
                     [](PriceModifyForm& f) { f.txtptax->setText("9"); });
     prompter.ok();
-    list.cmdmodify_Click();
+    testsupport::click(list, "cmdmodify");
 
     EXPECT_EQ(prompter.messages(), QStringList{"Data Modified"});
     ASSERT_EQ(requests().size(), 1);

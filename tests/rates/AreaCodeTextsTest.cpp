@@ -9,10 +9,7 @@
 
 #include "AreaCodeTextRows.h"
 #include "changes/ChangeRequest.h"
-#include "support/FakeServer.h"
-#include "support/FakeSite.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempHome.h"
+#include "support/FakeSiteWindowTest.h"
 #include "support/Wait.h"
 #include "support/WindowTexts.h"
 
@@ -67,7 +64,7 @@ const testsupport::WindowMakers& makers() {
     return m;
 }
 
-class AreaCodeWindows : public ::testing::Test {
+class AreaCodeWindows : public testsupport::FakeSiteWindowTest {
 protected:
     AreaCodeWindows() {
         FakeSite::addServerTables(server);
@@ -78,11 +75,6 @@ protected:
         home.write("North/Bats/calc.csv", kCalc);
         home.write("North/Bats/lt.csv", "1,Administrative\r\n");
     }
-
-    testsupport::TempHome home;
-    FakeSite site;
-    testsupport::FakeServer server;
-    testsupport::ScriptedPrompter prompter;
 };
 
 class AreaCodeTexts : public AreaCodeWindows, public ::testing::WithParamInterface<TextRow> {};

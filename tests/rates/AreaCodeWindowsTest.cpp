@@ -1,6 +1,7 @@
 // The area-code menu, the table window and its two forms through the fake server: what the
-// window shows and filters, its sort, the row a double click hands over, and the records,
-// checks and closing of the modify and add forms.
+// window shows and filters, its sort, the row a double click hands over, and the records and
+// checks of the modify and add forms (what Save, the answer and Cancel do is every change
+// form's: tests/tables/FormSaveContractTest.cpp).
 #include "rates/frmac.h"
 #include "rates/frmaddac.h"
 #include "rates/frmareacode.h"
@@ -11,13 +12,10 @@
 #include "common/ShellQuote.h"
 #include "remote/CheckedLines.h"
 #include "support/Controls.h"
-#include "support/FakeServer.h"
-#include "support/FakeSite.h"
+#include "support/FakeSiteWindowTest.h"
 #include "support/LocalShell.h"
 #include "support/Modal.h"
 #include "support/ProgramWindows.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempHome.h"
 #include "widgets/SortableGrid.h"
 #include "widgets/WindowRegistry.h"
 
@@ -57,7 +55,7 @@ const QByteArray kCalc =
     "10,5,0.50,6.25,6,30,60,60,60,60,0,0\n1,0,0,0,6,0,0.10,0.10,0.25,0.25,0,0\n"
     "7,0,0,5,0,0,60,60,60,60,1,0\n";
 
-class AreaCodeTest : public ::testing::Test {
+class AreaCodeTest : public testsupport::FakeSiteWindowTest {
 protected:
     AreaCodeTest() {
         FakeSite::addServerTables(server);
@@ -72,23 +70,6 @@ protected:
         for (int r = 1; r <= g->dataRows(); ++r) out << g->cell(r, col);
         return out;
     }
-    // The answer the server writes for the request the form sent, found at the first poll.
-    void answer(ChangeForm& f, const QByteArray& bytes) {
-        const QString done = f.exchange().answerName();
-        server.on(answerPollLine(done)).reply(done + "\n");
-        server.addFile(FakeSite::folder() + "/" + done, bytes);
-    }
-    int tableFetches() const {
-        int n = 0;
-        for (const auto& fetch : server.fetches())
-            if (fetch.remotePath.endsWith(".csv")) ++n;
-        return n;
-    }
-
-    testsupport::TempHome home;
-    FakeSite site;
-    testsupport::FakeServer server;
-    testsupport::ScriptedPrompter prompter;
 };
 
 // ---- the menu -----------------------------------------------------------------------------
@@ -266,8 +247,12 @@ TEST_F(AreaCodeTest, FiltersKeepExactFieldsAndOnlyApplyFilterReloads) {
 
 TEST_F(AreaCodeTest, AHeaderClickSortsAndMarksAndAReloadClearsTheMarker) {
     frmac w;
+    w.resize(900, 700);
+    w.show();
     const auto click = [&](int col) {
-        emit w.MSFlexGrid1->horizontalHeader()->sectionClicked(col);
+        QHeaderView* header = w.MSFlexGrid1->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(col) + 5, header->height() / 2));
     };
     click(2);
     EXPECT_EQ(w.MSFlexGrid1->headerText(2), "> Prefix");
@@ -279,7 +264,7 @@ TEST_F(AreaCodeTest, AHeaderClickSortsAndMarksAndAReloadClearsTheMarker) {
     EXPECT_EQ(w.MSFlexGrid1->headerText(3), "> Location");
     EXPECT_EQ(w.MSFlexGrid1->headerText(2), "Prefix");
     EXPECT_EQ(column(w.MSFlexGrid1, 3).first(), "Boston MA");
-    w.cmdFilter_Click();
+    testsupport::click(w, "cmdFilter");
     EXPECT_EQ(w.MSFlexGrid1->headerText(3), "Location");
     click(3);
     EXPECT_EQ(w.MSFlexGrid1->headerText(3), "> Location");
@@ -287,11 +272,10 @@ TEST_F(AreaCodeTest, AHeaderClickSortsAndMarksAndAReloadClearsTheMarker) {
 
 TEST_F(AreaCodeTest, ADoubleClickHandsTheRowAndItsRateRowsToTheModifyForm) {
     frmac w;
+    w.resize(900, 700);
+    w.show();
     QStringList opened;
     setWindowOpenHook([&](const QString& name) { opened << name; });
-    // The header row opens nothing.
-    w.MSFlexGrid1_DblClick(0);
-    EXPECT_TRUE(opened.isEmpty());
 
     struct Case {
         int row;
@@ -300,13 +284,16 @@ TEST_F(AreaCodeTest, ADoubleClickHandsTheRowAndItsRateRowsToTheModifyForm) {
     };
     const Case cases[] = {{1, 1, 1}, {2, 2, 3}, {3, 3, 2}, {4, 0, 0}, {5, 0, 0}};
     for (const Case& c : cases) {
-        w.MSFlexGrid1_DblClick(c.row);
+        testsupport::doubleClickRow(w.MSFlexGrid1, c.row, 3);
         EXPECT_EQ(w.MSFlexGrid2->currentRow(), c.rateRow) << c.row;
         EXPECT_EQ(w.MSFlexGrid3->currentRow(), c.calcRow) << c.row;
     }
     EXPECT_EQ(opened.size(), 5);
     EXPECT_EQ(opened.first(), "frmeditAC");
     EXPECT_TRUE(w.tmrShowMe->isActive());
+    // The header row opens nothing.
+    testsupport::doubleClickHeader(w.MSFlexGrid1, 3);
+    EXPECT_EQ(opened.size(), 5);
 }
 
 // The grid by its edges: a double click on the first and on the last row hands the modify
@@ -342,8 +329,8 @@ TEST_F(AreaCodeTest, TheFirstAndLastRowsOpenTheirOwnValues) {
     }
     QStringList opened;
     setWindowOpenHook([&](const QString& name) { opened << name; });
-    w.MSFlexGrid1_DblClick(last + 1);
-    w.MSFlexGrid1_DblClick(0);
+    testsupport::doubleClickBelowTheRows(grid);
+    testsupport::doubleClickHeader(grid, 3);
     EXPECT_TRUE(opened.isEmpty());
 }
 
@@ -373,14 +360,16 @@ TEST_F(AreaCodeTest, ATickedFilterOpensItsBoxAndAnUntickedOneEmptiesIt) {
 
 TEST_F(AreaCodeTest, AfterTheModifyFormTheGridReloadsWithTheFilter) {
     frmac w;
+    w.resize(900, 700);
+    w.show();
     w.chkAreaCode->setChecked(true);
     w.txtareacode->setText("617");
-    w.cmdFilter_Click();
+    testsupport::click(w, "cmdFilter");
     // The form's closing pulled a table in which Boston has another name.
     setWindowOpenHook([&](const QString&) {
         home.write("North/Bats/ld.csv", "1,617,555,Boston Back Bay,1,252\r\n9,201,555,X,1,250\r\n");
     });
-    w.MSFlexGrid1_DblClick(1);
+    testsupport::doubleClickRow(w.MSFlexGrid1, 1, 3);
     EXPECT_EQ(column(w.MSFlexGrid1, 3), QStringList{"Boston Back Bay"});
 }
 
@@ -393,6 +382,8 @@ TEST_F(AreaCodeTest, LinesOfAnotherFieldCountAreToldOnceAndNeverModified) {
                    "3,617,557,Short\n4,617,558,Somerville MA,1,250,\n");
     prompter.ok();
     frmac w;
+    w.resize(900, 700);
+    w.show();
     EXPECT_EQ(prompter.messages(),
               QStringList{"2 lines of ld.csv hold another number of fields than the table's 6. "
                           "They are shown as read, which may be cut or shifted, and cannot be "
@@ -401,29 +392,29 @@ TEST_F(AreaCodeTest, LinesOfAnotherFieldCountAreToldOnceAndNeverModified) {
     setWindowOpenHook([&](const QString& name) { opened << name; });
     w.chkPrefix->setChecked(true);
     w.txtprefix->setText("556");
-    w.cmdFilter_Click();  // the reload tells nothing again
+    testsupport::click(w, "cmdFilter");  // the reload tells nothing again
     ASSERT_EQ(w.MSFlexGrid1->dataRows(), 1);
     prompter.ok();
-    w.MSFlexGrid1_DblClick(1);
+    testsupport::doubleClickRow(w.MSFlexGrid1, 1, 3);
     EXPECT_EQ(prompter.messages().last(),
               "Line 2 of ld.csv holds 7 fields where the table has 6: this row cannot be "
               "modified here.");
     EXPECT_TRUE(opened.isEmpty());
 
     w.chkPrefix->setChecked(false);
-    w.cmdFilter_Click();
+    testsupport::click(w, "cmdFilter");
     w.MSFlexGrid1->SortByColumn(3);
     w.MSFlexGrid1->SortByColumn(3);  // descending: Somerville, Short, Cambridge, Boston
     const QStringList names = column(w.MSFlexGrid1, 3);
     prompter.ok();
-    w.MSFlexGrid1_DblClick(int(names.indexOf("Short")) + 1);
+    testsupport::doubleClickRow(w.MSFlexGrid1, int(names.indexOf("Short")) + 1, 3);
     EXPECT_EQ(prompter.messages().last(),
               "Line 3 of ld.csv holds 4 fields where the table has 6: this row cannot be "
               "modified here.");
     EXPECT_EQ(prompter.messages().size(), 3);
     // A line that ends in a comma, and a whole line, open the form.
-    w.MSFlexGrid1_DblClick(int(names.indexOf("Somerville MA")) + 1);
-    w.MSFlexGrid1_DblClick(int(names.indexOf("Boston MA")) + 1);
+    testsupport::doubleClickRow(w.MSFlexGrid1, int(names.indexOf("Somerville MA")) + 1, 3);
+    testsupport::doubleClickRow(w.MSFlexGrid1, int(names.indexOf("Boston MA")) + 1, 3);
     EXPECT_EQ(opened, (QStringList{"frmeditAC", "frmeditAC"}));
     EXPECT_EQ(prompter.messages().size(), 3);
 }
@@ -480,7 +471,7 @@ TEST_P(ModifyRecords, SaveSendsTheRowAsLoadedAndAsChanged) {
     const ModifyCase& c = GetParam();
     frmeditAC f(c.row);
     c.change(f);
-    f.cmdsave_Click();
+    testsupport::click(f, "cmdsave");
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     ASSERT_EQ(f.state(), State::Waiting);
     const QString todo = f.exchange().requestName();
@@ -537,7 +528,7 @@ TEST_P(ModifyChecks, TheFirstFailingCheckIsToldAndNothingIsSent) {
     frmeditAC f(c.row);
     c.change(f);
     prompter.ok();
-    f.cmdsave_Click();
+    testsupport::click(f, "cmdsave");
     EXPECT_EQ(prompter.messages(), QStringList{c.message});
     EXPECT_TRUE(server.shellRequests().empty());
     EXPECT_EQ(f.state(), State::Idle);
@@ -583,37 +574,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1", "617", "555", "Boston\\MA", "252", "Intrastate"},
                   [](frmeditAC& f) { f.txtname->setText("Boston"); },
                   "The stored name " + kNameChars}));
-
-TEST_F(ModifyTest, AnAcceptedAnswerSaysDataModifiedSendsTheLdReloadAndPullsOnce) {
-    frmeditAC f(kLocal);
-    f.show();
-    f.cborate->setCurrentIndex(f.cborate->findText("Local Information"));
-    f.cmdsave_Click();
-    EXPECT_TRUE(f.cmdsave->isHidden());
-    EXPECT_FALSE(f.cmdcancel->isVisible());
-    EXPECT_FALSE(f.txtname->isEnabled());
-    EXPECT_FALSE(f.lblrunning->isHidden());
-    answer(f, "1,Record modify OK\n");
-    prompter.ok();
-    f.tmrcheckdone_Timer();
-    EXPECT_EQ(prompter.messages(), QStringList{"Data Modified"});
-    EXPECT_EQ(server.linesOf(0).mid(4).join('\n').toStdString(),
-              QStringList({withExitStatus("./do_csv.sh"), "echo \">>reload_LD"})
-                  .join('\n')
-                  .toStdString());
-    EXPECT_FALSE(f.isVisible());
-    // The pull after the answer; closing pulls nothing more.
-    EXPECT_EQ(tableFetches(), 13);
-}
-
-TEST_F(ModifyTest, CancelSendsNothing) {
-    frmeditAC f(kLocal);
-    f.show();
-    QTest::mouseClick(f.cmdcancel, Qt::LeftButton);
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(server.shellRequests().empty());
-    EXPECT_EQ(tableFetches(), 0);
-}
 
 // ---- the add form -------------------------------------------------------------------------
 
@@ -668,13 +628,13 @@ TEST_P(AddRecords, SaveSendsTheRecordOrTellsWhyNot) {
     c.fill(f);
     if (c.record.isEmpty()) {
         prompter.ok();
-        f.cmdsave_Click();
+        testsupport::click(f, "cmdsave");
         EXPECT_EQ(prompter.messages(), QStringList{c.message});
         EXPECT_TRUE(server.shellRequests().empty());
         EXPECT_EQ(f.state(), State::Idle);
         return;
     }
-    f.cmdsave_Click();
+    testsupport::click(f, "cmdsave");
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     ASSERT_EQ(f.state(), State::Waiting);
     const QString todo = f.exchange().requestName();
@@ -718,34 +678,5 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"250\" is not a rate of the list: choose the rate from the list."},
         AddCase{"CommaInTheName", added("A, B", "617", "555", chosen({"Local"})), "",
                 "The Name " + kNameChars}));
-
-TEST_F(AreaCodeTest, AnAddedAreaCodeIsToldSendsTheLdReloadAndPullsOnce) {
-    frmaddac f;
-    f.show();
-    added("Back Bay", "617", "557", chosen({"Local"}))(f);
-    f.cmdsave_Click();
-    EXPECT_FALSE(f.cmdcancel->isVisible());
-    answer(f, "1,Record added OK\n");
-    prompter.ok();
-    f.tmrcheckdone_Timer();
-    EXPECT_EQ(prompter.messages(), QStringList{"Areacode added OK"});
-    EXPECT_TRUE(server.linesOf(0).endsWith("echo \">>reload_LD"));
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(tableFetches(), 13);
-}
-
-TEST_F(AreaCodeTest, ARefusedAddIsShownAndTheTablesAreStillRewritten) {
-    frmaddac f;
-    f.show();
-    added("Back Bay", "617", "555", chosen({"Local"}))(f);
-    f.cmdsave_Click();
-    answer(f, "1,Record already exists\n");
-    prompter.ok();
-    f.tmrcheckdone_Timer();
-    EXPECT_EQ(prompter.messages(), QStringList{"1,Record already exists\r\nRefeshing Data"});
-    EXPECT_TRUE(server.linesOf(0).endsWith(withExitStatus("./do_csv.sh")));
-    EXPECT_EQ(tableFetches(), 13);
-    EXPECT_FALSE(f.isVisible());
-}
 
 }  // namespace

@@ -12,13 +12,10 @@
 #include "reports/common/ReportTable.h"
 #include "support/Controls.h"
 #include "support/DebugLogLines.h"
-#include "support/FakeServer.h"
-#include "support/FakeSite.h"
+#include "support/FakeSiteWindowTest.h"
 #include "support/LocalShell.h"
 #include "support/RecordingViewer.h"
-#include "support/ScriptedPrompter.h"
 #include "support/StandInViewer.h"
-#include "support/TempHome.h"
 #include "support/Wait.h"
 #include "widgets/KeyedPickList.h"
 #include "widgets/LongWaitCancel.h"
@@ -49,7 +46,7 @@ const QByteArray kAnswer011 =
     "5.25,2,0.60,1.20,0,5,0.01,7.5,0.69,11.55\n";
 const QString kReady = "test -f 'TESTPC_CCAL.rep' && echo REPORT''_READY";
 
-class CallCalcTest : public ::testing::Test {
+class CallCalcTest : public testsupport::FakeSiteWindowTest {
 protected:
     CallCalcTest() {
         home.write("North/Bats/lt.csv", "1,Administrative\r\n2,Guest Room\r\n");
@@ -70,11 +67,7 @@ protected:
         return QDir(download()).entryList(QDir::Files | QDir::NoDotAndDotDot);
     }
 
-    testsupport::TempHome home;
     quillon::SettableClock programClock{QDateTime(QDate(2026, 12, 9), QTime(14, 5))};
-    FakeSite site;
-    testsupport::FakeServer server;
-    testsupport::ScriptedPrompter prompter;
     testsupport::RecordingViewer viewer;
 };
 
@@ -117,7 +110,7 @@ TEST_F(CallCalcTest, BoxesTakeThreeDigitsAndTheInternationalTickSetsTheCode) {
 TEST_F(CallCalcTest, OnePressShowsEveryMissingEntryAndSendsNothing) {
     fcallcalc w;
     prompter.ok().ok().ok().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(prompter.messages(),
               (QStringList{"You must choose a line type", "You must enter an area code.",
                            "You must enter a prefix", "You must enter a duration"}));
@@ -126,7 +119,7 @@ TEST_F(CallCalcTest, OnePressShowsEveryMissingEntryAndSendsNothing) {
 
     fill(w, "617", "", "5");
     prompter.ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(prompter.messages().last(), "You must enter a prefix");
     EXPECT_TRUE(server.shellRequests().empty());
 }
@@ -161,7 +154,7 @@ TEST_P(CalcRuns, TheRequestTheAnswerTheReportAndItsDatedName) {
     w.show();
     w.chkinternational->setChecked(c.international);
     fill(w, c.area, c.prefix, c.minutes);
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
 
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     EXPECT_EQ(G().g_ParamFileName, "TESTPC_CCAL.TMP");
@@ -208,7 +201,7 @@ TEST_F(CallCalcTest, AnAnswerWritingItsNumbersOtherwiseIsThisCalls) {
     fcallcalc w;
     w.show();
     fill(w, "617", "555", "5");
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     EXPECT_EQ(viewer.opened, QStringList{callCalc("12-09_14-05_TESTPC_617-555_CCAL.rtf")});
 }
@@ -250,7 +243,7 @@ TEST_P(BadAnswers, AreToldAndNothingIsShown) {
     w.show();
     fill(w, "617", "555", "5");
     prompter.ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].contains(GetParam().said))
         << prompter.messages()[0].toStdString();
@@ -353,7 +346,7 @@ TEST_F(CallCalcTest, TheRunLinesOfTheLog) {
         fcallcalc w;
         fill(w, "617", "555", "5");
         prompter.ok();
-        w.Command1_Click();
+        testsupport::click(w, "Command1");
         EXPECT_EQ(runLines(), QStringList{"RUNNING REPORT "});
     }
     server.on(kReady).reply("REPORT_READY\n");
@@ -361,7 +354,7 @@ TEST_F(CallCalcTest, TheRunLinesOfTheLog) {
     prompter.filePath(callCalc("run.rtf"));
     fcallcalc w;
     fill(w, "617", "555", "5");
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(runLines(), (QStringList{"RUNNING REPORT ", "RUNNING REPORT ", "DONE RUNNING REPORT",
                                        "DONE RUNNING REPORT"}));
 }
@@ -380,7 +373,7 @@ TEST_F(CallCalcTest, TypingDuringTheRunChangesNeitherTheCheckNorTheReportName) {
         QTest::keyClicks(w.txtprefix, "6");
         QTest::keyClicks(w.txtarea, "9");
     });
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_EQ(prompter.prompts()[0].file.proposedName, "12-09_14-05_TESTPC_617-555_CCAL.rtf");
@@ -392,7 +385,7 @@ TEST_F(CallCalcTest, CancelInTheSaveDialogLeavesNeitherFile) {
     prompter.cancelFile();
     fcallcalc w;
     fill(w, "617", "555", "5");
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_TRUE(prompter.exhausted());
     EXPECT_TRUE(downloadFiles().isEmpty()) << downloadFiles().join(' ').toStdString();
     EXPECT_TRUE(QDir(callCalc("")).entryList(QDir::Files).isEmpty());
@@ -410,7 +403,7 @@ TEST_F(CallCalcTest, ANameThatExistsIsAskedForAgainUntilItIsFree) {
         .filePath(callCalc("free.rtf"));
     fcallcalc w;
     fill(w, "617", "555", "5");
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(prompter.messages(), (QStringList{"File already exist please rename file.",
                                                 "File already exist please rename file."}));
     EXPECT_EQ(home.read("North/Download/Call_Calc/taken.rtf"), "keep me");
@@ -433,7 +426,7 @@ TEST_F(CallCalcTest, APricingReportNothingOpensIsToldWhereItWasSaved) {
         desktop.scriptAnswer(script);
         fcallcalc w;
         fill(w, "617", "555", "5");
-        w.Command1_Click();
+        testsupport::click(w, "Command1");
         ASSERT_TRUE(desktop.settle());
 
         EXPECT_EQ(desktop.opened(), QStringList{saved});

@@ -11,6 +11,7 @@
 #include "remote/CheckedLines.h"
 #include "reports/common/ReportTable.h"
 #include "support/ChangeForms.h"
+#include "support/Controls.h"
 #include "support/ProgramWindows.h"
 #include "support/RecordingViewer.h"
 #include "support/ScriptedPrompter.h"
@@ -65,7 +66,7 @@ TEST_F(RatesSimTest, TheCalculatorPricesTheCallAndOpensTheReport) {
     fcallcalc w;
     w.show();
     fill(w, "617", "555");
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     EXPECT_EQ(site.read("TESTPC_CCAL.TMP"), "617,555,5,0002\n");
     EXPECT_EQ(SimServer::calls("ORV_CCAL"), QStringList{"0 TESTPC_CCAL.TMP"});
@@ -99,7 +100,7 @@ TEST_P(CostKnobs, OnlyThisCallsAnswerIsShown) {
     w.show();
     w.chkinternational->setChecked(true);
     fill(w, "011", "44");
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     if (shown) {
         EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
         const QByteArray report = home.read("North/Download/Call_Calc/international.rtf");
@@ -142,7 +143,7 @@ TEST_F(RatesSimTest, ARowModifiedThroughTheTableWindowShowsItsNewClass) {
     EXPECT_TRUE(
         mirror("ld.csv").contains("\r\n6,617,555,Boston  'Back Bay' $(touch canary),1,247\r\n"))
         << mirror("ld.csv").constData();
-    w.cmdFilter_Click();
+    testsupport::click(w, "cmdFilter");
     EXPECT_EQ(w.MSFlexGrid1->cell(boston, 5), "LD Information");
 }
 

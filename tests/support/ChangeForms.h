@@ -1,15 +1,21 @@
 #pragma once
-// The change forms in tests: how a case opens one (an add form, or a modify form on a row), and
-// a Save that waits, the form's own timer polling, until the server's answer has closed it.
+// The change forms in tests: how a case opens one (an add form, or a modify form on a row), the
+// server's answer to the request a form sent, and a Save that waits, the form's own timer
+// polling, until the server's answer has closed it.
 #include "changes/ChangeForm.h"
+#include "changes/ChangeRequest.h"
 #include "support/Controls.h"
+#include "support/FakeServer.h"
+#include "support/FakeSite.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -35,9 +41,24 @@ inline QComboBox* list(const QObject& form, const char* name) {
     return control<QComboBox>(form, name);
 }
 
-inline void saveAndWait(quillon::ChangeForm& f) {
+// The answer the server writes for the request the form sent, listed at the next poll.
+inline void answerRequest(FakeServer& server, quillon::ChangeForm& f, const QByteArray& bytes) {
+    const QString done = f.exchange().answerName();
+    server.on(quillon::answerPollLine(done)).reply(done + QLatin1Char('\n'));
+    server.addFile(FakeSite::folder() + QLatin1Char('/') + done, bytes);
+}
+// A poll that finds no answer yet, as ls says so.
+inline void answerNotYet(FakeServer& server, quillon::ChangeForm& f) {
+    const QString done = f.exchange().answerName();
+    server.on(quillon::answerPollLine(done))
+        .reply(QStringLiteral("ls: cannot access '") + done +
+               QStringLiteral("': No such file or directory\n"));
+}
+
+// Shows the form, clicks its send button (named `save`) and waits until the answer closed it.
+inline void saveAndWait(quillon::ChangeForm& f, const char* save = "cmdsave") {
     f.show();
-    f.cmdsave_Click();
+    QTest::mouseClick(control<QPushButton>(f, save), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return !f.isVisible(); }, 20000));
 }
 

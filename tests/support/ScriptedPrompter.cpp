@@ -59,6 +59,7 @@ std::optional<ScriptedPrompter::Step> ScriptedPrompter::next(Prompt::Kind kind, 
 Answer ScriptedPrompter::message(const QString& text, const QString& title, platform::Icon icon,
                                  platform::Buttons buttons) {
     m_prompts.push_back({Prompt::Kind::Message, text, title, icon, buttons, {}});
+    if (m_onMessage) m_onMessage(text);
     auto s = next(Prompt::Kind::Message, text);
     if (!s) return buttons == platform::Buttons::YesNo ? Answer::No : Answer::Cancel;
     return s->answer;

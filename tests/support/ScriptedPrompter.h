@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace testsupport {
@@ -54,6 +55,11 @@ public:
         m_unusedAllowed = true;
         return *this;
     }
+    // Runs as each message box shows, before it is answered: what stood when the user read it.
+    ScriptedPrompter& onMessage(std::function<void(const QString& text)> seen) {
+        m_onMessage = std::move(seen);
+        return *this;
+    }
 
     platform::Answer message(const QString& text, const QString& title, platform::Icon icon,
                              platform::Buttons buttons) override;
@@ -72,6 +78,7 @@ private:
 
     std::deque<Step> m_script;
     bool m_unusedAllowed = false;
+    std::function<void(const QString&)> m_onMessage;
     std::vector<Prompt> m_prompts;
 };
 

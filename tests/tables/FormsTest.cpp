@@ -1,6 +1,6 @@
-// The eight add and modify forms without a server: their fields, the records they send, their
-// checks in order, the exact-key preselection, and the change frame around them (what Save,
-// the answer, Cancel and closing do) through the fake server.
+// The eight add and modify forms of the organisation tables: their fields, the records they
+// send, their checks in order and the exact-key preselection, through the fake server. What
+// Save, the answer, Cancel and closing do is every change form's (FormSaveContractTest.cpp).
 #include "prices/PriceModifyForm.h"
 #include "rates/frmaddac.h"
 #include "rates/frmeditAC.h"
@@ -8,20 +8,14 @@
 #include "tables/DivisionForms.h"
 #include "tables/ExtensionForms.h"
 #include "tables/LineForms.h"
+#include "tables/OrgTables.h"
 #include "utilities/fdeletecalls.h"
 
 #include "TablesTestSupport.h"
-#include "changes/ChangeRequest.h"
-#include "common/ProgramClock.h"
 #include "remote/CheckedLines.h"
 #include "support/ChangeForms.h"
 #include "support/Controls.h"
-#include "support/FakeServer.h"
-#include "support/FakeSite.h"
-#include "support/Pace.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempHome.h"
-#include "support/Wait.h"
+#include "support/FakeSiteWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
-
-#include <utility>
 #include <QTimer>
 
 #include <functional>
@@ -60,33 +51,17 @@ const QStringList kDptRow{"0100", "Front Office", "3"};
 const QStringList kExtRow{"0012", "Front Desk", "100", "12.50", "0.00", "2.00", "148", ""};
 const QStringList kLineRow{"0005", "12", "1"};
 
-class FormTest : public ::testing::Test {
+class FormTest : public testsupport::FakeSiteWindowTest {
 protected:
     void SetUp() override {
         tablestest::writeMirror(home);
         FakeSite::addServerTables(server);
     }
-    // The answer the server writes for the request the form sent.
-    void answer(ChangeForm& f, const QByteArray& bytes) {
-        const QString done = f.exchange().answerName();
-        server.on(answerPollLine(done)).reply(done + "\n");
-        server.addFile(FakeSite::folder() + "/" + done, bytes);
+    // Save as the user clicks it.
+    static void clickSave(ChangeForm& f) {
+        f.show();
+        QTest::mouseClick(control<QPushButton>(f, "cmdsave"), Qt::LeftButton);
     }
-    QString missingReply(ChangeForm& f) {
-        return "ls: cannot access '" + f.exchange().answerName() + "': No such file or directory\n";
-    }
-    // Fetches of table files (a pull fetches 13).
-    int tableFetches() const {
-        int n = 0;
-        for (const auto& fetch : server.fetches())
-            if (fetch.remotePath.endsWith(".csv")) ++n;
-        return n;
-    }
-
-    testsupport::TempHome home;
-    FakeSite site;
-    testsupport::FakeServer server;
-    testsupport::ScriptedPrompter prompter;
 };
 
 // ---- fields ---------------------------------------------------------------------------------
@@ -104,21 +79,6 @@ TEST_F(FormTest, TheDivisionFormsHoldTheNumberAndTheName) {
     EXPECT_EQ(e.txtdivnumberold->text(), "0003");
     EXPECT_EQ(e.txtDivNameold->text(), "Operations");
     EXPECT_TRUE(e.txtDivNameold->isHidden());
-}
-
-// Every form's running label waits hidden with its words in red.
-TEST_F(FormTest, TheRunningLabelIsSavingDataInRed) {
-    for (const Opener& open :
-         {addForm<fAddDiv>(), modifyForm<fEditDiv>(kDivRow), addForm<fAddDpt>(),
-          modifyForm<feditdpt>(kDptRow), addForm<fAddext>(), modifyForm<feditext>(kExtRow),
-          addForm<FAddLine>(), modifyForm<feditline>(kLineRow)}) {
-        const auto f = open();
-        const QLabel* label = f->lblrunning;
-        EXPECT_EQ(label->text(), "Saving Data") << f->windowTitle().toStdString();
-        EXPECT_EQ(label->palette().color(label->foregroundRole()), QColor(Qt::red))
-            << f->windowTitle().toStdString();
-        EXPECT_TRUE(label->isHidden());
-    }
 }
 
 TEST_F(FormTest, PickListsShowTheMirrorInFileOrderWithTheirKeys) {
@@ -172,6 +132,117 @@ TEST_F(FormTest, ModifyFormsPreselectTheRowsOwnKey) {
     EXPECT_EQ(missing.cbolt1->currentText(), "0001 Administrative");
 }
 
+// ---- keys at their edges --------------------------------------------------------------------
+
+// The lowest key, the highest of four digits and the first of five, at the first and the last
+// line of the mirror (the last without its line end).
+class EdgeKeys : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        home.write("North/Bats/div.csv",
+                   "0,All Divisions,\r\n3,Operations,\r\n9999,Last Four,\r\n10000,Past Four");
+        home.write("North/Bats/dpt.csv",
+                   "0,First Dept,0\r\n100,Front Office,3\r\n9999,Four,9999\r\n"
+                   "10000,Last Dept,10000\n");
+    }
+    // Saves the form and expects exactly this record on the server, nothing told.
+    void expectSent(ChangeForm& f, const QString& record) {
+        EXPECT_EQ(f.recordsNow(), QStringList{record});
+        clickSave(f);
+        EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+        ASSERT_EQ(f.state(), State::Waiting);
+        EXPECT_EQ(server.linesOf(int(server.shellRequests().size()) - 1).value(1).toStdString(),
+                  withExitStatus("echo '" + record + "' > ." + f.exchange().requestName() + ".tmp")
+                      .toStdString());
+    }
+};
+
+TEST_F(EdgeKeys, TheTablesReadTheirFirstAndLastKeys) {
+    const QList<QStringList> divisions = loadOrgRows(orgTable(3)).rows;
+    ASSERT_EQ(divisions.size(), 4);
+    EXPECT_EQ(divisions.first(), (QStringList{"0000", "All Divisions"}));
+    EXPECT_EQ(divisions.last(), (QStringList{"10000", "Past Four"}));
+    const QList<QStringList> departments = loadOrgRows(orgTable(2)).rows;
+    ASSERT_EQ(departments.size(), 4);
+    EXPECT_EQ(departments.first(), (QStringList{"0000", "First Dept", "0"}));
+    EXPECT_EQ(departments.last(), (QStringList{"10000", "Last Dept", "10000"}));
+
+    fAddDpt d;
+    EXPECT_EQ(items(d.cboDivision), (QStringList{"0000 All Divisions", "0003 Operations",
+                                                 "9999 Last Four", "10000 Past Four"}));
+    EXPECT_EQ(items(d.cboDivisionhidden), (QStringList{"0000", "0003", "9999", "10000"}));
+    // The list stands in the form under its own label.
+    const QLabel* label = nullptr;
+    for (const QLabel* l : d.findChildren<QLabel*>())
+        if (l->buddy() == d.cboDivision) label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Division Number");
+}
+
+// The first and the last department open on their own division, the first and the last of the
+// division table, and send it back; a new department may take either end.
+TEST_F(EdgeKeys, TheDivisionAtEitherEndIsChosenAndSent) {
+    const QList<QStringList> rows = loadOrgRows(orgTable(2)).rows;
+    const struct {
+        QStringList row;
+        int division;
+        QString shown;
+        QString record;
+    } cases[] = {
+        {rows.first(), 0, "0000 All Divisions",
+         "1,mod,dpt,0000,\"First Dept\",0,0000,\"Renamed\",0000 "},
+        {rows[2], 2, "9999 Last Four", "1,mod,dpt,9999,\"Four\",9999,9999,\"Renamed\",9999 "},
+        {rows.last(), 3, "10000 Past Four",
+         "1,mod,dpt,10000,\"Last Dept\",10000,10000,\"Renamed\",10000 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        feditdpt f(c.row);
+        EXPECT_EQ(f.cboDivision->currentIndex(), c.division);
+        EXPECT_EQ(f.cboDivision->currentText(), c.shown);
+        EXPECT_EQ(f.cboDivisionhidden->currentIndex(), c.division);
+        f.txtdptname->setText("Renamed");
+        expectSent(f, c.record);
+    }
+
+    fAddDpt first;
+    first.txtdptnumber->setText("1");
+    first.txtdptname->setText("New");
+    first.cboDivision->setCurrentIndex(0);
+    expectSent(first, "1,add,dpt,1,New,0000");
+    fAddDpt last;
+    last.txtdptnumber->setText("10001");
+    last.txtdptname->setText("New");
+    last.cboDivision->setCurrentIndex(last.cboDivision->count() - 1);
+    expectSent(last, "1,add,dpt,10001,New,10000");
+}
+
+// A department whose division is past the table's last (or not in it at all) opens with no
+// division chosen, and Save asks for one rather than send another's key.
+TEST_F(EdgeKeys, ADivisionPastTheLastIsNotChosen) {
+    for (const char* division : {"10001", "1000", "99999"}) {
+        SCOPED_TRACE(division);
+        feditdpt f({"0100", "Front Office", division});
+        EXPECT_EQ(f.cboDivision->currentIndex(), -1);
+        EXPECT_EQ(f.cboDivisionhidden->currentText(), "");
+        prompter.ok();
+        clickSave(f);
+        EXPECT_EQ(prompter.messages().last(), "You must Choose a Division");
+        EXPECT_EQ(f.state(), State::Idle);
+    }
+    EXPECT_TRUE(server.shellRequests().empty());
+
+    fAddDpt f;
+    f.txtdptnumber->setText("1");
+    f.txtdptname->setText("New");
+    f.cboDivision->setCurrentIndex(f.cboDivision->count());  // one past the end
+    prompter.ok();
+    clickSave(f);
+    EXPECT_EQ(prompter.messages().last(), "You must Choose a Division");
+    EXPECT_TRUE(server.shellRequests().empty());
+}
+
 TEST_F(FormTest, NumberBoxesKeepTheLongestNumberAndNamesTwentyFiveTypedCharacters) {
     fAddext x;
     QTest::keyClicks(x.txtextnumber, "12a");
@@ -206,7 +277,7 @@ TEST_F(FormTest, AnUntouchedStoredAmountIsSentAsStored) {
         row[7] = "0";
         feditext f(row);
         EXPECT_EQ(f.txtequipment->text(), stored);
-        f.cmdsave_Click();
+        clickSave(f);
         EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
         EXPECT_EQ(f.recordsNow(), QStringList{"1,mod,ext,0012,\"Front Desk\",100," + stored +
                                               ",0.00,2.00,148,0,0012,\"Front Desk\",0100," +
@@ -244,7 +315,7 @@ TEST_P(StoredValues, WhatTheRecordCannotCarryIsRefusedNamingTheField) {
     c.fill(*f);
     prompter.allowUnusedAnswers();
     prompter.ok();
-    f->cmdsave_Click();
+    clickSave(*f);
     if (!c.field) {
         EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
         EXPECT_EQ(f->recordsNow(), QStringList{QString::fromLatin1(c.record)});
@@ -378,7 +449,7 @@ TEST_P(Records, SaveWritesTheRecordAsTheFileMustHoldIt) {
     const auto f = c.open();
     c.fill(*f);
     EXPECT_EQ(f->recordsNow(), QStringList{c.record});
-    f->cmdsave_Click();
+    clickSave(*f);
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     ASSERT_EQ(f->state(), State::Waiting);
     const QString todo = f->exchange().requestName();
@@ -386,130 +457,54 @@ TEST_P(Records, SaveWritesTheRecordAsTheFileMustHoldIt) {
               withExitStatus("echo '" + c.record + "' > ." + todo + ".tmp").toStdString());
 }
 
-const RecordCase kRecordCases[] = {
-    RecordCase{"AddDivision", addForm<fAddDiv>(),
-               [](ChangeForm& f) {
-                   box(f, "txtdivnumber")->setText("7");
-                   box(f, "txtDivName")->setText("Sales  Team ");
-               },
-               "1,add,div,7,Sales  Team "},
-    RecordCase{"ModifyDivision", modifyForm<fEditDiv>(kDivRow),
-               [](ChangeForm& f) { box(f, "txtDivName")->setText("Ops  North"); },
-               "1,mod,div,0003,\"Operations\",0003,\"Ops  North\""},
-    RecordCase{"AddDepartment", addForm<fAddDpt>(),
-               [](ChangeForm& f) {
-                   box(f, "txtdptnumber")->setText("120");
-                   box(f, "txtdptname")->setText("Sales");
-                   pick(list(f, "cboDivision"), "0003 Operations");
-               },
-               "1,add,dpt,120,Sales,0003"},
-    // Unchanged but for the name: the old division as the mirror holds it, the new one as
-    // the key, and the one trailing blank.
-    RecordCase{"ModifyDepartment", modifyForm<feditdpt>({"0003", "Old", "3"}),
-               [](ChangeForm& f) { box(f, "txtdptname")->setText("New"); },
-               "1,mod,dpt,0003,\"Old\",3,0003,\"New\",0003 "},
-    // A number of its own in every field, so that no two fields can change places unseen.
-    RecordCase{"ModifyDepartmentOfAnotherNumber", modifyForm<feditdpt>({"0120", "Old", "3"}),
-               [](ChangeForm& f) { box(f, "txtdptname")->setText("New"); },
-               "1,mod,dpt,0120,\"Old\",3,0120,\"New\",0003 "},
-    RecordCase{"AddExtensionEveryField", addForm<fAddext>(),
-               [](ChangeForm& f) {
-                   box(f, "txtextnumber")->setText("1061");
-                   box(f, "txtextname")->setText("Caf\u00e9");
-                   pick(list(f, "cboDepartment"), "0100 Front Office");
-                   box(f, "txtequipment")->setText("5.25");
-                   box(f, "txtcredit")->setText("1.5");
-                   box(f, "txtoverhead")->setText("2.75");
-                   box(f, "txttotal")->setText("33");
-                   box(f, "txtother")->setText("4");
-               },
-               "1,add,ext,1061,Caf\u00e9,0100,5.25,1.5,2.75,33,4"},
-    RecordCase{"AddExtension", addForm<fAddext>(),
-               [](ChangeForm& f) {
-                   box(f, "txtextnumber")->setText("1060");
-                   box(f, "txtextname")->setText("Gift Shop");
-                   pick(list(f, "cboDepartment"), "0100 Front Office");
-                   box(f, "txtequipment")->setText("5.00");
-               },
-               "1,add,ext,1060,Gift Shop,0100,5.00,0,0,0,0"},
-    RecordCase{"ModifyExtension", modifyForm<feditext>(kExtRow),
-               [](ChangeForm& f) {
-                   box(f, "txtextname")->setText("Front  Desk");
-                   box(f, "txtother")->setText("0");
-               },
-               "1,mod,ext,0012,\"Front Desk\",100,12.50,0.00,2.00,148,,0012,\"Front  Desk\","
-               "0100,12.50,0.00,2.00,148,0  "},
-    RecordCase{"AddLine", addForm<FAddLine>(),
-               [](ChangeForm& f) {
-                   box(f, "txtlinenumber")->setText("8");
-                   pick(list(f, "cboext"), "0012 Front Desk");
-                   pick(list(f, "cbolt"), "0001 Administrative");
-               },
-               "1,add,line,8,0012,0001"},
-    RecordCase{"ModifyLineUnchanged", modifyForm<feditline>(kLineRow), [](ChangeForm&) {},
-               "1,mod,line,0005,12,1,0005,0012,0001"}};
-
-INSTANTIATE_TEST_SUITE_P(Forms, Records, ::testing::ValuesIn(kRecordCases));
-
-// What each member of the frame says and sends after an accepted answer: its caption, its
-// success text, the reload line with its one open quote (18 characters for DIV, DPT and EXT, 19
-// for LINE) and whether closing pulls the tables once more.
-struct MemberCase {
-    const char* name;
-    const char* caption;
-    const char* accepted;
-    const char* success;
-    const char* reloadLine;
-    int tableFetches;  // the pull after the answer, and the one of closing where there is one
-};
-void PrintTo(const MemberCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class Members : public FormTest, public ::testing::WithParamInterface<MemberCase> {};
-
-TEST_P(Members, AnAcceptedAnswerIsToldAndTheTableReloaded) {
-    const MemberCase& m = GetParam();
-    const RecordCase* form = nullptr;
-    for (const RecordCase& r : kRecordCases)
-        if (QLatin1String(r.name) == QLatin1String(m.name)) form = &r;
-    ASSERT_NE(form, nullptr);
-    const auto f = form->open();
-    EXPECT_EQ(f->windowTitle(), m.caption);
-    form->fill(*f);
-    f->show();
-    f->cmdsave_Click();
-    ASSERT_EQ(f->state(), State::Waiting);
-    answer(*f, QByteArray(m.accepted) + "\n");
-    prompter.ok();
-    f->tmrcheckdone_Timer();
-    EXPECT_EQ(prompter.messages(), QStringList{m.success});
-    const QStringList lines = server.linesOf(0);
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.last(), m.reloadLine);
-    EXPECT_EQ(lines.value(lines.size() - 2), withExitStatus("./do_csv.sh"));
-    EXPECT_EQ(tableFetches(), m.tableFetches);
-}
-
+// The record of each form with every field its own is in FormSaveContractTest.cpp; these are
+// the fields that could change places unseen, and the keys at their edges.
 INSTANTIATE_TEST_SUITE_P(
-    Forms, Members,
+    Forms, Records,
     ::testing::Values(
-        MemberCase{"AddDivision", "Add Division ", "1,Record added OK", "Div added OK",
-                   "echo \">>reload_DIV", 13},
-        MemberCase{"ModifyDivision", "Modify Division", "1,Record modify OK", "Div Modified OK",
-                   "echo \">>reload_DIV", 26},
-        MemberCase{"AddDepartment", "Add Department", "1,Record added OK", "DPT added OK",
-                   "echo \">>reload_DPT", 26},
-        MemberCase{"ModifyDepartment", "Modify Department", "1,Record modify OK",
-                   "DPT Modified OK", "echo \">>reload_DPT", 26},
-        MemberCase{"AddExtension", "Add Extension", "1,Record added OK", "EXT added OK",
-                   "echo \">>reload_EXT", 26},
-        MemberCase{"ModifyExtension", "Modify Extension", "1,Record modify OK",
-                   "EXT Modified OK", "echo \">>reload_EXT", 26},
-        MemberCase{"AddLine", "Add Line", "1,Record added OK", "LINE added OK",
-                   "echo \">>reload_LINE", 26},
-        MemberCase{"ModifyLineUnchanged", "Modify Line", "1,Record modify OK",
-                   "LINE Modified OK", "echo \">>reload_LINE", 26}),
+        // Renamed, the first and the last division of the table (EdgeKeys) keep their key in
+        // both halves of the record.
+        RecordCase{"ModifyDivisionOfTheLowestKey", modifyForm<fEditDiv>({"0000", "All Divisions"}),
+                   [](ChangeForm& f) { box(f, "txtDivName")->setText("Renamed"); },
+                   "1,mod,div,0000,\"All Divisions\",0000,\"Renamed\""},
+        RecordCase{"ModifyDivisionOfTheHighestFourDigitKey",
+                   modifyForm<fEditDiv>({"9999", "Last Four"}),
+                   [](ChangeForm& f) { box(f, "txtDivName")->setText("Renamed"); },
+                   "1,mod,div,9999,\"Last Four\",9999,\"Renamed\""},
+        RecordCase{"ModifyDivisionOfTheFirstFiveDigitKey",
+                   modifyForm<fEditDiv>({"10000", "Past Four"}),
+                   [](ChangeForm& f) { box(f, "txtDivName")->setText("Renamed"); },
+                   "1,mod,div,10000,\"Past Four\",10000,\"Renamed\""},
+        // A new division with the lowest key, and one past the highest of four digits, goes
+        // with the key as typed.
+        RecordCase{"AddDivisionOfTheLowestKey", addForm<fAddDiv>(),
+                   [](ChangeForm& f) {
+                       box(f, "txtdivnumber")->setText("0");
+                       box(f, "txtDivName")->setText("New");
+                   },
+                   "1,add,div,0,New"},
+        RecordCase{"AddDivisionOfTheFirstFiveDigitKey", addForm<fAddDiv>(),
+                   [](ChangeForm& f) {
+                       box(f, "txtdivnumber")->setText("10000");
+                       box(f, "txtDivName")->setText("New");
+                   },
+                   "1,add,div,10000,New"},
+        // A number of its own in every field, so that no two fields can change places unseen.
+        RecordCase{"ModifyDepartmentOfAnotherNumber", modifyForm<feditdpt>({"0120", "Old", "3"}),
+                   [](ChangeForm& f) { box(f, "txtdptname")->setText("New"); },
+                   "1,mod,dpt,0120,\"Old\",3,0120,\"New\",0003 "},
+        RecordCase{"AddExtensionEveryField", addForm<fAddext>(),
+                   [](ChangeForm& f) {
+                       box(f, "txtextnumber")->setText("1061");
+                       box(f, "txtextname")->setText("Caf\u00e9");
+                       pick(list(f, "cboDepartment"), "0100 Front Office");
+                       box(f, "txtequipment")->setText("5.25");
+                       box(f, "txtcredit")->setText("1.5");
+                       box(f, "txtoverhead")->setText("2.75");
+                       box(f, "txttotal")->setText("33");
+                       box(f, "txtother")->setText("4");
+                   },
+                   "1,add,ext,1061,Caf\u00e9,0100,5.25,1.5,2.75,33,4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- checks ---------------------------------------------------------------------------------
@@ -531,7 +526,7 @@ TEST_P(Checks, TheFirstFailingCheckIsToldAndNothingIsSent) {
     const auto f = c.open();
     c.fill(*f);
     prompter.ok();
-    f->cmdsave_Click();
+    clickSave(*f);
     EXPECT_EQ(prompter.messages(), QStringList{c.message});
     EXPECT_TRUE(server.shellRequests().empty());
     EXPECT_EQ(f->state(), State::Idle);
@@ -670,281 +665,17 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ModifyLineExtensionNotInTheTable", modifyForm<feditline>({"0005", "99", "1"}),
                   kNothing, "You must choose an Extension"}));
 
-// ---- the frame --------------------------------------------------------------------------------
+// ---- the department modify form's dots ------------------------------------------------------
 
-TEST_F(FormTest, SaveLocksTheFormAndAnAcceptedAnswerFinishesInOrder) {
+// The one form whose running dots wait for Save: they start with it.
+TEST_F(FormTest, TheDepartmentModifyFormsDotsStartWithSave) {
     feditdpt f(kDptRow);
     f.show();
-    EXPECT_FALSE(f.tmrreport->isActive());  // the one form whose dots wait for Save
-    f.txtdptname->setText("Front Desk");
-    f.cmdsave_Click();
-    EXPECT_TRUE(f.cmdsave->isHidden());
-    EXPECT_TRUE(f.cmdcancel->isHidden());
-    EXPECT_FALSE(f.txtdptname->isEnabled());
-    EXPECT_FALSE(f.cboDivision->isEnabled());
-    EXPECT_FALSE(f.lblrunning->isHidden());
-    EXPECT_EQ(f.lblrunning->text(), "Saving Data");
-    EXPECT_FALSE(f.cmdcancelwait->isHidden());
-    EXPECT_TRUE(f.tmrreport->isActive());
-    EXPECT_TRUE(f.tmrcheckdone->isActive());
-    f.waitpanel->dots_Timer();
-    EXPECT_EQ(f.lblrunning->text(), "Saving Data.");
-
-    server.on(answerPollLine(f.exchange().answerName())).reply(missingReply(f));
-    f.tmrcheckdone_Timer();
-    EXPECT_EQ(f.state(), State::Waiting);
-    answer(f, "1,Record modify OK\n");
-    prompter.ok();
-    f.tmrcheckdone_Timer();
-
-    EXPECT_EQ(prompter.messages(), QStringList{"DPT Modified OK"});
-    EXPECT_EQ(f.lblrunning->text(), "Refreshing System information. Please wait");
     EXPECT_FALSE(f.tmrreport->isActive());
-    EXPECT_FALSE(f.tmrcheckdone->isActive());
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(f.result(), QDialog::Accepted);
-    const QString done = f.exchange().answerName();
-    const QStringList lines = server.linesOf(0);
-    EXPECT_EQ(lines.mid(3).join('\n').toStdString(),
-              QStringList({answerPollLine(done), answerPollLine(done), withExitStatus("./do_csv.sh"),
-                           "echo \">>reload_DPT"})
-                  .join('\n')
-                  .toStdString());
-    EXPECT_FALSE(server.isShellOpen(0));
-    // The answer, the pull after it and the pull of closing.
-    EXPECT_EQ(server.fetches().front().remotePath, "/usr/varnel/" + done);
-    EXPECT_EQ(tableFetches(), 26);
-    EXPECT_TRUE(f.txtdptname->isEnabled());
-}
-
-// On real time: the form's own timer polls once a second, again after a poll that found no
-// answer, and an answer there by then is picked up at that poll.
-TEST_F(FormTest, TheAnswerIsPolledForEverySecondAndPickedUpWhenThere) {
-    feditdpt f(kDptRow);
-    f.show();
-    f.txtdptname->setText("Front Desk");
-    testsupport::TimerPace pace(f.tmrcheckdone);
-    f.cmdsave_Click();
+    clickSave(f);
     ASSERT_EQ(f.state(), State::Waiting);
-    const QString poll = answerPollLine(f.exchange().answerName());
-    server.on(poll).reply(missingReply(f));
-    pace.expectTick([&] { return server.linesOf(0).contains(poll); }, "the first poll");
-    answer(f, "1,Record modify OK\n");
-    prompter.ok();
-    pace.expectTick([this] { return !prompter.messages().isEmpty(); }, "the answer");
-    EXPECT_EQ(prompter.messages(), QStringList{"DPT Modified OK"});
-    EXPECT_TRUE(testsupport::waitFor([&f] { return !f.isVisible(); }, 10000));
-}
-
-TEST_F(FormTest, TheAddDivisionFormPullsNoTablesWhenItCloses) {
-    fAddDiv f;
-    f.show();
-    f.txtdivnumber->setText("7");
-    f.txtDivName->setText("Sales");
-    f.cmdsave_Click();
-    answer(f, "1,Record added OK\n");
-    prompter.ok();
-    f.tmrcheckdone_Timer();
-    EXPECT_EQ(prompter.messages(), QStringList{"Div added OK"});
-    EXPECT_EQ(tableFetches(), 13);
-}
-
-TEST_F(FormTest, ARefusedAnswerIsShownAndTheTablesAreStillRewrittenAndPulled) {
-    fEditDiv f(kDivRow);
-    f.show();
-    f.cmdsave_Click();
-    answer(f, "1,Record not found\n");
-    prompter.ok();
-    f.tmrcheckdone_Timer();
-    EXPECT_EQ(prompter.messages(), QStringList{"1,Record not found\r\nRefeshing Data"});
-    const QStringList lines = server.linesOf(0);
-    EXPECT_EQ(lines.last(), withExitStatus("./do_csv.sh"));
-    EXPECT_FALSE(lines.contains("echo \">>reload_DIV"));
-    EXPECT_EQ(tableFetches(), 26);
-    EXPECT_FALSE(f.isVisible());
-}
-
-TEST_F(FormTest, CancelBeforeSavingSendsNothingAndPullsAsTheFormPulls) {
-    for (const bool pulls : {false, true}) {
-        const std::unique_ptr<ChangeForm> f =
-            pulls ? std::unique_ptr<ChangeForm>(std::make_unique<fAddDpt>())
-                  : std::unique_ptr<ChangeForm>(std::make_unique<fAddDiv>());
-        f->show();
-        QTest::mouseClick(f->cmdcancel, Qt::LeftButton);
-        EXPECT_FALSE(f->isVisible());
-        EXPECT_EQ(f->result(), QDialog::Rejected);
-    }
-    EXPECT_TRUE(server.shellRequests().empty());
-    EXPECT_EQ(tableFetches(), 13);
-}
-
-// Escape in a form at rest starts the closing table pull; Save, still shown during that pull,
-// takes no click or key then, so no request goes out and the form closes as asked.
-TEST_F(FormTest, SaveDuringTheClosingPullSendsNothing) {
-    fEditDiv f(kDivRow);
-    f.show();
-    bool held = false;
-    server.onFetch(FakeSite::folder() + "/ld.csv", [&] {
-        if (std::exchange(held, true)) return;
-        QTest::mouseClick(f.cmdsave, Qt::LeftButton);
-        QTest::keyClick(f.cmdsave, Qt::Key_Space);
-    });
-    QTest::keyClick(&f, Qt::Key_Escape);
-    EXPECT_TRUE(held);
-    EXPECT_TRUE(server.shellRequests().empty());
-    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(tableFetches(), 13);
-}
-
-TEST_F(FormTest, ATickWhileTheRequestIsSentSendsNothing) {
-    fAddDiv f;
-    f.txtdivnumber->setText("7");
-    f.txtDivName->setText("Sales");
-    server.on(QRegularExpression("^echo ")).then([&f](const QString&) { f.tmrcheckdone_Timer(); });
-    f.cmdsave_Click();
-    EXPECT_EQ(f.state(), State::Waiting);
-    EXPECT_EQ(server.linesOf(0).size(), 3);  // cd, the record, the move
-}
-
-TEST_F(FormTest, ASessionThatCannotOpenLeavesTheFormToTryAgain) {
-    fAddDiv f;
-    f.show();
-    f.txtdivnumber->setText("7");
-    f.txtDivName->setText("Sales");
-    server.failOpen(kSessionUnreachable, "Could not connect to 10.0.0.7: refused");
-    prompter.ok();
-    f.cmdsave_Click();
-    EXPECT_EQ(prompter.messages(),
-              QStringList{"The request was not sent: Could not connect to 10.0.0.7: refused"});
-    EXPECT_EQ(f.state(), State::Idle);
-    EXPECT_FALSE(f.cmdsave->isHidden());
-    EXPECT_TRUE(f.txtDivName->isEnabled());
-    EXPECT_TRUE(f.lblrunning->isHidden());
-    EXPECT_TRUE(f.isVisible());
-    f.cmdsave_Click();
-    EXPECT_EQ(f.state(), State::Waiting);
-}
-
-const QString kCancelled = cancelledWaitText(QStringLiteral("The request"));
-
-enum class EndOfWait { CancelBetweenPolls, CancelDuringAPoll, CloseRefusedThenCancel };
-
-class EndingTheWait : public FormTest, public ::testing::WithParamInterface<EndOfWait> {};
-
-// The long-wait Cancel between polls and during one; closing the form while it waits is
-// refused (the close box and Escape alike), and Cancel still ends the wait.
-TEST_P(EndingTheWait, ClosesTheSessionTellsAndCloses) {
-    feditdpt f(kDptRow);
-    f.show();
-    f.cmdsave_Click();
-    ASSERT_EQ(f.state(), State::Waiting);
-    const int pulled = tableFetches();
-    prompter.ok();
-    switch (GetParam()) {
-        case EndOfWait::CancelBetweenPolls:
-            QTest::mouseClick(f.cmdcancelwait, Qt::LeftButton);
-            break;
-        case EndOfWait::CancelDuringAPoll:
-            server.on(answerPollLine(f.exchange().answerName()))
-                .blocksUntilCancel()
-                .then([&f](const QString&) {
-                    QTimer::singleShot(20, &f, [&f] {
-                        testsupport::control<QPushButton>(f, "cmdcancelwait")->click();
-                    });
-                });
-            f.tmrcheckdone_Timer();
-            break;
-        case EndOfWait::CloseRefusedThenCancel:
-            EXPECT_FALSE(f.close());
-            QTest::keyClick(&f, Qt::Key_Escape);
-            EXPECT_TRUE(f.isVisible());
-            EXPECT_EQ(f.state(), State::Waiting);
-            QTest::mouseClick(f.cmdcancelwait, Qt::LeftButton);
-            break;
-    }
-    EXPECT_EQ(prompter.messages(), QStringList{kCancelled});
-    EXPECT_FALSE(server.isShellOpen(0));
-    EXPECT_FALSE(f.tmrcheckdone->isActive());
-    EXPECT_FALSE(f.isVisible());
-    // Closing pulls the tables; nothing runs ./do_csv.sh on a session that is gone.
-    EXPECT_EQ(tableFetches(), pulled + 13);
-    EXPECT_FALSE(server.linesOf(0).contains(withExitStatus("./do_csv.sh")));
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, EndingTheWait,
-                         ::testing::Values(EndOfWait::CancelBetweenPolls,
-                                           EndOfWait::CancelDuringAPoll,
-                                           EndOfWait::CloseRefusedThenCancel));
-
-// Cancelled while a record is written, the request is not on the server: the form is the
-// user's again. Cancelled while the publishing move runs, it may be there.
-TEST_F(FormTest, TheFormStaysWhileTheRequestIsSent) {
-    for (const bool publishing : {false, true}) {
-        SCOPED_TRACE(publishing);
-        // The rule added last wins: the records go through the second time.
-        if (publishing) server.on(QRegularExpression("^echo ")).reply("");
-        fAddDiv f;
-        f.show();
-        f.txtdivnumber->setText("7");
-        f.txtDivName->setText("Sales");
-        bool stayed = false;
-        server.on(QRegularExpression(publishing ? "^test ! -e " : "^echo "))
-            .blocksUntilCancel()
-            .then([&](const QString&) {
-                QTimer::singleShot(10, &f, [&] {
-                    f.close();
-                    stayed = f.isVisible();
-                    testsupport::control<QPushButton>(f, "cmdcancelwait")->click();
-                });
-            });
-        prompter.ok();
-        f.cmdsave_Click();
-        EXPECT_TRUE(stayed);
-        EXPECT_EQ(prompter.messages().last(),
-                  publishing ? kCancelled : QStringLiteral("The request was not sent."));
-        EXPECT_EQ(f.isVisible(), !publishing);
-        EXPECT_EQ(f.state(), publishing ? State::Closed : State::Idle);
-        EXPECT_EQ(f.cmdsave->isEnabled(), !publishing);
-        f.hide();
-    }
-}
-
-TEST_F(FormTest, NoAnswerWithinTheLimitIsToldAndTheTablesAreRewrittenAndPulled) {
-    SettableClock clock;
-    home.write("KTReports.ini", "[Sites]\r\nAnswerTimeout=1\r\n");
-    fEditDiv f(kDivRow);
-    f.show();
-    f.cmdsave_Click();
-    f.tmrcheckdone->stop();  // the test ticks
-    server.on(answerPollLine(f.exchange().answerName())).reply(missingReply(f));
-    f.tmrcheckdone_Timer();
-    EXPECT_EQ(f.state(), State::Waiting);
-    clock.advance(1100);
-    prompter.ok();
-    f.tmrcheckdone_Timer();
-    EXPECT_EQ(prompter.messages(),
-              QStringList{"The server has not answered within 1 second. The server may still "
-                          "carry out the request.\r\nRefeshing Data"});
-    EXPECT_EQ(server.linesOf(0).last(), withExitStatus("./do_csv.sh"));
-    EXPECT_EQ(tableFetches(), 26);
-    EXPECT_FALSE(f.isVisible());
-}
-
-TEST_F(FormTest, ATablePullThatFailsIsToldOnce) {
-    server.failOpen(kSessionUnreachable, "refused", testsupport::FakeServer::Times::Every,
-                    testsupport::FakeServer::Kind::Files);
-    fEditDiv f(kDivRow);
-    f.show();
-    f.cmdsave_Click();
-    server.on(answerPollLine(f.exchange().answerName())).reply(f.exchange().answerName());
-    prompter.ok().ok();
-    f.tmrcheckdone_Timer();
-    // The answer could not be fetched either; both pulls fail, one message says so.
-    ASSERT_EQ(prompter.messages().size(), 2);
-    EXPECT_TRUE(prompter.messages()[0].endsWith("could not be fetched: refused\r\nRefeshing Data"));
-    EXPECT_EQ(prompter.messages()[1],
-              "The tables of this site could not all be fetched again: refused");
+    EXPECT_TRUE(f.tmrreport->isActive());
+    f.exchange().cancel();
 }
 
 }  // namespace

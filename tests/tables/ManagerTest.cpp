@@ -1,6 +1,7 @@
 // The manager window without a server: the four tables from the mirror, sorting with its
 // markers, the forms it opens (with the row's cells) and the reload after them, the exports of
 // the grid as it is sorted with their name questions, and its log lines.
+#include "tables/OrgTables.h"
 #include "tables/frmmanager.h"
 
 #include "TablesTestSupport.h"
@@ -158,15 +159,32 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{
                           2, {"Dept #", "Dept Name", "Div #"}, {"0100", "Front Office", "3"}}));
 
+// The manager's options 0 to 3 name their own tables; any other is the division table's.
+TEST(OrgTableIndex, TheFirstAndTheLastOptionAndOnePast) {
+    const struct {
+        int option;
+        int table;
+        const char* file;
+    } cases[] = {{0, 0, "line.csv"},
+                 {2, 2, "dpt.csv"},
+                 {3, 3, "div.csv"},
+                 {4, 3, "div.csv"},
+                 {-1, 3, "div.csv"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(orgTable(c.option).index, c.table) << c.option;
+        EXPECT_EQ(orgTable(c.option).file, QLatin1String(c.file)) << c.option;
+    }
+}
+
 TEST_F(ManagerTest, AShortLineGetsEmptyCellsAndAMissingTableAnEmptyGridAndAMessage) {
     home.write("North/Bats/line.csv", "5,12,1\r\n\r\n7\r\n");
     frmmanager m;
     prompter.ok().ok();
-    m.Optreporttype_Click(0);
+    testsupport::click(m, "Optreporttype_0");
     EXPECT_EQ(m.MSFlexGrid1->dataRows(), 2);
     EXPECT_EQ(m.MSFlexGrid1->rowCells(2), (QStringList{"0007", "", ""}));
     QFile::remove(home.file("North/Bats/dpt.csv"));
-    m.Optreporttype_Click(2);
+    testsupport::click(m, "Optreporttype_2");
     EXPECT_EQ(prompter.messages(),
               (QStringList{"1 line of line.csv holds another number of fields than the table's "
                            "3. They are shown as read, which may be cut or shifted, and cannot "
@@ -195,7 +213,7 @@ TEST_F(ManagerTest, LinesOfAnotherFieldCountAreToldOnceAndNeverModified) {
     frmmanager m;
     m.show();
     prompter.ok();
-    m.Optreporttype_Click(1);
+    testsupport::click(m, "Optreporttype_1");
     EXPECT_EQ(prompter.messages(),
               QStringList{"3 lines of ext.csv hold another number of fields than the table's 8. "
                           "They are shown as read, which may be cut or shifted, and cannot be "
@@ -353,12 +371,12 @@ TEST_F(ManagerTest, HeaderClicksSortWithTheirMarkerAndAFormsReloadClearsIt) {
               (QStringList{"> Div Name", "Big Division", "Operations", "Twelve"}));
 
     // Modify with the header row current (as after every sort) opens nothing.
-    m.cmdmodify_Click();
+    testsupport::click(m, "cmdmodify");
     EXPECT_TRUE(opened.isEmpty());
 
     m.MSFlexGrid1->setCurrentRow(2);
     home.write("North/Bats/div.csv", "9,Ninth,\r\n3,Operations,\r\n");
-    m.cmdmodify_Click();
+    testsupport::click(m, "cmdmodify");
     EXPECT_EQ(opened, QStringList{"fEditDiv"});
     EXPECT_EQ(rows.value(0), (QStringList{"0003", "Operations"}));
     // The table as the file holds it now, in file order, without a marker.
@@ -373,8 +391,8 @@ TEST_F(ManagerTest, EachTableOpensItsOwnForms) {
     m.resize(500, 400);
     m.show();
     for (int i = 0; i < 4; ++i) {
-        m.Optreporttype_Click(i);
-        m.cmdadd_Click();
+        testsupport::click(m, QStringLiteral("Optreporttype_%1").arg(i));
+        testsupport::click(m, "cmdadd");
         m.MSFlexGrid1->setCurrentRow(1);
         const QStringList first = m.MSFlexGrid1->rowCells(1);
         // A double click on a row is Modify.
@@ -473,7 +491,7 @@ TEST_F(ManagerTest, ATableLongerThanASheetIsNotExportedToExcel) {
     };
     writeExtensions(ExcelFileV2::kMaxRows);
     frmmanager m;
-    m.Optreporttype_Click(1);
+    testsupport::click(m, "Optreporttype_1");
     m.cboExport->setCurrentIndex(1);
     prompter.ok();
     control<QPushButton>(m, "cmdExport")->click();
@@ -485,7 +503,8 @@ TEST_F(ManagerTest, ATableLongerThanASheetIsNotExportedToExcel) {
     EXPECT_EQ(home.read("North/Download/export/all.csv").count('\n'), ExcelFileV2::kMaxRows + 1);
 
     writeExtensions(ExcelFileV2::kMaxRows - 1);
-    m.Optreporttype_Click(1);
+    testsupport::click(m, "Optreporttype_0");  // chosen again, the table is read anew
+    testsupport::click(m, "Optreporttype_1");
     prompter.inputText("all.xls");
     control<QPushButton>(m, "cmdExport")->click();
     EXPECT_TRUE(home.read("North/Download/export/all.xls").endsWith(ExcelFileV2::eofRecord()));
@@ -494,13 +513,13 @@ TEST_F(ManagerTest, ATableLongerThanASheetIsNotExportedToExcel) {
 
 TEST_F(ManagerTest, ProposesADatedNameForEachKind) {
     frmmanager m;
-    m.Optreporttype_Click(1);
+    testsupport::click(m, "Optreporttype_1");
     prompter.cancelInput();
     control<QPushButton>(m, "cmdExport")->click();
     m.cboExport->setCurrentIndex(1);
     prompter.cancelInput();
     control<QPushButton>(m, "cmdExport")->click();
-    m.Optreporttype_Click(0);
+    testsupport::click(m, "Optreporttype_0");
     prompter.cancelInput();
     control<QPushButton>(m, "cmdsaveascsv")->click();
     ASSERT_EQ(prompter.prompts().size(), 3u);
@@ -596,7 +615,7 @@ TEST_F(ManagerTest, TheFirstAndLastRowsOfEveryTableOpenTheirOwnCells) {
     };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        m.Optreporttype_Click(i);
+        testsupport::click(m, QStringLiteral("Optreporttype_%1").arg(i));
         const int last = grid->dataRows();
         ASSERT_GE(last, 2);
         for (int sorted = 0; sorted < 2; ++sorted) {
@@ -612,9 +631,9 @@ TEST_F(ManagerTest, TheFirstAndLastRowsOfEveryTableOpenTheirOwnCells) {
         }
         const qsizetype before = rows.size();
         grid->setCurrentRow(0);
-        m.cmdmodify_Click();
+        testsupport::click(m, "cmdmodify");
         grid->setCurrentRow(last + 1);
-        m.cmdmodify_Click();
+        testsupport::click(m, "cmdmodify");
         EXPECT_EQ(rows.size(), before);
     }
 }

@@ -1,6 +1,7 @@
 // The organisation-table forms and the manager against the stand-in server: the bytes each
 // form's request file receives, hostile names and amounts with a canary file, a division added
 // and an extension modified through the manager, and the ends of a wait that gets no answer.
+#include "support/Controls.h"
 #include "support/ProgramWindows.h"
 #include "tables/DepartmentForms.h"
 #include "tables/DivisionForms.h"
@@ -172,7 +173,7 @@ TEST_P(HostileNames, AreRefusedWithTheirMessageOrStoredByteForByte) {
     prompter.ok();
     if (c.refused) {
         f->show();
-        f->cmdsave_Click();
+        testsupport::click(*f, "cmdsave");
         EXPECT_EQ(prompter.messages(),
                   QStringList{nameProblem(QString::fromLatin1(c.field.label), name)});
         EXPECT_TRUE(requests().isEmpty());
@@ -252,11 +253,11 @@ TEST_F(TablesSimTest, HostileAmountsNeverStandOrAreRefused) {
     EXPECT_EQ(f.txtoverhead->text(), "12.5 ");
     prompter.ok().ok().ok();
     f.show();
-    f.cmdsave_Click();
+    testsupport::click(f, "cmdsave");
     f.txtother->setText("0");
-    f.cmdsave_Click();
+    testsupport::click(f, "cmdsave");
     f.txttotal->setText("7");
-    f.cmdsave_Click();
+    testsupport::click(f, "cmdsave");
     EXPECT_EQ(prompter.messages(), (QStringList{"You must enter a value in Other category",
                                                 "YYou must enter a value in Total category",
                                                 amountProblem("Overhead", "12.5 ")}));
@@ -277,10 +278,10 @@ TEST_F(TablesSimTest, ADivisionAddedAndAnExtensionModifiedShowInTheRefreshedGrid
     whenShown("fAddDiv", [](QWidget& w) {
         box(w, "txtdivnumber")->setText("70");
         box(w, "txtDivName")->setText("Spa Division");
-        static_cast<ChangeForm&>(w).cmdsave_Click();
+        testsupport::click(w, "cmdsave");
     });
     prompter.ok();
-    m.cmdadd_Click();
+    testsupport::click(m, "cmdadd");
     EXPECT_EQ(prompter.messages(), QStringList{"Div added OK"});
     EXPECT_EQ(m.MSFlexGrid1->rowCells(m.MSFlexGrid1->dataRows()),
               (QStringList{"0070", "Spa Division"}));
@@ -296,10 +297,10 @@ TEST_F(TablesSimTest, ADivisionAddedAndAnExtensionModifiedShowInTheRefreshedGrid
     whenShown("feditext", [](QWidget& w) {
         box(w, "txtextname")->setText("Front Desk Main");
         box(w, "txtother")->setText("0");
-        static_cast<ChangeForm&>(w).cmdsave_Click();
+        testsupport::click(w, "cmdsave");
     });
     prompter.ok();
-    m.cmdmodify_Click();
+    testsupport::click(m, "cmdmodify");
     EXPECT_EQ(prompter.messages(), (QStringList{"Div added OK", "EXT Modified OK"}));
     EXPECT_EQ(m.MSFlexGrid1->sortColumn(), -1);
     EXPECT_EQ(m.MSFlexGrid1->rowCells(1),
@@ -333,7 +334,7 @@ TEST_F(TablesSimTest, CancelEndsTheWaitAndClosingIsRefused) {
         SimServer::clearJournal();
         fEditDiv f({"0030", "Operations"});
         f.show();
-        f.cmdsave_Click();
+        testsupport::click(f, "cmdsave");
         ASSERT_EQ(f.state(), ChangeExchange::State::Waiting);
         EXPECT_TRUE(testsupport::waitFor(
             [] { return !SimServer::shellLines().filter(QRegularExpression("^test -s ")).isEmpty(); },

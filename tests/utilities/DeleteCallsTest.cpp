@@ -1,17 +1,16 @@
 // Delete Calls without a server: the records of a request, the kinds and their lists, the
-// questions of a kind change and an ALL box, the confirmation, and the request through the
-// change frame with the answers the server may give.
+// questions of a kind change and an ALL box, the confirmation, and the request's lines (what
+// the answers, Cancel and closing do is every change form's: tests/tables/
+// FormSaveContractTest.cpp).
 #include "utilities/DeleteCalls.h"
 #include "utilities/fdeletecalls.h"
 
 #include "changes/ChangeRequest.h"
 #include "common/Globals.h"
 #include "remote/CheckedLines.h"
+#include "support/Controls.h"
 #include "support/DebugLogLines.h"
-#include "support/FakeServer.h"
-#include "support/FakeSite.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempHome.h"
+#include "support/FakeSiteWindowTest.h"
 #include "widgets/ListPair.h"
 #include "widgets/SelectionList.h"
 
@@ -100,7 +99,7 @@ TEST(DeleteCallsQuestion, SaysHowManyItemsOfWhichKindLoseTheirCalls) {
 
 // ---- the window ------------------------------------------------------------------------------
 
-class DeleteCallsWindow : public ::testing::Test {
+class DeleteCallsWindow : public testsupport::FakeSiteWindowTest {
 protected:
     void SetUp() override {
         home.write("North/Bats/lt.csv", "3,Guest Room\r\n1,Administrative\r\n");
@@ -110,30 +109,20 @@ protected:
         home.write("North/Bats/dpt.csv", "100,Front Office,3\r\n120,Sales,3\r\n");
         home.write("North/Bats/div.csv", "3,Operations,\r\n");
     }
-    // Moves the entry shown with this text into the selection, as a double click does.
+    // Moves the entry shown with this text into the selection, as a click on it and ">>" do.
     static void choose(fdeletecalls& w, const QString& text) {
         const int row = texts(w.lists->lstDivision).indexOf(text);
         ASSERT_GE(row, 0) << text.toStdString();
         w.lists->available().highlight(row);
-        w.lists->cmdadd->click();
+        testsupport::click(w, "cmdadd");
     }
-    void answer(fdeletecalls& w, const QByteArray& bytes) {
-        const QString done = w.exchange().answerName();
-        server.on(answerPollLine(done)).reply(done + "\n");
-        server.addFile(FakeSite::folder() + "/" + done, bytes);
-    }
-    // Delete Calls confirmed, the request sent.
+    // Delete Calls clicked and confirmed, the request sent.
     void send(fdeletecalls& w) {
         w.show();
         prompter.yes();
-        w.Command1_Click();
+        testsupport::click(w, "Command1");
         ASSERT_EQ(w.state(), State::Waiting);
     }
-
-    testsupport::TempHome home;
-    FakeSite site;
-    testsupport::FakeServer server;
-    testsupport::ScriptedPrompter prompter;
 };
 
 TEST_F(DeleteCallsWindow, OpensOnExtensionsWithTheDefaults) {
@@ -179,7 +168,7 @@ class Kinds : public DeleteCallsWindow, public ::testing::WithParamInterface<Kin
 TEST_P(Kinds, ListTheirTableAndSendTheirWord) {
     const KindCase& c = GetParam();
     fdeletecalls w;
-    w.Optreporttype[c.kind]->click();
+    testsupport::click(w, QStringLiteral("Optreporttype_%1").arg(c.kind));
     EXPECT_EQ(w.reportType(), c.kind);
     EXPECT_EQ(w.lists->lblreporttype[0]->text(), c.addCaption);
     EXPECT_EQ(w.lists->lblreporttype[1]->text(), c.listCaption);
@@ -213,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DeleteCallsWindow, ChoosingTheKindInForceDoesNothing) {
     fdeletecalls w;
     choose(w, "0101 Lobby");
-    w.Optreporttype_Click(kExt);
+    testsupport::click(w, "Optreporttype_1");
     EXPECT_EQ(texts(w.lists->lstItem), QStringList{"0101 Lobby"});
     EXPECT_EQ(texts(w.lists->lstDivision), (QStringList{"0005 Front Desk", "12345 Suite"}));
     EXPECT_TRUE(prompter.prompts().empty());
@@ -224,7 +213,7 @@ TEST_F(DeleteCallsWindow, AKindChangeWithItemsChosenAsksFirst) {
     choose(w, "0101 Lobby");
 
     prompter.no();
-    w.Optreporttype[kDpt]->click();
+    testsupport::click(w, "Optreporttype_2");
     EXPECT_EQ(prompter.prompts().back().text,
               "Are you sure you want to change how you are deleting calls?\r\n");
     EXPECT_EQ(prompter.prompts().back().title, "Configure Sites");
@@ -234,7 +223,7 @@ TEST_F(DeleteCallsWindow, AKindChangeWithItemsChosenAsksFirst) {
     EXPECT_EQ(texts(w.lists->lstItemHidden), QStringList{"0101"});
 
     prompter.yes();
-    w.Optreporttype[kDpt]->click();
+    testsupport::click(w, "Optreporttype_2");
     EXPECT_EQ(w.reportType(), kDpt);
     EXPECT_TRUE(w.lists->lstItem->count() == 0 && w.lists->lstItemHidden->count() == 0);
     EXPECT_EQ(texts(w.lists->lstDivision), (QStringList{"0100 Front Office", "0120 Sales"}));
@@ -247,7 +236,7 @@ TEST_F(DeleteCallsWindow, AKindChangeWithItemsChosenAsksFirst) {
 
 TEST_F(DeleteCallsWindow, AnAllBoxTakesEveryItemAndGivesThemBack) {
     fdeletecalls w;
-    w.Optreporttype[kLine]->click();
+    testsupport::click(w, "Optreporttype_0");
     w.chkline->setChecked(true);
     EXPECT_EQ(texts(w.lists->lstItem), (QStringList{"0001 Administrative", "0003 Guest Room"}));
     EXPECT_FALSE(w.lists->lstDivision->isEnabled());
@@ -261,7 +250,7 @@ TEST_F(DeleteCallsWindow, AnAllBoxTakesEveryItemAndGivesThemBack) {
     // A kind change clears a ticked box, and with it the selection it made.
     w.chkline->setChecked(true);
     prompter.yes();
-    w.Optreporttype[kDiv]->click();
+    testsupport::click(w, "Optreporttype_3");
     EXPECT_FALSE(w.chkline->isChecked());
     EXPECT_TRUE(w.lists->lstDivision->isEnabled());
     EXPECT_EQ(texts(w.lists->lstDivision), QStringList{"0003 Operations"});
@@ -269,7 +258,7 @@ TEST_F(DeleteCallsWindow, AnAllBoxTakesEveryItemAndGivesThemBack) {
 
 TEST_F(DeleteCallsWindow, AnAllBoxWithItemsChosenAsks) {
     fdeletecalls w;
-    w.Optreporttype[kLine]->click();
+    testsupport::click(w, "Optreporttype_0");
     choose(w, "0003 Guest Room");
     prompter.no();
     w.chkline->setChecked(true);
@@ -290,9 +279,9 @@ TEST_F(DeleteCallsWindow, NoToTheConfirmationOrNothingChosenSendsNothing) {
     fdeletecalls w;
     w.show();
     prompter.no().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     prompter.yes().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     const QStringList m = prompter.messages();
     ASSERT_EQ(m.size(), 4);
     EXPECT_TRUE(m[0].startsWith("Are you sure you want to delete calls before "));
@@ -304,18 +293,15 @@ TEST_F(DeleteCallsWindow, NoToTheConfirmationOrNothingChosenSendsNothing) {
     EXPECT_TRUE(w.lblrunning->isHidden());
 }
 
-// Yes starts the run in the log before anything is checked; No logs nothing. The running
-// label waits with its first dot, in the window's own colour.
+// Yes starts the run in the log before anything is checked; No logs nothing.
 TEST_F(DeleteCallsWindow, YesLogsTheRunBeforeTheEmptySelectionIsFound) {
     testsupport::startDebugLog();
     fdeletecalls w;
-    EXPECT_EQ(w.lblrunning->text(), "Deleting Calls.");
-    EXPECT_NE(w.lblrunning->palette().color(w.lblrunning->foregroundRole()), QColor(Qt::red));
     prompter.no().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(testsupport::debugLogMessages(), QStringList{"Delete Calls"});
     prompter.yes().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(prompter.messages().last(), "You Must Add Extension Calls not deleted");
     EXPECT_EQ(testsupport::debugLogMessages(), (QStringList{"Delete Calls", "RUNNING REPORT"}));
 }
@@ -351,24 +337,19 @@ TEST_F(DeleteCallsWindow, TheConfirmationNamesTheMomentAndTheCount) {
     choose(w, "0005 Front Desk");
     choose(w, "12345 Suite");
     prompter.no().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(prompter.prompts().front().text,
               "Are you sure you want to delete calls before 03-02-26and 13:05?\r\n"
               "The calls of 2 extensions will be deleted. This cannot be undone.\r\n");
     EXPECT_EQ(prompter.prompts().front().title, "Configure Sites");
 }
 
-TEST_F(DeleteCallsWindow, TheRequestHoldsOneRecordPerItemAndTheAnswerClosesTheWindow) {
+TEST_F(DeleteCallsWindow, TheRequestHoldsOneRecordPerItem) {
     fdeletecalls w;
     w.startdate->setDate(QDate(2026, 3, 2));
     w.starttime->setTime(QTime(13, 5));
     for (const char* t : {"12345 Suite", "0005 Front Desk", "0101 Lobby"}) choose(w, t);
     send(w);
-    EXPECT_TRUE(w.Command1->isHidden());
-    EXPECT_FALSE(w.lblrunning->isHidden());
-    EXPECT_EQ(w.lblrunning->text(), "Deleting Calls.");
-    EXPECT_FALSE(w.startdate->isEnabled());
-
     const QString todo = w.exchange().requestName();
     const QString hidden = "." + todo + ".tmp";
     EXPECT_TRUE(todo.startsWith("TESTPC_") && todo.endsWith(".todo"));
@@ -386,47 +367,7 @@ TEST_F(DeleteCallsWindow, TheRequestHoldsOneRecordPerItemAndTheAnswerClosesTheWi
                            withExitStatus(publishLine(todo, todo))})
                   .join('\n')
                   .toStdString());
-
-    answer(w, "1,Calls deleted OK\n");
-    prompter.ok();
-    w.tmrcheckdone_Timer();
-    EXPECT_EQ(prompter.messages().last(), "Calls deleted");
-    EXPECT_EQ(server.linesOf(0).mid(3),
-              (QStringList{answerPollLine(w.exchange().answerName()), withExitStatus("./do_csv.sh")}));
-    EXPECT_FALSE(server.isShellOpen(0));
-    EXPECT_FALSE(w.isVisible());
-    // Deleted calls are in no table of the mirror: nothing is pulled.
-    ASSERT_EQ(server.fetches().size(), 1u);
-    EXPECT_EQ(server.fetches()[0].remotePath, "/usr/varnel/" + w.exchange().answerName());
-}
-
-TEST_F(DeleteCallsWindow, AnyOtherAnswerIsToldAndTheTablesAreStillRewritten) {
-    for (const QByteArray& bytes : {QByteArray("1,Calls deleted OK\n2,Calls deleted OK\n"),
-                                    QByteArray("1,Bad record\n")}) {
-        fdeletecalls w;
-        choose(w, "0101 Lobby");
-        send(w);
-        answer(w, bytes);
-        prompter.ok();
-        w.tmrcheckdone_Timer();
-        EXPECT_EQ(prompter.messages().last(), answerText(bytes) + "\r\nRefeshing Data");
-        EXPECT_EQ(server.lines().last(), withExitStatus("./do_csv.sh"));
-        EXPECT_FALSE(w.isVisible());
-    }
-}
-
-TEST_F(DeleteCallsWindow, ClosingWhileItWaitsIsRefusedAndCancelEndsTheSession) {
-    fdeletecalls w;
-    choose(w, "0101 Lobby");
-    send(w);
-    prompter.ok();
-    EXPECT_FALSE(w.close());
-    EXPECT_TRUE(server.isShellOpen(0));
-    QTest::mouseClick(w.cmdcancelwait, Qt::LeftButton);
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(server.isShellOpen(0));
-    EXPECT_TRUE(prompter.messages().last() == cancelledWaitText("The request"));
-    EXPECT_FALSE(server.lines().contains(withExitStatus("./do_csv.sh")));
+    w.exchange().cancel();
 }
 
 TEST_F(DeleteCallsWindow, AKeyThatIsNotANumberIsNeverSent) {
@@ -434,7 +375,7 @@ TEST_F(DeleteCallsWindow, AKeyThatIsNotANumberIsNeverSent) {
     fdeletecalls w;
     choose(w, "12;rm Odd");
     prompter.yes().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_TRUE(prompter.messages().last().startsWith("The extension key 12;rm must be a whole"));
     EXPECT_TRUE(server.shellRequests().empty());
 }

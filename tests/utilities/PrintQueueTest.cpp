@@ -7,12 +7,9 @@
 #include "remote/CheckedLines.h"
 #include "support/Controls.h"
 #include "support/DebugLogLines.h"
-#include "support/FakeServer.h"
-#include "support/FakeSite.h"
+#include "support/FakeSiteWindowTest.h"
 #include "support/Modal.h"
 #include "support/ProgramWindows.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempHome.h"
 #include "support/VisibleCancel.h"
 #include "widgets/ListPair.h"
 #include "widgets/ProgressLabel.h"
@@ -127,18 +124,13 @@ const QByteArray kQueue =
     "1st     root    12345   (stdin)                         1024 bytes\n"
     "2nd     root    12      detail.rep                      4096 bytes\n";
 
-class PrintJobsWindow : public ::testing::Test {
+class PrintJobsWindow : public testsupport::FakeSiteWindowTest {
 protected:
     void SetUp() override { server.addFile("printjob.rtf", kQueue); }
     static void choose(frmprintjobs& w, int row) {
         w.lists->available().highlight(row);
-        w.lists->cmdadd->click();
+        testsupport::click(w, "cmdadd");
     }
-
-    testsupport::TempHome home;
-    FakeSite site;
-    testsupport::FakeServer server;
-    testsupport::ScriptedPrompter prompter;
 };
 
 TEST_F(PrintJobsWindow, ListsTheQueueTheServerWrote) {
@@ -255,7 +247,7 @@ TEST_F(PrintJobsWindow, MovesEnableDeleteWhileJobsAreChosen) {
     // The job that followed takes the highlight.
     EXPECT_EQ(w.lists->available().highlighted(), 1);
     w.lists->selected().highlight(0);
-    w.lists->cmdremove->click();
+    testsupport::click(w, "cmdremove");
     EXPECT_FALSE(w.Command1->isEnabled());
 }
 
@@ -284,7 +276,7 @@ TEST_F(PrintJobsWindow, RemoveAllAnsweredYesThenClearedGivesEveryJobBack) {
     EXPECT_EQ(w.lists->lstDivision->count(), 3);
     EXPECT_EQ(w.lists->lstItem->count(), 0);
     prompter.ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(prompter.messages().last(), "No print jobs selected to be deleted");
     EXPECT_EQ(server.shellRequests().size(), 1u);
 }
@@ -320,7 +312,7 @@ TEST_F(PrintJobsWindow, RemovesTheChosenJobsInListOrderThenCloses) {
         EXPECT_TRUE(w.lblrunning->isVisible());
         w.close();  // refused until the removals are done
     });
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     ASSERT_EQ(server.shellRequests().size(), 2u);
     EXPECT_FALSE(server.shellRequests()[1].folder.has_value());
     EXPECT_EQ(server.linesOf(1),
@@ -336,7 +328,7 @@ TEST_F(PrintJobsWindow, AFailedRemovalIsTold) {
     choose(w, 0);
     server.on("sudo lprm 12").reply("lprm: job 12 not found\n").status(1);
     prompter.ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].startsWith("These print jobs were not removed:\r\n12: "));
     EXPECT_TRUE(prompter.messages()[0].contains("lprm: job 12 not found"));
@@ -350,7 +342,7 @@ TEST_F(PrintJobsWindow, ALostSessionTellsEveryJobLeftInTheQueue) {
     w.chkrmall->setChecked(true);
     server.on("sudo lprm 12").dropsSession();
     prompter.ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_EQ(server.linesOf(1), QStringList{withExitStatus("sudo lprm 12")});
     EXPECT_EQ(prompter.messages().last(),
               "These print jobs were not removed:\r\n"

@@ -8,10 +8,7 @@
 #include "remote/CheckedLines.h"
 #include "remote/ServerWaits.h"
 #include "support/Controls.h"
-#include "support/FakeServer.h"
-#include "support/FakeSite.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempHome.h"
+#include "support/FakeSiteWindowTest.h"
 #include "widgets/KeyedPickList.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +142,7 @@ TEST(TestCallSend, RunsTheLinesAndSaysWhetherTheCallMayBeOnTheServer) {
 
 // ---- the window ------------------------------------------------------------------------------
 
-class TestCallWindow : public ::testing::Test {
+class TestCallWindow : public testsupport::FakeSiteWindowTest {
 protected:
     void SetUp() override {
         home.write("North/Bats/ext.csv", "101,Room 101,200,0,0,0,0,\r\n7,Room 7,200,0,0,0,0,\r\n");
@@ -163,10 +160,6 @@ protected:
     static void clickSendCall(fhobiccall& w) {
         QTest::mouseClick(testsupport::control<QPushButton>(w, "cmdrun"), Qt::LeftButton);
     }
-    testsupport::TempHome home;
-    FakeSite site;
-    testsupport::FakeServer server;
-    testsupport::ScriptedPrompter prompter;
 };
 
 TEST_F(TestCallWindow, OpensWithTheExtensionsInFileOrderAndTheFirstEntries) {

@@ -5,6 +5,7 @@
 #include "utilities/fhobiccall.h"
 #include "utilities/frmprintjobs.h"
 
+#include "support/Controls.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SimServer.h"
 #include "support/SimSite.h"
@@ -43,7 +44,7 @@ protected:
         const int row = shown.indexOf(text);
         ASSERT_GE(row, 0) << text.toStdString();
         lists.available().highlight(row);
-        lists.cmdadd->click();
+        testsupport::click(lists, "cmdadd");
     }
     // The call store's rows of one extension (column 2), as the answerer keeps them.
     QStringList callsOf(const QString& ext) const {
@@ -63,7 +64,7 @@ TEST_F(UtilitiesSimTest, DeleteCallsRemovesTheChosenCallsBeforeTheMomentOnly) {
     w.starttime->setTime(QTime(13, 5));
     choose(*w.lists, "2001 Room 201");
     prompter.yes().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     ASSERT_TRUE(testsupport::waitFor([&] { return !w.isVisible(); }, 20000));
     EXPECT_EQ(prompter.messages().last(), "Calls deleted");
     EXPECT_EQ(site.read(w.exchange().requestName()), "1,deletecalls,ext,2001,030226,1305\n");
@@ -77,10 +78,10 @@ TEST_F(UtilitiesSimTest, DeleteCallsRemovesTheChosenCallsBeforeTheMomentOnly) {
     fdeletecalls all;
     all.show();
     all.startdate->setDate(QDate(2027, 1, 1));
-    all.Optreporttype[0]->click();
+    testsupport::click(all, "Optreporttype_0");
     all.chkline->setChecked(true);
     prompter.yes().ok();
-    all.Command1_Click();
+    testsupport::click(all, "Command1");
     ASSERT_TRUE(testsupport::waitFor([&] { return !all.isVisible(); }, 20000));
     EXPECT_EQ(prompter.messages().last(), "Calls deleted");
     EXPECT_EQ(site.read(all.exchange().requestName()),
@@ -101,7 +102,7 @@ TEST_F(UtilitiesSimTest, DeleteCallsOfThreeItemsReachAServerThatAnswersAtOnce) {
     for (const char* item : {"1001 Front Desk", "2001 Room 201", "2002 Room 202"})
         choose(*w.lists, item);
     prompter.yes().ok();
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     ASSERT_TRUE(testsupport::waitFor([&] { return !w.isVisible(); }, 30000));
     EXPECT_EQ(prompter.messages().last(), "Calls deleted");
     EXPECT_EQ(site.read(w.exchange().requestName()),
@@ -123,7 +124,7 @@ TEST_F(UtilitiesSimTest, PrintJobsListsTheQueueAndRemovesTheChosenJobs) {
     EXPECT_EQ(w.lists->lstDivision->item(0)->text(), "12345   (stdin)");
     choose(*w.lists, "7       summary.rep");
     choose(*w.lists, "12345   (stdin)");
-    w.Command1_Click();
+    testsupport::click(w, "Command1");
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(SimServer::calls("lprm"), (QStringList{"12345", "7"}));
     EXPECT_TRUE(prompter.prompts().empty());
@@ -143,7 +144,7 @@ TEST_F(UtilitiesSimTest, TestCallHandsTheRecordToTheProgramAndASecondReplacesIt)
         w.cbocharge->setCurrentText("1.00");
         w.txtnumber->setText(QString::fromLatin1(number));
         prompter.ok();
-        w.cmdrun_Click();
+        testsupport::click(w, "cmdrun");
         EXPECT_EQ(prompter.messages().last(), "The test call was sent.");
     }
     EXPECT_EQ(site.read("TESTPC_HOBIC.TMP"), "1001,L,120926,1404,3,1.00,4165550123\n");

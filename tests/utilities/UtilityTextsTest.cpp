@@ -6,10 +6,7 @@
 #include "utilities/frmprintjobs.h"
 
 #include "UtilityTextRows.h"
-#include "support/FakeServer.h"
-#include "support/FakeSite.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempHome.h"
+#include "support/FakeSiteWindowTest.h"
 #include "support/WindowTexts.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +52,7 @@ const testsupport::WindowMakers& makers() {
     return m;
 }
 
-class UtilityWindows : public ::testing::Test {
+class UtilityWindows : public testsupport::FakeSiteWindowTest {
 protected:
     UtilityWindows() {
         home.write("North/Bats/lt.csv", "1,Administrative\r\n");
@@ -66,11 +63,6 @@ protected:
                        "Rank    Owner   Job     File(s)                         Total Size\n"
                        "active  root    345     summary.rep                     2048 bytes\n");
     }
-
-    testsupport::TempHome home;
-    FakeSite site;
-    testsupport::FakeServer server;
-    testsupport::ScriptedPrompter prompter;
 };
 
 class UtilityTexts : public UtilityWindows, public ::testing::WithParamInterface<TextRow> {};
