@@ -23,21 +23,29 @@ Outcome rewriteAndReload(ChangeExchange& exchange, const ChangeMember& member) {
 ChangeFinished finishChange(ChangeExchange& exchange, const Outcome& ended,
                             const ChangeMember& member, const AfterAnswerView& view) {
     ChangeFinished finished;
+    const auto told = [&view](const Outcome& outcome) {
+        if (view.tell) view.tell(outcome);
+    };
     if (ended.isCancelled()) {
         exchange.close();
         finished.outcome = ended;
+        told(ended);
         return finished;
     }
     if (ended.ok()) {
         finished.tables = rewriteAndReload(exchange, member);
+        exchange.close();
         finished.outcome = Outcome::done(member.successText);
+        told(finished.outcome);
+        told(finished.tables);
     } else {
+        finished.outcome = ended;
+        told(ended);
         // The tables are rewritten and pulled whatever the answer; a shell that is gone skips
         // the rewrite.
         exchange.regenerateTables();
-        finished.outcome = ended;
+        exchange.close();
     }
-    exchange.close();
     if (!member.pullsTablesAfterAnswer) return finished;
     if (ended.ok() && view.refreshing) view.refreshing();
     finished.pulled = pullChangedTables(exchange, view.cancel);

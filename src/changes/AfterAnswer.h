@@ -3,7 +3,9 @@
 // accepted answer the server rewrites its tables (./do_csv.sh) and gets the member's reload
 // line; after any other end but a Cancel the tables are rewritten too, on a shell that is still
 // there; then the session closes and the table mirror is pulled again. No widgets: the form
-// tells what this returns, in its order.
+// lends the one tell, which the steps call as they go, so the user hears the answer at the
+// moment the form always told it: a refusal before the rewrite, an accepted answer once the
+// session is closed and before the pull.
 #include "changes/ChangeExchange.h"
 #include "remote/Outcome.h"
 #include "remote/ServerWork.h"
@@ -48,16 +50,18 @@ struct ChangeFinished {
     std::optional<TableMirrorResult> pulled;
 };
 
-// What the window lends the steps: the Cancel offered for the pull, and what it shows while the
-// tables are pulled after an accepted answer.
+// What the window lends the steps: the Cancel offered for the pull, what it shows while the
+// tables are pulled after an accepted answer, and how it tells an outcome (none: nothing told).
 struct AfterAnswerView {
     WaitCanceller* cancel = nullptr;
     std::function<void()> refreshing;
+    std::function<void(const Outcome&)> tell;
 };
 
 // The steps after `ended`, the outcome that ended the request's wait (exchange.poll() or a
 // failed exchange.send() once the request may stand on the server): done for the accepted
-// answer. The exchange is closed when it returns.
+// answer. Each outcome it returns (but the pull's) has been told through view.tell, in this
+// order. The exchange is closed when it returns.
 ChangeFinished finishChange(ChangeExchange& exchange, const Outcome& ended,
                             const ChangeMember& member, const AfterAnswerView& view = {});
 

@@ -210,12 +210,15 @@ void ChangeForm::finishWith(const Outcome& ended) {
         tmrreport->stop();
         lblrunning->setBaseText(kRefreshingSystem);
     };
-    const ChangeFinished finished =
-        finishChange(m_exchange, ended, m_member, {.cancel = &cancel, .refreshing = refreshing});
+    // The wait is over once the answer is told: its Cancel goes first.
+    const auto told = [this](const Outcome& outcome) {
+        cmdcancelwait->withdraw();
+        tell(outcome);
+    };
+    const ChangeFinished finished = finishChange(
+        m_exchange, ended, m_member, {.cancel = &cancel, .refreshing = refreshing, .tell = told});
     cmdcancelwait->withdraw();
     if (ended.ok()) tmrreport->stop();
-    tell(finished.outcome);
-    tell(finished.tables);
     if (finished.pulled) notePull(*finished.pulled);
     closeForm();
 }

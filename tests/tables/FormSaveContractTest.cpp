@@ -314,15 +314,15 @@ protected:
         if (told) prompter.ok();
         QTest::mouseClick(control<QPushButton>(f, family.save), Qt::LeftButton);
     }
-    // The request's lines: the folder, the records to a hidden name, the publishing move.
+    // The request's lines: the folder, the records to a hidden name in one checked shell line,
+    // the publishing move.
     static QStringList requestLines(const Family& family, const QString& todo) {
-        QStringList lines{"cd '/usr/varnel'"};
         const QString hidden = " ." + todo + ".tmp";
+        QStringList records;
         for (qsizetype i = 0; i < family.records.size(); ++i)
-            lines << withExitStatus("echo " + shellQuote(family.records[i]) +
-                                    (i == 0 ? " >" : " >>") + hidden);
-        lines << withExitStatus(publishLine(todo, todo));
-        return lines;
+            records << "echo " + shellQuote(family.records[i]) + (i == 0 ? " >" : " >>") + hidden;
+        return {"cd '/usr/varnel'", withExitStatus(records.join(" && ")),
+                withExitStatus(publishLine(todo, todo))};
     }
     static int tablePulls(const Family& family) {
         return 13 * (int(family.pullsAfterAnswer) + int(family.pullsOnClose));
