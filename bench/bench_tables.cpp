@@ -5,7 +5,8 @@
 //  3. exporting it as it is sorted to CSV and HTML, and to Excel as much of it as a BIFF2 sheet
 //     holds (its 16-bit row numbers: 65,535 rows below the heading; the whole table is refused).
 // Goal for each: under 0.5 s and within 5 times the plain read. Several rounds, medians.
-#include "common/CommonFunctions.h"
+#include "common/CsvLine.h"
+#include "common/TextFiles.h"
 #include "common/GridExport.h"
 #include "common/SiteContext.h"
 #include "platform/DocumentViewer.h"

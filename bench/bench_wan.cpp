@@ -19,7 +19,7 @@
 #include "BenchSupport.h"
 #include "access/LoginCheck.h"
 #include "changes/SiteTables.h"
-#include "common/CommonFunctions.h"
+#include "common/ThisComputer.h"
 #include "common/Globals.h"
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"

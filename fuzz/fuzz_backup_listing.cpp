@@ -1,7 +1,7 @@
 // The backup info records (restore.txt) and the disk-space lines (diskspace.txt) as the backup
 // windows read them from the server.
 #include "FuzzInput.h"
-#include "common/CommonFunctions.h"
+#include "common/TextFiles.h"
 #include "maintenance/BackupFiles.h"
 #include "platform/TextCodec.h"
 

@@ -1,6 +1,6 @@
 // A fetched text file made into CR LF lines (ConvertUnixFile), from a file that holds the input.
 #include "FuzzInput.h"
-#include "common/CommonFunctions.h"
+#include "common/TextFiles.h"
 
 #include <QFile>
 

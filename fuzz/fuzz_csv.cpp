@@ -1,7 +1,8 @@
 // The CSV line split, the line split of text files and the Windows-1252 decoding every table
 // and answer goes through.
 #include "FuzzInput.h"
-#include "common/CommonFunctions.h"
+#include "common/CsvLine.h"
+#include "common/TextFiles.h"
 #include "platform/TextCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

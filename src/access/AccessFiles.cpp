@@ -1,6 +1,8 @@
 #include "access/AccessFiles.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
+#include "common/LocalFiles.h"
+#include "common/TextFiles.h"
 #include "common/Globals.h"
 #include "common/MD5.h"
 #include "common/ShellQuote.h"

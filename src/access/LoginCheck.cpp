@@ -1,7 +1,7 @@
 #include "access/LoginCheck.h"
 
 #include "access/AccessFiles.h"
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"

@@ -1,7 +1,9 @@
 #include "access/UserAdmin.h"
 
 #include "access/AccessFiles.h"
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
+#include "common/LocalFiles.h"
+#include "common/TextFiles.h"
 #include "common/SessionLog.h"
 #include "common/SiteTargets.h"
 #include "common/TextFormats.h"

@@ -4,7 +4,8 @@
 
 #include "changes/ChangeRequest.h"
 #include "changes/SiteTables.h"
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
+#include "common/ThisComputer.h"
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"
 #include "common/TextFormats.h"

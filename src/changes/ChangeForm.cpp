@@ -1,7 +1,7 @@
 #include "changes/ChangeForm.h"
 
 #include "changes/SiteTables.h"
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/Messages.h"
 #include "widgets/NumericTextFilter.h"
 #include "widgets/TellOutcome.h"

@@ -1,6 +1,7 @@
 #include "changes/ChangeRequest.h"
 
-#include "common/CommonFunctions.h"
+#include "common/ConfigFile.h"
+#include "common/TextFiles.h"
 #include "common/ConfigNames.h"
 #include "common/ProgramClock.h"
 #include "common/ShellQuote.h"

@@ -1,6 +1,6 @@
 #include "changes/SiteTables.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"

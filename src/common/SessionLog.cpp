@@ -1,6 +1,7 @@
 #include "common/SessionLog.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
+#include "common/TextFiles.h"
 #include "common/Globals.h"
 
 #include <QRegularExpression>

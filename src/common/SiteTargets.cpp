@@ -1,6 +1,6 @@
 #include "common/SiteTargets.h"
 
-#include "common/CommonFunctions.h"
+#include "common/ConfigFile.h"
 #include "common/ConfigNames.h"
 #include "common/Globals.h"
 #include "common/ShellQuote.h"

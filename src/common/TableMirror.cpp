@@ -1,7 +1,8 @@
 #include "common/TableMirror.h"
 
 #include "common/SiteContext.h"
-#include "common/CommonFunctions.h"
+#include "common/CsvLine.h"
+#include "common/TextFiles.h"
 #include "platform/FileLookup.h"
 #include "platform/SystemInfo.h"
 #include "platform/TextCodec.h"

@@ -1,6 +1,9 @@
 #include "maintenance/BackupFiles.h"
 
-#include "common/CommonFunctions.h"
+#include "common/ConfigFile.h"
+#include "common/CsvLine.h"
+#include "common/LocalFiles.h"
+#include "common/TextFiles.h"
 #include "common/ConfigNames.h"
 #include "common/ShellQuote.h"
 #include "platform/TextCodec.h"

@@ -1,6 +1,8 @@
 #include "maintenance/BackupListWork.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
+#include "common/LocalFiles.h"
+#include "common/TextFiles.h"
 #include "common/Globals.h"
 #include "common/SiteContext.h"
 #include "platform/SaveFile.h"

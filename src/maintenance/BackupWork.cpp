@@ -1,6 +1,6 @@
 #include "maintenance/BackupWork.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/SiteContext.h"
 #include "remote/SessionError.h"
 #include "remote/ShellControl.h"

@@ -1,6 +1,7 @@
 #include "maintenance/MakeBackup.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
+#include "common/LocalFiles.h"
 #include "common/ProgramClock.h"
 #include "common/SiteContext.h"
 #include "maintenance/BackupClaim.h"

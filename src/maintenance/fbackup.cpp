@@ -1,6 +1,6 @@
 #include "maintenance/fbackup.h"
 
-#include "common/CommonFunctions.h"
+#include "common/ThisComputer.h"
 #include "common/Messages.h"
 #include "common/ProgramClock.h"
 #include "common/SiteContext.h"

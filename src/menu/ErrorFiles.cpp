@@ -1,6 +1,6 @@
 #include "menu/ErrorFiles.h"
 
-#include "common/CommonFunctions.h"
+#include "common/LocalFiles.h"
 #include "common/Globals.h"
 #include "common/ReentryGuard.h"
 #include "common/ShellQuote.h"

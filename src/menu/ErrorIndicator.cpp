@@ -1,6 +1,6 @@
 #include "menu/ErrorIndicator.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/Globals.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"

@@ -1,6 +1,6 @@
 #include "menu/LiveMonitor.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/Globals.h"
 #include "common/SiteContext.h"
 #include "common/ShellQuote.h"

@@ -1,6 +1,7 @@
 #include "menu/ReportList.h"
 
-#include "common/CommonFunctions.h"
+#include "common/LocalFiles.h"
+#include "common/TextFiles.h"
 #include "common/ShellQuote.h"
 #include "common/SiteTargets.h"
 #include "platform/TextCodec.h"

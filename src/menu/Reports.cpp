@@ -1,6 +1,6 @@
 #include "menu/Reports.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/ProgramClock.h"

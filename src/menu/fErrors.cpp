@@ -2,7 +2,7 @@
 // and kept as dated copies.
 #include "menu/fErrors.h"
 
-#include "common/CommonFunctions.h"
+#include "common/LocalFiles.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/ProgramClock.h"

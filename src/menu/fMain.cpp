@@ -2,7 +2,8 @@
 
 #include "remote/ServerWaits.h"
 
-#include "common/CommonFunctions.h"
+#include "common/ConfigFile.h"
+#include "common/DebugLog.h"
 #include "common/ConfigNames.h"
 #include "common/Globals.h"
 #include "common/Messages.h"

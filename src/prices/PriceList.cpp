@@ -1,6 +1,7 @@
 #include "prices/PriceList.h"
 
-#include "common/CommonFunctions.h"
+#include "common/CsvLine.h"
+#include "common/TextFiles.h"
 #include "common/SiteContext.h"
 #include "common/TableMirror.h"
 #include "common/TextFormats.h"

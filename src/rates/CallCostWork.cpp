@@ -1,6 +1,6 @@
 #include "rates/CallCostWork.h"
 
-#include "common/CommonFunctions.h"
+#include "common/LocalFiles.h"
 #include "common/ProgramClock.h"
 #include "common/SiteTargets.h"
 #include "rates/PricingReport.h"

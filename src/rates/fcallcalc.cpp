@@ -1,6 +1,8 @@
 #include "rates/fcallcalc.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
+#include "common/LocalFiles.h"
+#include "common/ThisComputer.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/ProgramClock.h"

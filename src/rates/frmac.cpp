@@ -1,7 +1,7 @@
 #include "rates/frmac.h"
 
 #include "changes/SiteTables.h"
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "widgets/BusyPointer.h"

@@ -1,6 +1,7 @@
 #include "remote/TablePull.h"
 
-#include "common/CommonFunctions.h"
+#include "common/LocalFiles.h"
+#include "common/TextFiles.h"
 #include "common/ReentryGuard.h"
 #include "common/SiteContext.h"
 #include "remote/ServerWork.h"

@@ -1,6 +1,7 @@
 #include "startup/Configuration.h"
 
-#include "common/CommonFunctions.h"
+#include "common/ConfigFile.h"
+#include "common/DebugLog.h"
 #include "common/ConfigNames.h"
 #include "common/Globals.h"
 #include "common/Messages.h"

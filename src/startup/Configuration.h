@@ -4,7 +4,6 @@
 // hands the site names and the messages to show back to the splash window; it touches no
 // window itself. A default that cannot be written back is used for the run; the keys are named
 // in one notice.
-#include "common/CommonFunctions.h"
 #include "platform/Prompter.h"
 
 #include <QList>

@@ -6,6 +6,8 @@
 #include "platform/SaveFile.h"
 #include "platform/SystemInfo.h"
 #include "platform/TextCodec.h"
+#include "common/DebugLog.h"
+#include "common/TextFiles.h"
 
 #include <QDir>
 #include <QFile>

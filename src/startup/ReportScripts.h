@@ -3,7 +3,6 @@
 // Default/Bats under the program folder, and the site copies in <site>/Bats made from them.
 #include <QString>
 #include <QStringList>
-#include "common/CommonFunctions.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "startup/fSites.h"
 
 #include "common/ButtonCatalogue.h"
-#include "common/CommonFunctions.h"
+#include "common/ConfigFile.h"
 #include "common/ConfigNames.h"
 #include "common/Globals.h"
 #include "common/Messages.h"

@@ -1,7 +1,8 @@
 #include "startup/fgetdata.h"
 
 #include "changes/SiteTables.h"
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
+#include "common/LocalFiles.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"

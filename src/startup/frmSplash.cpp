@@ -1,7 +1,8 @@
 #include "startup/frmSplash.h"
 
 #include "common/ButtonCatalogue.h"
-#include "common/CommonFunctions.h"
+#include "common/ConfigFile.h"
+#include "common/DebugLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"

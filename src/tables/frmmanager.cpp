@@ -1,6 +1,7 @@
 #include "tables/frmmanager.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
+#include "common/LocalFiles.h"
 #include "common/ExcelFileV2.h"
 #include "common/Globals.h"
 #include "common/GridExport.h"

@@ -1,6 +1,6 @@
 #include "utilities/PrintQueue.h"
 
-#include "common/CommonFunctions.h"
+#include "common/TextFiles.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,8 @@
 #include "utilities/PrintQueueWork.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
+#include "common/LocalFiles.h"
+#include "common/TextFiles.h"
 #include "common/Globals.h"
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"

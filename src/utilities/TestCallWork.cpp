@@ -1,6 +1,6 @@
 #include "utilities/TestCallWork.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/SiteTargets.h"
 #include "remote/ServerSteps.h"
 #include "remote/SessionError.h"

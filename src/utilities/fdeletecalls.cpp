@@ -1,7 +1,7 @@
 #include "utilities/fdeletecalls.h"
 
 #include "changes/ChangeRequest.h"
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/Messages.h"
 #include "common/TextFormats.h"
 #include "reports/common/SelectionTable.h"

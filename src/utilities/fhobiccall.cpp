@@ -1,6 +1,6 @@
 #include "utilities/fhobiccall.h"
 
-#include "common/CommonFunctions.h"
+#include "common/ThisComputer.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"

@@ -1,6 +1,7 @@
 #include "utilities/frmprintjobs.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
+#include "common/LocalFiles.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "common/TextFormats.h"

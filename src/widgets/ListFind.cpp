@@ -1,6 +1,6 @@
 #include "widgets/ListFind.h"
 
-#include "common/CommonFunctions.h"
+#include "common/ItemSearch.h"
 
 #include <QComboBox>
 #include <QListWidget>

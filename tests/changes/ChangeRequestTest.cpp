@@ -3,7 +3,6 @@
 // limit and what a record's values may hold.
 #include "changes/ChangeRequest.h"
 
-#include "common/CommonFunctions.h"
 #include "support/LocalShell.h"
 #include "support/TempHome.h"
 

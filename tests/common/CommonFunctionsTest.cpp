@@ -1,4 +1,7 @@
-#include "common/CommonFunctions.h"
+#include "common/CsvLine.h"
+#include "common/LocalFiles.h"
+#include "common/TextFiles.h"
+#include "common/ThisComputer.h"
 
 #include "support/TempHome.h"
 

@@ -1,4 +1,4 @@
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/Globals.h"
 
 #include "support/TempHome.h"

@@ -1,6 +1,6 @@
 #include "common/SessionLog.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/Globals.h"
 #include "platform/SystemInfo.h"
 #include "support/TempHome.h"

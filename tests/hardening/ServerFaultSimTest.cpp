@@ -19,7 +19,6 @@
 #include "access/frmdeluser.h"
 #include "access/frmmodusers.h"
 #include "common/ButtonCatalogue.h"
-#include "common/CommonFunctions.h"
 #include "common/ProgramClock.h"
 #include "common/TableMirror.h"
 #include "maintenance/BackupLists.h"

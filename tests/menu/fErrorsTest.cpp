@@ -7,7 +7,7 @@
 #include "support/ProgramWindows.h"
 #include "widgets/WindowRegistry.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
 #include "common/SiteTargets.h"

@@ -3,7 +3,7 @@
 #include "remote/ServerWork.h"
 
 #include "SessionTestSupport.h"
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/Globals.h"
 #include "remote/CheckedLines.h"
 #include "support/SimServer.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The debug log of a test's program folder, for tests that check what a window logs.
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/Globals.h"
 #include "platform/SystemInfo.h"
 

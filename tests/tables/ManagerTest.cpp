@@ -5,7 +5,8 @@
 #include "tables/frmmanager.h"
 
 #include "TablesTestSupport.h"
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
+#include "common/TextFiles.h"
 #include "common/ExcelFileV2.h"
 #include "common/Globals.h"
 #include "common/GridExport.h"

@@ -2,7 +2,8 @@
 // dated name and open it.
 #include "reports/common/ReportRetrieval.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
+#include "common/LocalFiles.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/ProgramClock.h"

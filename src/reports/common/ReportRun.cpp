@@ -1,6 +1,7 @@
 #include "reports/common/ReportRun.h"
 
-#include "common/CommonFunctions.h"
+#include "common/ConfigFile.h"
+#include "common/DebugLog.h"
 #include "common/ConfigNames.h"
 #include "common/Globals.h"
 #include "common/ShellQuote.h"

@@ -1,6 +1,6 @@
 #include "reports/common/ReportTable.h"
 
-#include "common/CommonFunctions.h"
+#include "common/LocalFiles.h"
 #include "common/Messages.h"
 #include "platform/FileLookup.h"
 #include "platform/Prompter.h"

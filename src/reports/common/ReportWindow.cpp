@@ -1,6 +1,7 @@
 #include "reports/common/ReportWindow.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
+#include "common/ThisComputer.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"

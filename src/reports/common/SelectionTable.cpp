@@ -1,6 +1,6 @@
 #include "reports/common/SelectionTable.h"
 
-#include "common/CommonFunctions.h"
+#include "common/CsvLine.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "common/TableMirror.h"

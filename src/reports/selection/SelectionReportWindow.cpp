@@ -1,6 +1,6 @@
 #include "reports/selection/SelectionReportWindow.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/Messages.h"
 #include "reports/common/SelectionTable.h"
 #include "widgets/KeyUpFilter.h"

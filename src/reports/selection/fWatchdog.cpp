@@ -1,6 +1,7 @@
 #include "reports/selection/fWatchdog.h"
 
-#include "common/CommonFunctions.h"
+#include "common/ConfigFile.h"
+#include "common/DebugLog.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "common/TextFormats.h"

@@ -1,6 +1,6 @@
 #include "reports/summary/FAreacode.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "reports/summary/TrunkGroups.h"
 #include "widgets/KeyUpFilter.h"
 #include "widgets/ListPair.h"

@@ -1,6 +1,6 @@
 #include "reports/summary/fAuditReport.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

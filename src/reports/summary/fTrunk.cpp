@@ -1,6 +1,6 @@
 #include "reports/summary/fTrunk.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "reports/summary/TrunkGroups.h"
 #include "widgets/ListPair.h"
 

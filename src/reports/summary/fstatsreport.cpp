@@ -1,6 +1,6 @@
 #include "reports/summary/fstatsreport.h"
 
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "reports/common/SelectionTable.h"
 #include "widgets/KeyedPickList.h"
 #include "widgets/NumericTextFilter.h"

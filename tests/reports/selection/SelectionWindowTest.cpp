@@ -6,7 +6,7 @@
 #include "reports/selection/funusedstations.h"
 
 #include "SelectionTestSupport.h"
-#include "common/CommonFunctions.h"
+#include "common/DebugLog.h"
 #include "common/Globals.h"
 #include "support/Controls.h"
 
