@@ -27,47 +27,54 @@ QString invalidLoginText() {
     return QStringLiteral("Invalid Login or Password, try again!");
 }
 
-LoginCheck checkLogin(int site, const QString& siteName, const QString& typed,
-                      const QString& password) {
-    using Kind = LoginCheck::Kind;
-    const auto unreachable = [&](const ServerFailure& failure) {
-        WriteDebugLog(QStringLiteral("Login: server not reached: ") + failure.text);
-        LoginCheck check;
-        check.kind = Kind::Unreachable;
-        check.outcome = Outcome::failed(QStringLiteral("The login"), failure,
-                                        QStringLiteral("Could not reach the server of site %1: %2")
-                                            .arg(siteName, failure.text));
-        return check;
-    };
-    const auto noSuchUser = [] {
-        return refusedAs(Kind::Refused, invalidLoginText(), platform::Icon::None);
-    };
-    const QString localFolder = siteDownloadFolder(siteName);
+namespace {
+
+using Kind = LoginCheck::Kind;
+
+LoginCheck unreachable(const QString& siteName, const ServerFailure& failure) {
+    WriteDebugLog(QStringLiteral("Login: server not reached: ") + failure.text);
+    LoginCheck check;
+    check.kind = Kind::Unreachable;
+    check.outcome = Outcome::failed(
+        QStringLiteral("The login"), failure,
+        QStringLiteral("Could not reach the server of site %1: %2").arg(siteName, failure.text));
+    return check;
+}
+
+LoginCheck noSuchUser() {
+    return refusedAs(Kind::Refused, invalidLoginText(), platform::Icon::None);
+}
+
+// What is refused before the server hears of it: no password is tried, so none costs a try.
+std::optional<LoginCheck> refusedUnasked(int site, const QString& typed, const QString& password) {
     // The users are in the site's server folder: without one the server is not asked (its root
-    // holds no users), and no password was tried.
+    // holds no users).
     if (siteServerFolder(site).isEmpty()) {
         WriteDebugLog(QStringLiteral("Login refused, the site has no server folder"));
         return refusedAs(Kind::NoServerFolder, noServerFolderText());
     }
     // The name becomes a file name in a shell line: anything a file name may not hold is
-    // refused before the server hears of it. No password was tried, so it costs no try.
+    // refused.
     if (!isValidUserName(typed)) {
         WriteDebugLog(QStringLiteral("Login refused, user name not allowed: ") + typed);
         return refusedAs(Kind::NameRefused, userNameRule());
     }
     // The stored digest is over Windows-1252 bytes: a character without one would be taken
-    // for another ("?"), so such a password matches none; no try is spent on it.
+    // for another ("?"), so such a password matches none.
     if (const QString p = windows1252Problem(QStringLiteral("password"), password); !p.isEmpty()) {
         WriteDebugLog(QStringLiteral("Login refused, password not allowed"));
         return refusedAs(Kind::PasswordRefused, p);
     }
-    const QString user = userFileStem(typed);
+    return std::nullopt;
+}
 
+// The shell's part: whether the user has a file in the site's user folder. Nothing when it has;
+// else how the check ends.
+std::optional<LoginCheck> userNotListed(int site, const QString& siteName, const QString& typed) {
     ServerFailure failure;
-    WriteDebugLog(QStringLiteral("Login: checking user ") + user);
     const std::unique_ptr<ServerShell> ssh = ServerWork::instance().openShell(
         shellRequestForSite(site, SiteFolder::Login, kShellControl), failure);
-    if (!ssh) return unreachable(failure);
+    if (!ssh) return unreachable(siteName, failure);
     // The lines that wake the shell answer nothing the login reads, but a session they lost
     // (the user's Cancel among them) ends the check with their own reason.
     const auto lost = [&](const LineResult& woke) {
@@ -75,35 +82,44 @@ LoginCheck checkLogin(int site, const QString& siteName, const QString& typed,
         ssh->close();
         return true;
     };
-    if (const LineResult woke = ssh->run(QString()); lost(woke)) return unreachable(woke.failure);
+    if (const LineResult woke = ssh->run(QString()); lost(woke))
+        return unreachable(siteName, woke.failure);
     if (const LineResult cd =
             changeFolderAsWritten(*ssh, UserFile::folder(site) + QLatin1Char('/'));
         !cd.ok()) {
         const bool dropped = !ssh->isOpen();
         ssh->close();
         // Without a user folder there is no such user.
-        return dropped ? unreachable(cd.failure) : noSuchUser();
+        return dropped ? unreachable(siteName, cd.failure) : noSuchUser();
     }
-    if (const LineResult woke = ssh->run(QString()); lost(woke)) return unreachable(woke.failure);
+    if (const LineResult woke = ssh->run(QString()); lost(woke))
+        return unreachable(siteName, woke.failure);
     // The name passed isValidUserName, so the file name goes as the system writes it.
     const QString ls = QStringLiteral("ls -1 ") + UserFile::fileName(typed);
     // Sent twice, the first reply not read; a session lost on the first keeps its own reason.
     LineResult listed = ssh->run(ls);
     if (listed.ok()) listed = ssh->run(ls);
     ssh->close();
-    if (!listed.ok()) return unreachable(listed.failure);
+    if (!listed.ok()) return unreachable(siteName, listed.failure);
     if (listed.reply.contains(QLatin1String("No such file"))) {
-        WriteDebugLog(QStringLiteral("Login: no user file for ") + user);
+        WriteDebugLog(QStringLiteral("Login: no user file for ") + userFileStem(typed));
         return noSuchUser();
     }
+    return std::nullopt;
+}
 
-    // The user exists: a file transfer that fails now checked no password, so it is told as
-    // the connection failure it is and costs no try.
+// The file transfer's part, once the user exists: the password against the user file, then
+// the buttons. A transfer that fails checked no password, so it is told as the connection
+// failure it is and costs no try.
+LoginCheck passwordAndButtons(int site, const QString& siteName, const QString& typed,
+                              const QString& password) {
+    const QString localFolder = siteDownloadFolder(siteName);
+    ServerFailure failure;
     const std::unique_ptr<ServerFiles> sftp =
         ServerWork::instance().openFiles(filesRequestForSite(site), failure);
     if (!sftp) {
         WriteDebugLog(QStringLiteral("Login: no file transfer: ") + failure.text);
-        return unreachable(failure);
+        return unreachable(siteName, failure);
     }
     // Both of the user's files at once, over the one session; the buttons are read only once
     // the password matched, and neither copy stays on this computer under any outcome.
@@ -114,14 +130,10 @@ LoginCheck checkLogin(int site, const QString& siteName, const QString& typed,
     const std::optional<QByteArray> userFile =
         UserFile::readFetched(site, localFolder, typed, both.files[0], &failure);
     UserFile::deleteLocalCopies(localFolder, typed);
-    if (!userFile) {
+    if (!userFile || !UserFile::passwordMatches(password, UserFile::parseDigest(*userFile))) {
         ButtonFile::deleteLocalCopies(localFolder, typed);
         sftp->close();
-        return unreachable(failure);
-    }
-    if (!UserFile::passwordMatches(password, UserFile::parseDigest(*userFile))) {
-        ButtonFile::deleteLocalCopies(localFolder, typed);
-        sftp->close();
+        if (!userFile) return unreachable(siteName, failure);
         return refusedAs(Kind::WrongPassword, invalidLoginText(), platform::Icon::None);
     }
 
@@ -135,10 +147,10 @@ LoginCheck checkLogin(int site, const QString& siteName, const QString& typed,
     // Logging in without the user's buttons because the transfer was cut off would look like a
     // login granted none.
     if (!entries && !sftp->isOpen()) {
-        return unreachable({lostOn.code,
-                            QStringLiteral("The connection was lost while the user's buttons "
-                                           "were read."),
-                            lostOn.line});
+        return unreachable(siteName, {lostOn.code,
+                                      QStringLiteral("The connection was lost while the user's "
+                                                     "buttons were read."),
+                                      lostOn.line});
     }
     sftp->close();
     LoginCheck check;
@@ -146,6 +158,16 @@ LoginCheck checkLogin(int site, const QString& siteName, const QString& typed,
     check.outcome = Outcome::done();
     if (entries) check.grants = *entries;
     return check;
+}
+
+}  // namespace
+
+LoginCheck checkLogin(int site, const QString& siteName, const QString& typed,
+                      const QString& password) {
+    if (std::optional<LoginCheck> refused = refusedUnasked(site, typed, password)) return *refused;
+    WriteDebugLog(QStringLiteral("Login: checking user ") + userFileStem(typed));
+    if (std::optional<LoginCheck> ended = userNotListed(site, siteName, typed)) return *ended;
+    return passwordAndButtons(site, siteName, typed, password);
 }
 
 void startTablesAfterLogin(int site) {
