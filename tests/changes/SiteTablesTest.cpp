@@ -163,7 +163,7 @@ TEST_F(SiteTablesOnFake, TheChangeExchangeRunsTheSameWriter) {
     x.close();
 }
 
-// ---- old tables on this computer and a pull that does not bring them all ------------------
+// ---- old tables on this computer and a pull that does not bring them all --------------------
 
 QString serverTable(const QString& t) {
     return FakeSite::folder() + QLatin1Char('/') + t + QStringLiteral(".csv");
@@ -303,7 +303,7 @@ TEST_F(OldTables, ATableThatCameButCannotBeWrittenIsNamed) {
                   .toStdString());
 }
 
-// --- the change form's download ---------------------------------------------------------------
+// ---- the change form's download -------------------------------------------------------------
 
 // The smallest form of the frame: one name, sent as a division's.
 class NameForm : public ChangeForm {

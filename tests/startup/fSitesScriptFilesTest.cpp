@@ -235,7 +235,7 @@ TEST(ShippedTemplates, HoldEveryPlaceholderAndEveryListedScript) {
             << e.fileName;
 }
 
-// ---- the site editor's report list --------------------------------------------------------------
+// ---- the site editor's report list ----------------------------------------------------------
 
 class ReportScriptRows : public ::testing::Test {
 protected:
