@@ -1,23 +1,36 @@
 // The server's table writer and the pull after it, as a chosen site and a change form's answer
 // both have them run, on the fake server: the one checked line with the one deadline, and that
-// nothing is pulled from a server that did not write its tables.
+// nothing is pulled from a server that did not write its tables. Then the pull when it does not
+// bring every table (one the server lacks, a failed or cancelled fetch, no session): no old copy
+// on this computer is ever read as the table the server just wrote, whatever its spelling, and
+// the change form's Cancel ends its download.
 #include "changes/ChangeExchange.h"
+#include "changes/ChangeForm.h"
 #include "changes/ChangeRequest.h"
 #include "changes/SiteTables.h"
+#include "common/SiteContext.h"
 #include "common/SiteTargets.h"
 #include "common/TableMirror.h"
 #include "remote/CheckedLines.h"
 #include "remote/ServerWaits.h"
+#include "remote/ShellLines.h"
+#include "support/Controls.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <ostream>
 
 using namespace quillon;
 using testsupport::FakeServer;
@@ -148,6 +161,254 @@ TEST_F(SiteTablesOnFake, TheChangeExchangeRunsTheSameWriter) {
     EXPECT_EQ(server.sent().back().line, kDoCsv);
     EXPECT_EQ(server.sent().back().deadlineSec, 10 * 60);
     x.close();
+}
+
+// ---- old tables on this computer and a pull that does not bring them all --------------------
+
+QString serverTable(const QString& t) {
+    return FakeSite::folder() + QLatin1Char('/') + t + QStringLiteral(".csv");
+}
+
+// A server fault at one table, and the tables that come before it.
+struct PullCase {
+    const char* name;
+    std::function<void(FakeServer&)> arrange;
+    QStringList absent;  // tables that must have no file afterwards
+    bool cancelled;
+};
+
+void PrintTo(const PullCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const QStringList kFromRate = mirrorTables().mid(mirrorTables().indexOf("rate"));
+
+// Ends the wait the fetch of rate.csv is held in, as a Cancel does.
+void cancelAtRate(FakeServer& s) {
+    s.blockFetchUntilCancel(serverTable("rate"));
+    s.onFetch(serverTable("rate"),
+              [] { QTimer::singleShot(10, [] { ServerWaits::instance().cancelCurrent(); }); });
+}
+
+const PullCase kPullCases[] = {
+    {"NotOnTheServer", [](FakeServer& s) { s.removeFile(serverTable("rate")); }, {"rate"}, false},
+    {"TheFetchFails",
+     [](FakeServer& s) {
+         s.failFetch(serverTable("rate"), kSessionFailed,
+                     "Could not fetch /usr/varnel/rate.csv: Permission denied");
+     },
+     {"rate"},
+     false},
+    {"TheFetchIsCancelled", cancelAtRate, kFromRate, true},
+    {"NoSession",
+     [](FakeServer& s) {
+         s.failOpen(kSessionLoginRefused, "The server refused the login varnel.",
+                    FakeServer::Times::Next, FakeServer::Kind::Files);
+     },
+     mirrorTables(), false},
+};
+
+// Every table of the mirror as an earlier pull left it, each also in the spelling of a folder
+// copied from another computer.
+void writeOldMirror(const testsupport::TempHome& home) {
+    for (const QString& t : mirrorTables()) {
+        for (const QString& name : {t + ".csv", t.toUpper() + ".CSV"})
+            home.write("North/Bats/" + name, "old " + t.toLatin1() + "\r\n");
+        for (const QString& name : {t + "unix.csv", t.toUpper() + "UNIX.CSV"})
+            home.write("North/Bats/" + name, "old " + t.toLatin1() + "\n");
+    }
+}
+
+// The files of the mirror that still hold an old copy.
+QStringList oldCopies(const testsupport::TempHome& home) {
+    QStringList old;
+    const QString bats = home.file("North/Bats");
+    for (const QString& f : QDir(bats).entryList(QDir::Files))
+        if (home.read("North/Bats/" + f).startsWith("old ")) old << f;
+    return old;
+}
+
+// What a window that shows a table reads of it.
+QString readTable(const QString& t, QString* problem) {
+    const QList<QStringList> rows =
+        readTableRecords(siteTableFile(FakeSite::name(), t + ".csv"), 2, problem);
+    return rows.isEmpty() ? QString() : rows.first().join(QLatin1Char(','));
+}
+
+class OldTables : public SiteTablesOnFake, public ::testing::WithParamInterface<PullCase> {
+protected:
+    OldTables() {
+        FakeSite::addServerTables(server);
+        writeOldMirror(home);
+    }
+    // Each table either came from the server or has no file at all.
+    void expectMirror(const QStringList& absent) {
+        EXPECT_EQ(oldCopies(home).join(' ').toStdString(), "");
+        for (const QString& t : mirrorTables()) {
+            QString problem;
+            const QString row = readTable(t, &problem);
+            if (absent.contains(t)) {
+                EXPECT_EQ(problem.toStdString(), missingTableText(t + ".csv").toStdString());
+            } else {
+                EXPECT_EQ(row.toStdString(), (t + ",1").toStdString());
+            }
+        }
+    }
+
+    FakeServer server;
+};
+
+TEST_P(OldTables, AreNeverReadAsTheServersAndTheMissingOnesAreNamed) {
+    const PullCase& c = GetParam();
+    c.arrange(server);
+    const TableMirrorResult pulled = pullSiteTables(FakeSite::kIndex, FakeSite::name());
+    EXPECT_FALSE(pulled.ok);
+    EXPECT_EQ(pulled.missing.join(' ').toStdString(), c.absent.join(' ').toStdString());
+    EXPECT_EQ(pulled.outcome.isCancelled(), c.cancelled) << pulled.outcome.words().toStdString();
+    expectMirror(c.absent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pull, OldTables, ::testing::ValuesIn(kPullCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A site whose name cannot name a folder has no tables to read or write; one without a server
+// folder has none to fetch, and its old ones go all the same.
+TEST_F(OldTables, APullRefusedBeforeAnyFetchLeavesNoOldTable) {
+    const TableMirrorResult unusable = pullSiteTables(FakeSite::kIndex, QStringLiteral(".."));
+    EXPECT_FALSE(unusable.ok);
+    EXPECT_EQ(unusable.outcome.text.toStdString(),
+              unusableSiteText(QStringLiteral(".."), -1).toStdString());
+    EXPECT_TRUE(siteTableFile(QStringLiteral(".."), QStringLiteral("ext.csv")).isEmpty());
+
+    G().g_SiteHomedir[FakeSite::kIndex] = QStringLiteral(" ");
+    const TableMirrorResult noFolder = pullSiteTables(FakeSite::kIndex, FakeSite::name());
+    EXPECT_FALSE(noFolder.ok);
+    EXPECT_EQ(noFolder.outcome.text.toStdString(), noFolderText().toStdString());
+    EXPECT_EQ(noFolder.missing, mirrorTables());
+    expectMirror(mirrorTables());
+    EXPECT_TRUE(server.filesRequests().empty());
+}
+
+// A table that came but cannot be written where the windows read it (a folder holds its name)
+// is no table of this pull: it is named missing and the reason is told.
+TEST_F(OldTables, ATableThatCameButCannotBeWrittenIsNamed) {
+    ASSERT_TRUE(QFile::remove(home.file("North/Bats/rate.csv")));
+    ASSERT_TRUE(QDir().mkpath(home.file("North/Bats/rate.csv")));
+    const TableMirrorResult pulled = pullSiteTables(FakeSite::kIndex, FakeSite::name());
+    EXPECT_FALSE(pulled.ok);
+    EXPECT_EQ(pulled.missing, QStringList{"rate"});
+    EXPECT_EQ(pulled.outcome.text.toStdString(),
+              ("The server did not send the table(s) rate. " +
+               siteTableFile(FakeSite::name(), "rate.csv") + " could not be written.")
+                  .toStdString());
+}
+
+// ---- the change form's download -------------------------------------------------------------
+
+// The smallest form of the frame: one name, sent as a division's.
+class NameForm : public ChangeForm {
+public:
+    explicit NameForm(bool pullsOnClose)
+        : ChangeForm(member(pullsOnClose), QStringLiteral("Modify Div"), nullptr) {
+        name = new QLineEdit(QStringLiteral("Sales"), this);
+        name->setObjectName(QStringLiteral("txtDivName"));
+        addField(QStringLiteral("Name"), name);
+    }
+    QLineEdit* name = nullptr;
+
+protected:
+    QString firstProblem() override { return QString(); }
+    QStringList records() override { return {QStringLiteral("1,modify,div,7,") + name->text()}; }
+    QList<QWidget*> inputFields() const override { return {name}; }
+
+private:
+    static ChangeMember member(bool pullsOnClose) {
+        ChangeMember m;
+        m.acceptedAnswer = kRecordModifyOK;
+        m.successText = QStringLiteral("Div Modified OK");
+        m.reloadWord = QStringLiteral("DIV");
+        m.pullsTablesOnClose = pullsOnClose;
+        return m;
+    }
+};
+
+class ChangeDownload : public OldTables {
+protected:
+    // Saves and has the server accept at the first poll: the download after it runs.
+    void saveAndAccept(NameForm& f) {
+        f.show();
+        f.cmdsave_Click();
+        ASSERT_EQ(f.state(), ChangeExchange::State::Waiting);
+        const QString done = f.exchange().answerName();
+        server.on(answerPollLine(done)).reply(done + "\n");
+        server.addFile(FakeSite::folder() + "/" + done, kRecordModifyOK.toLatin1() + "\n");
+        f.tmrcheckdone_Timer();
+    }
+    int tableFetches() const {
+        int n = 0;
+        for (const auto& fetch : server.fetches())
+            if (fetch.remotePath.endsWith(".csv")) ++n;
+        return n;
+    }
+    testsupport::ScriptedPrompter prompter;
+};
+
+// The form's own Cancel, clicked while the download after the change waits at rate.csv, ends
+// that download and the one of closing: the tables that had come are the server's, the others
+// have no file, and the user hears of the cancel once.
+TEST_F(ChangeDownload, TheFormsCancelEndsItsDownloadAndNoOldTableStays) {
+    NameForm* current = nullptr;
+    bool offered = false;
+    server.blockFetchUntilCancel(serverTable("rate"));
+    server.onFetch(serverTable("rate"), [&] {
+        QTimer::singleShot(10, current, [&] {
+            auto* cancel = testsupport::control<QPushButton>(*current, "cmdcancelwait");
+            offered = cancel->isVisible() && cancel->isEnabled();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+    });
+    for (const bool pullsOnClose : {false, true}) {
+        SCOPED_TRACE(pullsOnClose);
+        writeOldMirror(home);
+        NameForm f(pullsOnClose);
+        current = &f;
+        offered = false;
+        const int before = tableFetches();
+        prompter.reset();
+        prompter.ok().ok();
+        saveAndAccept(f);
+
+        EXPECT_TRUE(offered);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(prompter.messages().join('|').toStdString(),
+                  "Div Modified OK|" + cancelledWaitText("The table pull").toStdString());
+        // No second download after the Cancel.
+        EXPECT_EQ(tableFetches() - before, mirrorTables().indexOf("rate") + 1);
+        EXPECT_TRUE(f.cmdcancelwait->isHidden());
+        expectMirror(kFromRate);
+    }
+}
+
+// A download after the change that fails at one table: that table's old copy is gone, the
+// others are the server's, and it is told once for both downloads.
+TEST_F(ChangeDownload, AFailedFetchLeavesNoOldCopyOfThatTable) {
+    server.failFetch(serverTable("rate"), kSessionFailed,
+                     "Could not fetch /usr/varnel/rate.csv: Permission denied");
+    NameForm f(true);
+    prompter.ok().ok();
+    saveAndAccept(f);
+    EXPECT_FALSE(f.isVisible());
+    ASSERT_EQ(prompter.messages().size(), 2);
+    EXPECT_TRUE(prompter.messages()[1].startsWith(
+        "The tables of this site could not all be fetched again: The server did not send the "
+        "table(s) rate."))
+        << prompter.messages()[1].toStdString();
+    // The reason goes with it.
+    EXPECT_TRUE(prompter.messages()[1].endsWith("Permission denied"))
+        << prompter.messages()[1].toStdString();
+    EXPECT_TRUE(f.cmdcancelwait->isHidden());
+    EXPECT_EQ(tableFetches(), 26);
+    expectMirror({"rate"});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Backup archives and their info records as the lists show them, the listing with its short
-// and hostile lines, the disk-space lines, and the server steps of a backup, a restore and a
-// deletion as data.
+// Backup archives and their info records as the lists show them, each part of an archive's name
+// refused alone, the listing with its short and hostile lines, the disk-space lines, and the
+// server steps of a backup, a restore and a deletion as data.
 #include "maintenance/BackupFiles.h"
 
 #include "support/TempHome.h"
@@ -83,6 +83,71 @@ TEST(BackupNames, FinalAndProvisionalNames) {
     EXPECT_FALSE(isPlainComputerName("PC\n"));
     EXPECT_TRUE(isPlainComputerName("OFFICE-1"));
 }
+
+// The packed archive in the scratch folder is this computer's by its date, its computer part
+// and its ending, each checked alone.
+TEST(BackupNames, AProvisionalNameIsThisComputersByEachPart) {
+    EXPECT_TRUE(isProvisionalArchiveName("120908OFFICE1.tar.gz", "OFFICE1"));
+    for (const char* other :
+         {"12090OFFICE1.tar.gz", "1209088OFFICE1.tar.gz", "120908OFFICE1X.tar.gz",
+          "120908XOFFICE1.tar.gz", "120908OFFICE.tar.gz", "120908office1.tar.gz",
+          "120908OFFICE1.tar.gzx", "120908OFFICE1.tgz"})
+        EXPECT_FALSE(isProvisionalArchiveName(QString::fromLatin1(other), "OFFICE1")) << other;
+    EXPECT_FALSE(isProvisionalArchiveName("120908-PC.tar.gz", "-PC"));
+}
+
+struct NamePart {
+    const char* name;
+    const char* archive;  // the record's first field, one part of a good name changed
+};
+void PrintTo(const NamePart& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecordNameParts : public ::testing::TestWithParam<NamePart> {};
+
+// The record between two good ones is left out and told; its neighbours stay the first and the
+// last row.
+TEST_P(RecordNameParts, EachChangedAloneIsLeftOutAndTold) {
+    const QString first = "000001_010108_OFFICE1.tar.gz";
+    const QString last = "235959_123108_BACK-2.tar.gz";
+    const QString archive = QString::fromUtf8(GetParam().archive);
+    ASSERT_FALSE(isBackupArchiveName(archive));
+    const QString line = archive + ",12/9/2008,P,11/09/08,12/09/08,OFFICE1";
+    const BackupListing l =
+        parseBackupListing({first + ",1/1/2008,A,12/01/07,01/01/08,OFFICE1", line,
+                            last + ",12/31/2008,P,12/01/08,12/31/08,BACK-2"});
+    ASSERT_EQ(l.records.size(), 2);
+    EXPECT_EQ(l.records.first().fileName, first);
+    EXPECT_EQ(l.records.last().fileName, last);
+    EXPECT_EQ(l.refused, QStringList{archive});
+    EXPECT_TRUE(refusedRecordsText(l).endsWith(":\r\n" + archive))
+        << refusedRecordsText(l).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, RecordNameParts,
+    ::testing::Values(NamePart{"TimeOfFiveDigits", "14300_120908_OFFICE1.tar.gz"},
+                      NamePart{"TimeOfSevenDigits", "1430050_120908_OFFICE1.tar.gz"},
+                      NamePart{"TimeWithALetter", "14300a_120908_OFFICE1.tar.gz"},
+                      NamePart{"FirstSeparator", "143005-120908_OFFICE1.tar.gz"},
+                      NamePart{"DateOfFiveDigits", "143005_12098_OFFICE1.tar.gz"},
+                      NamePart{"DateWithASlash", "143005_12/908_OFFICE1.tar.gz"},
+                      NamePart{"SecondSeparator", "143005_120908-OFFICE1.tar.gz"},
+                      NamePart{"NoComputer", "143005_120908_.tar.gz"},
+                      NamePart{"ComputerWithADot", "143005_120908_OFFICE.1.tar.gz"},
+                      NamePart{"ComputerWithAFolder", "143005_120908_OFF/ICE1.tar.gz"},
+                      NamePart{"EndsInTar", "143005_120908_OFFICE1.tar"},
+                      NamePart{"EndsInTgz", "143005_120908_OFFICE1.tgz"},
+                      NamePart{"EndsInUpperCase", "143005_120908_OFFICE1.TAR.GZ"},
+                      NamePart{"TheRecordsOwnName", "143005_120908_OFFICE1.tar.gz.info"},
+                      NamePart{"TooLongForItsRecordFile",
+                               "143005_120908_"
+                               "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+                               "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+                               "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+                               "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.tar.gz"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- records and rows -----------------------------------------------------------------------
 
@@ -333,6 +398,24 @@ TEST(BackupNames, ATakenNameMovesOnToTheNextFreeSecondOrNone) {
     EXPECT_EQ(freeBackupArchiveName(when, "PC", isTaken), "013002_110208_PC.tar.gz");
     EXPECT_EQ(freeBackupArchiveName(when.addSecs(-1), "PC", isTaken), "012959_110208_PC.tar.gz");
     EXPECT_EQ(freeBackupArchiveName(when, "PC", [](const QString&) { return true; }), "");
+}
+
+// A new backup's name moves on a second at a time from the finishing second: the first and the
+// last second it may take, and none past them.
+TEST(BackupNames, ANewNameTakesTheFirstOrTheLastFreeSecondAndNoneBeyond) {
+    const QDateTime when(QDate(2008, 12, 31), QTime(23, 59, 30));
+    const auto takenBelow = [&when](int seconds) {
+        return [when, seconds](const QString& name) {
+            for (int s = 0; s < seconds; ++s)
+                if (name == backupArchiveName(when.addSecs(s), "PC")) return true;
+            return false;
+        };
+    };
+    EXPECT_EQ(freeBackupArchiveName(when, "PC", takenBelow(0)), "235930_123108_PC.tar.gz");
+    // The last second it may take is in the next year.
+    EXPECT_EQ(freeBackupArchiveName(when, "PC", takenBelow(kBackupNameTries - 1)),
+              "000029_010109_PC.tar.gz");
+    EXPECT_EQ(freeBackupArchiveName(when, "PC", takenBelow(kBackupNameTries)), "");
 }
 
 TEST(BackupListing, EmptyAndMissingListingsHoldNoRecords) {

@@ -486,6 +486,36 @@ INSTANTIATE_TEST_SUITE_P(
                    inBackupFolder(kRemoveA + QStringList{"sudo rm -f " + kP, "ls -1"})}),
     kCaseName);
 
+// What the listing after the deletion counts as gone: the archive or its record still there is a
+// backup not deleted; another file of a like name is not. Each deletes kA, every line going
+// through, and the listing of the folder then gives `listed` with exit status `status`.
+DeleteCase listedAfter(const char* name, const QString& listed, bool deleted, int status = 0) {
+    return {name,
+            {kA},
+            [listed, status](FakeServer& s, const Cancel&) {
+                s.on("ls -1").reply(listed).status(status);
+            },
+            listed,
+            deleted ? Outcome::Kind::Done : Outcome::Kind::Failed,
+            deleted ? "File(s) Deleted" : kNotDeleted + kA,
+            platform::Icon::None,
+            deleted ? "" : "ls -1",
+            inBackupFolder(kRemoveA + QStringList{"ls -1"})};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gone, DeletingBackups,
+    ::testing::Values(
+        listedAfter("BothGone", "restore.txt\n" + kP + "\n" + kP + ".info\n", true),
+        listedAfter("TheArchiveLeft", "restore.txt\n" + kA + "\n", false),
+        listedAfter("TheRecordLeft", "restore.txt\n" + kA + ".info\n", false),
+        listedAfter("TheRecordLeftWithACarriageReturn", kA + ".info\r\n", false),
+        listedAfter("AnotherComputersOfThatSecond", "101508_103108_OFFICE2.tar.gz\n", true),
+        listedAfter("ALikeNamedFile", kA + ".download\n" + kA + ".info.bak\n", true),
+        listedAfter("TheFolderCannotBeListed", "ls: cannot open directory '.'\n", false,
+                    /*status=*/2)),
+    kCaseName);
+
 // ---- copies brought back --------------------------------------------------------------------
 
 struct BringBackCase {

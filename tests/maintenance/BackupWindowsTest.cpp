@@ -1,7 +1,11 @@
 // The backup windows through the fake server: the exact lines of a backup, a restore and a
 // deletion, what each failing step tells and what it then leaves unsent, the claim a backup
 // makes on the site and what it does with one already there, the lists with their ticks, and
-// the copies brought back.
+// the copies brought back. The lists by their edges too: the first and the last backup of a
+// listing restored, deleted and brought back by the user's clicks, the header row and a row past
+// the end choosing none, how a list looks while its work runs; the menus' buttons; and old copies
+// of the listing, the disk figures and the archives on this computer, never shown or counted
+// when the server's are missing, fail or are cancelled.
 #include "BackupFakes.h"
 #include "maintenance/BackupLists.h"
 #include "maintenance/BackupMenus.h"
@@ -21,6 +25,7 @@
 #include "support/FakeSite.h"
 #include "support/Modal.h"
 #include "support/NullMainWindow.h"
+#include "support/ProgramWindows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
@@ -33,17 +38,22 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <ostream>
+#include <string>
 
 using namespace quillon;
 using testsupport::FakeServer;
@@ -62,6 +72,15 @@ const QByteArray kListing =
     "*,12/1/2008,P,11/01/08,12/01/08,EVIL\n";
 const QString kRefused =
     "These backup records do not name a backup archive and are left out of the list:\r\n*";
+// Three backups in the order `cat *.info` gives them (kFirst, kA and kLast); the last record
+// without its line feed.
+const QString kFirst = "000001_010108_OFFICE1.tar.gz";
+const QString kLast = "235959_123108_BACK-2.tar.gz";
+const QByteArray kThree =
+    "000001_010108_OFFICE1.tar.gz,1/1/2008,A,12/01/07,01/01/08,OFFICE1\n"
+    "101508_103108_OFFICE1.tar.gz,10/31/2008,P,10/01/08,10/31/08,OFFICE1\n"
+    "235959_123108_BACK-2.tar.gz,12/31/2008,P,12/01/08,12/31/08,BACK-2";
+const QString kReports = "North/Download/reports/";
 // The lines that list the backups of kListing; its refused record is then traced to its file.
 QStringList listingSent(bool withDiskSpace) {
     QStringList lines{"cd '/usr/varnel/backup'",           "sudo chgrp varneltail restore.txt",
@@ -88,6 +107,38 @@ QStringList items(const QListWidget* l) {
     return out;
 }
 
+QPoint cellCentre(SortableGrid* grid, int row, int col) {
+    const QModelIndex index = grid->model()->index(row - 1, col);
+    grid->scrollTo(index);
+    return grid->visualRect(index).center();
+}
+
+void clickCell(SortableGrid* grid, int row, int col) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row, col));
+}
+
+void doubleClickRow(SortableGrid* grid, int row) {
+    const QPoint at = cellCentre(grid, row, 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+void clickHeader(SortableGrid* grid, int col) {
+    const QHeaderView* header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(col) + 5, header->height() / 2));
+}
+
+// A case of a table is printed, and its test named, by the case's name.
+template <class Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
+
 class BackupWindows : public ::testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
@@ -97,6 +148,14 @@ protected:
     }
     QString localBackup(const QString& name) const {
         return home.file("North/Download/backups/" + name);
+    }
+    // A list window made, shown and active, as the user meets it.
+    template <class W>
+    void show(W& w) {
+        w.resize(900, 500);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     }
 
     testsupport::TempHome home;
@@ -395,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "ls 143005_120908_TESTPC.tar.gz.info", true, "143005_120908_TESTPC.tar.gz"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- one computer at a time ----------------------------------------------------------------
+// ---- one computer at a time -----------------------------------------------------------------
 
 QString takeOverOf(const QString& claim) {
     return "test \"$(head -n 1 " + kClaimFile + ")\" = " + shellQuote(claim) + " && rm -f " +
@@ -664,6 +723,99 @@ TEST_F(BackupWindows, NoRowOfTheShownRestoreListIsCurrentUntilTheUserClicksOne) 
     EXPECT_EQ(grid->currentRow(), 2);
 }
 
+TEST_F(BackupWindows, TheListShowsTheFirstAndTheLastRecordUnderTheHeader) {
+    listing(kThree);
+    frestore r;
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+    EXPECT_EQ(r.MSFlexGrid1->rowCells(0).first(), "File Name ");
+    EXPECT_EQ(column(r.MSFlexGrid1, 0), (QStringList{kFirst, kA, kLast}));
+    EXPECT_EQ(r.MSFlexGrid1->rowCells(1),
+              (QStringList{kFirst, "1/1/2008", "All Calls", "", "01/01/08", "OFFICE1"}));
+    EXPECT_EQ(r.MSFlexGrid1->rowCells(3),
+              (QStringList{kLast, "12/31/2008", "Between", "12/01/08", "12/31/08", "BACK-2"}));
+    EXPECT_EQ(r.MSFlexGrid1->cell(4, 0), "");
+    // The restore list has no tick boxes.
+    for (const int row : {0, 2})
+        EXPECT_FALSE(r.MSFlexGrid1->model()->index(row, 0).data(Qt::CheckStateRole).isValid());
+}
+
+struct RestoreChoice {
+    const char* name;
+    std::function<void(frestore&)> choose;  // the user's clicks
+    QString restored;                       // empty: nothing is restored
+};
+
+class RestoreChoices : public BackupWindows, public ::testing::WithParamInterface<RestoreChoice> {};
+
+TEST_P(RestoreChoices, RestoreTheBackupOfTheRowChosenAndNoneForTheHeader) {
+    listing(kThree);
+    frestore r;
+    show(r);
+    const QString name = GetParam().restored;
+    if (name.isEmpty())
+        prompter.ok();
+    else
+        prompter.yes().no();
+    GetParam().choose(r);
+    EXPECT_TRUE(prompter.exhausted());
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    if (name.isEmpty()) {
+        EXPECT_EQ(prompter.messages().last(), "Click on the backup you want to restore first.");
+        EXPECT_EQ(server.shellRequests().size(), 1u);
+        EXPECT_NE(r.result(), QDialog::Accepted);
+        return;
+    }
+    EXPECT_EQ(prompter.messages().first(), "Restore " + name + "?");
+    ASSERT_EQ(server.shellRequests().size(), 2u);
+    EXPECT_TRUE(server.linesOf(1).contains(ck("cp " + name + " TESTPCrestore.tar.gz")))
+        << server.linesOf(1).join('\n').toStdString();
+    EXPECT_EQ(r.result(), QDialog::Accepted);
+    EXPECT_FALSE(server.isShellOpen(1));
+}
+
+const auto kRestoreButton = [](frestore& r) { QTest::mouseClick(r.Command1, Qt::LeftButton); };
+// Sorts the list descending by name, then double-clicks `row`.
+std::function<void(frestore&)> doubleClickSortedDown(int row) {
+    return [row](frestore& r) {
+        clickHeader(r.MSFlexGrid1, 0);
+        clickHeader(r.MSFlexGrid1, 0);
+        doubleClickRow(r.MSFlexGrid1, row);
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RestoreChoices,
+    ::testing::Values(RestoreChoice{"FirstRowDoubleClicked",
+                                    [](frestore& r) { doubleClickRow(r.MSFlexGrid1, 1); }, kFirst},
+                      RestoreChoice{"LastRowDoubleClicked",
+                                    [](frestore& r) { doubleClickRow(r.MSFlexGrid1, 3); }, kLast},
+                      RestoreChoice{"LastRowClickedThenRestore",
+                                    [](frestore& r) {
+                                        clickCell(r.MSFlexGrid1, 3, 0);
+                                        kRestoreButton(r);
+                                    },
+                                    kLast},
+                      // Sorted descending by name: the first row shown is the last backup, and the
+                      // last the first.
+                      RestoreChoice{"FirstRowOfTheDescendingSort", doubleClickSortedDown(1), kLast},
+                      RestoreChoice{"LastRowOfTheDescendingSort", doubleClickSortedDown(3), kFirst},
+                      // A header click sorts and leaves no backup chosen, also after a row was.
+                      RestoreChoice{"HeaderClickedAfterARow",
+                                    [](frestore& r) {
+                                        clickCell(r.MSFlexGrid1, 3, 0);
+                                        clickHeader(r.MSFlexGrid1, 2);
+                                        kRestoreButton(r);
+                                    },
+                                    ""},
+                      RestoreChoice{"OnePastTheLastRow",
+                                    [](frestore& r) {
+                                        r.MSFlexGrid1->setCurrentRow(3);
+                                        r.MSFlexGrid1->setCurrentRow(4);
+                                        kRestoreButton(r);
+                                    },
+                                    ""}),
+    kCaseName);
+
 TEST_F(BackupWindows, AConfirmedRestoreSendsItsLinesAndOffersTheBackupReports) {
     listing();
     prompter.ok();
@@ -805,6 +957,35 @@ TEST_F(BackupWindows, ASecondRestoreIsRefusedAndCancelEndsTheWait) {
     EXPECT_FALSE(G().g_BackupReportsMode);
 }
 
+// A restore the user cancelled leaves nothing that ends the next one: it runs to its end.
+TEST_F(BackupWindows, ARestoreAfterACancelledOneRunsToItsEnd) {
+    listing(kThree);
+    frestore r;
+    show(r);
+    bool held = true;
+    server.on("gunzip TESTPCrestore.tar.gz").blocksUntilCancel().then([&r, &held](const QString&) {
+        if (!held) return;
+        QTimer::singleShot(0, &r, [&r] {
+            QTest::mouseClick(testsupport::control<QPushButton>(r, "cmdcancelwait"),
+                              Qt::LeftButton);
+        });
+    });
+    clickCell(r.MSFlexGrid1, 3, 0);
+    prompter.yes().ok();
+    QTest::mouseClick(r.Command1, Qt::LeftButton);
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    EXPECT_EQ(prompter.messages().last(), cancelledWaitText("The restore"));
+
+    held = false;
+    server.on("gunzip TESTPCrestore.tar.gz").reply("");
+    prompter.yes().no();
+    QTest::mouseClick(r.Command1, Qt::LeftButton);
+    EXPECT_TRUE(prompter.exhausted());
+    ASSERT_EQ(server.shellRequests().size(), 3u);
+    EXPECT_EQ(server.linesOf(2).last(), "sudo chgrp varneltail *.db *.DAT");
+    EXPECT_EQ(r.result(), QDialog::Accepted);
+}
+
 TEST_F(BackupWindows, TheListsSayWhenThereAreNoBackups) {
     listing("");
     prompter.ok();
@@ -925,6 +1106,73 @@ TEST_F(BackupWindows, NothingTickedOrNotConfirmedSendsNothing) {
     EXPECT_NE(d.result(), QDialog::Accepted);
 }
 
+// The first and the last backup through the ticked lists, and the header row and a row past the
+// end ticking none.
+struct TickChoice {
+    const char* name;
+    std::function<void(SortableGrid*)> tick;  // the user's clicks
+    QStringList names;                        // the backups worked on, in order; none: refused
+};
+
+const QList<TickChoice> kTickChoices{
+    TickChoice{"FirstAndLastRows",
+               [](SortableGrid* g) {
+                   clickCell(g, 1, 0);
+                   clickCell(g, 3, 0);
+               },
+               {kFirst, kLast}},
+    TickChoice{"FirstAndLastRowsOfTheDescendingSort",
+               [](SortableGrid* g) {
+                   clickHeader(g, 1);
+                   clickHeader(g, 1);
+                   clickCell(g, 1, 0);
+                   clickCell(g, 3, 0);
+               },
+               {kLast, kFirst}},
+    // Ticks move with their rows when a sort moves them.
+    TickChoice{"TickedThenSorted",
+               [](SortableGrid* g) {
+                   clickCell(g, 3, 0);
+                   clickHeader(g, 1);
+                   clickHeader(g, 1);
+               },
+               {kLast}},
+    // A click on the tick column's header sorts by the ticks and ticks nothing.
+    TickChoice{"TheHeaderOnly", [](SortableGrid* g) { clickHeader(g, 0); }, {}},
+    TickChoice{"OnePastTheLastRow", [](SortableGrid* g) { g->setTicked(4, true); }, {}},
+};
+
+class DeleteTicks : public BackupWindows, public ::testing::WithParamInterface<TickChoice> {};
+
+TEST_P(DeleteTicks, DeleteTheTickedBackupsAndNoOther) {
+    listing(kThree);
+    fdeletebackups d;
+    show(d);
+    GetParam().tick(d.MSFlexGrid1);
+    const QStringList& names = GetParam().names;
+    if (names.isEmpty()) {
+        prompter.ok();
+    } else {
+        prompter.yes().ok();
+        server.on("ls -1").reply("restore.txt\n" + kA + "\n" + kA + ".info\n");
+    }
+    QTest::mouseClick(d.Command1, Qt::LeftButton);
+    EXPECT_TRUE(prompter.exhausted());
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    if (names.isEmpty()) {
+        EXPECT_EQ(prompter.messages().last(), "No backups selected");
+        EXPECT_EQ(server.shellRequests().size(), 1u);
+        return;
+    }
+    QStringList sent{"cd '/usr/varnel/backup'"};
+    for (const QString& n : names) sent << ck("sudo rm -f " + n) << ck("sudo rm -f " + n + ".info");
+    sent << ck("ls -1");
+    EXPECT_EQ(server.linesOf(1), sent);
+    EXPECT_EQ(prompter.messages().last(), "File(s) Deleted");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DeleteTicks, ::testing::ValuesIn(kTickChoices), kCaseName);
+
 // ---- bringing back --------------------------------------------------------------------------
 
 TEST_F(BackupWindows, TickedArchivesAreCopiedAndACopyHereIsReplacedOnlyWhenAsked) {
@@ -1006,6 +1254,36 @@ TEST_F(BackupWindows, ANewCopyThatCannotTakeItsPlaceIsKeptAndNamed) {
     EXPECT_EQ(home.read("North/Download/backups/" + kA + ".download"), "ARCHIVE A");
     EXPECT_EQ(home.read("North/Download/backups/" + kA + "/inside"), "OLD A");
 }
+
+class BringBackTicks : public BackupWindows, public ::testing::WithParamInterface<TickChoice> {};
+
+TEST_P(BringBackTicks, BringBackTheTickedBackupsAndNoOther) {
+    listing(kThree);
+    for (const QString& n : {kFirst, kA, kLast})
+        server.addFile(kBackupFolder + "/" + n, "ARCHIVE " + n.toLatin1());
+    fbringbackbackups b;
+    show(b);
+    GetParam().tick(b.MSFlexGrid1);
+    prompter.ok();
+    QTest::mouseClick(b.Command1, Qt::LeftButton);
+    EXPECT_TRUE(prompter.exhausted());
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    const QStringList& names = GetParam().names;
+    QStringList fetched;
+    for (const auto& f : server.fetches())
+        if (!f.remotePath.endsWith("/restore.txt")) fetched << f.remotePath;
+    QStringList expected;
+    for (const QString& n : names) expected << kBackupFolder + "/" + n;
+    EXPECT_EQ(fetched, expected);
+    EXPECT_EQ(prompter.messages().last(),
+              names.isEmpty() ? "No backups selected" : "File(s)Copied");
+    for (const QString& n : {kFirst, kA, kLast})
+        EXPECT_EQ(home.read("North/Download/backups/" + n),
+                  names.contains(n) ? "ARCHIVE " + n.toLatin1() : QByteArray())
+            << n.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BringBackTicks, ::testing::ValuesIn(kTickChoices), kCaseName);
 
 // ---- a site without a server folder ---------------------------------------------------------
 
@@ -1133,6 +1411,246 @@ TEST_F(BackupWindows, RecordsRunTogetherAreEachARow) {
     EXPECT_EQ(column(r.MSFlexGrid1, 5), (QStringList{"OFFICE1", "OFFICE1"}));
 }
 
+// A server without a group of the login's name refuses the ownership lines: the listing is
+// written all the same, and every backup of it is listed without a word.
+TEST_F(BackupWindows, RefusedOwnershipLinesStillListEveryBackup) {
+    listing(kThree);
+    server.addFile(kBackupFolder + "/diskspace.txt", "40G  12G  28G  30% /dev/sda1\n");
+    server.on(QRegularExpression("^sudo chgrp "))
+        .reply("chgrp: invalid group: 'varneltail'\n")
+        .status(1);
+    frestore r;
+    fdeletebackups d;
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+    EXPECT_EQ(column(r.MSFlexGrid1, 0), (QStringList{kFirst, kA, kLast}));
+    EXPECT_EQ(column(d.MSFlexGrid1, 1), (QStringList{kFirst, kA, kLast}));
+    EXPECT_EQ(d.lstdiskspace->count(), 1);
+}
+
+// A refused value that two records hold is traced to its files once.
+TEST_F(BackupWindows, ARefusedValueHeldTwiceIsTracedOnce) {
+    listing(kThree +
+            "\n*,12/1/2008,P,11/01/08,12/01/08,EVIL\n*,12/2/2008,P,11/02/08,12/02/08,EVIL\n");
+    server.on("grep -l -e '^\\*,' -- *.info").reply("one.info\ntwo.info\n");
+    prompter.ok();
+    frestore r;
+    EXPECT_EQ(server.linesOf(0).filter("grep -l").size(), 1);
+    EXPECT_EQ(column(r.MSFlexGrid1, 0), (QStringList{kFirst, kA, kLast}));
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].endsWith("one.info, two.info: *"))
+        << prompter.messages()[0].toStdString();
+}
+
+// ---- old copies on this computer ------------------------------------------------------------
+
+// Old listings and disk figures left here by an earlier opening, a second spelling of the disk
+// file's name among them (a folder copied from a computer whose names ignore case).
+void leaveOldCopies(const testsupport::TempHome& home) {
+    const QByteArray old = "999999_123199_OLD.tar.gz,1/1/1999,A,01/01/99,12/31/99,OLD\r\n";
+    home.write(kReports + "restore.txt", old);
+    home.write(kReports + "restoreunix.txt", QByteArray(old).replace("\r", ""));
+    home.write(kReports + "diskspace.txt", "99G  1G  98G  1% /dev/old1\r\n");
+    home.write(kReports + "diskspaceunix.txt", "99G  1G  98G  1% /dev/old1\n");
+    home.write(kReports + "DISKSPACEUNIX.TXT", "77G  1G  76G  1% /dev/old2\n");
+}
+
+struct OldListingCase {
+    const char* name;
+    std::function<void(FakeServer&, const std::function<void()>& cancel)> arrange;
+    bool cancelled;
+};
+
+// The ways a fetch of `file` (in the backup folder, holding `bytes` on the server) brings
+// nothing of this opening: the server does not have it, the fetch fails, the user cancels it.
+QList<OldListingCase> fetchesThatBringNothing(const QString& file, const QByteArray& bytes) {
+    const QString remote = kBackupFolder + "/" + file;
+    return {OldListingCase{"NotOnTheServer", [](FakeServer&, const auto&) {}, false},
+            OldListingCase{"TheFetchFails",
+                           [remote, bytes](FakeServer& s, const auto&) {
+                               s.addFile(remote, bytes);
+                               s.failFetch(remote, kSessionFailed, "broke off");
+                           },
+                           false},
+            OldListingCase{"TheFetchIsCancelled",
+                           [remote, bytes](FakeServer& s, const std::function<void()>& cancel) {
+                               s.addFile(remote, bytes);
+                               s.blockFetchUntilCancel(remote);
+                               s.onFetch(remote, [cancel] { QTimer::singleShot(20, cancel); });
+                           },
+                           true}};
+}
+
+const QList<OldListingCase> kOldListingCases =
+    fetchesThatBringNothing("restore.txt", kThree) +
+    QList<OldListingCase>{// The file login is refused: no session, no fetch.
+                          OldListingCase{"TheFileSessionIsRefused",
+                                         [](FakeServer& s, const auto&) {
+                                             s.addFile(kBackupFolder + "/restore.txt", kThree);
+                                             s.failOpen(kSessionFailed, "Access denied",
+                                                        FakeServer::Times::Every,
+                                                        FakeServer::Kind::Files);
+                                         },
+                                         false}};
+
+struct ListWindow {
+    const char* name;
+    const char* window;
+    bool restoreMenu;  // opened from the backup menu, else from the manage menu
+    const char* button;
+};
+
+class OldListings : public BackupWindows,
+                    public ::testing::WithParamInterface<std::tuple<ListWindow, OldListingCase>> {};
+
+// Each list window, opened from its menu as the user opens it: the old copies are gone and
+// nothing of them is listed or counted; the failure or the Cancel is told once.
+TEST_P(OldListings, AreNeitherShownNorCounted) {
+    const auto& [list, c] = GetParam();
+    leaveOldCopies(home);
+    std::unique_ptr<QDialog> menu;
+    if (list.restoreMenu)
+        menu = std::make_unique<Fbackuprestore>();
+    else
+        menu = std::make_unique<fmanagebackups>();
+    auto* panel = menu->findChild<WaitPanel*>();
+    ASSERT_NE(panel, nullptr);
+    c.arrange(server, [panel] { QTest::mouseClick(panel->cancelButton(), Qt::LeftButton); });
+    bool shown = false;
+    testsupport::whenShown<BackupList>(QString::fromLatin1(list.window), [&](BackupList& w) {
+        shown = true;
+        EXPECT_EQ(w.MSFlexGrid1->dataRows(), 0);
+        for (QListWidget* disks : w.findChildren<QListWidget*>())
+            EXPECT_EQ(disks->count(), 0) << disks->objectName().toStdString();
+        w.close();
+    });
+    prompter.ok();
+    testsupport::control<QPushButton>(*menu, list.button)->click();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompter.exhausted());
+    ASSERT_EQ(prompter.messages().size(), 1) << prompter.messages().join('|').toStdString();
+    const QString told = prompter.messages().first();
+    if (c.cancelled)
+        EXPECT_TRUE(told.startsWith(cancelledWaitText("The list"))) << told.toStdString();
+    else
+        EXPECT_TRUE(told.startsWith("The list of backups could not be fetched from the server."))
+            << told.toStdString();
+    for (const char* file : {"restore.txt", "restoreunix.txt"})
+        EXPECT_FALSE(QFileInfo::exists(home.file(kReports + file))) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, OldListings,
+    ::testing::Combine(::testing::Values(ListWindow{"Restore", "frestore", true, "cmdrestore"},
+                                         ListWindow{"Delete", "fdeletebackups", false,
+                                                    "cmddeletebackups"},
+                                         ListWindow{"BringBack", "fbringbackbackups", false,
+                                                    "cmdpullbackbackups"}),
+                       ::testing::ValuesIn(kOldListingCases)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
+
+const QList<OldListingCase> kOldDiskCases =
+    fetchesThatBringNothing("diskspace.txt", "40G  12G  28G  30% /dev/sda1\n");
+
+class OldDiskFigures : public BackupWindows,
+                       public ::testing::WithParamInterface<OldListingCase> {};
+
+// The listing comes but the disk figures do not: the old figures are not shown as today's. A
+// missing or failed figure file leaves the lists empty beside the backups; a Cancel lists
+// nothing.
+TEST_P(OldDiskFigures, AreNotShownWhenTheServersAreMissingFailOrCancelled) {
+    leaveOldCopies(home);
+    listing(kThree);
+    fmanagebackups menu;
+    GetParam().arrange(
+        server, [&menu] { QTest::mouseClick(menu.waitpanel->cancelButton(), Qt::LeftButton); });
+    bool shown = false;
+    testsupport::whenShown<fdeletebackups>("fdeletebackups", [&](fdeletebackups& d) {
+        shown = true;
+        EXPECT_EQ(column(d.MSFlexGrid1, 1),
+                  GetParam().cancelled ? QStringList() : (QStringList{kFirst, kA, kLast}));
+        EXPECT_EQ(d.lstdiskspace->count(), 0);
+        EXPECT_EQ(d.lstused->count(), 0);
+        d.close();
+    });
+    if (GetParam().cancelled) prompter.ok();
+    menu.cmddeletebackups->click();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompter.exhausted());
+    if (GetParam().cancelled) {
+        ASSERT_EQ(prompter.messages().size(), 1);
+        EXPECT_TRUE(prompter.messages().first().startsWith(cancelledWaitText("The list")));
+    } else {
+        EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+    }
+    for (const char* file : {"diskspace.txt", "diskspaceunix.txt"})
+        EXPECT_FALSE(QFileInfo::exists(home.file(kReports + file))) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fetches, OldDiskFigures, ::testing::ValuesIn(kOldDiskCases), kCaseName);
+
+struct OldArchiveCase {
+    const char* name;
+    std::function<void(FakeServer&, fbringbackbackups&)> arrange;
+    bool cancelled;
+};
+
+class OldArchives : public BackupWindows, public ::testing::WithParamInterface<OldArchiveCase> {};
+
+// An older copy of a ticked archive, and a part left by an earlier download: when the new one
+// does not come, the old copy stays as it was, the part is not taken for it, and the message
+// never says it was copied.
+TEST_P(OldArchives, StayAndAreNeverCountedAsBroughtBack) {
+    listing(kThree);
+    server.addFile(kBackupFolder + "/" + kFirst, "NEW FIRST");
+    home.write("North/Download/backups/" + kLast, "OLD LAST");
+    home.write("North/Download/backups/" + kLast + ".download", "PART OF AN EARLIER ONE");
+    fbringbackbackups b;
+    GetParam().arrange(server, b);
+    b.MSFlexGrid1->setTicked(1, true);
+    b.MSFlexGrid1->setTicked(3, true);
+    prompter.yes().ok();
+    b.Command1_Click();
+    EXPECT_TRUE(prompter.exhausted());
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    const QString told = prompter.messages().last();
+    EXPECT_TRUE(told.startsWith(kFirst + ": copied\r\n" + kLast + ": not copied: "))
+        << told.toStdString();
+    EXPECT_EQ(told.contains(cancelledWaitText("The copy")), GetParam().cancelled)
+        << told.toStdString();
+    EXPECT_EQ(home.read("North/Download/backups/" + kLast), "OLD LAST");
+    EXPECT_FALSE(QFileInfo::exists(home.file("North/Download/backups/" + kLast + ".download")));
+    EXPECT_EQ(home.read("North/Download/backups/" + kFirst), "NEW FIRST");
+    EXPECT_EQ(prompter.prompts().back().icon,
+              GetParam().cancelled ? platform::Icon::Information : platform::Icon::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fetches, OldArchives,
+    ::testing::Values(
+        OldArchiveCase{"NotOnTheServer", [](FakeServer&, fbringbackbackups&) {}, false},
+        OldArchiveCase{"TheFetchFails",
+                       [](FakeServer& s, fbringbackbackups&) {
+                           s.addFile(kBackupFolder + "/" + kLast, "NEW LAST");
+                           s.failFetch(kBackupFolder + "/" + kLast, kSessionTimedOut, "");
+                       },
+                       false},
+        OldArchiveCase{"TheFetchIsCancelled",
+                       [](FakeServer& s, fbringbackbackups& b) {
+                           s.addFile(kBackupFolder + "/" + kLast, "NEW LAST");
+                           s.blockFetchUntilCancel(kBackupFolder + "/" + kLast);
+                           s.onFetch(kBackupFolder + "/" + kLast, [&b] {
+                               QTimer::singleShot(20, &b, [&b] {
+                                   QTest::mouseClick(
+                                       testsupport::control<QPushButton>(b, "cmdcancelwait"),
+                                       Qt::LeftButton);
+                               });
+                           });
+                       },
+                       true}),
+    kCaseName);
+
 // ---- a restore that fails once the tables are gone ------------------------------------------
 
 class RecordingPort : public testsupport::NullMainWindow {
@@ -1212,6 +1730,128 @@ INSTANTIATE_TEST_SUITE_P(
             true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- the three lists ------------------------------------------------------------------------
+
+// While the work runs the restore list gives its place to the running text; a ticked list
+// stays in sight, its buttons give way. Both are as before once it ends.
+struct BusyLook {
+    const char* name;
+    std::function<BackupList*()> make;  // the list, a backup chosen, its work's first line held
+    bool listHidden;
+};
+
+class WhileTheWorkRuns : public BackupWindows, public ::testing::WithParamInterface<BusyLook> {};
+
+TEST_P(WhileTheWorkRuns, TheListLooksBusyAndComesBack) {
+    listing(kThree);
+    server.addFile(kBackupFolder + "/" + kLast, "ARCHIVE");
+    std::unique_ptr<BackupList> list(GetParam().make());
+    show(*list);
+    const bool hidden = GetParam().listHidden;
+    bool seen = false;
+    const auto look = [&] {
+        seen = true;
+        EXPECT_EQ(list->MSFlexGrid1->isHidden(), hidden);
+        EXPECT_EQ(list->Label1->isHidden(), hidden);
+        EXPECT_FALSE(list->MSFlexGrid1->isEnabled());
+        EXPECT_EQ(list->Command1->isHidden(), !hidden);
+        EXPECT_EQ(list->cmdcancel->isHidden(), !hidden);
+        EXPECT_FALSE(list->Command1->isEnabled());
+        EXPECT_FALSE(list->cmdcancel->isEnabled());
+        EXPECT_FALSE(list->lblrunning->isHidden());
+        EXPECT_FALSE(list->cmdcancelwait->isHidden());
+    };
+    server.on(QRegularExpression("^(?!cd )")).then([&](const QString&) { look(); });
+    server.onFetch(kBackupFolder + "/" + kLast, look);
+    prompter.allowUnusedAnswers().yes().no().ok();
+    QTest::mouseClick(list->Command1, Qt::LeftButton);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(list->lblrunning->isHidden());
+    EXPECT_TRUE(list->cmdcancelwait->isHidden());
+    EXPECT_TRUE(list->Command1->isEnabled());
+    EXPECT_FALSE(list->Command1->isHidden());
+    EXPECT_FALSE(list->MSFlexGrid1->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, WhileTheWorkRuns,
+                         ::testing::Values(BusyLook{"Restore",
+                                                    [] {
+                                                        auto* r = new frestore;
+                                                        r->MSFlexGrid1->setCurrentRow(3);
+                                                        return r;
+                                                    },
+                                                    true},
+                                           BusyLook{"Delete",
+                                                    [] {
+                                                        auto* d = new fdeletebackups;
+                                                        d->MSFlexGrid1->setTicked(3, true);
+                                                        return d;
+                                                    },
+                                                    false},
+                                           BusyLook{"BringBack",
+                                                    [] {
+                                                        auto* b = new fbringbackbackups;
+                                                        b->MSFlexGrid1->setTicked(3, true);
+                                                        return b;
+                                                    },
+                                                    false}),
+                         kCaseName);
+
+// The three lists, each made on the listing in turn.
+struct ThreeLists {
+    frestore restore;
+    fdeletebackups remove;
+    fbringbackbackups bringBack;
+    QList<BackupList*> all() { return {&restore, &remove, &bringBack}; }
+};
+
+// Each list stands as the user reads it: the hint over the grid, the grid over its buttons; the
+// delete list's disk heading over both disk lists, the lists between the grid and the buttons.
+TEST_F(BackupWindows, TheHintStandsOverTheGridAndTheButtonsUnder) {
+    listing(kThree);
+    ThreeLists lists;
+    for (BackupList* list : lists.all()) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        show(*list);
+        EXPECT_LE(list->Label1->geometry().bottom(), list->MSFlexGrid1->geometry().top());
+        EXPECT_LE(list->MSFlexGrid1->geometry().bottom(), list->Command1->geometry().top());
+        // The running text has its place in the buttons' row.
+        const QRect panel = list->waitpanel->geometry();
+        EXPECT_LE(panel.top(), list->Command1->geometry().bottom());
+        EXPECT_GE(panel.bottom(), list->Command1->geometry().top());
+        EXPECT_GE(panel.left(), list->cmdcancel->geometry().right());
+    }
+    // The size and the space remaining side by side, row for row.
+    const fdeletebackups& d = lists.remove;
+    EXPECT_EQ(d.lstdiskspace->geometry().top(), d.lstused->geometry().top());
+    EXPECT_LE(d.lstdiskspace->geometry().right(), d.lstused->geometry().left());
+    const QRect heading = d.Label2->geometry();
+    for (const QListWidget* disks : {d.lstdiskspace, d.lstused}) {
+        EXPECT_LE(heading.bottom(), disks->geometry().top());
+        EXPECT_LE(heading.left(), disks->geometry().left());
+        EXPECT_GE(heading.right(), disks->geometry().right());
+        EXPECT_LE(d.MSFlexGrid1->geometry().bottom(), disks->geometry().top());
+        EXPECT_LE(disks->geometry().bottom(), d.Command1->geometry().top());
+    }
+}
+
+// Cancel closes each list and sends nothing.
+TEST_F(BackupWindows, CancelClosesEachListAndSendsNothing) {
+    listing(kThree);
+    ThreeLists lists;
+    for (BackupList* list : lists.all()) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        show(*list);
+        list->MSFlexGrid1->setCurrentRow(1);
+        list->MSFlexGrid1->setTicked(1, true);
+        QTest::mouseClick(list->cmdcancel, Qt::LeftButton);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(list->result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(server.shellRequests().size(), 3u);  // the three listings
+    EXPECT_EQ(server.fetches().size(), 4u);        // and their files
+}
+
 // ---- the menus ------------------------------------------------------------------------------
 
 TEST_F(BackupWindows, TheMenusProgressRunsToThreeDots) {
@@ -1226,5 +1866,53 @@ TEST_F(BackupWindows, TheMenusProgressRunsToThreeDots) {
     EXPECT_EQ(manage.windowTitle(), "Manage Backups ");
     EXPECT_TRUE(manage.tmrreport->isActive());
 }
+
+struct MenuButton {
+    const char* button;
+    const char* window;
+    bool manageMenu;
+};
+void PrintTo(const MenuButton& c, std::ostream* os) {
+    *os << c.button;
+}
+
+class MenuButtons : public BackupWindows, public ::testing::WithParamInterface<MenuButton> {};
+
+// Each button of the two menus opens its window; the menu's buttons are off while it is open and
+// on again once it closes.
+TEST_P(MenuButtons, OpenTheirWindowAndAreOffWhileItIsOpen) {
+    listing(kThree);
+    std::unique_ptr<QDialog> menu;
+    if (GetParam().manageMenu)
+        menu = std::make_unique<fmanagebackups>();
+    else
+        menu = std::make_unique<Fbackuprestore>();
+    show(*menu);
+    const QList<QPushButton*> buttons = menu->findChildren<QPushButton*>(
+        QRegularExpression("^cmd(backup|restore|maintance|deletebackups|pullbackbackups)$"));
+    ASSERT_EQ(buttons.size(), GetParam().manageMenu ? 2 : 3);
+    bool shown = false;
+    testsupport::whenShown(QString::fromLatin1(GetParam().window), [&](QWidget& w) {
+        shown = true;
+        for (QPushButton* b : buttons)
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        w.close();
+    });
+    QTest::mouseClick(testsupport::control<QPushButton>(*menu, GetParam().button), Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    for (QPushButton* b : buttons) {
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->isHidden()) << b->objectName().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, MenuButtons,
+                         ::testing::Values(MenuButton{"cmdbackup", "fbackup", false},
+                                           MenuButton{"cmdrestore", "frestore", false},
+                                           MenuButton{"cmdmaintance", "fmanagebackups", false},
+                                           MenuButton{"cmddeletebackups", "fdeletebackups", true},
+                                           MenuButton{"cmdpullbackbackups", "fbringbackbackups",
+                                                      true}),
+                         [](const auto& info) { return std::string(info.param.button); });
 
 }  // namespace
