@@ -211,6 +211,29 @@ TEST(LineBatches, ALongRunOfAppendsGoesAsPrintfLines) {
     for (const LineBatch& b : batches) counted += b.count;
     EXPECT_EQ(counted, mixed.size());
 
+    // A run that is the whole queue, first line to last, is one printf; sixteen appends split
+    // over two files are two runs of eight, and stay echo lines.
+    QStringList whole;
+    for (int i = 0; i < 16; ++i) whole << item(QString::number(i));
+    EXPECT_EQ(packed(whole).size(), 1);
+    EXPECT_TRUE(packed(whole).first().startsWith("printf '%s\\n' '5 0' '5 1' "));
+    EXPECT_TRUE(packed(whole).first().endsWith(" '5 15' >>PC_DETAIL.TMP"));
+    QStringList split = whole.mid(0, 8);
+    for (int i = 8; i < 16; ++i) split << "echo 'x" + QString::number(i) + "' >>OTHER.TMP";
+    EXPECT_EQ(packed(split), QStringList{split.join(" && ")});
+
+    // A word whose echo line fits the terminal but whose printf would not goes as its echo line,
+    // alone; the run goes on in a printf after it.
+    QStringList wide = run(20);
+    const qsizetype room = kMaxTypedLineBytes - typedLineBytes(item(QString()), LineCheck::Checked);
+    wide[10] = item(QString(room, QLatin1Char('w')));
+    ASSERT_EQ(typedLineBytes(wide[10], LineCheck::Checked), kMaxTypedLineBytes);
+    const QStringList wideSent = packed(wide);
+    ASSERT_EQ(wideSent.size(), 3);
+    EXPECT_TRUE(wideSent[0].endsWith(" '5 1007' >>PC_DETAIL.TMP"));
+    EXPECT_EQ(wideSent[1], wide[10]);
+    EXPECT_TRUE(wideSent[2].startsWith("printf '%s\\n' '5 1009' "));
+
     // 5,000 items: every shell line under the limit, a printf per shell line, each line once.
     const QStringList many = run(5000);
     const QList<LineBatch> big =
