@@ -24,6 +24,7 @@
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"
 #include "relay/DelayRelay.h"
+#include "remote/LineBatches.h"
 #include "remote/LiveTailSession.h"
 #include "remote/RealServerWork.h"
 #include "remote/ServerWork.h"
@@ -84,6 +85,8 @@ public:
     }
     ~LineStamp() override { install(nullptr); }
     std::optional<double> seenAtMs() const { return m_seenAtMs; }
+    // When the shell, open and in its folder, was handed its first line.
+    std::optional<double> firstAtMs() const { return m_firstAtMs; }
 
     std::unique_ptr<ServerShell> openShell(const ShellRequest& request,
                                            ServerFailure& failure) override {
@@ -102,6 +105,7 @@ private:
         Shell(std::unique_ptr<ServerShell> inner, LineStamp& owner)
             : m_inner(std::move(inner)), m_owner(owner) {}
         LineResult run(const QString& line, int deadlineSec) override {
+            if (!m_owner.m_firstAtMs) m_owner.m_firstAtMs = msOf(m_owner.m_clock);
             if (line == m_owner.m_line && !m_owner.m_seenAtMs)
                 m_owner.m_seenAtMs = msOf(m_owner.m_clock);
             return m_inner->run(line, deadlineSec);
@@ -119,6 +123,7 @@ private:
     QString m_line;
     const QElapsedTimer& m_clock;
     std::optional<double> m_seenAtMs;
+    std::optional<double> m_firstAtMs;
 };
 
 // The steps of one login, in milliseconds.
@@ -185,6 +190,7 @@ LoginTimes timeLogin(int site, const QString& siteName) {
 struct ReportTimes {
     double items = 0;  // until the report program's line starts
     double whole = 0;
+    double itemsAlone = 0;  // ours: from the first request line to the program's
 };
 
 // Lines of the report file that are the request's item lines.
@@ -306,13 +312,15 @@ int main(int argc, char** argv) {
     for (const int s : {kLoopbackSite, kRelaySite}) {
         const int rounds = s == kRelaySite ? 1 : kRounds;
         if (s == kRelaySite) {
-            // Our request goes a line a round trip: say how long to expect.
-            std::printf("  the relayed report sends %lld lines, one a round trip: about %.0f s\n",
-                        static_cast<long long>(request.lines().size() + 3),
-                        (request.lines().size() + 3) * rttMs / 1000.0);
+            // Our request goes in few shell lines, each a round trip.
+            std::printf("  the relayed report sends %lld request lines as %lld shell lines\n",
+                        static_cast<long long>(request.lines().size()),
+                        static_cast<long long>(packLines(request.lines(), LineCheck::Checked,
+                                                         kMaxTypedLineBytes, Appends::InPrintf)
+                                                   .size()));
             std::fflush(stdout);
         }
-        std::vector<double> oi, ow, ti, tw;
+        std::vector<double> oi, ow, ti, tw, oa;
         for (int round = 0; round < rounds; ++round) {
             QFile::remove(reportPath);
             QElapsedTimer t;
@@ -325,6 +333,7 @@ int main(int argc, char** argv) {
                 ow.push_back(msOf(t));
                 if (!ran.ok()) giveUp(QStringLiteral("the report failed: ") + ran.words());
                 oi.push_back(stamp.seenAtMs().value_or(0));
+                oa.push_back(stamp.seenAtMs().value_or(0) - stamp.firstAtMs().value_or(0));
             }
             if (itemLinesIn(readFile(reportPath)) != items)
                 giveUp(QStringLiteral("our report does not hold every extension"));
@@ -344,7 +353,7 @@ int main(int argc, char** argv) {
             if (itemLinesIn(readFile(reportPath)) != items)
                 giveUp(QStringLiteral("the ssh report does not hold every extension"));
         }
-        oursReport[s] = {median(oi), median(ow)};
+        oursReport[s] = {median(oi), median(ow), median(oa)};
         theirsReport[s] = {median(ti), median(tw)};
     }
 
@@ -365,6 +374,9 @@ int main(int argc, char** argv) {
                median(oursPull[s]), median(theirsPull[s]));
         report(links[s], QStringLiteral("report on %1 ext: items (run vs ssh -T)").arg(n),
                oursReport[s].items, theirsReport[s].items);
+        std::printf("%-26s   of which our items alone (first request line to the program's): "
+                    "%.1f ms\n",
+                    "", oursReport[s].itemsAlone);
         report(links[s], QStringLiteral("report on %1 ext: whole (run vs ssh -T)").arg(n),
                oursReport[s].whole, theirsReport[s].whole);
     }
