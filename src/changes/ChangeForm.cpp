@@ -217,7 +217,6 @@ void ChangeForm::finishWith(const Outcome& ended) {
     };
     const ChangeFinished finished = finishChange(
         m_exchange, ended, m_member, {.cancel = &cancel, .refreshing = refreshing, .tell = told});
-    cmdcancelwait->withdraw();
     if (ended.ok()) tmrreport->stop();
     if (finished.pulled) notePull(*finished.pulled);
     closeForm();

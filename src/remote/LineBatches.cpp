@@ -108,7 +108,7 @@ QList<LineBatch> packLines(const QStringList& lines, LineCheck check, qsizetype 
     // Each line's append, and how long the run of appends to its file is from it on and in
     // all: a printf pays only for a long run (a short request stays readable echo lines).
     QList<std::optional<EchoAppend>> appendAt(lines.size());
-    QList<qsizetype> runFrom(lines.size() + 1, 0), runAll(lines.size(), 0);
+    QList<qsizetype> runFrom(lines.size(), 0), runAll(lines.size(), 0);
     if (appends == Appends::InPrintf) {
         for (qsizetype i = 0; i < lines.size(); ++i)
             if (joinableLine(lines.at(i))) appendAt[i] = echoAppend(lines.at(i));
@@ -116,7 +116,9 @@ QList<LineBatch> packLines(const QStringList& lines, LineCheck check, qsizetype 
             return appendAt[a] && appendAt[b] && appendAt[a]->redirect == appendAt[b]->redirect;
         };
         for (qsizetype i = lines.size() - 1; i >= 0; --i)
-            runFrom[i] = !appendAt[i] ? 0 : i + 1 < lines.size() && sameRun(i, i + 1) ? runFrom[i + 1] + 1 : 1;
+            runFrom[i] = !appendAt[i]                                  ? 0
+                         : i + 1 < lines.size() && sameRun(i, i + 1) ? runFrom[i + 1] + 1
+                                                                     : 1;
         for (qsizetype i = 0; i < lines.size(); ++i)
             runAll[i] = i > 0 && sameRun(i - 1, i) ? runAll[i - 1] : runFrom[i];
     }
