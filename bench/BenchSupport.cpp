@@ -164,11 +164,11 @@ bool runOpenSsh(const QString& program, const QStringList& args, const QByteArra
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-void report(const QString& link, const QString& what, double ours, double theirs) {
+void report(const QString& link, const QString& what, double ours, double theirs, double goal) {
     const double ratio = theirs > 0 ? ours / theirs : 0;
-    std::printf("%-26s %-46s ours %8.1f ms   OpenSSH %8.1f ms   ratio %.2f %s\n", qPrintable(link),
-                qPrintable(what), ours, theirs, ratio,
-                ratio <= 1.3 ? "(goal 1.3: met)" : "(goal 1.3: NOT met)");
+    std::printf("%-26s %-46s ours %8.1f ms   OpenSSH %8.1f ms   ratio %.2f (goal %.1f: %s)\n",
+                qPrintable(link), qPrintable(what), ours, theirs, ratio, goal,
+                ratio <= goal ? "met" : "NOT met");
 }
 
 void reportOurs(const QString& link, const QString& what, double ours) {

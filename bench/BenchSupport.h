@@ -63,8 +63,9 @@ bool runOpenSsh(const QString& program, const QStringList& args, const QByteArra
                 const QString& askpass, QByteArray* output, OpenSshMark* mark = nullptr);
 
 // One line of figures: the link ("loopback", "relay, 100 ms round trip"), what was timed, our
-// figure, OpenSSH's and their ratio against the goal of 1.3.
-void report(const QString& link, const QString& what, double ours, double theirs);
+// figure, OpenSSH's and their ratio against the goal (at most that many times OpenSSH's time).
+void report(const QString& link, const QString& what, double ours, double theirs,
+            double goal = 1.3);
 // The same for work OpenSSH has no counterpart of: our figure alone.
 void reportOurs(const QString& link, const QString& what, double ours);
 

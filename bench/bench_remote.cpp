@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     report(kLoopback, QStringLiteral("13 tables, ext 50,000 rows (pull vs sftp -b)"),
            median(oursPull), median(theirsPull));
     report(kLoopback, QStringLiteral("200 shell lines (session vs ssh -tt script)"),
-           median(oursShell), median(theirsShell));
+           median(oursShell), median(theirsShell), 0.8);
     std::printf("  of which our 200 lines alone: %.1f ms (%.2f ms a line)\n", median(oursLinesOnly),
                 median(oursLinesOnly) / kShellLines);
     return 0;

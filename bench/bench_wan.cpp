@@ -364,19 +364,24 @@ int main(int argc, char** argv) {
     const QString n = QLocale(QLocale::English).toString(items);
     for (const int s : {kRelaySite, kLoopbackSite}) {
         const LoginTimes& l = lastLogin[s];
+        const bool relayed = s == kRelaySite;
         reportOurs(links[s], QStringLiteral("login (check, do_csv, pull, monitors)"),
                    median(login[s]));
+        if (relayed)
+            std::printf("%-26s   goal under 9 s: %s\n", "", median(login[s]) < 9000 ? "met" : "NOT met");
         std::printf(
             "%-26s   last login's steps: check %.1f (%d grants), sudo ./do_csv.sh %.1f, "
             "connecting %.1f, two monitors %.1f ms\n",
             "", l.check, l.grants, l.afterLogin, l.connecting, l.monitors);
         report(links[s], QStringLiteral("13 tables, ext %1 rows (pull vs sftp -b)").arg(n),
-               median(oursPull[s]), median(theirsPull[s]));
+               median(oursPull[s]), median(theirsPull[s]), relayed ? 0.5 : 1.3);
         report(links[s], QStringLiteral("report on %1 ext: items (run vs ssh -T)").arg(n),
                oursReport[s].items, theirsReport[s].items);
+        const double itemsGoal = relayed ? 3000 : 1000;
         std::printf("%-26s   of which our items alone (first request line to the program's): "
-                    "%.1f ms\n",
-                    "", oursReport[s].itemsAlone);
+                    "%.1f ms (goal under %.0f s: %s)\n",
+                    "", oursReport[s].itemsAlone, itemsGoal / 1000,
+                    oursReport[s].itemsAlone < itemsGoal ? "met" : "NOT met");
         report(links[s], QStringLiteral("report on %1 ext: whole (run vs ssh -T)").arg(n),
                oursReport[s].whole, theirsReport[s].whole);
     }

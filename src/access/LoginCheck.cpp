@@ -112,11 +112,10 @@ std::optional<LoginCheck> userNotListed(int site, const QString& siteName, const
 // the buttons. A transfer that fails checked no password, so it is told as the connection
 // failure it is and costs no try.
 LoginCheck passwordAndButtons(int site, const QString& siteName, const QString& typed,
-                              const QString& password) {
+                              const QString& password, FilesAhead& files) {
     const QString localFolder = siteDownloadFolder(siteName);
     ServerFailure failure;
-    const std::unique_ptr<ServerFiles> sftp =
-        ServerWork::instance().openFiles(filesRequestForSite(site), failure);
+    const std::unique_ptr<ServerFiles> sftp = files.take(failure);
     if (!sftp) {
         WriteDebugLog(QStringLiteral("Login: no file transfer: ") + failure.text);
         return unreachable(siteName, failure);
@@ -166,8 +165,12 @@ LoginCheck checkLogin(int site, const QString& siteName, const QString& typed,
                       const QString& password) {
     if (std::optional<LoginCheck> refused = refusedUnasked(site, typed, password)) return *refused;
     WriteDebugLog(QStringLiteral("Login: checking user ") + userFileStem(typed));
+    // The file transfer connects while the shell looks for the user's file: its round trips
+    // overlap the shell's. Closed unused when there is no such user.
+    const std::unique_ptr<FilesAhead> files =
+        ServerWork::instance().openFilesAhead(filesRequestForSite(site));
     if (std::optional<LoginCheck> ended = userNotListed(site, siteName, typed)) return *ended;
-    return passwordAndButtons(site, siteName, typed, password);
+    return passwordAndButtons(site, siteName, typed, password, *files);
 }
 
 void startTablesAfterLogin(int site) {

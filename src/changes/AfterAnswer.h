@@ -35,7 +35,7 @@ struct ChangeMember {
     QString saveCaption = QStringLiteral("Save");
     QString runningText = QStringLiteral("Saving Data");
     // The label's first caption when it is not the bare progress text.
-    QString runningStart;
+    QString runningStart = QString();
     bool runningInRed = true;
 };
 

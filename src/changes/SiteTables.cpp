@@ -18,11 +18,21 @@ TableMirrorResult pullSiteTables() {
     return pullSiteTables(site.index(), site.name());
 }
 
-TableMirrorResult pullSiteTables(int site, const QString& siteName) {
-    const TableMirrorResult pulled =
-        RefreshSiteTables(siteName, filesRequestForSite(site), siteServerFolder(site));
+namespace {
+
+TableMirrorResult logged(const TableMirrorResult& pulled) {
     if (!pulled.ok) WriteDebugLog(pulled.outcome.words());
     return pulled;
+}
+
+}  // namespace
+
+TableMirrorResult pullSiteTables(int site, const QString& siteName) {
+    return logged(RefreshSiteTables(siteName, filesRequestForSite(site), siteServerFolder(site)));
+}
+
+TableMirrorResult pullSiteTables(int site, const QString& siteName, FilesAhead& files) {
+    return logged(RefreshSiteTables(siteName, files, siteServerFolder(site)));
 }
 
 LineResult writeServerTables(ServerShell& shell) {
@@ -32,6 +42,10 @@ LineResult writeServerTables(ServerShell& shell) {
 Outcome writeAndPullSiteTables(int site, const QString& siteName) {
     const QString work = QStringLiteral("Connecting");
     const QString notFetched = QStringLiteral("\r\n\r\nThe tables of this site were not fetched.");
+    // The file transfer connects while the shell connects and the tables are written: its
+    // round trips overlap theirs, and the pull starts once the tables stand.
+    const std::unique_ptr<FilesAhead> files =
+        ServerWork::instance().openFilesAhead(filesRequestForSite(site));
     ServerFailure failure;
     const std::unique_ptr<ServerShell> shell = ServerWork::instance().openShell(
         shellRequestForSite(site, SiteFolder::Login, QStringLiteral("wodSSHDOCSV")), failure);
@@ -68,7 +82,7 @@ Outcome writeAndPullSiteTables(int site, const QString& siteName) {
                                      "of date; choose the site again to retry.")
                           .arg(csv.failure.text);
         WriteDebugLog(QStringLiteral("STARTING Getting CSV FILES"));
-        const TableMirrorResult pulled = pullSiteTables(site, siteName);
+        const TableMirrorResult pulled = pullSiteTables(site, siteName, *files);
         WriteDebugLog(QStringLiteral("DONE Getting CSV FILES"));
         if (!pulled.ok) {
             QString text = QStringLiteral("Not every table of %1 could be fetched.").arg(siteName);

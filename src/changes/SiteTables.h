@@ -15,6 +15,8 @@ namespace quillon {
 TableMirrorResult pullSiteTables();
 // The tables of site `site` named `siteName` (a change request's own site). A failure is logged.
 TableMirrorResult pullSiteTables(int site, const QString& siteName);
+// The same over a file-transfer session begun ahead.
+TableMirrorResult pullSiteTables(int site, const QString& siteName, FilesAhead& files);
 
 // ./do_csv.sh, the server's table writer, in the shell's folder (the site's server folder):
 // checked, with the deadline of writing all 13 tables (tableWriteTimeoutSec()).

@@ -10,6 +10,11 @@
 
 #include <libssh/callbacks.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -392,6 +397,30 @@ SshConnection openSsh(const SessionTarget& t, Clock::time_point deadline,
     if (guard->fired || msLeft(deadline) == 0)
         return fail(kSessionTimedOut, timeoutText(t, static_cast<int>(timeout)));
     return conn;
+}
+
+bool openSessionChannel(ssh_session s, ssh_channel ch, Clock::time_point deadline) {
+    const auto acknowledgeNow = [s] {
+#ifdef TCP_QUICKACK
+        const int one = 1;
+        if (const socket_t fd = ssh_get_fd(s); fd >= 0)
+            setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+#endif
+    };
+    ssh_set_blocking(s, 0);
+    int rc = SSH_AGAIN;
+    while ((rc = ssh_channel_open_session(ch)) == SSH_AGAIN) {
+        acknowledgeNow();
+        const socket_t fd = ssh_get_fd(s);
+        const int left = msLeft(deadline);
+        if (fd < 0 || left == 0) break;
+        pollfd p{fd, POLLIN, 0};
+        // A short wait at a time: the watchdog may cut the socket meanwhile.
+        ::poll(&p, 1, std::min(left, 200));
+    }
+    acknowledgeNow();
+    ssh_set_blocking(s, 1);
+    return rc == SSH_OK;
 }
 
 }  // namespace quillon

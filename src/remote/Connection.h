@@ -82,4 +82,11 @@ private:
 SshConnection openSsh(const SessionTarget& t, Clock::time_point deadline,
                       const std::shared_ptr<SocketGuard>& guard, ServerFailure& f);
 
+// Opens a session channel on a logged-in connection. Right after the login the server sends its
+// host keys (a global request that wants no answer) and, its Nagle on until a terminal is asked
+// for, holds the channel's confirmation until that packet is acknowledged, which this PC's
+// stack would put off for up to 40 ms: every packet read here is acknowledged at once.
+// False when the server refused it, the deadline passed or the connection dropped.
+bool openSessionChannel(ssh_session s, ssh_channel ch, Clock::time_point deadline);
+
 }  // namespace quillon

@@ -23,6 +23,19 @@ namespace quillon {
 
 namespace {
 
+// The file-transfer subsystem on a channel of its own, opened as every session channel is (so
+// the server's confirmation is not held back); null on failure, the reason in the session.
+SftpSession openSftp(ssh_session s, Clock::time_point deadline) {
+    SshChannel ch(ssh_channel_new(s));
+    if (!ch || !openSessionChannel(s, ch.get(), deadline) ||
+        ssh_channel_request_sftp(ch.get()) != SSH_OK)
+        return nullptr;
+    SftpSession sftp(sftp_new_channel(s, ch.get()));
+    // From here the SFTP session closes and frees its channel.
+    if (sftp) static_cast<void>(ch.release());
+    return sftp;
+}
+
 QString sftpErrorText(sftp_session sftp, ssh_session ssh) {
     switch (sftp_get_error(sftp)) {
         case SSH_FX_NO_SUCH_FILE:
@@ -468,6 +481,13 @@ private:
 
 struct FileTransferSession::Impl : BlockingCore {
     int transferTimeoutSec = kServerTimeoutSec;
+    // What a begun connect found: written by its job on the worker, read once the worker ran it.
+    struct Connecting {
+        ServerFailure f;
+        bool ok = false;
+        QString connected;
+    };
+    std::shared_ptr<Connecting> connecting;
 };
 
 FileTransferSession::FileTransferSession(QObject* parent) : QObject(parent), d(new Impl) {}
@@ -477,33 +497,46 @@ FileTransferSession::~FileTransferSession() {
 }
 
 bool FileTransferSession::connectToHost(const SessionTarget& target, int timeoutSec) {
+    return beginConnect(target, timeoutSec) && endConnect();
+}
+
+bool FileTransferSession::beginConnect(const SessionTarget& target, int timeoutSec) {
     if (!d->startConnect()) return false;
     disconnect();
     const int seconds = deadlineSeconds(timeoutSec);
     d->transferTimeoutSec = seconds;
     const auto deadline = deadlineIn(seconds);
-    ServerFailure f;
-    bool ok = false;
-    QString connected;
+    auto c = std::make_shared<Impl::Connecting>();
+    d->connecting = c;
     Impl* p = d.get();
     d->startWait();
-    const std::shared_ptr<bool> alive = d->alive;
-    runBlocking(p->worker(), [p, target, deadline, seconds, &f, &ok, &connected] {
+    p->worker().post([p, c, target, deadline, seconds] {
         ArmedWatchdog dog(p->guard, deadline);
-        SshConnection conn = openSsh(target, deadline, p->guard, f);
+        SshConnection conn = openSsh(target, deadline, p->guard, c->f);
         if (!conn) return;
-        connected = connectedText(target, conn.session());
-        conn.setSftp(SftpSession(sftp_new(conn.session())));
+        c->connected = connectedText(target, conn.session());
+        conn.setSftp(openSftp(conn.session(), deadline));
         if (conn.sftp() && sftp_init(conn.sftp()) == SSH_OK && !p->guard->fired) {
             p->conn = std::move(conn);
-            ok = true;
+            c->ok = true;
             return;
         }
-        if (p->guard->fired) f.set(kSessionTimedOut, timeoutText(target, seconds));
-        f.set(kSessionFailed, QStringLiteral("The server %1 did not start a file transfer: %2")
-                                  .arg(hostLabel(target), sshError(conn.session())));
+        if (p->guard->fired) c->f.set(kSessionTimedOut, timeoutText(target, seconds));
+        c->f.set(kSessionFailed, QStringLiteral("The server %1 did not start a file transfer: %2")
+                                     .arg(hostLabel(target), sshError(conn.session())));
     });
+    return true;
+}
+
+bool FileTransferSession::endConnect() {
+    if (!d->connecting) return d->fail(kSessionFailed, sessiontexts::notConnected());
+    const std::shared_ptr<bool> alive = d->alive;
+    // The worker runs its jobs in turn: this one returns once the connect's has.
+    runBlocking(d->worker(), [] {});
     if (!*alive) return {};
+    const std::shared_ptr<Impl::Connecting> c = std::move(d->connecting);
+    bool ok = c->ok;
+    ServerFailure f = c->f;
     d->busy = false;
     if (d->cancelled) {
         d->closeOnWorker();
@@ -512,7 +545,7 @@ bool FileTransferSession::connectToHost(const SessionTarget& target, int timeout
     }
     d->connected = ok;
     if (!ok) d->fail(f.code, f.text);
-    if (log) log(ok ? connected : d->error);
+    if (log) log(ok ? c->connected : d->error);
     return ok;
 }
 

@@ -22,6 +22,12 @@ public:
     // Connects within timeoutSec (0 or less: kServerTimeoutSec), which is also the deadline
     // of each transfer that does not give its own.
     bool connectToHost(const SessionTarget& target, int timeoutSec);
+    // connectToHost in two halves, so the connect's round trips can overlap other work: the
+    // first starts it on the worker and returns at once (false only while a call still waits),
+    // the second waits for it and ends as connectToHost would. Meanwhile cancel() and the
+    // destructor cut it off.
+    bool beginConnect(const SessionTarget& target, int timeoutSec);
+    bool endConnect();
     // Downloads remotePath (absolute, or relative to the login's start folder) to a temporary
     // name beside localPath and renames it into place when complete. A failed download leaves
     // no file at localPath. Deadline: timeoutSec (0 for the connect's) without any data; a

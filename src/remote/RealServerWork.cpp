@@ -74,7 +74,34 @@ public:
     FileTransferSession session;
 };
 
+class RealFilesAhead : public FilesAhead {
+public:
+    std::unique_ptr<ServerFiles> take(ServerFailure& failure) override {
+        if (!files) {
+            failure = {kSessionFailed, sessiontexts::notConnected(), QString()};
+            return nullptr;
+        }
+        if (!begun || !files->session.endConnect()) {
+            failure = {files->session.errorCode(), files->session.errorString(), QString()};
+            files.reset();
+            return nullptr;
+        }
+        failure = {};
+        return std::move(files);
+    }
+
+    std::unique_ptr<RealServerFiles> files = std::make_unique<RealServerFiles>();
+    bool begun = false;
+};
+
 }  // namespace
+
+std::unique_ptr<FilesAhead> RealServerWork::openFilesAhead(const FilesRequest& request) {
+    auto ahead = std::make_unique<RealFilesAhead>();
+    ahead->files->session.log = sessionDebugLog(kFilesControl);
+    ahead->begun = ahead->files->session.beginConnect(request.target, request.timeoutSec);
+    return ahead;
+}
 
 std::unique_ptr<ServerShell> RealServerWork::openShell(const ShellRequest& request,
                                                        ServerFailure& failure) {
@@ -98,14 +125,7 @@ std::unique_ptr<ServerShell> RealServerWork::openShell(const ShellRequest& reque
 
 std::unique_ptr<ServerFiles> RealServerWork::openFiles(const FilesRequest& request,
                                                        ServerFailure& failure) {
-    auto files = std::make_unique<RealServerFiles>();
-    files->session.log = sessionDebugLog(kFilesControl);
-    if (!files->session.connectToHost(request.target, request.timeoutSec)) {
-        failure = {files->session.errorCode(), files->session.errorString(), QString()};
-        return nullptr;
-    }
-    failure = {};
-    return files;
+    return openFilesAhead(request)->take(failure);
 }
 
 }  // namespace quillon

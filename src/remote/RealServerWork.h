@@ -11,6 +11,8 @@ public:
                                            ServerFailure& failure) override;
     std::unique_ptr<ServerFiles> openFiles(const FilesRequest& request,
                                            ServerFailure& failure) override;
+    // Connects at once, on the session's worker.
+    std::unique_ptr<FilesAhead> openFilesAhead(const FilesRequest& request) override;
 };
 
 }  // namespace quillon

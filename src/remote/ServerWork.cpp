@@ -16,6 +16,28 @@ namespace quillon {
 ServerShell::~ServerShell() = default;
 ServerFiles::~ServerFiles() = default;
 ServerWork::~ServerWork() = default;
+FilesAhead::~FilesAhead() = default;
+
+namespace {
+
+class FilesOnTake : public FilesAhead {
+public:
+    FilesOnTake(ServerWork& work, FilesRequest request)
+        : m_work(work), m_request(std::move(request)) {}
+    std::unique_ptr<ServerFiles> take(ServerFailure& failure) override {
+        return m_work.openFiles(m_request, failure);
+    }
+
+private:
+    ServerWork& m_work;
+    FilesRequest m_request;
+};
+
+}  // namespace
+
+std::unique_ptr<FilesAhead> ServerWork::openFilesAhead(const FilesRequest& request) {
+    return std::make_unique<FilesOnTake>(*this, request);
+}
 WaitCanceller::~WaitCanceller() = default;
 
 CancelOffer::CancelOffer(WaitCanceller* canceller, ServerShell& shell) : m_canceller(canceller) {

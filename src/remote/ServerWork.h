@@ -141,6 +141,15 @@ bool isMissingRemoteFile(const ServerFailure& failure);
 // server may still finish it.
 QString cancelledWaitText(const QString& work);
 
+// A file-transfer session opened while other work goes on (ServerWork::openFilesAhead), so its
+// connect's round trips overlap that work's. take() waits for the connect and hands the session
+// over (null, with the reason in failure); one never taken is closed unused.
+class FilesAhead {
+public:
+    virtual ~FilesAhead();
+    virtual std::unique_ptr<ServerFiles> take(ServerFailure& failure) = 0;
+};
+
 class ServerWork {
 public:
     virtual ~ServerWork();
@@ -149,6 +158,9 @@ public:
                                                    ServerFailure& failure) = 0;
     virtual std::unique_ptr<ServerFiles> openFiles(const FilesRequest& request,
                                                    ServerFailure& failure) = 0;
+    // Starts opening a file-transfer session now, for FilesAhead::take() later. This default
+    // opens it only at take(), through openFiles, so fakes see the open where it is used.
+    virtual std::unique_ptr<FilesAhead> openFilesAhead(const FilesRequest& request);
 
     static ServerWork& instance();          // the real one unless a test installed another
     static void install(ServerWork* work);  // not owned; nullptr restores the real one

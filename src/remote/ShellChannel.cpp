@@ -6,9 +6,10 @@
 
 namespace quillon {
 
-SshChannel openShellChannel(ssh_session s, const SessionTarget& t, ServerFailure& f) {
+SshChannel openShellChannel(ssh_session s, const SessionTarget& t, Clock::time_point deadline,
+                            ServerFailure& f) {
     SshChannel ch(ssh_channel_new(s));
-    if (ch && ssh_channel_open_session(ch.get()) == SSH_OK &&
+    if (ch && openSessionChannel(s, ch.get(), deadline) &&
         ssh_channel_request_pty_size(ch.get(), "dumb", 4000, 24) == SSH_OK &&
         ssh_channel_request_shell(ch.get()) == SSH_OK)
         return ch;

@@ -9,7 +9,8 @@ namespace quillon {
 
 // A bash on a "dumb" terminal: no colour, title or bracketed-paste escapes, and wide enough
 // that the echo of a long line never wraps. Null, with the reason in f, on failure.
-SshChannel openShellChannel(ssh_session s, const SessionTarget& t, ServerFailure& f);
+SshChannel openShellChannel(ssh_session s, const SessionTarget& t, Clock::time_point deadline,
+                            ServerFailure& f);
 
 // PasswordQuestion: the line stopped at a password question (PromptMatcher::asksPassword)
 // and nothing more came for a moment.

@@ -9,6 +9,7 @@
 
 #include <QDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,10 +21,10 @@ namespace {
 // timer or a nested event loop starts meanwhile would delete the files the first is writing.
 ReentryGuard g_pull;
 
-}  // namespace
+using OpenFiles = std::function<std::unique_ptr<ServerFiles>(ServerFailure&)>;
 
-TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest& files,
-                                    const QString& serverFolder) {
+TableMirrorResult pullTables(const QString& siteName, const OpenFiles& open,
+                             const QString& serverFolder) {
     TableMirrorResult result;
     const QString work = QStringLiteral("The table pull");
     const auto fail = [&](const QString& text) {
@@ -52,7 +53,7 @@ TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest&
     QStringList failures;
     QStringList arrived;
     ServerFailure failure;  // the open's; else the first fetch's, or the user's Cancel
-    const std::unique_ptr<ServerFiles> session = ServerWork::instance().openFiles(files, failure);
+    const std::unique_ptr<ServerFiles> session = open(failure);
     QString error = failure.text;
     if (session) {
         // All 13 in flight at once over the one session.
@@ -97,6 +98,22 @@ TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest&
     result.ok = error.isEmpty();
     if (!result.ok) result.outcome = Outcome::failed(work, failure, error);
     return result;
+}
+
+}  // namespace
+
+TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest& files,
+                                    const QString& serverFolder) {
+    return pullTables(
+        siteName,
+        [&files](ServerFailure& failure) { return ServerWork::instance().openFiles(files, failure); },
+        serverFolder);
+}
+
+TableMirrorResult RefreshSiteTables(const QString& siteName, FilesAhead& files,
+                                    const QString& serverFolder) {
+    return pullTables(
+        siteName, [&files](ServerFailure& failure) { return files.take(failure); }, serverFolder);
 }
 
 }  // namespace quillon

@@ -3,6 +3,7 @@
 #include "common/SiteTargets.h"
 #include "common/TableMirror.h"
 #include "remote/Outcome.h"
+#include "remote/ServerWork.h"
 
 #include <QString>
 
@@ -22,6 +23,10 @@ struct TableMirrorResult {
 // and converts each into <t>.csv. Only one
 // pull runs at a time; a second one started meanwhile fails at once.
 TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest& files,
+                                    const QString& serverFolder);
+// The same over a session begun ahead (ServerWork::openFilesAhead), taken once the mirror's old
+// files are gone.
+TableMirrorResult RefreshSiteTables(const QString& siteName, FilesAhead& files,
                                     const QString& serverFolder);
 
 }  // namespace quillon

@@ -135,6 +135,8 @@ TEST_F(LoginCheckOnFake, EachRefusalIsItsOwnKind) {
         EXPECT_EQ(got.kind, c.kind) << c.what;
         EXPECT_TRUE(got.grants.isEmpty()) << c.what;
         EXPECT_EQ(!fresh.shellRequests().empty(), c.asked) << c.what;
+        // The file session is begun with the shell's check, never for a login refused unasked.
+        EXPECT_EQ(fresh.filesAhead().size(), c.asked ? 1u : 0u) << c.what;
         if (c.kind == Kind::Unreachable) {
             EXPECT_TRUE(got.outcome.isFailed()) << c.what;
             EXPECT_EQ(got.outcome.work, QStringLiteral("The login")) << c.what;
@@ -154,6 +156,23 @@ TEST_F(LoginCheckOnFake, EachRefusalIsItsOwnKind) {
         EXPECT_EQ(QDir(local()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(), "")
             << c.what;
     }
+}
+
+// The file session connects while the shell looks for the user: it is begun before the shell
+// opens, and opened for the password only once the user's file was found.
+TEST_F(LoginCheckOnFake, TheFileSessionConnectsWhileTheShellLooksForTheUser) {
+    const LoginCheck got = check(QStringLiteral("alice"), QStringLiteral("secret1"));
+    ASSERT_EQ(got.kind, LoginCheck::Kind::Granted);
+    ASSERT_EQ(server().filesAhead().size(), 1u);
+    EXPECT_EQ(server().filesAhead()[0].shellsBefore, 0u);
+    EXPECT_EQ(server().filesAhead()[0].linesBefore, 0u);
+    EXPECT_EQ(server().filesRequests().size(), 1u);
+
+    restock();
+    const LoginCheck nobody = check(QStringLiteral("nobody"), QStringLiteral("secret1"));
+    EXPECT_EQ(nobody.kind, LoginCheck::Kind::Refused);
+    EXPECT_EQ(server().filesAhead().size(), 1u);
+    EXPECT_TRUE(server().filesRequests().empty()) << "no session for a user that has no file";
 }
 
 // The user's Cancel during the check: the login's wait ended, nothing claimed, no try spent.

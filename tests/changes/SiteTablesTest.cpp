@@ -60,6 +60,10 @@ TEST_F(SiteTablesOnFake, TheServerWritesItsTablesThenTheyArePulled) {
     EXPECT_EQ(server.sent().back().deadlineSec, 10 * 60);
     EXPECT_FALSE(server.isShellOpen(0));
     EXPECT_EQ(server.fetches().size(), size_t(mirrorTables().size()));
+    // The file session connects beside the shell (begun before it opens) and is the pull's.
+    ASSERT_EQ(server.filesAhead().size(), 1u);
+    EXPECT_EQ(server.filesAhead()[0].shellsBefore, 0u);
+    EXPECT_EQ(server.filesRequests().size(), 1u);
 }
 
 // Each way the writing does not end: what is told, and that no table is fetched.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -258,6 +259,64 @@ TEST_F(RealServerFilesTest, CancelEndsAStalledFetchAtOnce) {
     EXPECT_TRUE(r.text.contains(QStringLiteral("Cancelled by the user")));
     EXPECT_FALSE(files->isOpen());
     EXPECT_TRUE(localFiles().isEmpty()) << localFiles().join(' ').toStdString();
+}
+
+// A file session opened ahead connects while other work runs: taken after it, it is there at
+// once. Through a link slow enough that a connect takes about a second (its own connect
+// through the same link, timed first, is the measure).
+TEST_F(RealServerFilesTest, ASessionOpenedAheadConnectsWhileOtherWorkRuns) {
+    SimServer::writeSiteFile(name, "a,b\n");
+    StallProxy proxy(SimServer::port());
+    proxy.throttle(3000);
+    FilesRequest request = filesRequestForSite(0);
+    request.target.port = proxy.port();
+    ServerFailure failure;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(ServerWork::instance().openFiles(request, failure)) << failure.text.toStdString();
+    const qint64 connectMs = clock.elapsed();
+    ASSERT_GT(connectMs, 600) << "the link is not slow enough to tell";
+
+    clock.restart();
+    const std::unique_ptr<FilesAhead> ahead = ServerWork::instance().openFilesAhead(request);
+    EXPECT_LT(clock.elapsed(), connectMs / 3) << "the connect was waited for at once";
+    const auto shell = open();
+    ASSERT_TRUE(shell);
+    EXPECT_TRUE(shell->run(QStringLiteral("sleep %1").arg((connectMs + 999) / 1000 + 1)).ok());
+
+    clock.restart();
+    const std::unique_ptr<ServerFiles> files = ahead->take(failure);
+    EXPECT_LT(clock.elapsed(), connectMs / 3);
+    ASSERT_TRUE(files) << failure.text.toStdString();
+    EXPECT_TRUE(failure.ok());
+    EXPECT_TRUE(files->fetch(name, home.file(QStringLiteral("dl/a.csv"))).ok());
+    EXPECT_EQ(home.read(QStringLiteral("dl/a.csv")), QByteArray("a,b\n"));
+    ServerFailure again;
+    EXPECT_FALSE(ahead->take(again)) << "a session is handed over once";
+    EXPECT_FALSE(again.ok());
+}
+
+// One that is not wanted after all (no such user, a table writer that failed) ends without
+// waiting for a server that does not answer; one that could not log in says so when taken.
+TEST_F(RealServerFilesTest, ASessionOpenedAheadEndsAtOnceUntakenAndTellsItsFailureWhenTaken) {
+    StallProxy silent(0);
+    FilesRequest request = filesRequestForSite(0);
+    request.target.port = silent.port();
+    request.timeoutSec = 30;
+    std::unique_ptr<FilesAhead> ahead = ServerWork::instance().openFilesAhead(request);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300) QCoreApplication::processEvents();
+    clock.restart();
+    ahead.reset();
+    EXPECT_LT(clock.elapsed(), 1000);
+
+    G().g_SitePassword[0] = QStringLiteral("wrong");
+    ahead = ServerWork::instance().openFilesAhead(filesRequestForSite(0));
+    ServerFailure failure;
+    EXPECT_FALSE(ahead->take(failure));
+    EXPECT_EQ(failure.code, kSessionLoginRefused) << failure.text.toStdString();
+    EXPECT_FALSE(failure.text.isEmpty());
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ struct FakeServer::State {
     std::vector<FilesRequest> filesRequests;
     std::vector<SentLine> sent;
     std::vector<Fetch> fetches;
+    std::vector<AheadBegun> filesAhead;
     std::vector<bool> shellOpen;
     std::vector<bool> filesOpen;
 
@@ -383,6 +384,13 @@ const std::vector<ShellRequest>& FakeServer::shellRequests() const {
 }
 const std::vector<FilesRequest>& FakeServer::filesRequests() const {
     return s_->filesRequests;
+}
+const std::vector<FakeServer::AheadBegun>& FakeServer::filesAhead() const {
+    return s_->filesAhead;
+}
+std::unique_ptr<quillon::FilesAhead> FakeServer::openFilesAhead(const FilesRequest& request) {
+    s_->filesAhead.push_back({s_->shellRequests.size(), s_->sent.size()});
+    return quillon::ServerWork::openFilesAhead(request);
 }
 const std::vector<FakeServer::SentLine>& FakeServer::sent() const {
     return s_->sent;

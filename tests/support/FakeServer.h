@@ -119,6 +119,13 @@ public:
     QStringList lines() const;             // the text of every line sent, across all shells
     QStringList linesOf(int shell) const;  // those of one shell
     const std::vector<Fetch>& fetches() const;
+    // Each openFilesAhead(): how many shells had been asked for and lines sent when it began.
+    // Its session opens (a filesRequests() entry) only when taken.
+    struct AheadBegun {
+        size_t shellsBefore;
+        size_t linesBefore;
+    };
+    const std::vector<AheadBegun>& filesAhead() const;
     bool isShellOpen(int shell) const;  // opened and not closed, cancelled or dropped since
     bool isFilesOpen(int files) const;
 
@@ -126,6 +133,8 @@ public:
                                                     quillon::ServerFailure& failure) override;
     std::unique_ptr<quillon::ServerFiles> openFiles(const quillon::FilesRequest& request,
                                                     quillon::ServerFailure& failure) override;
+    std::unique_ptr<quillon::FilesAhead> openFilesAhead(
+        const quillon::FilesRequest& request) override;
 
     struct State;
 

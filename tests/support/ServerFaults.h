@@ -130,7 +130,8 @@ private:
                                             ? size_t(std::clamp<qint64>(rate / 20, 1, sizeof buf))
                                             : sizeof buf;
                     const ssize_t n = ::read(p[i].fd, buf, want);
-                    if (n > 0) (void)!::write(to, buf, static_cast<size_t>(n));
+                    // MSG_NOSIGNAL: a side that went away must not end the test with SIGPIPE.
+                    if (n > 0) (void)!::send(to, buf, static_cast<size_t>(n), MSG_NOSIGNAL);
                     if (n > 0 && to == c && rate > 0)
                         std::this_thread::sleep_for(std::chrono::microseconds(n * 1'000'000 / rate));
                     if (n > 0 && to == c && stallBudget_ >= 0 && (stallBudget_ -= n) <= 0) {
