@@ -418,7 +418,6 @@ bool openSessionChannel(ssh_session s, ssh_channel ch, Clock::time_point deadlin
         // A short wait at a time: the watchdog may cut the socket meanwhile.
         ::poll(&p, 1, std::min(left, 200));
     }
-    acknowledgeNow();
     ssh_set_blocking(s, 1);
     return rc == SSH_OK;
 }

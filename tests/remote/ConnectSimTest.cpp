@@ -1,5 +1,7 @@
 #include "remote/RemoteSession.h"
 
+#include "remote/Connection.h"
+
 #include "SessionTestSupport.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
@@ -7,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+
+#include <algorithm>
+#include <climits>
 
 #include <functional>
 #include <memory>
@@ -110,6 +115,55 @@ TEST(KnownHosts, FirstContactRecordsTheKeyAndLaterContactsAcceptIt) {
     FileTransferSession files;
     ASSERT_TRUE(files.connectToHost(simFiles(), 30)) << files.errorString().toStdString();
     EXPECT_EQ(home.read(QStringLiteral("known_hosts")), known);
+}
+
+// --- the session channel ---------------------------------------------------------------------
+
+class ChannelOpenTest : public testsupport::SimTest {
+protected:
+    // A logged-in connection to target, its watchdog guard kept by the fixture.
+    SshConnection login(const SessionTarget& target) {
+        ServerFailure f;
+        SshConnection conn = openSsh(target, deadlineIn(20), guard, f);
+        EXPECT_TRUE(conn) << f.text.toStdString();
+        return conn;
+    }
+    testsupport::TempHome home;
+    std::shared_ptr<SocketGuard> guard = std::make_shared<SocketGuard>();
+};
+
+// Right after the login the server sends its host keys and holds the channel's confirmation
+// until that packet is acknowledged: this computer's delayed acknowledgement would cost 40 ms
+// or more at every connect. The best of three opens shows it is not waited for.
+TEST_F(ChannelOpenTest, IsConfirmedWithoutWaitingForADelayedAcknowledgement) {
+    qint64 best = LLONG_MAX;
+    for (int i = 0; i < 3; ++i) {
+        SshConnection conn = login(simShell());
+        ASSERT_TRUE(conn);
+        SshChannel channel(ssh_channel_new(conn.session()));
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(openSessionChannel(conn.session(), channel.get(), deadlineIn(20)));
+        best = std::min(best, clock.elapsed());
+        conn.adoptShell(std::move(channel));
+    }
+    EXPECT_LT(best, 30);
+}
+
+// A server that stops answering once the login is done: the open ends at its deadline.
+TEST_F(ChannelOpenTest, ThatTheServerNeverConfirmsEndsAtTheDeadline) {
+    StallProxy proxy(SimServer::port());
+    SessionTarget target = simShell();
+    target.port = proxy.port();
+    SshConnection conn = login(target);
+    ASSERT_TRUE(conn);
+    proxy.stall();
+    SshChannel channel(ssh_channel_new(conn.session()));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(openSessionChannel(conn.session(), channel.get(), deadlineIn(1)));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 2000);
 }
 
 }  // namespace

@@ -118,6 +118,25 @@ TEST_F(FileTransferTest, ADownloadCutShortByAFullDiskFailsAndLeavesNoFile) {
     EXPECT_TRUE(localFiles().isEmpty()) << localFiles().join(' ').toStdString();
 }
 
+// The user's Cancel during a connect to a server that does not answer ends it at once, told as
+// the user's; the session is not left half open, and a connect after it goes through.
+TEST_F(FileTransferTest, CancelEndsAConnectThatWaitsAtOnce) {
+    StallProxy silent(0);
+    SessionTarget target = simFiles();
+    target.port = silent.port();
+    FileTransferSession files;
+    QTimer::singleShot(300, [&] { files.cancel(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(files.connectToHost(target, 30));
+    EXPECT_LT(clock.elapsed(), 1300);
+    EXPECT_EQ(files.errorCode(), kSessionCancelled) << files.errorString().toStdString();
+    EXPECT_EQ(files.errorString(), QStringLiteral("Cancelled by the user."));
+    EXPECT_FALSE(files.isConnected());
+    ASSERT_TRUE(files.connectToHost(simFiles(), 30)) << files.errorString().toStdString();
+    EXPECT_TRUE(files.isConnected());
+}
+
 TEST_F(FileTransferTest, StalledServerIsCutOffAtTheDeadline) {
     SimServer::writeSiteFile(name, QByteArray(300'000, 'x'));
     StallProxy proxy(SimServer::port());

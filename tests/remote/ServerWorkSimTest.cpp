@@ -284,11 +284,18 @@ TEST_F(RealServerFilesTest, ASessionOpenedAheadConnectsWhileOtherWorkRuns) {
     ASSERT_TRUE(shell);
     EXPECT_TRUE(shell->run(QStringLiteral("sleep %1").arg((connectMs + 999) / 1000 + 1)).ok());
 
+    QDir().mkpath(home.file(QStringLiteral("Logs")));
+    G().g_DebugMode = true;
+    ASSERT_TRUE(OpenDebugLog(home.file(QStringLiteral("Logs/Mainlog.log"))));
+    failure = {kSessionFailed, QStringLiteral("an earlier failure"), QString()};
     clock.restart();
     const std::unique_ptr<ServerFiles> files = ahead->take(failure);
     EXPECT_LT(clock.elapsed(), connectMs / 3);
     ASSERT_TRUE(files) << failure.text.toStdString();
     EXPECT_TRUE(failure.ok());
+    // Its connect is logged under the file session's control when it is taken.
+    const QString log = QString::fromLatin1(home.read(QStringLiteral("Logs/Mainlog.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("wodSFTP1 Connected to"))) << log.toStdString();
     EXPECT_TRUE(files->fetch(name, home.file(QStringLiteral("dl/a.csv"))).ok());
     EXPECT_EQ(home.read(QStringLiteral("dl/a.csv")), QByteArray("a,b\n"));
     ServerFailure again;
