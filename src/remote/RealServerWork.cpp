@@ -6,6 +6,9 @@
 #include "remote/RemoteShellSession.h"
 #include "remote/SessionTexts.h"
 #include "remote/ShellControl.h"
+#include "remote/Watchdog.h"
+
+#include <QElapsedTimer>
 
 #include <memory>
 
@@ -76,31 +79,47 @@ public:
 
 class RealFilesAhead : public FilesAhead {
 public:
+    explicit RealFilesAhead(const FilesRequest& request) : m_request(request) { begin(); }
+
     std::unique_ptr<ServerFiles> take(ServerFailure& failure) override {
-        if (!files) {
+        if (!m_files) {
             failure = {kSessionFailed, sessiontexts::notConnected(), QString()};
             return nullptr;
         }
-        if (!begun || !files->session.endConnect()) {
-            failure = {files->session.errorCode(), files->session.errorString(), QString()};
-            files.reset();
+        bool ok = m_begun && m_files->session.endConnect();
+        // Connected, but taken later than its deadline: a server's limit on idle logins or a
+        // firewall may have dropped it meanwhile without a word. A fresh one takes its place.
+        if (ok && m_waiting.hasExpired(qint64(deadlineSeconds(m_request.timeoutSec)) * 1000)) {
+            begin();
+            ok = m_begun && m_files->session.endConnect();
+        }
+        if (!ok) {
+            failure = {m_files->session.errorCode(), m_files->session.errorString(), QString()};
+            m_files.reset();
             return nullptr;
         }
         failure = {};
-        return std::move(files);
+        return std::move(m_files);
     }
 
-    std::unique_ptr<RealServerFiles> files = std::make_unique<RealServerFiles>();
-    bool begun = false;
+private:
+    void begin() {
+        m_files = std::make_unique<RealServerFiles>();
+        m_files->session.log = sessionDebugLog(kFilesControl);
+        m_begun = m_files->session.beginConnect(m_request.target, m_request.timeoutSec);
+        m_waiting.start();
+    }
+
+    FilesRequest m_request;
+    std::unique_ptr<RealServerFiles> m_files;
+    bool m_begun = false;
+    QElapsedTimer m_waiting;  // since the connect began
 };
 
 }  // namespace
 
 std::unique_ptr<FilesAhead> RealServerWork::openFilesAhead(const FilesRequest& request) {
-    auto ahead = std::make_unique<RealFilesAhead>();
-    ahead->files->session.log = sessionDebugLog(kFilesControl);
-    ahead->begun = ahead->files->session.beginConnect(request.target, request.timeoutSec);
-    return ahead;
+    return std::make_unique<RealFilesAhead>(request);
 }
 
 std::unique_ptr<ServerShell> RealServerWork::openShell(const ShellRequest& request,

@@ -143,7 +143,9 @@ QString cancelledWaitText(const QString& work);
 
 // A file-transfer session opened while other work goes on (ServerWork::openFilesAhead), so its
 // connect's round trips overlap that work's. take() waits for the connect and hands the session
-// over (null, with the reason in failure); one never taken is closed unused.
+// over (null, with the reason in failure); one never taken is closed unused. The real side
+// connects afresh at take() once the request's deadline has passed since it began: a login
+// left idle that long may have been dropped by the server or a firewall without a word.
 class FilesAhead {
 public:
     virtual ~FilesAhead();

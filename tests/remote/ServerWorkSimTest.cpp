@@ -303,6 +303,29 @@ TEST_F(RealServerFilesTest, ASessionOpenedAheadConnectsWhileOtherWorkRuns) {
     EXPECT_FALSE(again.ok());
 }
 
+// One taken later than its deadline is not trusted: a server's limit on idle logins or a
+// firewall may have dropped it meanwhile without the session hearing of it. A fresh session is
+// connected in its place.
+TEST_F(RealServerFilesTest, ASessionOpenedAheadAndTakenAfterItsDeadlineIsConnectedAfresh) {
+    SimServer::writeSiteFile(name, "a\n");
+    StallProxy proxy(SimServer::port());
+    FilesRequest request = filesRequestForSite(0);
+    request.target.port = proxy.port();
+    request.timeoutSec = 3;
+    const std::unique_ptr<FilesAhead> ahead = ServerWork::instance().openFilesAhead(request);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1500) QCoreApplication::processEvents();
+    proxy.cut();
+    while (clock.elapsed() < 3300) QCoreApplication::processEvents();
+    ServerFailure failure;
+    const std::unique_ptr<ServerFiles> files = ahead->take(failure);
+    ASSERT_TRUE(files) << failure.text.toStdString();
+    const ServerFailure fetched = files->fetch(name, home.file(QStringLiteral("dl/a.csv")));
+    EXPECT_TRUE(fetched.ok()) << fetched.text.toStdString();
+    EXPECT_EQ(home.read(QStringLiteral("dl/a.csv")), QByteArray("a\n"));
+}
+
 // One that is not wanted after all (no such user, a table writer that failed) ends without
 // waiting for a server that does not answer; one that could not log in says so when taken.
 TEST_F(RealServerFilesTest, ASessionOpenedAheadEndsAtOnceUntakenAndTellsItsFailureWhenTaken) {
