@@ -9,6 +9,12 @@ namespace quillon {
 QString TodayString();
 // The computer's name as it goes into server file names; never empty.
 QString GetPCName();
+// This running copy of the program: eight upper-case hex digits drawn once per run. One
+// computer name may stand for several copies at once (a terminal server's users, the program
+// started twice), so a name on the server that must be this copy's alone carries it too.
+QString ThisRunToken();
+// Tests: another running copy (empty: this run's own token again).
+void setRunTokenOverride(const QString& token);
 
 // There is no registry here: both answer "Not Found".
 QString RegReadString(const QString& rootKey, const QString& subKey, const QString& valueName);

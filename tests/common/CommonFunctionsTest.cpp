@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace quillon;
 
@@ -210,6 +211,18 @@ TEST(ModuleHelpersTest, TodayAndComputerName) {
     EXPECT_EQ(GetPCName(), QStringLiteral("FRONT-DESK"));
     platform::SystemInfo::setComputerNameOverride(QString());  // the machine's own name
     EXPECT_FALSE(GetPCName().isEmpty());
+}
+
+// Two copies on one computer name draw their own tokens; one copy keeps its token for its run.
+TEST(ModuleHelpersTest, ARunTokenIsThisCopysOwnForItsWholeRun) {
+    const QString token = ThisRunToken();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}$")).match(token).hasMatch())
+        << token.toStdString();
+    EXPECT_EQ(ThisRunToken(), token);
+    setRunTokenOverride(QStringLiteral("0000BEEF"));
+    EXPECT_EQ(ThisRunToken(), QStringLiteral("0000BEEF"));
+    setRunTokenOverride(QString());
+    EXPECT_EQ(ThisRunToken(), token);
 }
 
 TEST(ModuleHelpersTest, NoRegistry) {
