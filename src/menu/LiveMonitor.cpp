@@ -5,6 +5,8 @@
 #include "common/SiteContext.h"
 #include "common/ShellQuote.h"
 
+#include <algorithm>
+
 namespace quillon {
 
 namespace {
@@ -43,14 +45,16 @@ void LiveMonitor::beginReconnect() {
     state() = kReconnecting;
 }
 
-QStringList LiveMonitor::startCommands(int patienceSec) const {
+QStringList LiveMonitor::setupCommands(int patienceSec) const {
     const int site = SiteContext::current().index();
     const QString home = siteInRange(site) ? G().g_SiteHomedir[site] : QString();
+    return {QStringLiteral("cd ") + shellQuote(home), keepAliveDefinition(patienceSec)};
+}
+
+QStringList LiveMonitor::startCommands() const {
     // The followed file is a shell expression from the site's configuration (partner sites
     // follow a pipeline), so it goes to the shell as configured.
-    return {QStringLiteral("cd ") + shellQuote(home) + QLatin1Char('\n'),
-            keepAliveDefinition(patienceSec) + QLatin1Char('\n'),
-            tailCommand() + QLatin1Char('\n')};
+    return {tailCommand() + QLatin1Char('\n')};
 }
 
 QString LiveMonitor::keepAliveDefinition(int patienceSec) {
@@ -58,10 +62,17 @@ QString LiveMonitor::keepAliveDefinition(int patienceSec) {
     // pipeline's), without job control inside, so the background tail is announced by no
     // "[1] <pid>" and is in the job's process group. $$ is the login shell even in there;
     // its hang-up passes to the job. `command` reaches the real tail; an alias would come first.
+    // Each round waits up to `tenths` for a key; `rounds` empty ones in a row end it.
+    const int wanted = std::max(1, patienceSec) * 10;
+    const int rounds = (wanted + 249) / 250;
+    const int tenths = (wanted + rounds - 1) / rounds;
     return QStringLiteral(
-               "unalias tail 2>/dev/null; tail() ( command tail \"$@\" & while IFS= read -rsn1 "
-               "-t %1 k; do :; done; kill $! 2>/dev/null; kill -HUP $$ )")
-        .arg(qMax(1, patienceSec));
+               "unalias tail 2>/dev/null; tail() ( command tail \"$@\" & t=$!; stty -echo "
+               "-icanon min 0 time %1 2>/dev/null; n=0; while [ $n -lt %2 ]; do if [ -n "
+               "\"$(dd bs=1 count=1 2>/dev/null)\" ]; then n=0; else n=$((n+1)); fi; done; "
+               "kill $t 2>/dev/null; kill -HUP $$ )")
+        .arg(tenths)
+        .arg(rounds);
 }
 
 QString LiveMonitor::connectFailureMessage(const QString& why) const {

@@ -33,9 +33,12 @@ public:
 
     // Before a session is opened: waits for the echo of the tail command again.
     void beginReconnect();
-    // The lines sent once connected: cd to the site's server folder, the keep-alive's
-    // definition of `tail`, then the tail command.
-    QStringList startCommands(int patienceSec = kKeepAlivePatienceSec) const;
+    // The lines the session runs before it is ready, each a line of its own: cd to the site's
+    // server folder and the keep-alive's definition of `tail`. Typed before the session's ready
+    // marker, whatever they print (a shell's complaint) is never shown as a record.
+    QStringList setupCommands(int patienceSec = kKeepAlivePatienceSec) const;
+    // The line sent once the session is ready: the tail command.
+    QStringList startCommands() const;
 
     // The keep-alive. A tail -f notices a gone PC only when it writes, and a link that drops
     // without a close leaves sshd waiting, so a quiet log would be followed for ever: while a
@@ -47,8 +50,10 @@ public:
     // One shell line defining `tail` for the tail command: the real tail in the background,
     // and in the foreground a silent read of the keys, so none is echoed (and a reader in the
     // background would be stopped by the terminal). The followed file may be a pipeline;
-    // the read's end kills the tail, and the session's shell, which ends the rest of the job.
-    // Old bash (3.x) reads it: whole seconds, no $BASHPID.
+    // the reader's end kills the tail, and the session's shell, which ends the rest of the job.
+    // POSIX only, for a login shell that is sh, ksh or bash: the terminal gives the read its
+    // time limit (stty time, in tenths of a second up to 25.5 s, so the patience is counted
+    // in rounds), and dd takes one key at a time.
     static QString keepAliveDefinition(int patienceSec = kKeepAlivePatienceSec);
     // The connect failed; `why` is the session's own words (which step failed and how).
     QString connectFailureMessage(const QString& why = QString()) const;

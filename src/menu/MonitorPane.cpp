@@ -113,7 +113,7 @@ void MonitorPane::reconnect() {
     // told as the connect failure it is.
     m_session->connectToHost(
         shellRequestForSite(SiteContext::current().index(), SiteFolder::Home, QString()).target,
-        G().g_FtpTimeout);
+        G().g_FtpTimeout, m_monitor.setupCommands(m_patienceSec));
 }
 
 void MonitorPane::session_Connected(int errorCode, const QString& errorText) {
@@ -121,7 +121,7 @@ void MonitorPane::session_Connected(int errorCode, const QString& errorText) {
         tell(m_monitor.connectFailureMessage(errorText));
         return;
     }
-    for (const QString& line : m_monitor.startCommands(m_patienceSec)) m_session->send(line);
+    for (const QString& line : m_monitor.startCommands()) m_session->send(line);
     m_keepAlive->start();
     // A server that takes the lines and never echoes the tail would leave the monitor waiting
     // without a word; once the tail runs, a quiet log is no fault.

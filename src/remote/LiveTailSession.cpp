@@ -4,6 +4,7 @@
 #include "remote/ShellChannel.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <mutex>
@@ -27,8 +28,8 @@ struct TailState {
 // On the session's thread: connects, logs in and waits for the shell to be ready; the
 // connection, or none with the reason in f. `greeting` is what came after the ready mark.
 SshConnection openTail(TailState& st, const SessionTarget& target, Clock::time_point deadline,
-                       int seconds, ServerFailure& f, QByteArray& greeting,
-                       QString& connectedLine) {
+                       int seconds, const QList<QByteArray>& setup, ServerFailure& f,
+                       QByteArray& greeting, QString& connectedLine) {
     ArmedWatchdog dog(st.guard, deadline);
     SshConnection conn = openSsh(target, deadline, st.guard, f);
     if (!conn) return conn;
@@ -37,7 +38,7 @@ SshConnection openTail(TailState& st, const SessionTarget& target, Clock::time_p
     if (!channel) return {};
     conn.adoptShell(std::move(channel));
     // Ready means at the prompt, so the first lines sent are not typed ahead.
-    const ReadResult r = waitForShell(conn.shell(), deadline, &greeting);
+    const ReadResult r = waitForShell(conn.shell(), deadline, &greeting, nullptr, setup);
     if (r == ReadResult::TimedOut || r == ReadResult::PasswordQuestion || st.guard->fired)
         f.set(kSessionTimedOut, timeoutText(target, seconds));
     else if (r == ReadResult::Dropped)
@@ -86,7 +87,8 @@ LiveTailSession::~LiveTailSession() {
     for (auto& t : d->threads) t.join();
 }
 
-void LiveTailSession::connectToHost(const SessionTarget& target, int timeoutSec) {
+void LiveTailSession::connectToHost(const SessionTarget& target, int timeoutSec,
+                                    const QStringList& setupLines) {
     disconnect();
     // Threads of sessions dropped earlier have ended or are about to.
     for (auto it = d->threads.begin(); it != d->threads.end();) {
@@ -99,6 +101,11 @@ void LiveTailSession::connectToHost(const SessionTarget& target, int timeoutSec)
     st->owner = this;
     d->state = st;
     const quint64 gen = ++d->generation;
+    QList<QByteArray> setup{bracketedPasteOffLine()};
+    for (const QString& line : setupLines) {
+        emit sending(line + QLatin1Char('\n'));
+        setup << encodeServerText(line);
+    }
 
     // Hands a call to the UI thread, unless this session has been dropped or replaced since.
     auto deliver = [st, gen](std::function<void(LiveTailSession*, Impl*)> fn) {
@@ -113,11 +120,12 @@ void LiveTailSession::connectToHost(const SessionTarget& target, int timeoutSec)
             Qt::QueuedConnection);
     };
 
-    d->threads.emplace_back([st, target, deadline, seconds, deliver] {
+    d->threads.emplace_back([st, target, deadline, seconds, setup, deliver] {
         ServerFailure f;
         QByteArray greeting;
         QString connectedLine;
-        SshConnection conn = openTail(*st, target, deadline, seconds, f, greeting, connectedLine);
+        SshConnection conn =
+            openTail(*st, target, deadline, seconds, setup, f, greeting, connectedLine);
         bool stopped = false;
         {
             std::lock_guard lock(st->m);

@@ -37,7 +37,25 @@ PromptMatcher PromptMatcher::afterLine(const QByteArray& text) {
 }
 
 void PromptMatcher::add(QByteArrayView chunk) {
-    m_buf.append(chunk);
+    static const QByteArray on("\x1b[?2004h");
+    static const QByteArray off("\x1b[?2004l");
+    if (m_held.isEmpty() && !chunk.contains('\x1b')) {
+        m_buf.append(chunk);
+    } else {
+        QByteArray text = m_held + chunk.toByteArray();
+        m_held.clear();
+        text.replace(on, QByteArray()).replace(off, QByteArray());
+        // An escape cut in two by the read: hold its start until the rest has come.
+        for (qsizetype n = std::min<qsizetype>(on.size() - 1, text.size()); n > 0; --n) {
+            const QByteArrayView tail(text.constData() + text.size() - n, n);
+            if (on.startsWith(tail) || off.startsWith(tail)) {
+                m_held = tail.toByteArray();
+                text.chop(n);
+                break;
+            }
+        }
+        m_buf.append(text);
+    }
     if (m_echo) scan();
 }
 
@@ -135,18 +153,26 @@ QByteArray PromptMatcher::afterEcho() const {
 // waits at. Output that merely holds the word goes on and is not one. sudo's own question starts
 // "[sudo] " in any language; a PAM module's or a translated one names the password in its
 // words ("LDAP Password: ", "Password for a@EXAMPLE.COM: ", "Passwort: ", "Mot de passe : "),
-// and a line that ends in a colon without such a word is output that goes on.
+// a second factor its code ("Verification code: ", "Enter PIN for 'PIV Card Holder pin': ",
+// "Enter PASSCODE:", "OTP: "), and a line that ends in a colon without such a word is output
+// that goes on. One that names one and goes on after a pause is the reader's to wait out.
 bool PromptMatcher::asksPassword() const {
-    static const QRegularExpression question(
+    return !question().isEmpty();
+}
+
+QString PromptMatcher::question() const {
+    static const QRegularExpression asked(
         QStringLiteral("^(\\[sudo\\] [^\\r\\n]*|[^\\r\\n]*(passw|passphrase|kennwort|mot de passe|"
                        "contrase|senha|wachtwoord|adgangskode|senord|salasana|heslo|jelsz|"
-                       "parola|lozinka|geslo)[^\\r\\n]*) ?: ?$"),
+                       "parola|lozinka|geslo|verification code|one[- ]time|\\botp\\b|passcode|"
+                       "\\bpin\\b|\\btoken\\b|security code|authenticat|yubikey|second factor)"
+                       "[^\\r\\n]*) ?: ?$"),
         QRegularExpression::CaseInsensitiveOption);
-    if (!m_echo || m_echoEnd < 0) return false;
+    if (!m_echo || m_echoEnd < 0) return {};
     const qsizetype lineStart = std::max(m_echoEnd, m_buf.lastIndexOf('\n') + 1);
-    if (m_buf.size() - lineStart > 200) return false;
+    if (m_buf.size() - lineStart > 200) return {};
     const QString last = decodeServerText(m_buf.mid(lineStart));
-    return question.match(last).hasMatch();
+    return asked.match(last).hasMatch() ? last.trimmed() : QString();
 }
 
 QString PromptMatcher::reply() const {

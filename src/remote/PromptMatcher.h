@@ -40,6 +40,9 @@ public:
     // printed): unlike forLine, nothing before that line counts, however prompt-like.
     static PromptMatcher afterLine(const QByteArray& text);
 
+    // Readline's bracketed-paste escapes (ESC[?2004h before a prompt, ESC[?2004l after a line
+    // is read) are taken out as they come, also when a chunk ends inside one: a shell that turns
+    // the mode on sends them around every prompt and echo, and they are no one's text.
     void add(QByteArrayView chunk);
     // The received text after the echo ends in the prompt (with a mark: the mark came, and the
     // text after it ends in the prompt; or the line waits at the continuation prompt). A
@@ -58,8 +61,11 @@ public:
     // The received bytes after the echo (reply and prompt); empty while the echo has not come.
     QByteArray afterEcho() const;
     // The text after the echo ends in a password question ("[sudo] password for <login>: ",
-    // "Password:"): the line waits for a password nobody will type.
+    // "Password:") or one for a second factor ("Verification code: "): the line waits for an
+    // answer nobody will type.
     bool asksPassword() const;
+    // That question's line, trimmed; empty when the text does not end in one.
+    QString question() const;
 
 private:
     PromptMatcher() = default;
@@ -69,6 +75,7 @@ private:
     qsizetype markStart() const;
     qsizetype replyEnd() const;
 
+    QByteArray m_held;  // the start of a bracketed-paste escape, until its end comes
     std::optional<QByteArray> m_echo;
     ShellEnd m_end;
     mutable qsizetype m_markAt = -1;

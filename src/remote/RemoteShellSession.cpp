@@ -8,6 +8,8 @@
 #include "remote/ShellChannel.h"
 #include "remote/ShellLines.h"
 
+#include <atomic>
+
 namespace quillon {
 
 namespace {
@@ -22,6 +24,7 @@ enum class LineEnd {
     StillBusy,  // the line before it had not finished by the deadline: this one was not sent
     TimedOut,
     Dropped,
+    ClosedBefore,       // the shell had ended before the line reached it: nothing of it ran
     PasswordAsked,      // interrupted at a password question, back at the prompt
     PasswordAskedBusy,  // interrupted, but the prompt has not come back yet
 };
@@ -52,12 +55,49 @@ LineEnd interruptQuestion(ssh_channel ch, const ShellEnd& end, Clock::time_point
     }
 }
 
+// What the worker keeps of the shell between lines: read while nobody waits, so that the
+// server's probes are answered and a shell that ends meanwhile is known.
+struct IdleShell {
+    QByteArray received;  // what came after the last prompt (a line still running, a notice)
+    // The channel was closed or ended meanwhile; the caller's side reads it too.
+    std::atomic<bool> ended{false};
+    LinkKeeper keeper;
+
+    // On the worker, for a new connection.
+    void reset() {
+        received.clear();
+        ended = false;
+        keeper.heard();
+    }
+
+    // On the worker, between calls.
+    void read(ssh_channel ch) {
+        if (!ch || ended) return;
+        char chunk[4096];
+        int n = 0;
+        while ((n = ssh_channel_read_nonblocking(ch, chunk, sizeof chunk, 0)) > 0) {
+            keeper.heard();
+            received.append(chunk, n);
+            // A line left running may print a lot meanwhile: its last part is what counts.
+            if (received.size() > 1024 * 1024) received.remove(0, received.size() - 512 * 1024);
+        }
+        if (n < 0 || ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch) ||
+            !keeper.keep(ssh_channel_get_session(ch)))
+            ended = true;
+    }
+};
+
 // On the worker: waits out a line still running, sends this one and reads to its prompt.
 LineEnd sendLine(ssh_channel ch, const ShellEnd& end, const QByteArray& typed, bool unfinished,
-                 Clock::time_point deadline, PromptMatcher& matcher) {
+                 Clock::time_point deadline, PromptMatcher& matcher, IdleShell& idle) {
+    idle.read(ch);
+    QByteArray earlier;
+    earlier.swap(idle.received);
     if (unfinished) {
         PromptMatcher rest = PromptMatcher::withoutEcho(end);
-        const ReadResult r = readUntilPrompt(ch, rest, deadline);
+        rest.add(earlier);
+        const ReadResult r = rest.complete() ? ReadResult::Prompt
+                                             : readUntilPrompt(ch, rest, deadline, &idle.keeper);
         if (r != ReadResult::Prompt)
             return r == ReadResult::TimedOut ? LineEnd::StillBusy : LineEnd::Dropped;
     }
@@ -65,9 +105,15 @@ LineEnd sendLine(ssh_channel ch, const ShellEnd& end, const QByteArray& typed, b
     char stale[4096];
     while (ssh_channel_read_nonblocking(ch, stale, sizeof stale, 0) > 0) {
     }
-    if (!writeAll(ch, typed + '\n')) return LineEnd::Dropped;
-    const ReadResult r = readUntilPrompt(ch, matcher, deadline);
+    if (idle.ended || ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch))
+        return LineEnd::ClosedBefore;
+    if (!writeAll(ch, typed + '\n')) return LineEnd::ClosedBefore;
+    idle.keeper.heard();
+    const ReadResult r = readUntilPrompt(ch, matcher, deadline, &idle.keeper);
     if (r == ReadResult::PasswordQuestion) return interruptQuestion(ch, end, deadline);
+    // An end before the shell echoed anything: it had gone before it read the line (an idle
+    // shell logging itself out as the line came).
+    if (r == ReadResult::Dropped && matcher.received().isEmpty()) return LineEnd::ClosedBefore;
     return asLineEnd(r);
 }
 
@@ -78,6 +124,14 @@ struct RemoteShellSession::Impl : BlockingCore {
     QString unfinishedLine;
     // How this session's shell ends a line (found when it became ready).
     ShellEnd end;
+    // The question a line stopped at, as the shell showed it.
+    QString question;
+    IdleShell idle;  // on the worker only
+
+    // From the connect on, the worker reads the shell between lines.
+    void readWhileIdle() {
+        worker().setIdle([this] { idle.read(conn.shell()); }, kIdleReadMs);
+    }
 
     using Log = std::function<void(const QString&)>;
     // False, with the reason as the session's error, for a line that cannot be sent now.
@@ -111,7 +165,12 @@ void RemoteShellSession::Impl::lineFailed(LineEnd ended, const QString& line, in
         case LineEnd::PasswordAsked:
         case LineEnd::PasswordAskedBusy:
             unfinishedLine = ended == LineEnd::PasswordAskedBusy ? line : QString();
-            fail(kSessionPasswordAsked, sessiontexts::passwordAsked(line));
+            fail(kSessionPasswordAsked, sessiontexts::passwordAsked(line, question));
+            break;
+        case LineEnd::ClosedBefore:
+            fail(kSessionFailed, sessiontexts::closedBeforeSent(line));
+            connected = false;
+            closeOnWorker();
             break;
         case LineEnd::StillBusy:
             fail(kSessionTimedOut,
@@ -166,6 +225,7 @@ bool RemoteShellSession::connectToHost(const SessionTarget& target, int timeoutS
                 case ReadResult::Prompt:
                     p->conn = std::move(conn);
                     p->end = end;
+                    p->idle.reset();
                     ok = true;
                     return;
                 case ReadResult::TimedOut:
@@ -192,6 +252,7 @@ bool RemoteShellSession::connectToHost(const SessionTarget& target, int timeoutS
     }
     d->connected = ok;
     d->unfinishedLine.clear();
+    if (ok) d->readWhileIdle();
     if (!ok) d->fail(f.code, f.text);
     if (log) log(ok ? connected : d->error);
     return ok;
@@ -230,7 +291,7 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
     runBlocking(p->worker(), [p, typed, unfinished, deadline, &ended, &matcher] {
         // A safety net only: the reads end at the deadline on their own.
         ArmedWatchdog dog(p->guard, deadline + std::chrono::seconds(2));
-        ended = sendLine(p->conn.shell(), p->end, typed, unfinished, deadline, matcher);
+        ended = sendLine(p->conn.shell(), p->end, typed, unfinished, deadline, matcher, p->idle);
     });
     if (!*alive) return {};
     d->busy = false;
@@ -244,6 +305,7 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
         return std::nullopt;
     }
     if (ended == LineEnd::Reply) return d->replyOf(matcher, log);
+    d->question = matcher.question();
     d->lineFailed(ended, line, seconds, log);
     return std::nullopt;
 }
@@ -267,7 +329,8 @@ void RemoteShellSession::disconnect() {
 }
 
 bool RemoteShellSession::isConnected() const {
-    return d->connected;
+    // A shell that ended while nobody used it (one that logs itself out when idle) is gone.
+    return d->connected && !d->idle.ended;
 }
 QString RemoteShellSession::errorString() const {
     return d->error;

@@ -40,6 +40,7 @@ public:
     // kSessionCancelled and the session is closed. Does nothing when no call waits.
     void cancel();
     void disconnect();
+    // False also once the server ended the shell while no call waited (read between calls).
     bool isConnected() const;
     QString errorString() const;
     int errorCode() const;  // a SessionError

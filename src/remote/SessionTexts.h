@@ -31,13 +31,28 @@ inline QString lineTimedOut(int seconds, const QString& line, bool closed = fals
                .arg(line) +
            (closed ? QStringLiteral("; the session was closed.") : QString());
 }
-// The line stopped at a password question (sudo asking the shell login's password); it was
-// interrupted with Ctrl-C and nothing was typed into the question.
-inline QString passwordAsked(const QString& line) {
+// The line stopped at a password question (sudo asking the shell login's password) or one for a
+// second factor, `question` as the server put it; it was interrupted with Ctrl-C and nothing was
+// typed into the question.
+inline QString passwordAsked(const QString& line, const QString& question = {}) {
+    if (!question.isEmpty())
+        return QStringLiteral(
+                   "The server asked the shell login \"%2\" while running: %1. The command was "
+                   "not run; nothing was typed into the question. The shell login must be "
+                   "allowed to run it without a password or a code (sudo NOPASSWD).")
+            .arg(line, question);
     return QStringLiteral(
                "The server asked the shell login for a password while running: %1. The command "
                "was not run; nothing was typed into the question. The shell login must be "
                "allowed to run it without a password (sudo NOPASSWD).")
+        .arg(line);
+}
+// The server had closed the session before the line reached its shell (a shell that logs itself
+// out when idle, a server that ended the login): nothing of the line ran.
+inline QString closedBeforeSent(const QString& line) {
+    return QStringLiteral(
+               "The server had closed the session before this was sent: %1. Nothing of it ran "
+               "(the server may log out a shell left idle); try again.")
         .arg(line);
 }
 // The server ended the session while the line ran.

@@ -18,21 +18,27 @@ SshChannel openShellChannel(ssh_session s, const SessionTarget& t, Clock::time_p
     return nullptr;
 }
 
-ReadResult readUntilPrompt(ssh_channel ch, PromptMatcher& matcher, Clock::time_point deadline) {
+ReadResult readUntilPrompt(ssh_channel ch, PromptMatcher& matcher, Clock::time_point deadline,
+                           LinkKeeper* keeper) {
     char chunk[16384];
+    const auto dropped = [ch] { return ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch); };
     for (;;) {
         if (matcher.asksPassword()) {
-            // A question waits; output that only paused there goes on within a moment.
+            // A question waits; output that only paused there goes on within the grace.
+            const int grace = matcher.question().startsWith(QLatin1String("[sudo] "))
+                                  ? kSudoQuestionGraceMs
+                                  : kQuestionGraceMs;
             const int n = ssh_channel_read_timeout(ch, chunk, sizeof chunk, 0,
-                                                   std::min(msLeft(deadline), 300));
+                                                   std::min(msLeft(deadline), grace));
             if (n > 0) {
+                if (keeper) keeper->heard();
                 matcher.add(QByteArrayView(chunk, n));
                 continue;
             }
-            if (n < 0 || ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch))
-                return ReadResult::Dropped;
+            if (n < 0 || dropped()) return ReadResult::Dropped;
             if (msLeft(deadline) == 0) return ReadResult::TimedOut;
-            return ReadResult::PasswordQuestion;
+            if (matcher.asksPassword()) return ReadResult::PasswordQuestion;
+            continue;
         }
         if (matcher.complete()) {
             // Take what is already here too: a prompt-like text in the middle of output.
@@ -43,12 +49,16 @@ ReadResult readUntilPrompt(ssh_channel ch, PromptMatcher& matcher, Clock::time_p
             }
             return ReadResult::Prompt;
         }
-        const int wait = msLeft(deadline);
-        if (wait == 0) return ReadResult::TimedOut;
-        const int n = ssh_channel_read_timeout(ch, chunk, sizeof chunk, 0, wait);
+        const int left = msLeft(deadline);
+        if (left == 0) return ReadResult::TimedOut;
+        const int n = ssh_channel_read_timeout(ch, chunk, sizeof chunk, 0,
+                                               keeper ? keeper->msUntilDue(left) : left);
         if (n > 0) {
+            if (keeper) keeper->heard();
             matcher.add(QByteArrayView(chunk, n));
-        } else if (n < 0 || ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch)) {
+        } else if (n < 0 || dropped()) {
+            return ReadResult::Dropped;
+        } else if (keeper && !keeper->keep(ssh_channel_get_session(ch))) {
             return ReadResult::Dropped;
         }
     }
@@ -61,12 +71,20 @@ QByteArray readyLine(const QByteArray& marker) {
     return "echo " + marker.left(half) + "''" + marker.mid(half);
 }
 
-QByteArray setupLine(const QByteArray& markWord) {
-    // The server's own prompt command still runs, after the mark (${..-}: also under nounset).
-    // A shell that has no such setting, or holds it read-only, prints no mark. A start file's
-    // noclobber would refuse the `>` of the lines that write files: it is turned off.
-    return "set +C; PS1='$ ' PS2='" + QByteArray(kContinuationPrompt) + "' PROMPT_COMMAND=\"printf '\\036" +
-           markWord + "\\036\\n';${PROMPT_COMMAND-}\"";
+QByteArray bracketedPasteOffLine() {
+    return "bind 'set enable-bracketed-paste off' 2>/dev/null";
+}
+
+QList<QByteArray> sessionSetupLines(const QByteArray& markWord) {
+    // The mark comes from a function that hands the line's exit status on to the server's own
+    // prompt command (${..-}: also under nounset); a function call forks nothing.
+    return {"set +C",
+            "PS1='$ '",
+            "PS2='" + QByteArray(kContinuationPrompt) + "'",
+            "PS0=",
+            "__quillon_mark() { __quillon_rc=$?; printf '\\036" + markWord +
+                "\\036\\n'; return $__quillon_rc; }; PROMPT_COMMAND=\"__quillon_mark;${PROMPT_COMMAND-}\"",
+            bracketedPasteOffLine()};
 }
 
 QByteArray endMark(const QByteArray& markWord) {
@@ -74,7 +92,7 @@ QByteArray endMark(const QByteArray& markWord) {
 }
 
 ReadResult waitForShell(ssh_channel ch, Clock::time_point deadline, QByteArray* rest,
-                        ShellEnd* end) {
+                        ShellEnd* end, const QList<QByteArray>& before) {
     PromptMatcher first = PromptMatcher::withoutEcho();
     if (const ReadResult r = readUntilPrompt(ch, first, deadline); r != ReadResult::Prompt)
         return r;
@@ -82,8 +100,9 @@ ReadResult waitForShell(ssh_channel ch, Clock::time_point deadline, QByteArray* 
         QByteArray::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFull, 16);
     const QByteArray marker = "QUILLON-READY-" + hex;
     const QByteArray markWord = "QUILLON-DONE-" + hex;
-    const QByteArray line = end ? setupLine(markWord) + "; " + readyLine(marker) : readyLine(marker);
-    if (!writeAll(ch, line + '\n')) return ReadResult::Dropped;
+    QList<QByteArray> lines = end ? sessionSetupLines(markWord) : QList<QByteArray>();
+    lines << before << readyLine(marker);
+    if (!writeAll(ch, lines.join('\n') + '\n')) return ReadResult::Dropped;
     PromptMatcher ready = PromptMatcher::afterLine(marker);
     const ReadResult r = readUntilPrompt(ch, ready, deadline);
     if (r != ReadResult::Prompt) return r;

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace quillon {
@@ -28,15 +30,37 @@ void Worker::post(std::function<void()> job) {
     m_cv.notify_all();
 }
 
+void Worker::setIdle(std::function<void()> idle, int everyMs) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_idle = std::move(idle);
+        m_idleMs = std::max(1, everyMs);
+    }
+    m_cv.notify_all();
+}
+
 void Worker::run() {
     for (;;) {
         std::function<void()> job;
         {
             std::unique_lock lock(m_mutex);
-            m_cv.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
-            if (m_jobs.empty()) return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            const auto ready = [this] { return m_stop || !m_jobs.empty(); };
+            if (m_idle) {
+                if (!m_cv.wait_for(lock, std::chrono::milliseconds(m_idleMs), ready)) {
+                    // A copy: the job may replace or clear it while it runs.
+                    job = m_idle;
+                }
+            } else {
+                m_cv.wait(lock, ready);
+            }
+            if (!job) {
+                if (m_jobs.empty()) {
+                    if (m_stop) return;
+                    continue;
+                }
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
         }
         job();
     }

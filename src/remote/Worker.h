@@ -16,12 +16,18 @@ public:
     Worker();
     ~Worker();  // runs the jobs still queued, then joins
     void post(std::function<void()> job);
+    // Runs `idle` on this thread whenever no job has come for everyMs, until it is replaced or
+    // cleared (nullptr). Between calls a session's connection must still be read: the server
+    // may probe it, and its shell may end meanwhile.
+    void setIdle(std::function<void()> idle, int everyMs);
 
 private:
     void run();
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<std::function<void()>> m_jobs;
+    std::function<void()> m_idle;
+    int m_idleMs = 0;
     bool m_stop = false;
     std::thread m_thread;
 };

@@ -126,11 +126,14 @@ TEST_F(LoginOnServer, TheDemoUserAliceGetsWhatTheReadmeSays) {
                            QStringLiteral("cmdpasswd")}));
 }
 
-// A sudo that asks for a password in its own words while the login has the tables written: the
-// login goes on within seconds, not after the line's minute, and nothing is typed into it.
+// A sudo that asks for a password in its own words, or for a second factor, while the login has
+// the tables written: the login goes on within seconds, not after the line's minute, and
+// nothing is typed into it.
 TEST_F(LoginOnServer, ASudoAskingInItsOwnWordsCostsTheLoginSeconds) {
-    for (const char* question : {"[sudo] Passwort f\xc3\xbcr varneltail:", "LDAP Password: ",
-                                 "Password for varneltail@EXAMPLE.COM: "}) {
+    for (const char* question :
+         {"[sudo] Passwort f\xc3\xbcr varneltail:", "LDAP Password: ",
+          "Password for varneltail@EXAMPLE.COM: ", "Verification code: ",
+          "Enter PIN for 'PIV Card Holder pin': "}) {
         SCOPED_TRACE(question);
         SimServer::clearJournal();
         SimServer::setKnob(QStringLiteral("sudo_asks"), QString::fromUtf8(question));

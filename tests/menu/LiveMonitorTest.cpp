@@ -202,10 +202,13 @@ TEST(LiveMonitor, BufferOfAnEchoThatNeverCameStaysForTheNextSession) {
     EXPECT_TRUE(monitor.buffer().isEmpty());
 }
 
-// The keep-alive's definition of tail with the patience of 30 seconds, as typed.
+// The keep-alive's definition of tail with the patience of 30 seconds (two rounds of 15), as
+// typed.
 const QString kDefinition30 = QStringLiteral(
-    "unalias tail 2>/dev/null; tail() ( command tail \"$@\" & while IFS= read -rsn1 -t 30 k; do "
-    ":; done; kill $! 2>/dev/null; kill -HUP $$ )\n");
+    "unalias tail 2>/dev/null; tail() ( command tail \"$@\" & t=$!; stty -echo -icanon min 0 "
+    "time 150 2>/dev/null; n=0; while [ $n -lt 2 ]; do if [ -n \"$(dd bs=1 count=1 "
+    "2>/dev/null)\" ]; then n=0; else n=$((n+1)); fi; done; kill $t 2>/dev/null; kill -HUP $$ "
+    ")");
 
 TEST(LiveMonitor, StartCommandsQuoteTheFolderAndKeepTheFollowedExpression) {
     testsupport::TempHome home;
@@ -215,13 +218,30 @@ TEST(LiveMonitor, StartCommandsQuoteTheFolderAndKeepTheFollowedExpression) {
     G().g_SiteTailPbxFile[3] = QStringLiteral("/var/log/pbx.log | grep -v ping");
     LiveMonitor monitor(LiveMonitor::Kind::CallLog);
 
+    EXPECT_EQ(monitor.setupCommands(),
+              (QStringList{QStringLiteral("cd '/srv/it'\\''s here'"), kDefinition30}));
     EXPECT_EQ(monitor.startCommands(),
-              (QStringList{QStringLiteral("cd '/srv/it'\\''s here'\n"), kDefinition30,
-                           QStringLiteral("tail -f /var/log/pbx.log | grep -v ping\n")}));
+              QStringList{QStringLiteral("tail -f /var/log/pbx.log | grep -v ping\n")});
     // The echo it waits for is the same expression.
     monitor.beginReconnect();
     EXPECT_TRUE(monitor.receive(QStringLiteral("$ tail -f /var/log/pbx.log | grep -v ping\r\n"))
                     .has_value());
+}
+
+// The patience in rounds of at most 25 seconds each (the terminal's limit), whole seconds.
+TEST(LiveMonitor, ThePatienceIsCountedInRoundsTheTerminalCanTime) {
+    struct Pace {
+        int patienceSec;
+        const char* time;
+        const char* rounds;
+    };
+    for (const Pace& p : {Pace{1, "time 10 ", "-lt 1 "}, Pace{25, "time 250 ", "-lt 1 "},
+                          Pace{26, "time 130 ", "-lt 2 "}, Pace{30, "time 150 ", "-lt 2 "},
+                          Pace{0, "time 10 ", "-lt 1 "}, Pace{60, "time 200 ", "-lt 3 "}}) {
+        const QString definition = LiveMonitor::keepAliveDefinition(p.patienceSec);
+        EXPECT_TRUE(definition.contains(QLatin1String(p.time))) << definition.toStdString();
+        EXPECT_TRUE(definition.contains(QLatin1String(p.rounds))) << definition.toStdString();
+    }
 }
 
 TEST(LiveMonitor, NoSiteChosenFollowsNothingAndDoesNotCrash) {
@@ -229,7 +249,7 @@ TEST(LiveMonitor, NoSiteChosenFollowsNothingAndDoesNotCrash) {
     const testsupport::ChosenSite none(-1);
     LiveMonitor monitor(LiveMonitor::Kind::Pms);
     EXPECT_EQ(monitor.tailCommand(), QStringLiteral("tail -f "));
-    EXPECT_EQ(monitor.startCommands().first(), QStringLiteral("cd ''\n"));
+    EXPECT_EQ(monitor.setupCommands().first(), QStringLiteral("cd ''"));
 }
 
 TEST(LiveMonitor, StampCarriesTheTimeOnlyWhilePrinting) {
@@ -304,12 +324,12 @@ TEST(LiveMonitor, DisplayTextLeavesOutCarriageReturns) {
 
 // --- the keep-alive on a terminal ------------------------------------------------------------
 
-// A local interactive bash on a terminal of its own, as sshd gives the login shell one: what the
-// monitor types goes in, what the terminal shows comes out.
+// A local interactive shell on a terminal of its own, as sshd gives the login shell one: what
+// the monitor types goes in, what the terminal shows comes out. `shell` is bash or a POSIX sh.
 class TerminalShell {
 public:
     // `folder` gets the line editor's settings of the server's logins: no bracketed paste.
-    explicit TerminalShell(const QString& folder) {
+    explicit TerminalShell(const QString& folder, const char* shell = "/bin/bash") {
         const QString inputrc = folder + QStringLiteral("/.inputrc");
         QFile settings(inputrc);
         if (!settings.open(QIODevice::WriteOnly) ||
@@ -324,7 +344,9 @@ public:
         // Made before the fork: the child only calls what is safe between fork and exec.
         const std::string path = "PATH=" + std::string(qgetenv("PATH").constData());
         const std::string rc = "INPUTRC=" + inputrc.toStdString();
-        const char* argv[] = {"bash", "--norc", "--noprofile", "-i", nullptr};
+        const bool bash = QByteArray(shell).endsWith("bash");
+        const char* argv[] = {shell, bash ? "--norc" : "-i", bash ? "--noprofile" : nullptr,
+                              bash ? "-i" : nullptr, nullptr};
         const char* envp[] = {"PS1=$ ",     "TERM=dumb", "LANG=C", "LC_ALL=C",
                               path.c_str(), rc.c_str(),  nullptr};
         m_pid = ::fork();
@@ -337,7 +359,7 @@ public:
             ::dup2(fd, 1);
             ::dup2(fd, 2);
             if (fd > 2) ::close(fd);
-            ::execve("/bin/bash", const_cast<char**>(argv), const_cast<char**>(envp));
+            ::execve(shell, const_cast<char**>(argv), const_cast<char**>(envp));
             ::_exit(127);
         }
     }
@@ -427,6 +449,7 @@ struct KeepAliveCase {
     const char* name;
     QString followed;             // in the test's folder
     QByteArrayList pipelineRest;  // the arguments of the pipeline's other program, if any
+    const char* shell = "/bin/bash";
 };
 
 void PrintTo(const KeepAliveCase& c, std::ostream* os) {
@@ -438,10 +461,11 @@ protected:
     testsupport::TempHome home;
 };
 
-// The start lines in an interactive bash on a terminal, as the server's login shell gets them:
-// while keys come the tail follows the file past the patience, and neither the keys nor a job
-// notice show among the records; once they stop, the tail and the rest of its pipeline end,
-// and so does the shell, within the patience and room for a busy machine.
+// The set-up and start lines in an interactive shell on a terminal, as the server's login shell
+// gets them (bash, or a POSIX sh for a login whose shell is /bin/sh): while keys come the tail
+// follows the file past the patience, and neither the keys nor a job notice show among the
+// records; once they stop, the tail and the rest of its pipeline end, and so does the shell,
+// within the patience and room for a busy machine.
 TEST_P(KeepAliveShell, TheTailLivesWhileKeysComeAndEndsWithThem) {
     const KeepAliveCase& c = GetParam();
     constexpr int kPatienceSec = 2;
@@ -461,10 +485,14 @@ TEST_P(KeepAliveShell, TheTailLivesWhileKeysComeAndEndsWithThem) {
     G().g_SiteTailPbxFile[1] = c.followed;
     LiveMonitor monitor(LiveMonitor::Kind::CallLog);
 
-    TerminalShell shell(folder.path());
+    TerminalShell shell(folder.path(), c.shell);
     ASSERT_TRUE(shell.started());
     QByteArray shown = shell.readFor(300);
-    for (const QString& line : monitor.startCommands(kPatienceSec)) shell.type(line);
+    for (const QString& line : monitor.setupCommands(kPatienceSec))
+        shell.type(line + QLatin1Char('\n'));
+    // The session is ready only once the set-up has run: what it printed is shown nowhere.
+    shown = shell.readFor(300);
+    for (const QString& line : monitor.startCommands()) shell.type(line);
     const QByteArrayList tailArgs{"tail", "-f", "COLL.LOG"};
     QElapsedTimer keys;
     keys.start();
@@ -508,7 +536,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeepAliveCase{"File", QStringLiteral("COLL.LOG"), {}},
                       KeepAliveCase{"Pipeline",
                                     QStringLiteral("COLL.LOG | grep --line-buffered kept"),
-                                    {"grep", "--line-buffered", "kept"}}),
+                                    {"grep", "--line-buffered", "kept"}},
+                      KeepAliveCase{"FileUnderSh", QStringLiteral("COLL.LOG"), {}, "/bin/dash"},
+                      KeepAliveCase{"PipelineUnderSh",
+                                    QStringLiteral("COLL.LOG | grep --line-buffered kept"),
+                                    {"grep", "--line-buffered", "kept"},
+                                    "/bin/dash"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

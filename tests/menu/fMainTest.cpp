@@ -648,13 +648,12 @@ TEST_F(MonitorWindowTest, FullBoxShowsTheNewestTextUpToItsCap) {
     }
 }
 
-// What each monitor types once connected: the folder, the keep-alive's definition of tail
-// and the tail line; then a blank at each tick of its keep-alive timer, until the session ends
-// or is dropped.
+// What each monitor types: the folder and the keep-alive's definition of tail as the session
+// gets ready, the tail line once connected; then a blank at each tick of its keep-alive timer,
+// until the session ends or is dropped.
 TEST_F(MonitorWindowTest, TypesTheStartLinesThenAKeepAliveKeyEachInterval) {
-    const QString definition = QStringLiteral(
-        "unalias tail 2>/dev/null; tail() ( command tail \"$@\" & while IFS= read -rsn1 -t 30 k; "
-        "do :; done; kill $! 2>/dev/null; kill -HUP $$ )\n");
+    const QString definition = quillon::LiveMonitor::keepAliveDefinition(30) + QLatin1Char('\n');
+    ASSERT_TRUE(definition.contains(QLatin1String("time 150 "))) << definition.toStdString();
     struct Pane {
         quillon::MonitorPane& pane;
         const char* keepAlive;
@@ -671,6 +670,8 @@ TEST_F(MonitorWindowTest, TypesTheStartLinesThenAKeepAliveKeyEachInterval) {
         EXPECT_EQ(timer->interval(), 5000);
         EXPECT_FALSE(timer->isActive());
 
+        p.pane.reconnect();
+        p.pane.drop();  // the set-up lines were handed over; nothing else of it is wanted here
         p.pane.session_Connected(0, QString());
         EXPECT_EQ(typed, (QStringList{QStringLiteral("cd '/usr/varnel'\n"), definition,
                                       QString::fromLatin1(p.tailLine)}));

@@ -193,7 +193,8 @@ TEST_F(SiteTest, AnRsaHostKeyIsRecordedAndAChangedOneRefused) {
 
 struct Question {
     const char* name;
-    const char* knob;  // the sudo_asks knob: its question
+    const char* knob;   // the sudo_asks knob: its question
+    const char* shown;  // the question as the message quotes it
 };
 
 void PrintTo(const Question& q, std::ostream* os) {
@@ -203,8 +204,9 @@ void PrintTo(const Question& q, std::ostream* os) {
 class SudoAsks : public SiteTest, public ::testing::WithParamInterface<Question> {};
 
 // The line ends at the question, long before its deadline, told as a question nobody answered
-// and naming the line as written; nothing is typed into the question, the command never runs,
-// and the next line of the same shell runs as usual.
+// and naming the line as written and the question; nothing is typed into the question, the
+// command never runs, and the next line of the same shell runs as usual. A second factor's
+// question is one too.
 TEST_P(SudoAsks, TheLineIsInterruptedToldAndTheNextLineRuns) {
     SimServer::setKnob(QStringLiteral("sudo_asks"), QString::fromUtf8(GetParam().knob));
     ShellRequest request = shellRequestForSite(0, SiteFolder::Home, kShellControl);
@@ -221,10 +223,12 @@ TEST_P(SudoAsks, TheLineIsInterruptedToldAndTheNextLineRuns) {
     EXPECT_EQ(r.failure.code, kSessionPasswordAsked) << r.failure.text.toStdString();
     EXPECT_EQ(r.failure.line, line);
     EXPECT_EQ(r.failure.text,
-              QStringLiteral("The server asked the shell login for a password while running: "
-                             "sudo ./ORV_UNLOCK ext.db. The command was not run; nothing was "
-                             "typed into the question. The shell login must be allowed to run "
-                             "it without a password (sudo NOPASSWD)."));
+              QStringLiteral("The server asked the shell login \"") +
+                  QString::fromUtf8(GetParam().shown) +
+                  QStringLiteral("\" while running: sudo ./ORV_UNLOCK ext.db. The command was not "
+                                 "run; nothing was typed into the question. The shell login must "
+                                 "be allowed to run it without a password or a code (sudo "
+                                 "NOPASSWD)."));
 
     const QString next = QStringLiteral("echo next-") + token();
     const LineResult after = shell->run(next);
@@ -246,24 +250,30 @@ TEST_P(SudoAsks, TheLineIsInterruptedToldAndTheNextLineRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Questions, SudoAsks,
-                         ::testing::Values(Question{"SudoOfToday", "1"},
-                                           Question{"OlderSudo", "Password:"},
-                                           Question{"TranslatedSudo",
-                                                    "[sudo] Passwort f\xc3\xbcr varneltail:"},
-                                           Question{"LdapModule", "LDAP Password: "},
-                                           Question{"KerberosRealm",
-                                                    "Password for varneltail@EXAMPLE.COM: "}),
+                         ::testing::Values(
+                             Question{"SudoOfToday", "1", "[sudo] password for varneltail:"},
+                             Question{"OlderSudo", "Password:", "Password:"},
+                             Question{"TranslatedSudo", "[sudo] Passwort f\xc3\xbcr varneltail:",
+                                      "[sudo] Passwort f\xc3\x83\xc2\xbcr varneltail:"},
+                             Question{"LdapModule", "LDAP Password: ", "LDAP Password:"},
+                             Question{"KerberosRealm", "Password for varneltail@EXAMPLE.COM: ",
+                                      "Password for varneltail@EXAMPLE.COM:"},
+                             Question{"SecondFactor", "Verification code: ", "Verification code:"},
+                             Question{"SmartCardPin", "Enter PIN for 'PIV Card Holder pin': ",
+                                      "Enter PIN for 'PIV Card Holder pin':"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Work that prints a line ending in a colon and goes on a while later is left to finish.
-TEST_F(SiteTest, WorkThatPausesAtAColonIsNoQuestion) {
+// Work that prints a progress text naming a password word and ending in a colon, and goes on a
+// while later on the same line, is left to finish: it is no question, however it reads.
+TEST_F(SiteTest, APasswordWordedProgressTextThatGoesOnIsNoQuestion) {
     ServerFailure failure;
     auto shell = ServerWork::instance().openShell(
         shellRequestForSite(0, SiteFolder::Home, kShellControl), failure);
     ASSERT_TRUE(shell) << failure.text.toStdString();
-    const LineResult r = shell->runChecked(QStringLiteral("printf 'Copying tables:'; sleep 1.5; echo ' done'"));
+    const LineResult r = shell->runChecked(
+        QStringLiteral("printf 'Checking passwords: '; sleep 1.5; echo done"));
     ASSERT_TRUE(r.ok()) << r.failure.text.toStdString();
-    EXPECT_EQ(r.reply, QStringLiteral("Copying tables: done\n"));
+    EXPECT_EQ(r.reply, QStringLiteral("Checking passwords: done\n"));
 }
 
 // --- a message of the day --------------------------------------------------------------------

@@ -100,8 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A session whose shell prints its mark before each prompt: the line's output is what came
 // before the mark, whatever the prompt shows and whatever the shell prints of its own after it.
 const ShellEnd kMarked{"\x1eQUILLON-DONE-5a\x1e", "$ "};
-// One whose shell would not print it (a read-only prompt command): its prompt as it was once
-// ready is cut off whole, and one that changed (it shows the folder) as the whole last line.
+// One whose shell prints none: a start file that holds PROMPT_COMMAND read-only, with PS1 read-only
+// too (a distribution's prompt) or not (the session's "$ "). Its prompt as it was once ready is
+// cut off whole, and one that changed (it shows the folder) as the whole last line.
 const ShellEnd kDebianUnmarked{{}, "varneltail@host:~$ "};
 const ShellEnd kBareUnmarked{{}, "$ "};
 
@@ -183,6 +184,25 @@ INSTANTIATE_TEST_SUITE_P(
                   QByteArray("printf abc"),
                   {{"printf abc\r\nabc$ ", true}},
                   "abc",
+                  kBareUnmarked},
+        // Readline's bracketed paste turned on by the login's inputrc: its escapes around the
+        // prompt and after the echo are no one's text, also when a read cuts one in two.
+        MatchCase{"BracketedPasteAroundEchoAndPrompt",
+                  QByteArray("echo hi"),
+                  {{"echo hi\x1b[?2004l\r\nhi\r\n\x1eQUILLON-DONE-5a\x1e\r\n\x1b[?2004h$ ", true}},
+                  "hi\n",
+                  kMarked},
+        MatchCase{"BracketedPasteCutByTheRead",
+                  QByteArray("echo hi"),
+                  {{"echo hi\x1b[?20", false},
+                   {"04l\r\nhi\r\n\x1b", false},
+                   {"[?2004h$ ", true}},
+                  "hi\n",
+                  kBareUnmarked},
+        MatchCase{"AnEscapeOfTheOutputStays",
+                  QByteArray("printf x"),
+                  {{"printf x\r\n\x1b[1mx\x1b", false}, {"[0m$ ", true}},
+                  "\x1b[1mx\x1b[0m",
                   kBareUnmarked}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -251,6 +271,15 @@ INSTANTIATE_TEST_SUITE_P(
                       QuestionCase{"KerberosRealm",
                                    "sudo x\r\nPassword for varneltail@EXAMPLE.COM: ", true},
                       QuestionCase{"FrenchModule", "sudo x\r\nMot de passe : ", true},
+                      // A second factor's question, and a smart card's.
+                      QuestionCase{"VerificationCode", "sudo x\r\nVerification code: ", true},
+                      QuestionCase{"SmartCardPin",
+                                   "sudo x\r\nEnter PIN for 'PIV Card Holder pin': ", true},
+                      QuestionCase{"Passcode", "sudo x\r\nEnter PASSCODE:", true},
+                      QuestionCase{"OneTimePassword", "sudo x\r\nOTP: ", true},
+                      QuestionCase{"WordsThatOnlyHoldThem",
+                                   "sudo x\r\nCopying spin-offs, options and tokens to:",
+                                   false},
                       // A line that ends in a colon and names no password is output going on.
                       QuestionCase{"WorkThatPausesAtAColon", "sudo x\r\nCopying tables:", false},
                       QuestionCase{"TranslatedSudoOutputGoesOn",

@@ -7,6 +7,7 @@
 #include "remote/FileTransferSession.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,26 @@ TEST_F(RemoteShellTest, ServerEndingTheShellIsAFailure) {
     EXPECT_TRUE(shell.errorString().contains(QStringLiteral("closed the session")));
     EXPECT_FALSE(shell.execute(QStringLiteral("echo x")));
     EXPECT_TRUE(shell.errorString().contains(QStringLiteral("Not connected")));
+}
+
+}  // namespace
+
+namespace {
+
+// A login whose shell logs itself out when left idle (TMOUT, as hardened servers set it) while
+// the program holds the session between steps: the session knows it is gone, and the next line
+// is told as one that never reached the shell, not as one that was running.
+TEST_F(RemoteShellTest, AShellThatLogsItselfOutWhileIdleIsToldAndRunsNothing) {
+    ASSERT_TRUE(shell.execute(QStringLiteral("TMOUT=1")));
+    EXPECT_TRUE(testsupport::waitFor([this] { return !shell.isConnected(); }, 5000));
+    const QString line = QStringLiteral("echo after-") + token();
+    EXPECT_FALSE(shell.execute(line));
+    EXPECT_EQ(shell.errorCode(), kSessionFailed);
+    EXPECT_EQ(shell.errorString(),
+              QStringLiteral("The server had closed the session before this was sent: ") + line +
+                  QStringLiteral(". Nothing of it ran (the server may log out a shell left "
+                                 "idle); try again."));
+    EXPECT_FALSE(SimServer::shellLines().contains(line));
 }
 
 }  // namespace

@@ -228,11 +228,13 @@ QStringList SimServer::journal() {
 }
 
 bool SimServer::isReadyLine(const QString& typed) {
-    // A shell session sets its prompts first; a live monitor's types the marker alone.
+    // A shell session sets its prompts first, each setting a line of its own, and turns off
+    // bracketed paste; a live monitor's turns off bracketed paste and types its start lines.
     static const QRegularExpression readyLine(QStringLiteral(
-        "^(set \\+C; PS1='\\$ ' PS2='> ' PROMPT_COMMAND=\"[^\"]*\"; )?echo QUILLON-READY-[0-9a-f]+$"));
-    return typed.contains(QLatin1String("echo QUILLON")) &&
-           readyLine.match(QString(typed).remove(QStringLiteral("''"))).hasMatch();
+        "^(set \\+C|PS1='\\$ '|PS2='> '|PS0=|"
+        "__quillon_mark\\(\\) \\{ .*\\}; PROMPT_COMMAND=\"__quillon_mark;\\$\\{PROMPT_COMMAND-\\}\"|"
+        "bind 'set enable-bracketed-paste off' 2>/dev/null|echo QUILLON-READY-[0-9a-f]+)$"));
+    return readyLine.match(QString(typed).remove(QStringLiteral("''"))).hasMatch();
 }
 
 void SimServer::clearJournal() {
