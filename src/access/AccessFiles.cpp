@@ -42,12 +42,19 @@ QString tempWord() {
 // Makes the temporary file: hidden, so no listing of user files (*.USE) ever shows it, never a
 // user's own file (no user name begins with '.'), and new, so no link or leftover file under
 // a name known beforehand is written through. The shell removes it when the session ends
-// (a Cancel, a time-out's close, a dropped connection), whether or not it was moved.
+// (a Cancel, a time-out's close, a dropped connection), whether or not it was moved: its
+// removal goes before the EXIT trap the login may have set, which still runs after it. The
+// trap in place is read through the new file (`trap` in a command substitution shows none in
+// some shells) and the file emptied again; a removal already in place is not added twice.
 QString createLine(const QString& stem) {
     const QString pattern = QLatin1Char('.') + stem + QStringLiteral(".XXXXXX");
-    return QStringLiteral("%1=$(mktemp %2) && trap 'rm -f %3' EXIT")
-        .arg(QLatin1String(kTempVariable),
-             plainOrQuoted(pattern, isSafeFileName(stem, kMaxServerFileName)), tempWord());
+    const QString var = QLatin1String(kTempVariable);
+    return QStringLiteral(
+               "quillon_keep_exit_trap() { trap >|\"$1\"; eval \"set -- $(sed -n '/ EXIT$/p' "
+               "\"$1\")\" 2>/dev/null || set --; case ${3-} in 'rm -f \"$%1\"'*) ;; *) trap "
+               "-- \"rm -f \\\"\\$%1\\\"${3:+; $3}\" EXIT ;; esac; }; %1=$(mktemp %2) && "
+               "quillon_keep_exit_trap %3 && : >|%3")
+        .arg(var, plainOrQuoted(pattern, isSafeFileName(stem, kMaxServerFileName)), tempWord());
 }
 // "echo <text>" into the temporary file, the first one starting it.
 QString echoLine(const QString& text, bool first) {

@@ -177,6 +177,15 @@ TEST(ButtonFileRows, OnlyNumberedLinesWithoutAFunctionAreLogged) {
 
 // ---- the lines that write them -------------------------------------------------------------
 
+// The line that makes the temporary file, for its name pattern as the line quotes it: the
+// removal goes ahead of whatever EXIT trap the login set, which is kept.
+QString madeWith(const QString& patternWord) {
+    return QStringLiteral(
+               R"x(quillon_keep_exit_trap() { trap >|"$1"; eval "set -- $(sed -n '/ EXIT$/p' "$1")" 2>/dev/null || set --; case ${3-} in 'rm -f "$qtmp"'*) ;; *) trap -- "rm -f \"\$qtmp\"${3:+; $3}" EXIT ;; esac; }; qtmp=$(mktemp )x") +
+           patternWord + QStringLiteral(R"x() && quillon_keep_exit_trap "$qtmp" && : >|"$qtmp")x");
+}
+
+
 // The system's own lines for checked values; a value its check refuses goes quoted.
 struct WriteCase {
     const char* what;
@@ -213,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return UserFile::writeLines("alice", kSecret1, UserFile::Writer::AddUser,
                                                   "varneltail");
                   },
-                  {R"(qtmp=$(mktemp .ALICE.XXXXXX) && trap 'rm -f "$qtmp"' EXIT)",
+                  {madeWith(QStringLiteral(R"x(.ALICE.XXXXXX)x")),
                    R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")",
                    R"(sudo chmod 666 "$qtmp")", R"(sudo chown varneltail "$qtmp")",
                    R"(sudo chgrp varneltail "$qtmp")", R"(mv -f "$qtmp" ALICE.USE)",
@@ -223,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return UserFile::writeLines("Alice", kSecret1, UserFile::Writer::OwnPassword,
                                                   "varneltail");
                   },
-                  {R"(qtmp=$(mktemp .ALICE.XXXXXX) && trap 'rm -f "$qtmp"' EXIT)",
+                  {madeWith(QStringLiteral(R"x(.ALICE.XXXXXX)x")),
                    R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")",
                    R"(sudo chmod 666 "$qtmp")", R"(sudo chown root "$qtmp")",
                    R"(sudo chgrp users "$qtmp")", R"(mv -f "$qtmp" ALICE.USE)",
@@ -233,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return UserFile::writeLines("a.b-c_d", kSecret1,
                                                   UserFile::Writer::AdminPassword, "varneltail");
                   },
-                  {R"(qtmp=$(mktemp .A.B-C_D.XXXXXX) && trap 'rm -f "$qtmp"' EXIT)",
+                  {madeWith(QStringLiteral(R"x(.A.B-C_D.XXXXXX)x")),
                    R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")",
                    R"(sudo chmod 666 "$qtmp")",
                    R"(sudo chmod --reference=A.B-C_D.USE "$qtmp")",
@@ -245,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return ButtonFile::writeLines(1, "alice", {"01.cmddetail", "18.cmdedit"},
                                                     true, "varneltail");
                   },
-                  {R"(qtmp=$(mktemp .ALICE.XXXXXX) && trap 'rm -f "$qtmp"' EXIT)",
+                  {madeWith(QStringLiteral(R"x(.ALICE.XXXXXX)x")),
                    "sudo rm -f /usr/varnel/ACL/BUTTONS/ALICE.BUT",
                    R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp")",
                    R"(printf '%s\n' 01.cmddetail >>"$qtmp")",
@@ -254,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                    R"(mv -f "$qtmp" ALICE.BUT)", "ls -1 ALICE.BUT"}},
         WriteCase{"rights editing: mode, owner and group kept",
                   [] { return ButtonFile::writeLines(1, "alice", {"03.cmdcost"}, false, ""); },
-                  {R"(qtmp=$(mktemp .ALICE.XXXXXX) && trap 'rm -f "$qtmp"' EXIT)",
+                  {madeWith(QStringLiteral(R"x(.ALICE.XXXXXX)x")),
                    R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp")",
                    R"(printf '%s\n' 03.cmdcost >>"$qtmp")", R"(sudo chmod 666 "$qtmp")",
                    R"(sudo chmod --reference=ALICE.BUT "$qtmp")",
@@ -278,10 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  b.verify,
                                  b.discard};
             },
-            {R"(qtmp=$(mktemp '.AL ICE.XXXXXX') && trap 'rm -f "$qtmp"' EXIT)", R"(echo 'e52d; id' >"$qtmp")",
+            {madeWith(QStringLiteral(R"x('.AL ICE.XXXXXX')x")), R"(echo 'e52d; id' >"$qtmp")",
              R"(sudo chmod 666 "$qtmp")", R"(sudo chown 'Var Tail' "$qtmp")",
              R"(sudo chgrp 'Var Tail' "$qtmp")", R"(mv -f "$qtmp" 'AL ICE.USE')",
-             R"(qtmp=$(mktemp '.AL ICE.XXXXXX') && trap 'rm -f "$qtmp"' EXIT)",
+             madeWith(QStringLiteral(R"x('.AL ICE.XXXXXX')x")),
              R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp")",
              R"(printf '%s\n' '01.cmd$(id)' >>"$qtmp")", R"(sudo chmod 666 "$qtmp")",
              R"(sudo chmod --reference='AL ICE.BUT' "$qtmp")",

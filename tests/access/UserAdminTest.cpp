@@ -58,7 +58,9 @@ const QString kTemp = QStringLiteral(R"("$qtmp")");
 // checked ones as checked(...)), then the move and the listing.
 QStringList writeLines(const QString& file, const QStringList& texts, const QStringList& access) {
     const QString stem = file.left(file.lastIndexOf(QLatin1Char('.')));
-    QStringList lines{checked(QStringLiteral("qtmp=$(mktemp .%1.XXXXXX) && trap 'rm -f \"$qtmp\"' EXIT").arg(stem))};
+    QStringList lines{checked(QStringLiteral(
+        R"x(quillon_keep_exit_trap() { trap >|"$1"; eval "set -- $(sed -n '/ EXIT$/p' "$1")" 2>/dev/null || set --; case ${3-} in 'rm -f "$qtmp"'*) ;; *) trap -- "rm -f \"\$qtmp\"${3:+; $3}" EXIT ;; esac; }; qtmp=$(mktemp .%1.XXXXXX) && quillon_keep_exit_trap "$qtmp" && : >|"$qtmp")x")
+                                  .arg(stem))};
     QStringList content;
     for (qsizetype i = 0; i < texts.size(); ++i)
         content << (i ? QStringLiteral("printf '%s\\n' %1 >>%2").arg(texts[i], kTemp)
