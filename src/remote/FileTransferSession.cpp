@@ -5,6 +5,7 @@
 
 #include "remote/BlockingCore.h"
 #include "remote/Connection.h"
+#include "remote/LinkKeeper.h"
 #include "remote/ParallelFetch.h"
 #include "remote/ServerWaits.h"
 #include "remote/ServerWork.h"
@@ -13,6 +14,7 @@
 #include <QSaveFile>
 
 #include <fcntl.h>
+#include <atomic>
 #include <algorithm>
 #include <deque>
 #include <functional>
@@ -109,8 +111,36 @@ bool copyRemote(sftp_file file, QIODevice& out, QString& why,
 
 }  // namespace
 
+// A session that heard from its server this recently is taken as still reaching it.
+constexpr int kHeardLatelyMs = 2000;
+
 struct FileTransferSession::Impl : BlockingCore {
     int transferTimeoutSec = kServerTimeoutSec;
+    // On the worker: the last answer of the server (the connect, a transfer, a check), and the
+    // link kept from looking idle between calls.
+    Clock::time_point lastAnswer = Clock::now();
+    LinkKeeper keeper;
+    // The server or the link ended the session while no call waited; the caller reads it too.
+    std::atomic<bool> ended{false};
+
+    // From the connect on, the worker reads the connection between calls: the server's probes
+    // are answered, and a session it ends meanwhile is known.
+    void readWhileIdle() {
+        worker().setIdle(
+            [this] {
+                if (!conn || !conn.sftp() || ended) return;
+                ssh_channel ch = conn.sftp()->channel;
+                const int r = ssh_channel_poll(ch, 0);
+                if (r == SSH_ERROR || r == SSH_EOF || ssh_channel_is_closed(ch) ||
+                    !keeper.keep(conn.session()))
+                    ended = true;
+            },
+            kIdleReadMs);
+    }
+    void answered() {
+        lastAnswer = Clock::now();
+        keeper.heard();
+    }
     // What a begun connect found: written by its job on the worker, read once the worker ran it.
     struct Connecting {
         ServerFailure f;
@@ -148,6 +178,9 @@ bool FileTransferSession::beginConnect(const SessionTarget& target, int timeoutS
         conn.setSftp(openSftp(conn.session(), deadline));
         if (conn.sftp() && sftp_init(conn.sftp()) == SSH_OK && !p->guard->fired) {
             p->conn = std::move(conn);
+            p->ended = false;
+            p->answered();
+            p->readWhileIdle();
             c->ok = true;
             return;
         }
@@ -222,6 +255,7 @@ bool FileTransferSession::getFile(const QString& localPath, const QString& remot
             if (!ok) why = sessiontexts::couldNotWrite(localPath, error);
         }
         if (!ok) out.cancelWriting();
+        p->answered();
     });
     if (!*alive) return {};
     d->busy = false;
@@ -277,6 +311,7 @@ FetchedFiles FileTransferSession::getFiles(const std::vector<FileToFetch>& files
                             [&dog, seconds] { dog.rearm(deadlineIn(seconds)); });
         linkHeld = fetched.linkHeld;
         ends = std::move(fetched.ends);
+        if (linkHeld) p->answered();
     });
     ends.resize(files.size());
     if (!*alive) {
@@ -345,7 +380,38 @@ void FileTransferSession::disconnect() {
 }
 
 bool FileTransferSession::isConnected() const {
-    return d->connected;
+    return d->connected && !d->ended;
+}
+
+bool FileTransferSession::stillAnswers(int withinMs) {
+    if (!d->connected || d->ended || d->busy) return d->connected && !d->ended;
+    bool answers = false;
+    Impl* p = d.get();
+    d->startWait();
+    const std::shared_ptr<bool> alive = d->alive;
+    runBlocking(p->worker(), [p, withinMs, &answers] {
+        if (!p->conn.sftp() || p->ended) return;
+        if (Clock::now() - p->lastAnswer < std::chrono::milliseconds(kHeardLatelyMs)) {
+            answers = true;
+            return;
+        }
+        // One request and its answer: the cheapest proof that both ends still hear each other.
+        // A link that went silent is cut at the deadline.
+        ArmedWatchdog dog(p->guard, Clock::now() + std::chrono::milliseconds(withinMs));
+        if (const sftp_attributes here = sftp_stat(p->conn.sftp(), ".")) {
+            sftp_attributes_free(here);
+            answers = !p->guard->fired;
+        }
+        if (answers) p->answered();
+    });
+    if (!*alive) return false;
+    d->busy = false;
+    if (!answers) {
+        d->connected = false;
+        d->closeOnWorker();
+        d->fail(kSessionFailed, sessiontexts::notConnected());
+    }
+    return answers;
 }
 QString FileTransferSession::errorString() const {
     return d->error;

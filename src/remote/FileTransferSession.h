@@ -46,7 +46,13 @@ public:
     // kSessionCancelled (a transfer leaves no file) and the session is closed.
     void cancel();
     void disconnect();
+    // False also once the server ended the session while no call waited (the worker reads the
+    // connection between calls, which answers the server's keep-alive probes too).
     bool isConnected() const;
+    // Whether the session still reaches the server: at once when it heard from it lately,
+    // else after one request and its answer within withinMs. One left idle may have been
+    // dropped by the server or a firewall without a word; one that does not answer is closed.
+    bool stillAnswers(int withinMs);
     QString errorString() const;
     int errorCode() const;  // a SessionError
 

@@ -8,8 +8,7 @@
 #include "remote/ShellControl.h"
 #include "remote/Watchdog.h"
 
-#include <QElapsedTimer>
-
+#include <algorithm>
 #include <memory>
 
 namespace quillon {
@@ -87,9 +86,13 @@ public:
             return nullptr;
         }
         bool ok = m_begun && m_files->session.endConnect();
-        // Connected, but taken later than its deadline: a server's limit on idle logins or a
-        // firewall may have dropped it meanwhile without a word. A fresh one takes its place.
-        if (ok && m_waiting.hasExpired(qint64(deadlineSeconds(m_request.timeoutSec)) * 1000)) {
+        // Connected, but idle since: a server's limit on idle logins or a firewall may have
+        // dropped it meanwhile without a word. A fresh one takes the place of one that no
+        // longer answers.
+        if (ok && !m_files->session.stillAnswers(aliveCheckMs())) {
+            if (m_files->session.log)
+                m_files->session.log(QStringLiteral(
+                    "The file session opened ahead no longer answered; connecting afresh"));
             begin();
             ok = m_begun && m_files->session.endConnect();
         }
@@ -107,13 +110,16 @@ private:
         m_files = std::make_unique<RealServerFiles>();
         m_files->session.log = sessionDebugLog(kFilesControl);
         m_begun = m_files->session.beginConnect(m_request.target, m_request.timeoutSec);
-        m_waiting.start();
     }
+    // A check's answer comes within a round trip; a link that gave none for this long is gone.
+    int aliveCheckMs() const {
+        return std::min(kAliveCheckMs, deadlineSeconds(m_request.timeoutSec) * 1000);
+    }
+    static constexpr int kAliveCheckMs = 5000;
 
     FilesRequest m_request;
     std::unique_ptr<RealServerFiles> m_files;
     bool m_begun = false;
-    QElapsedTimer m_waiting;  // since the connect began
 };
 
 }  // namespace

@@ -40,12 +40,12 @@ TableMirrorResult pullTables(const QString& siteName, const OpenFiles& open,
     auto working = [&](const QString& t) { return folder + QLatin1Char('/') + t + ".csv"; };
     auto scratch = [&](const QString& t) { return folder + QLatin1Char('/') + t + "unix.csv"; };
 
-    // No copy from an earlier pull may survive it: a table that does not arrive has no file.
     QStringList mirrorFiles;
     for (const QString& t : mirrorTables()) mirrorFiles << t + ".csv" << t + "unix.csv";
-    removeEverySpelling(folder, mirrorFiles);
-    // "/<table>.csv" would be fetched from the server's root.
+    // "/<table>.csv" would be fetched from the server's root. A site without a server folder
+    // has no tables: copies of an earlier pull go.
     if (serverFolder.isEmpty()) {
+        removeEverySpelling(folder, mirrorFiles);
         result.missing = mirrorTables();
         return fail(noFolderText());
     }
@@ -53,9 +53,22 @@ TableMirrorResult pullTables(const QString& siteName, const OpenFiles& open,
     QStringList failures;
     QStringList arrived;
     ServerFailure failure;  // the open's; else the first fetch's, or the user's Cancel
+    // The session first: a pull that cannot reach the server leaves the tables of the last
+    // one as they are, told as not fetched.
     const std::unique_ptr<ServerFiles> session = open(failure);
     QString error = failure.text;
-    if (session) {
+    if (!session) {
+        for (const QString& t : mirrorTables())
+            if (!FileExists(working(t))) result.missing << t;
+        if (result.missing.size() < mirrorTables().size())
+            error += QStringLiteral(" The tables fetched before were kept.");
+        result.outcome = Outcome::failed(work, failure, error);
+        return result;
+    }
+    // No copy from an earlier pull may survive one that fetches: a table that does not arrive
+    // has no file.
+    removeEverySpelling(folder, mirrorFiles);
+    {
         // All 13 in flight at once over the one session.
         std::vector<FileToFetch> wanted;
         for (const QString& t : mirrorTables())

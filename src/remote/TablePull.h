@@ -17,15 +17,15 @@ struct TableMirrorResult {
     Outcome outcome;
 };
 
-// Deletes every working and scratch file of the mirror (in any spelling), fetches
-// <serverFolder>/<t>.csv over one file session of ServerWork (files: its login and the deadline
-// of the connect and of the transfer), all 13 at once (ServerFiles::fetchAll), into <t>unix.csv
-// and converts each into <t>.csv. Only one
-// pull runs at a time; a second one started meanwhile fails at once.
+// Opens one file session of ServerWork (files: its login and the deadline of the connect and of
+// the transfer); once it stands, deletes every working and scratch file of the mirror (in any
+// spelling), fetches <serverFolder>/<t>.csv, all 13 at once (ServerFiles::fetchAll), into
+// <t>unix.csv and converts each into <t>.csv. A session that cannot be opened leaves the mirror
+// as it was. Only one pull runs at a time; a second one started meanwhile fails at once.
 TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest& files,
                                     const QString& serverFolder);
-// The same over a session begun ahead (ServerWork::openFilesAhead), taken once the mirror's old
-// files are gone.
+// The same over a session begun ahead (ServerWork::openFilesAhead), taken before the mirror's
+// old files go.
 TableMirrorResult RefreshSiteTables(const QString& siteName, FilesAhead& files,
                                     const QString& serverFolder);
 

@@ -204,12 +204,6 @@ const PullCase kPullCases[] = {
      {"rate"},
      false},
     {"TheFetchIsCancelled", cancelAtRate, kFromRate, true},
-    {"NoSession",
-     [](FakeServer& s) {
-         s.failOpen(kSessionLoginRefused, "The server refused the login varnel.",
-                    FakeServer::Times::Next, FakeServer::Kind::Files);
-     },
-     mirrorTables(), false},
 };
 
 // Every table of the mirror as an earlier pull left it, each also in the spelling of a folder
@@ -291,6 +285,23 @@ TEST_F(OldTables, APullRefusedBeforeAnyFetchLeavesNoOldTable) {
     EXPECT_EQ(noFolder.missing, mirrorTables());
     expectMirror(mirrorTables());
     EXPECT_TRUE(server.filesRequests().empty());
+}
+
+// A pull whose file session cannot be had fetches nothing, so it empties nothing: the tables of
+// the last pull stay, told as kept, and a table that had none is named missing.
+TEST_F(OldTables, APullThatCannotReachTheServerKeepsTheLastTablesAndSaysSo) {
+    ASSERT_TRUE(QFile::remove(home.file("North/Bats/rate.csv")));
+    ASSERT_TRUE(QFile::remove(home.file("North/Bats/RATE.CSV")));
+    server.failOpen(kSessionLoginRefused, "The server refused the login varnel.",
+                    FakeServer::Times::Next, FakeServer::Kind::Files);
+    const TableMirrorResult pulled = pullSiteTables(FakeSite::kIndex, FakeSite::name());
+    EXPECT_FALSE(pulled.ok);
+    EXPECT_EQ(pulled.missing, QStringList{"rate"});
+    EXPECT_EQ(pulled.outcome.failure.code, kSessionLoginRefused);
+    EXPECT_EQ(pulled.outcome.text.toStdString(),
+              "The server refused the login varnel. The tables fetched before were kept.");
+    EXPECT_EQ(readTable("ext", nullptr).toStdString(), "old ext,");
+    EXPECT_TRUE(server.fetches().empty());
 }
 
 // A table that came but cannot be written where the windows read it (a folder holds its name)

@@ -306,7 +306,7 @@ TEST_F(RealServerFilesTest, ASessionOpenedAheadConnectsWhileOtherWorkRuns) {
 // One taken later than its deadline is not trusted: a server's limit on idle logins or a
 // firewall may have dropped it meanwhile without the session hearing of it. A fresh session is
 // connected in its place.
-TEST_F(RealServerFilesTest, ASessionOpenedAheadAndTakenAfterItsDeadlineIsConnectedAfresh) {
+TEST_F(RealServerFilesTest, ASessionOpenedAheadThatNoLongerAnswersWhenTakenIsConnectedAfresh) {
     SimServer::writeSiteFile(name, "a\n");
     StallProxy proxy(SimServer::port());
     FilesRequest request = filesRequestForSite(0);
