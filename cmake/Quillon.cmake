@@ -56,12 +56,27 @@ endfunction()
 # each named <test>@prompt:<name>. The suites run unchanged.
 function(quillon_tests_under_prompts target)
   cmake_parse_arguments(Q "" "FILTER" "PROMPTS" ${ARGN})
-  foreach(_prompt ${Q_PROMPTS})
+  quillon_tests_under_variable(${target} "${Q_FILTER}" prompt QUILLON_SIM_PROMPT ${Q_PROMPTS})
+endfunction()
+
+# quillon_tests_under_hardening(<target> FILTER <gtest filter> SETTINGS <name>...): the same, once
+# more for each hardening setting named (SimServer::harden: readonly-prompt-command, readonly-ps1,
+# bracketed-paste), which $QUILLON_SIM_HARDEN keeps set for the whole test; each named
+# <test>@hardened:<name>.
+function(quillon_tests_under_hardening target)
+  cmake_parse_arguments(Q "" "FILTER" "SETTINGS" ${ARGN})
+  quillon_tests_under_variable(${target} "${Q_FILTER}" hardened QUILLON_SIM_HARDEN ${Q_SETTINGS})
+endfunction()
+
+# The tests the filter selects once more for each value, <test>@<label>:<value>, with the
+# environment variable set to it (SimServer::clearKnobs applies it for the whole test).
+function(quillon_tests_under_variable target filter label variable)
+  foreach(_value ${ARGN})
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-      TEST_FILTER "${Q_FILTER}"
-      TEST_SUFFIX "@prompt:${_prompt}"
+      TEST_FILTER "${filter}"
+      TEST_SUFFIX "@${label}:${_value}"
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-                 ENVIRONMENT_MODIFICATION "QUILLON_SIM_PROMPT=set:${_prompt}"
+                 ENVIRONMENT_MODIFICATION "${variable}=set:${_value}"
                  RESOURCE_LOCK sim
       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   endforeach()

@@ -55,9 +55,11 @@ struct Connection {
     int client = -1;
     int server = -1;  // -1 until the handshake's time has passed
     Clock::time_point dialAt;
+    Clock::time_point lastCarried;  // when a byte last came in or went out, either way
     Flow up;
     Flow down;
     bool dead = false;
+    bool forgotten = false;  // dropped as idle: nothing passes, nothing is closed
 };
 
 void setNonBlocking(int fd) {
@@ -73,12 +75,14 @@ struct DelayRelay::Impl {
     sockaddr_in upstream{};
     nanoseconds delay{};
     long long rate = 0;
+    nanoseconds idleDrop{};  // 0: never
     int listenFd = -1;
     int wake[2]{-1, -1};
     int port = 0;
     std::string error;
     std::atomic<bool> stop{false};
     std::atomic<int> accepted{0};
+    std::atomic<int> forgotten{0};
     std::list<Connection> connections;
     Clock::time_point linkFree[2]{};  // when each link has carried what it was given
     std::thread thread;
@@ -89,8 +93,20 @@ struct DelayRelay::Impl {
     void read(Connection& c, int from, Flow& flow, Clock::time_point now);
     void deliver(Connection& c, int to, Flow& flow, Clock::time_point now);
     void hold(Flow& flow, const char* bytes, size_t size, Clock::time_point now);
+    bool forgetIfIdle(Connection& c, Clock::time_point now);
     static void close(Connection& c);
 };
+
+bool DelayRelay::Impl::forgetIfIdle(Connection& c, Clock::time_point now) {
+    if (c.forgotten) return true;
+    if (idleDrop.count() <= 0 || c.dead || !c.up.held.empty() || !c.down.held.empty() ||
+        now - c.lastCarried < idleDrop)
+        return false;
+    // What the ends send from now on stays in their sockets; the sockets stay open.
+    c.forgotten = true;
+    ++forgotten;
+    return true;
+}
 
 void DelayRelay::Impl::hold(Flow& flow, const char* bytes, size_t size, Clock::time_point now) {
     if (rate <= 0) {
@@ -111,6 +127,7 @@ void DelayRelay::Impl::read(Connection& c, int from, Flow& flow, Clock::time_poi
     char buf[64 * 1024];
     const ssize_t n = ::recv(from, buf, sizeof buf, MSG_DONTWAIT);
     if (n > 0) {
+        c.lastCarried = now;
         hold(flow, buf, static_cast<size_t>(n), now);
     } else if (n == 0) {
         flow.readEnded = true;
@@ -145,6 +162,7 @@ void DelayRelay::Impl::deliver(Connection& c, int to, Flow& flow, Clock::time_po
         }
         p.sent += static_cast<size_t>(w);
         flow.heldBytes -= static_cast<size_t>(w);
+        c.lastCarried = now;
         if (p.sent < p.bytes.size()) {
             flow.blocked = true;
             return;
@@ -161,6 +179,7 @@ void DelayRelay::Impl::accept(Clock::time_point now) {
     c.client = fd;
     c.down.link = 1;
     c.dialAt = now + kHandshakeDelays * delay;
+    c.lastCarried = now;
     ++accepted;
 }
 
@@ -195,6 +214,7 @@ void DelayRelay::Impl::run() {
         Clock::time_point now = Clock::now();
         Clock::time_point next = now + std::chrono::seconds(1);
         for (Connection& c : connections) {
+            if (forgetIfIdle(c, now)) continue;
             if (c.server < 0 && !c.dead && now >= c.dialAt) dial(c);
             if (!c.dead) deliver(c, c.server, c.up, now);
             if (!c.dead) deliver(c, c.client, c.down, now);
@@ -211,7 +231,11 @@ void DelayRelay::Impl::run() {
         fds.assign({{wake[0], POLLIN, 0}, {listenFd, POLLIN, 0}});
         polled.assign(2, {nullptr, false});
         for (Connection& c : connections) {
+            if (c.forgotten) continue;
             if (c.server < 0) next = std::min(next, c.dialAt);
+            // A connection with bytes on their way is not idle (and its deadline may be past).
+            if (idleDrop.count() > 0 && c.up.held.empty() && c.down.held.empty())
+                next = std::min(next, c.lastCarried + idleDrop);
             for (const bool server : {false, true}) {
                 const int fd = server ? c.server : c.client;
                 Flow& in = server ? c.down : c.up;   // what this side sends
@@ -245,6 +269,7 @@ void DelayRelay::Impl::run() {
             const bool server = polled[i].server;
             Flow& in = server ? c.down : c.up;
             Flow& out = server ? c.up : c.down;
+            if (forgetIfIdle(c, now)) continue;
             if (r & (POLLOUT | POLLERR | POLLHUP)) out.blocked = false;
             if ((fds[i].events & POLLIN) && (r & (POLLIN | POLLERR | POLLHUP)) && !c.dead)
                 read(c, fds[i].fd, in, now);
@@ -256,6 +281,7 @@ DelayRelay::DelayRelay(const std::string& upstreamHost, int upstreamPort, LinkSh
     : d(std::make_unique<Impl>()) {
     d->delay = std::chrono::milliseconds(std::max(0, shape.oneWayDelayMs));
     d->rate = std::max(0LL, shape.bytesPerSecond);
+    d->idleDrop = std::chrono::milliseconds(std::max(0, shape.idleDropMs));
     d->upstream.sin_family = AF_INET;
     d->upstream.sin_port = htons(static_cast<uint16_t>(upstreamPort));
     if (::inet_pton(AF_INET, upstreamHost.c_str(), &d->upstream.sin_addr) != 1) {
@@ -300,6 +326,10 @@ const std::string& DelayRelay::error() const {
 
 int DelayRelay::connections() const {
     return d->accepted;
+}
+
+int DelayRelay::dropped() const {
+    return d->forgotten;
 }
 
 }  // namespace quillon::bench

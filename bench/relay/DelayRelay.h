@@ -6,7 +6,8 @@
 // line to a site is. A new connection reaches the server only after the three one-way delays
 // of TCP's handshake, so the server's first bytes arrive two round trips after the connect,
 // as they would over the link. Any number of connections at once (OpenSSH and libssh open one
-// per session), on one thread of its own.
+// per session), on one thread of its own. It can also forget an idle connection, as a firewall
+// between the program and a site does.
 #include <memory>
 #include <string>
 
@@ -15,6 +16,10 @@ namespace quillon::bench {
 struct LinkShape {
     int oneWayDelayMs = 50;
     long long bytesPerSecond = 0;  // each direction; 0: no limit
+    // A connection that carried no byte either way for this long (and holds none on its way) is
+    // dropped silently, as by a firewall that forgot it: from then on nothing passes either way
+    // and neither end is closed, no FIN and no RST. 0: never.
+    int idleDropMs = 0;
 };
 
 class DelayRelay {
@@ -31,6 +36,8 @@ public:
     const std::string& error() const;
     // Connections accepted so far.
     int connections() const;
+    // Connections dropped as idle so far (LinkShape::idleDropMs).
+    int dropped() const;
 
 private:
     struct Impl;

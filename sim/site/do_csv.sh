@@ -2,9 +2,18 @@
 # Writes the 13 server tables as <table>.csv (LF line ends) in this program's folder, from the
 # folder's table store (.tables/, which the change-request answerer keeps) or, for a table the
 # store does not hold, from the fixture. Knobs: no_output (write nothing), missing_table (names
-# not written, their old file removed), big_ext N (an ext table of N generated rows), delay.
+# not written, their old file removed), big_ext N (an ext table of N generated rows), delay,
+# do_csv.sh.checking_passwords (a password-worded progress text and a pause first).
 . /var/lib/quillon-sim/lib.sh
 sim_call "$0" "$@"
+
+# A server whose table writer first checks its users' passwords: "Checking passwords: " with no
+# line end, a pause of the knob's seconds (1.5 when empty), then "done", and on as usual.
+if pause=$(sim_knob_value do_csv.sh.checking_passwords); then
+    printf 'Checking passwords: '
+    sleep "${pause:-1.5}" 2>/dev/null
+    printf 'done\n'
+fi
 
 sim_knob no_output >/dev/null && exit 0
 

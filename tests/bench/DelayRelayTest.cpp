@@ -1,16 +1,19 @@
 // The benchmarks' delay relay against a server of the test's own: what goes through arrives
 // whole and in order both ways, never before the link's delay (a new connection's first bytes
 // not before the handshake's), never faster than the rate, and a run of small writes is
-// delayed once, not once per write.
+// delayed once, not once per write. An idle connection is forgotten as a firewall forgets it.
 #include "relay/DelayRelay.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <ostream>
@@ -225,6 +228,84 @@ TEST(DelayRelay, SmallWritesAreDelayedOnceNotOnePerWrite) {
     EXPECT_GE(msBetween(lastWrite, got.last), kDelayMs);
     // One delay per write would be 2 s behind the last write; a busy machine is far below.
     EXPECT_LT(msBetween(lastWrite, got.last), kDelayMs + 1000);
+}
+
+// What reaches fd within ms: the bytes, "<end>" for the end of stream, "<error>" for a reset.
+std::string arrivingWithin(int fd, int ms) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, ms) != 1) return {};
+    char buf[256];
+    const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n == 0) return "<end>";
+    if (n < 0) return "<error>";
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+// A connection through the relay and the server's side of it.
+struct Pair {
+    int client = -1;
+    int server = -1;
+    Pair(int relayPort, int listenFd)
+        : client(connectTo(relayPort)), server(::accept(listenFd, nullptr, nullptr)) {}
+    ~Pair() {
+        for (const int fd : {client, server})
+            if (fd >= 0) ::close(fd);
+    }
+    // One byte each way; what came through.
+    std::string exchange(char c) {
+        ::send(client, &c, 1, MSG_NOSIGNAL);
+        std::string got = arrivingWithin(server, 2000);
+        ::send(server, &c, 1, MSG_NOSIGNAL);
+        return got + arrivingWithin(client, 2000);
+    }
+};
+
+// A firewall that forgot a connection drops what either end sends and tells neither: no end of
+// stream, no reset, not even when one end closes. A connection that keeps carrying bytes more
+// often than the idle time stays, however long it lives.
+TEST(DelayRelay, IdleConnectionIsDroppedSilentlyABusyOneStays) {
+    constexpr int kIdleMs = 500;
+    Listener server;
+    DelayRelay relay("127.0.0.1", server.port, {.oneWayDelayMs = 0, .idleDropMs = kIdleMs});
+    ASSERT_GT(relay.port(), 0) << relay.error();
+    Pair idle(relay.port(), server.fd);
+    Pair busy(relay.port(), server.fd);
+    ASSERT_GE(idle.server, 0);
+    ASSERT_GE(busy.server, 0);
+    EXPECT_EQ(idle.exchange('a'), "aa");
+    const Clock::time_point lastByte = Clock::now();
+    EXPECT_EQ(busy.exchange('b'), "bb");
+
+    // The busy one carries a byte each way every tenth of the idle time, meanwhile.
+    std::atomic<bool> stop{false};
+    std::atomic<int> exchanges{0};
+    std::atomic<int> lost{0};
+    std::thread pump([&] {
+        while (!stop) {
+            if (busy.exchange('c') != "cc") ++lost;
+            ++exchanges;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs / 10));
+        }
+    });
+    const bool dropped = testsupport::waitFor([&] { return relay.dropped() >= 1; }, 10 * kIdleMs);
+    const double idleFor = msBetween(lastByte, Clock::now());
+    // The busy one lives on for two idle times of its own.
+    testsupport::waitFor([&] { return exchanges >= 20; }, 20 * kIdleMs);
+    stop = true;
+    pump.join();
+    ASSERT_TRUE(dropped);
+    EXPECT_GE(idleFor, kIdleMs);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(relay.dropped(), 1) << "the busy connection was dropped too";
+    EXPECT_EQ(busy.exchange('d'), "dd");
+
+    ::send(idle.client, "x", 1, MSG_NOSIGNAL);
+    ::send(idle.server, "y", 1, MSG_NOSIGNAL);
+    EXPECT_EQ(arrivingWithin(idle.server, 300), "");
+    EXPECT_EQ(arrivingWithin(idle.client, 300), "");
+    ::shutdown(idle.client, SHUT_WR);
+    EXPECT_EQ(arrivingWithin(idle.server, 300), "") << "a closing end reached the other";
+    EXPECT_EQ(relay.connections(), 2);
 }
 
 }  // namespace

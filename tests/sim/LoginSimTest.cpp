@@ -2,105 +2,18 @@
 // it, the site folder as start folder, every typed line in the journal, the stand-in sudo
 // without a password. Driven with the OpenSSH client, which takes the password from an askpass
 // program.
+#include "OpenSshClient.h"
 #include "support/SimServer.h"
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSysInfo>
-#include <QTemporaryDir>
 
+using testsupport::OpenSshClient;
 using testsupport::SimServer;
 
 namespace {
-
-class OpenSshClient {
-public:
-    // program: "ssh" (a shell on a PTY) or "sftp" (commands on stdin).
-    OpenSshClient(const QString& program, const QString& user, const QString& password) {
-        const QString askpass = m_dir.filePath("askpass");
-        QFile f(askpass);
-        f.open(QIODevice::WriteOnly);
-        f.write("#!/bin/sh\nprintf '%s\\n' \"$SIM_TEST_PASSWORD\"\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("SSH_ASKPASS", askpass);
-        env.insert("SSH_ASKPASS_REQUIRE", "force");
-        env.insert("DISPLAY", env.value("DISPLAY", ":0"));
-        env.insert("SIM_TEST_PASSWORD", password);
-        env.insert("TERM", "dumb");
-        m_proc.setProcessEnvironment(env);
-
-        const QString port = QString::number(SimServer::port());
-        QStringList args = {"-w", program,
-                            "-F", "/dev/null",
-                            "-o", "StrictHostKeyChecking=no",
-                            "-o", "UserKnownHostsFile=/dev/null",
-                            "-o", "GlobalKnownHostsFile=/dev/null",
-                            "-o", "LogLevel=ERROR",
-                            "-o", "PreferredAuthentications=password",
-                            "-o", "NumberOfPasswordPrompts=1"};
-        if (program == "ssh")
-            args << "-tt"
-                 << "-p" << port;
-        else
-            args << "-P" << port;
-        args << user + "@" + SimServer::host();
-        // setsid: no controlling terminal, so the password can only come from askpass.
-        m_proc.start("setsid", args);
-    }
-    ~OpenSshClient() {
-        if (m_proc.state() != QProcess::NotRunning) {
-            m_proc.kill();
-            m_proc.waitForFinished(5000);
-        }
-    }
-
-    void send(const QByteArray& bytes) { m_proc.write(bytes); }
-    void closeInput() { m_proc.closeWriteChannel(); }
-
-    // Everything received until the output ends in `suffix`; the rest stays for the next
-    // call. Empty optional on time-out.
-    std::optional<QByteArray> until(const QByteArray& suffix, int ms = 15000) {
-        QDeadlineTimer deadline(ms);
-        while (!m_buffer.endsWith(suffix)) {
-            if (deadline.hasExpired() || m_proc.state() == QProcess::NotRunning) {
-                m_buffer += m_proc.readAllStandardOutput();
-                if (m_buffer.endsWith(suffix)) break;
-                return std::nullopt;
-            }
-            m_proc.waitForReadyRead(100);
-            m_buffer += m_proc.readAllStandardOutput();
-        }
-        QByteArray out;
-        out.swap(m_buffer);
-        return out;
-    }
-    // Sends a line and returns what came back up to the next prompt, the echo included.
-    std::string line(const QByteArray& text, const QByteArray& prompt = "\r\n$ ") {
-        send(text + "\n");
-        auto got = until(prompt);
-        EXPECT_TRUE(got.has_value())
-            << "no prompt after " << text.constData() << "; got " << m_buffer.constData();
-        return got.value_or(QByteArray()).toStdString();
-    }
-    QByteArray finish() {
-        closeInput();
-        m_proc.waitForFinished(15000);
-        return m_buffer + m_proc.readAllStandardOutput();
-    }
-    QByteArray errors() { return m_proc.readAllStandardError(); }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_proc;
-    QByteArray m_buffer;
-};
 
 class LoginTest : public testsupport::SimTest {};
 

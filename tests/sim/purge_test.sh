@@ -23,6 +23,8 @@ legacy_port=${QUILLON_SIM_LEGACY_PORT:-2223}
 legacy_answers() { quiet timeout 2 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$1"' _ "$legacy_port"; }
 both_port=${QUILLON_SIM_BOTH_PORT:-2224}
 both_answers() { quiet timeout 2 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$1"' _ "$both_port"; }
+keepalive_port=${QUILLON_SIM_KEEPALIVE_PORT:-2225}
+keepalive_answers() { quiet timeout 2 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$1"' _ "$keepalive_port"; }
 diverted() { dpkg-divert --list /sbin/hwclock 2>/dev/null | grep -q .; }
 
 # The root door of the earlier scheme: a sudoers file, and /sbin/hwclock diverted to a wrapper.
@@ -52,6 +54,7 @@ quiet "$sim/start" || fail "start"
 answers || fail "start: sshd does not answer on port $port"
 legacy_answers || fail "start: the legacy sshd does not answer on port $legacy_port"
 both_answers || fail "start: the sshd of both kinds does not answer on port $both_port"
+keepalive_answers || fail "start: the keep-alive sshd does not answer on port $keepalive_port"
 all_there start
 
 # stop alone: sshd ends, everything else stays.
@@ -59,6 +62,7 @@ quiet "$sim/stop" || fail "stop"
 ! answers || fail "stop: sshd still answers"
 ! legacy_answers || fail "stop: the legacy sshd still answers"
 ! both_answers || fail "stop: the sshd of both kinds still answers"
+! keepalive_answers || fail "stop: the keep-alive sshd still answers"
 all_there stop
 
 # start moves an earlier installation off its root door.
@@ -82,6 +86,7 @@ quiet "$sim/stop" --purge || fail "purge"
 ! answers || fail "purge: sshd still answers"
 ! legacy_answers || fail "purge: the legacy sshd still answers"
 ! both_answers || fail "purge: the sshd of both kinds still answers"
+! keepalive_answers || fail "purge: the keep-alive sshd still answers"
 for u in "${logins[@]}"; do
     ! getent passwd "$u" >/dev/null || fail "purge: the login $u is still there"
 done
@@ -98,6 +103,7 @@ quiet "$sim/start" || fail "start after purge"
 answers || fail "start after purge: sshd does not answer"
 legacy_answers || fail "start after purge: the legacy sshd does not answer"
 both_answers || fail "start after purge: the sshd of both kinds does not answer"
+keepalive_answers || fail "start after purge: the keep-alive sshd does not answer"
 all_there "start after purge"
 no_old_door "start after purge"
 echo ok

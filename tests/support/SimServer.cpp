@@ -172,6 +172,10 @@ bool SimServer::isBothUp() {
     return listens(bothPort());
 }
 
+bool SimServer::isKeepAliveUp() {
+    return listens(keepAlivePort());
+}
+
 namespace {
 // The port an environment variable names, or the stand-in's default.
 int portFrom(const char* variable, int fallback) {
@@ -195,6 +199,10 @@ int SimServer::legacyPort() {
 
 int SimServer::bothPort() {
     return portFrom("QUILLON_SIM_BOTH_PORT", 2224);
+}
+
+int SimServer::keepAlivePort() {
+    return portFrom("QUILLON_SIM_KEEPALIVE_PORT", 2225);
 }
 
 QString SimServer::shellUser() {
@@ -283,9 +291,32 @@ void SimServer::clearKnobs() {
     QDir dir(knobDir());
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         dir.remove(name);
-    // A whole run under a distribution's login prompt: the suites stay as they are.
+    // A whole run under a distribution's login prompt, or as a hardened server's login: the
+    // suites stay as they are.
     if (const QString prompt = qEnvironmentVariable("QUILLON_SIM_PROMPT"); !prompt.isEmpty())
         setKnob(QStringLiteral("prompt"), prompt);
+    if (const QString setting = qEnvironmentVariable("QUILLON_SIM_HARDEN"); !setting.isEmpty())
+        EXPECT_TRUE(harden(setting))
+            << "QUILLON_SIM_HARDEN names no hardening setting: " << setting.toStdString();
+}
+
+bool SimServer::harden(const QString& setting) {
+    struct Setting {
+        const char* name;
+        const char* knob;
+        const char* value;
+    };
+    static const Setting settings[] = {
+        {"readonly-prompt-command", "readonly", "PROMPT_COMMAND"},
+        {"readonly-ps1", "readonly", "PS1"},
+        {"bracketed-paste", "bracketed_paste", ""},
+    };
+    for (const Setting& s : settings) {
+        if (setting != QLatin1String(s.name)) continue;
+        setKnob(QLatin1String(s.knob), QLatin1String(s.value));
+        return true;
+    }
+    return false;
 }
 
 void SimServer::writeSiteFile(const QString& relative, const QByteArray& bytes) {

@@ -22,6 +22,11 @@ struct SimServer {
     // an OpenSSH 6.x/7.x offered; only the RSA host key; CTR and CBC ciphers; password logins.
     static bool isBothUp();
     static int bothPort();  // 2224 or $QUILLON_SIM_BOTH_PORT
+    // The keep-alive sshd (sim/start): the current sshd's logins, site, shell and algorithms,
+    // with ClientAliveInterval 2 and ClientAliveCountMax 2: a client that answers none of its
+    // probes is dropped after 6 to 10 seconds of silence.
+    static bool isKeepAliveUp();
+    static int keepAlivePort();  // 2225 or $QUILLON_SIM_KEEPALIVE_PORT
     static QString shellUser();
     static QString shellPassword();
     static QString sftpUser();
@@ -46,8 +51,14 @@ struct SimServer {
 
     static void setKnob(const QString& name, const QString& value = QStringLiteral("1"));
     // Removes every knob; under $QUILLON_SIM_PROMPT (debian, redhat, bash or a PS1) the knob
-    // prompt is set again, so a whole run sees that login prompt.
+    // prompt is set again, so a whole run sees that login prompt, and under
+    // $QUILLON_SIM_HARDEN the knobs of that hardening setting (harden()).
     static void clearKnobs();
+    // Sets the knobs that make the login one of a hardened server, by the setting's name:
+    // "readonly-prompt-command" (a read-only PROMPT_COMMAND='history -a', the audit snippet),
+    // "readonly-ps1" (a read-only PS1='[\u@\h \W]\$ '), "bracketed-paste" (the login's inputrc
+    // turns bracketed paste on). False, and nothing set, for any other name.
+    static bool harden(const QString& setting);
     // Whether the installed answerer reads that knob: a test whose point is the knob fails
     // rather than pass on an older answerer (run sim/start to install this one).
     static bool answererKnows(const QString& knob);
