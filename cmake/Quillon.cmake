@@ -69,7 +69,9 @@ function(quillon_tests_under_hardening target)
 endfunction()
 
 # The tests the filter selects once more for each value, <test>@<label>:<value>, with the
-# environment variable set to it (SimServer::clearKnobs applies it for the whole test).
+# environment variable set to it (SimServer::clearKnobs applies it for the whole test). Each
+# takes seconds: one that waits out a connect's deadline under a login it cannot cope with is
+# ended at two minutes, not at the suite's ten.
 function(quillon_tests_under_variable target filter label variable)
   foreach(_value ${ARGN})
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
@@ -78,6 +80,7 @@ function(quillon_tests_under_variable target filter label variable)
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                  ENVIRONMENT_MODIFICATION "${variable}=set:${_value}"
                  RESOURCE_LOCK sim
+                 TIMEOUT 120
       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   endforeach()
 endfunction()

@@ -4,8 +4,14 @@
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
 
+#include "relay/DelayRelay.h"
+#include "remote/LinkKeeper.h"
+
+#include "common/ConfigFile.h"
+#include "common/ConfigNames.h"
 #include "common/Globals.h"
 #include "common/TableMirror.h"
+#include "platform/ProfileFile.h"
 #include "menu/fMain.h"
 #include "support/ChosenSite.h"
 #include "support/DebugLogLines.h"
@@ -135,5 +141,60 @@ TEST_F(ConnectingToSim, AMissingTableIsToldAndLeavesNoWorkingFile) {
     EXPECT_TRUE(QFileInfo::exists(bats() + "/ld.csv"));
     EXPECT_EQ(filesIn(bats()).size(), 24);
 }
+
+// A hardened server drops a client that answers none of its keep-alive probes (sshd's
+// ClientAliveInterval), and a firewall forgets a connection that carried nothing for a while.
+// The file session opened ahead waits, idle, while ./do_csv.sh runs several times that long:
+// all 13 tables still come, and nothing is told.
+struct QuietLink {
+    const char* name;
+    bool throughRelay;  // else straight to the stand-in's sshd that probes its clients
+};
+
+void PrintTo(const QuietLink& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConnectingOverAQuietLink : public ConnectingToSim,
+                                 public ::testing::WithParamInterface<QuietLink> {
+protected:
+    void TearDown() override {
+        quillon::setQuietLinkMs(0);
+        ConnectingToSim::TearDown();
+    }
+};
+
+TEST_P(ConnectingOverAQuietLink, BringsEveryTableWhileTheWriterRunsLong) {
+    // A link that went quiet under the writer ends this test in seconds, not the writer's ten
+    // minutes.
+    ASSERT_TRUE(platform::ProfileFile(quillon::configurationFilePath())
+                    .write(quillon::config::kSites, quillon::config::kTableWriteTimeout, 30));
+    std::unique_ptr<quillon::bench::DelayRelay> relay;
+    if (GetParam().throughRelay) {
+        // A link quiet for 2 seconds is forgotten; the sessions speak up every half second.
+        relay = std::make_unique<quillon::bench::DelayRelay>(
+            "127.0.0.1", SimServer::port(),
+            quillon::bench::LinkShape{.oneWayDelayMs = 0, .idleDropMs = 2000});
+        ASSERT_GT(relay->port(), 0) << relay->error();
+        G().g_SiteSSHPort[1] = QString::number(relay->port());
+        quillon::setQuietLinkMs(500);
+        SimServer::setKnob("do_csv.sh.delay", "5");
+    } else {
+        // A client silent for 2 seconds is probed and dropped after about 6.
+        G().g_SiteSSHPort[1] = QString::number(SimServer::keepAlivePort());
+        SimServer::setKnob("do_csv.sh.delay", "9");
+    }
+    connectNow();
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join("|").toStdString();
+    for (const QString& t : quillon::mirrorTables())
+        EXPECT_TRUE(QFileInfo::exists(bats() + "/" + t + ".csv")) << t.toStdString();
+    if (relay) EXPECT_EQ(relay->dropped(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ConnectingOverAQuietLink,
+                         ::testing::Values(QuietLink{"ServerThatProbes", false},
+                                           QuietLink{"FirewallThatForgets", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
