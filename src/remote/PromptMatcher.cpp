@@ -61,7 +61,8 @@ void PromptMatcher::add(QByteArrayView chunk) {
 
 // The reply starts after the line's own echo and its line end: output that came before the
 // echo (a background job's, say) is not the line's. An echo that does not read back as typed
-// ends at the first line end.
+// ends at the first line end. A marker (afterLine) is the whole rest of its line wherever the
+// line starts: typed quoted, its echo never reads as it.
 void PromptMatcher::scan() {
     if (m_firstLineEnd < 0) {
         const qsizetype nl = m_buf.indexOf('\n', m_lineScan);
@@ -72,7 +73,9 @@ void PromptMatcher::scan() {
     const QByteArray& echo = *m_echo;
     for (qsizetype at = m_buf.indexOf(echo, m_echoScan); at >= 0;
          at = m_buf.indexOf(echo, at + 1)) {
-        if (at > 0 && m_buf.at(at - 1) != '\n') continue;  // not at the start of a line
+        // Not at the start of a line. A marker may follow prompts on its line: a shell without
+        // a line editor prints one for each line typed ahead, after the terminal echoed them all.
+        if (!m_strict && at > 0 && m_buf.at(at - 1) != '\n') continue;
         const qsizetype end = at + echo.size();
         if (end >= m_buf.size() || (m_buf.at(end) == '\r' && end + 1 >= m_buf.size())) {
             m_echoScan = at;  // its line end is still on the way

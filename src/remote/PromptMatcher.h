@@ -36,8 +36,9 @@ public:
     static PromptMatcher forLine(const QByteArray& line, const ShellEnd& end = {});
     // No echo to wait for: the first prompt of a shell, or the rest of a line still running.
     static PromptMatcher withoutEcho(const ShellEnd& end = {});
-    // The reply that follows a whole line reading `text` and nothing else (a marker the shell
-    // printed): unlike forLine, nothing before that line counts, however prompt-like.
+    // The reply that follows a line ending in `text` (a marker the shell printed, after the
+    // prompts of lines typed ahead, if the shell shows them there): unlike forLine, nothing
+    // before that line counts, however prompt-like.
     static PromptMatcher afterLine(const QByteArray& text);
 
     // Readline's bracketed-paste escapes (ESC[?2004h before a prompt, ESC[?2004l after a line

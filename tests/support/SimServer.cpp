@@ -301,19 +301,26 @@ void SimServer::clearKnobs() {
 }
 
 bool SimServer::harden(const QString& setting) {
-    struct Setting {
+    struct Knob {
         const char* name;
-        const char* knob;
         const char* value;
     };
+    struct Setting {
+        const char* name;
+        std::vector<Knob> knobs;
+    };
     static const Setting settings[] = {
-        {"readonly-prompt-command", "readonly", "PROMPT_COMMAND"},
-        {"readonly-ps1", "readonly", "PS1"},
-        {"bracketed-paste", "bracketed_paste", ""},
+        {"readonly-prompt-command", {{"readonly", "PROMPT_COMMAND"}}},
+        {"readonly-ps1", {{"readonly", "PS1"}}},
+        {"bracketed-paste", {{"bracketed_paste", ""}}},
+        // A login whose shell is /bin/sh, after a message of the day whose lines end as
+        // prompts do; and one whose shell is a Korn shell.
+        {"login-sh", {{"login_shell", "dash"}, {"motd", ""}}},
+        {"login-ksh", {{"login_shell", "mksh"}}},
     };
     for (const Setting& s : settings) {
         if (setting != QLatin1String(s.name)) continue;
-        setKnob(QLatin1String(s.knob), QLatin1String(s.value));
+        for (const Knob& k : s.knobs) setKnob(QLatin1String(k.name), QLatin1String(k.value));
         return true;
     }
     return false;

@@ -57,7 +57,8 @@ struct SimServer {
     // Sets the knobs that make the login one of a hardened server, by the setting's name:
     // "readonly-prompt-command" (a read-only PROMPT_COMMAND='history -a', the audit snippet),
     // "readonly-ps1" (a read-only PS1='[\u@\h \W]\$ '), "bracketed-paste" (the login's inputrc
-    // turns bracketed paste on). False, and nothing set, for any other name.
+    // turns bracketed paste on), "login-sh" (the login lands in dash, after a message of the
+    // day), "login-ksh" (in mksh). False, and nothing set, for any other name.
     static bool harden(const QString& setting);
     // Whether the installed answerer reads that knob: a test whose point is the knob fails
     // rather than pass on an older answerer (run sim/start to install this one).
