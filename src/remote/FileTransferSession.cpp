@@ -151,9 +151,9 @@ bool FileTransferSession::beginConnect(const SessionTarget& target, int timeoutS
             c->ok = true;
             return;
         }
-        if (p->guard->fired) c->f.set(kSessionTimedOut, timeoutText(target, seconds));
-        c->f.set(kSessionFailed, QStringLiteral("The server %1 did not start a file transfer: %2")
-                                     .arg(hostLabel(target), sshError(conn.session())));
+        c->f = afterLoginFailure(
+            conn.session(), target, deadline, seconds, *p->guard,
+            QStringLiteral("The server %1 did not start a file transfer").arg(hostLabel(target)));
     });
     return true;
 }
