@@ -111,6 +111,7 @@ public:
         if (beforeReceive) beforeReceive();
         const QByteArray got = m_pending.left(std::min(most, piece));
         m_pending.remove(0, got.size());
+        if (!got.isEmpty()) ++pieces;
         return got;
     }
     // Bytes the server sends before any answer (answers to requests before the fetch's).
@@ -121,6 +122,7 @@ public:
     qsizetype piece = 7;   // the largest piece a read returns
     std::function<void()> beforeReceive;
     std::vector<SftpRequest> sent;
+    int pieces = 0;  // reads that returned bytes
 
 private:
     uint32_t m_id;

@@ -45,12 +45,15 @@ protected:
 };
 
 // Answers that come last first, and answers to libssh's requests before the fetch (reads
-// beyond an end it gave up on): the files are the server's bytes all the same.
+// beyond an end it gave up on): the files are the server's bytes all the same. Each piece that
+// comes is heard (the deadline counts from the last).
 TEST_F(ParallelFetchTest, AnswersOutOfOrderAndLeftOverFromLibsshBringTheFilesWhole) {
     ScriptedChannel channel(server, 100);
     channel.reverse = true;
     channel.put(dataAnswer(98, "stale") + statusAnswer(99, sftp::kEof));
-    const ParallelFetchResult r = fetch(channel, both());
+    int heard = 0;
+    const ParallelFetchResult r = fetchInParallel(channel, both(), 16, [&] { ++heard; });
+    EXPECT_EQ(heard, channel.pieces);
     EXPECT_EQ(r.end, ParallelFetchResult::End::Done) << r.problem.toStdString();
     ASSERT_EQ(r.ends.size(), 2u);
     EXPECT_EQ(r.ends[0].kind, FileEnd::Kind::Arrived) << r.ends[0].text.toStdString();
