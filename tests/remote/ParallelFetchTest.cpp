@@ -194,4 +194,26 @@ TEST_F(ParallelFetchTest, AMalformedAnswerOverASessionFailsItsFilesClearlyAndClo
     EXPECT_EQ(localFiles(), QStringList({"small.csv"}));
 }
 
+// Every file came whole and then the answer to a close could not be read: the files stand, the
+// session is closed and its end is told without naming a file.
+TEST_F(ParallelFetchTest, AMalformedAnswerAfterEveryFileCameClosesTheSessionAndKeepsTheFiles) {
+    LoopbackSshServer sshServer([&](const QByteArray& packet) {
+        const SftpRequest r = readRequest(packet);
+        if (r.type == sftp::kClose && r.handle == "/d/big.bin") return be32(3) + QByteArray(3, 'e');
+        return server.answer(packet);
+    });
+    ASSERT_GT(sshServer.port(), 0);
+    FileTransferSession files;
+    ASSERT_TRUE(files.connectToHost(sshServer.target(), 10)) << files.errorString().toStdString();
+    const FetchedFiles got = files.getFiles(both());
+    EXPECT_TRUE(got.allOk());
+    EXPECT_EQ(got.ended.code, kSessionFailed);
+    EXPECT_EQ(got.ended.text,
+              "The server sent an answer that could not be read (a packet of 3 bytes, too short "
+              "for its type and id); the session was closed");
+    EXPECT_FALSE(files.isConnected());
+    EXPECT_EQ(home.read("dl/big.bin"), big);
+    EXPECT_EQ(localFiles(), QStringList({"big.bin", "small.csv"}));
+}
+
 }  // namespace
