@@ -11,7 +11,9 @@
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace quillon {
 
@@ -79,8 +81,24 @@ private:
 
 // Connects, checks the host key and logs in. The guard is attached to the new session, so the
 // watchdog can cut a connect that hangs. An empty connection, with the reason in f, on failure.
+// The host name is looked up and the TCP connection made here rather than in libssh, so that
+// both end at the deadline or at the guard's cut: a lookup that stalls (a DNS server that does
+// not answer) is left to finish on a thread of its own, and neither a Cancel nor a session
+// dropped meanwhile waits for it. libssh is given the connected socket and keeps the name for
+// known_hosts.
 SshConnection openSsh(const SessionTarget& t, Clock::time_point deadline,
                       const std::shared_ptr<SocketGuard>& guard, ServerFailure& f);
+
+// The addresses of a host name, in the order to try them, or why there are none.
+struct HostAddresses {
+    std::vector<QByteArray> addresses;  // each a sockaddr's bytes (sockaddr_in, sockaddr_in6)
+    QString error;                      // the resolver's words when there is none
+};
+// How a host name becomes addresses: the system's lookup (getaddrinfo) unless a test put in
+// another (one that stalls). It runs on a thread of its own that may outlive the session.
+using HostResolver = std::function<HostAddresses(const QByteArray& host, int port)>;
+// Tests: puts in a resolver (empty: the system's) and returns the one before.
+HostResolver setHostResolver(HostResolver resolver);
 
 // Opens a session channel on a logged-in connection. Right after the login the server sends its
 // host keys (a global request that wants no answer) and, its Nagle on until a terminal is asked
@@ -88,5 +106,14 @@ SshConnection openSsh(const SessionTarget& t, Clock::time_point deadline,
 // stack would put off for up to 40 ms: every packet read here is acknowledged at once.
 // False when the server refused it, the deadline passed or the connection dropped.
 bool openSessionChannel(ssh_session s, ssh_channel ch, Clock::time_point deadline);
+
+// How a step after the login failed (a channel the server never confirmed or refused, a
+// subsystem it did not start), for the user: once the deadline has passed, or the watchdog cut
+// the socket at it, a time-out in timeoutText's words for the connect's `seconds`; else
+// `failed` (what did not happen: "The server h did not start a file transfer") and the
+// server's reason, or that the connection was closed when libssh gave none. Never an empty
+// reason.
+ServerFailure afterLoginFailure(ssh_session s, const SessionTarget& t, Clock::time_point deadline,
+                                int seconds, const SocketGuard& guard, const QString& failed);
 
 }  // namespace quillon

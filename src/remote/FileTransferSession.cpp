@@ -184,9 +184,9 @@ bool FileTransferSession::beginConnect(const SessionTarget& target, int timeoutS
             c->ok = true;
             return;
         }
-        if (p->guard->fired) c->f.set(kSessionTimedOut, timeoutText(target, seconds));
-        c->f.set(kSessionFailed, QStringLiteral("The server %1 did not start a file transfer: %2")
-                                     .arg(hostLabel(target), sshError(conn.session())));
+        c->f = afterLoginFailure(
+            conn.session(), target, deadline, seconds, *p->guard,
+            QStringLiteral("The server %1 did not start a file transfer").arg(hostLabel(target)));
     });
     return true;
 }
@@ -296,20 +296,22 @@ FetchedFiles FileTransferSession::getFiles(const std::vector<FileToFetch>& files
     if (!d->connected) return failAll({kSessionFailed, sessiontexts::notConnected(), QString()});
     const int seconds = timeoutSec > 0 ? timeoutSec : d->transferTimeoutSec;
     std::vector<FileEnd> ends;
-    bool linkHeld = false;
+    ParallelFetchResult::End end = ParallelFetchResult::End::Done;
+    QString problem;
     Impl* p = d.get();
     d->startWait();
     const std::shared_ptr<bool> alive = d->alive;
     const ServerWaits::Cancellable cancellable([p, alive] {
         if (*alive) p->cancel();
     });
-    runBlocking(p->worker(), [p, &files, seconds, &ends, &linkHeld] {
+    runBlocking(p->worker(), [p, &files, seconds, &ends, &end, &problem] {
         // The deadline is the time without an answer: files that keep coming are never cut.
         ArmedWatchdog dog(p->guard, deadlineIn(seconds));
-        ParallelFetchResult fetched =
-            fetchInParallel(p->conn.sftp(), files, kParallelFiles,
-                            [&dog, seconds] { dog.rearm(deadlineIn(seconds)); });
-        linkHeld = fetched.linkHeld;
+        const std::unique_ptr<SftpChannel> channel = sftpChannelOf(p->conn.sftp());
+        ParallelFetchResult fetched = fetchInParallel(
+            *channel, files, kParallelFiles, [&dog, seconds] { dog.rearm(deadlineIn(seconds)); });
+        end = fetched.end;
+        problem = fetched.problem;
         ends = std::move(fetched.ends);
         if (linkHeld) p->answered();
     });
@@ -330,11 +332,17 @@ FetchedFiles FileTransferSession::getFiles(const std::vector<FileToFetch>& files
         result.ended = {kSessionCancelled, sessiontexts::fetchCancelled(firstIncomplete), {}};
     } else if (d->guard->fired) {
         result.ended = {kSessionTimedOut, sessiontexts::fetchStalled(seconds, firstIncomplete), {}};
-    } else if (!linkHeld) {
-        result.ended = {
-            kSessionFailed,
-            sessiontexts::fetchFailed(firstIncomplete, sessiontexts::transferBrokeOff()),
-            {}};
+    } else if (end != ParallelFetchResult::End::Done) {
+        QString why = end == ParallelFetchResult::End::Malformed
+                          ? sessiontexts::unreadableAnswer(problem)
+                          : sessiontexts::transferBrokeOff();
+        // Every file ended before (a close was what went wrong): the reason alone.
+        if (firstIncomplete.isEmpty()) {
+            why[0] = why[0].toUpper();
+        } else {
+            why = sessiontexts::fetchFailed(firstIncomplete, why);
+        }
+        result.ended = {kSessionFailed, why, {}};
     }
     if (!result.ended.ok()) {
         d->connected = false;

@@ -29,16 +29,19 @@ public:
     bool beginConnect(const SessionTarget& target, int timeoutSec);
     bool endConnect();
     // Downloads remotePath (absolute, or relative to the login's start folder) to a temporary
-    // name beside localPath and renames it into place when complete. A failed download leaves
-    // no file at localPath. Deadline: timeoutSec (0 for the connect's) without any data; a
-    // transfer that keeps receiving is never cut, one that receives nothing for that long
-    // closes the session.
+    // name beside localPath and renames it into place when complete. The temporary name is new
+    // for each download and made exclusively (QSaveFile), so two downloads of one file at once,
+    // by two copies of the program too, never write into one; the last complete one is the
+    // file. A failed download leaves no file at localPath. Deadline: timeoutSec (0 for the
+    // connect's) without any data; a transfer that keeps receiving is never cut, one that
+    // receives nothing for that long closes the session.
     bool getFile(const QString& localPath, const QString& remotePath, int timeoutSec = 0);
     // Downloads several files at once, each as getFile() would (its temporary name, renamed
     // when complete; no file at its local path when it fails; a missing one kSessionNoSuchFile),
-    // with the opens, reads and closes of up to kParallelFiles of them in flight together. The
-    // deadline counts from the last answer of the server; a stall, a Cancel or a dropped link
-    // closes the session and fails every file not complete then (FetchedFiles::ended).
+    // with the opens, reads and closes of up to kParallelFiles of them in flight together
+    // (ParallelFetch.h). The deadline counts from the server's last bytes; a stall, a Cancel, a
+    // dropped link or an answer that cannot be read (sessiontexts::unreadableAnswer) closes the
+    // session and fails every file not complete then (FetchedFiles::ended).
     // errorCode()/errorString() then tell the first failure in the order asked.
     FetchedFiles getFiles(const std::vector<FileToFetch>& files, int timeoutSec = 0);
     static constexpr int kParallelFiles = 16;

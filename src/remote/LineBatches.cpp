@@ -55,7 +55,10 @@ bool joinableLine(const QString& line) {
                 } else if (c == QLatin1Char('#') && (i == 0 || isBlank(line.at(i - 1)))) {
                     return false;
                 } else if (c == QLatin1Char('$') && i + 1 < line.size() &&
-                           line.at(i + 1) == QLatin1Char('(')) {
+                           (line.at(i + 1) == QLatin1Char('(') ||
+                            line.at(i + 1) == QLatin1Char('\''))) {
+                    // $'...' reads backslash escapes: its \' is a quote this walk would take
+                    // for the end of one, so what follows would be judged on the wrong side.
                     return false;
                 }
                 break;

@@ -21,7 +21,8 @@ inline constexpr const char* kLineJoin = " && ";
 
 // A line may share a shell line with others: one simple command and nothing the joining could
 // change. Outside quotes it holds no ; & | ( ) { } < ` and no word starting with #, nothing
-// unquoted opens a command substitution, no quote is left open, no ! reaches history expansion
+// unquoted opens a command substitution or a $'...' (whose \' hides a quote from this check),
+// no quote is left open, no ! reaches history expansion
 // (unquoted or inside double quotes), the shell layer takes it as it is (lineRefusal: no
 // control character, only Windows-1252 characters), and it is no sudo line: a password
 // question stops a line whole and is told naming it. Any other line goes alone, as before.
@@ -102,7 +103,10 @@ struct BatchedRun {
 // first to last. The lines of every shell line that ended well are removed from the front of
 // `lines`; the run stops at the first shell line that fails, and its lines stay queued with
 // the rest, so a request cut short (a failure, a time-out, a Cancel) is never taken as written.
-// Nothing after the failed shell line is sent.
+// Nothing after the failed shell line is sent. What stays queued is for telling (what was not
+// written), not for sending again: the failed shell line may have run some of its lines (those
+// before the one that failed, or all of them when a time-out or a Cancel lost its answer), and
+// sending them again would write them twice.
 BatchedRun runBatched(ServerShell& shell, QStringList& lines, qsizetype count = -1,
                       const BatchOptions& options = {});
 

@@ -7,14 +7,14 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <libssh/sftp.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
 
 namespace quillon {
+
+SftpChannel::~SftpChannel() = default;
 
 namespace {
 
@@ -27,61 +27,40 @@ namespace {
 // FileTransferSession.cpp). Every answer it reads is consumed: none stays queued to slow later
 // requests down.
 
-class SftpWire {
+// The channel of a libssh SFTP session.
+class LibsshChannel : public SftpChannel {
 public:
-    explicit SftpWire(sftp_session sftp) : m_sftp(sftp), m_channel(sftp->channel) {}
-    uint32_t nextId() { return ++m_sftp->id_counter; }
-
-    // Queues a request; flush() sends what is queued.
-    void request(uint8_t type, uint32_t id, const QByteArray& body) {
-        m_out.append(sftp::request(type, id, body));
-    }
-    bool flush() {
+    explicit LibsshChannel(sftp_session sftp) : m_sftp(sftp), m_channel(sftp->channel) {}
+    uint32_t nextId() override { return ++m_sftp->id_counter; }
+    bool send(const QByteArray& bytes) override {
         qsizetype sent = 0;
-        while (sent < m_out.size()) {
-            const int n = ssh_channel_write(m_channel, m_out.constData() + sent,
-                                            uint32_t(m_out.size() - sent));
+        while (sent < bytes.size()) {
+            const int n = ssh_channel_write(m_channel, bytes.constData() + sent,
+                                            uint32_t(bytes.size() - sent));
             if (n <= 0) return false;
             sent += n;
         }
-        m_out.clear();
         return true;
     }
-    // The next answer: its type, request id and what follows the id.
-    bool read(uint8_t& type, uint32_t& id, QByteArray& body) {
-        char head[4];
-        if (!readExact(head, 4)) return false;
-        const uint32_t length = sftp::be32(head);
-        if (length < 5 || length > sftp::kMaxPacket) return false;
-        QByteArray packet(qsizetype(length), Qt::Uninitialized);
-        if (!readExact(packet.data(), length)) return false;
-        type = uint8_t(packet[0]);
-        id = sftp::be32(packet.constData() + 1);
-        body = packet.mid(5);
-        return true;
+    QByteArray receive(qsizetype most) override {
+        QByteArray got(std::min<qsizetype>(most, 64 * 1024), Qt::Uninitialized);
+        // No time-out of its own: the watchdog shuts the socket at the deadline.
+        const int n = ssh_channel_read_timeout(m_channel, got.data(), uint32_t(got.size()), 0, -1);
+        if (n <= 0) return {};
+        got.truncate(n);
+        return got;
     }
 
 private:
-    bool readExact(char* to, uint32_t count) {
-        while (count > 0) {
-            // No time-out of its own: the watchdog shuts the socket at the deadline.
-            const int n = ssh_channel_read_timeout(m_channel, to, count, 0, -1);
-            if (n <= 0) return false;
-            to += n;
-            count -= uint32_t(n);
-        }
-        return true;
-    }
     sftp_session m_sftp;
     ssh_channel m_channel;
-    QByteArray m_out;
 };
 
 class ParallelFetch {
 public:
-    ParallelFetch(sftp_session sftp, const std::vector<FileToFetch>& files, int parallelFiles,
+    ParallelFetch(SftpChannel& channel, const std::vector<FileToFetch>& files, int parallelFiles,
                   std::function<void()> heard)
-        : m_wire(sftp), m_heard(std::move(heard)), m_parallelFiles(parallelFiles) {
+        : m_channel(channel), m_heard(std::move(heard)), m_parallelFiles(parallelFiles) {
         m_jobs.resize(files.size());
         for (size_t j = 0; j < files.size(); ++j) {
             m_jobs[j].remote = files[j].remotePath;
@@ -90,25 +69,44 @@ public:
         m_ends.resize(files.size());
     }
 
-    bool run() {
-        while (m_started < m_jobs.size() && m_open < m_parallelFiles) startOpen(m_started++);
+    ParallelFetchResult::End run() {
+        using End = ParallelFetchResult::End;
+        startOpens();
         while (!m_inflight.empty()) {
-            if (!m_wire.flush()) return abandon();
-            uint8_t type = 0;
-            uint32_t id = 0;
-            QByteArray body;
-            if (!m_wire.read(type, id, body)) return abandon();
-            m_heard();
-            const auto it = m_inflight.find(id);
-            if (it == m_inflight.end()) continue;  // not ours: an answer libssh gave up on
+            if (!flush()) return abandon(End::LinkLost);
+            std::optional<sftp::Answer> a = m_reader.next();
+            if (!a) {
+                if (m_reader.broken()) {
+                    m_problem = m_reader.problem();
+                    return abandon(End::Malformed);
+                }
+                const QByteArray got = m_channel.receive(m_reader.wanted());
+                if (got.isEmpty()) return abandon(End::LinkLost);
+                m_heard();
+                m_reader.add(got);
+                continue;
+            }
+            if (!a->problem.isEmpty()) {
+                m_problem = a->problem;
+                return abandon(End::Malformed);
+            }
+            // An answer to a request of libssh's before this fetch (a read beyond an end it
+            // gave up on) is not ours; one to an id of ours not waiting is no answer at all.
+            if (a->id < *m_firstId) continue;
+            const auto it = m_inflight.find(a->id);
+            if (it == m_inflight.end()) {
+                m_problem = QStringLiteral("an answer to no request asked (id %1)").arg(a->id);
+                return abandon(End::Malformed);
+            }
             const Request r = it->second;
             m_inflight.erase(it);
-            answer(r, type, body);
-            while (m_started < m_jobs.size() && m_open < m_parallelFiles) startOpen(m_started++);
+            if (!answer(r, *a)) return abandon(End::Malformed);
+            startOpens();
         }
-        return m_wire.flush();
+        return flush() ? End::Done : End::LinkLost;
     }
     std::vector<FileEnd> ends() const { return m_ends; }
+    QString problem() const { return m_problem; }
 
 private:
     static constexpr uint32_t kChunk = 64 * 1024;
@@ -135,28 +133,21 @@ private:
         int window = 1;
     };
 
-    uint32_t ask(size_t job, Kind kind, uint8_t type, const QByteArray& body, quint64 offset = 0,
-                 uint32_t length = 0) {
-        const uint32_t id = m_wire.nextId();
-        m_wire.request(type, id, body);
+    // A request's id, from the session's counter; its bytes wait for the next flush.
+    uint32_t nextId(size_t job, Kind kind, quint64 offset = 0, uint32_t length = 0) {
+        const uint32_t id = m_channel.nextId();
+        if (!m_firstId) m_firstId = id;
         m_inflight[id] = Request{job, kind, offset, length};
         return id;
     }
     void startOpen(size_t j) {
         ++m_open;
-        QByteArray body;
-        sftp::putString(body, m_jobs[j].remote.toUtf8());
-        sftp::putU32(body, SSH_FXF_READ);
-        sftp::putU32(body, 0);  // no attributes
-        ask(j, Kind::Open, SSH_FXP_OPEN, body);
+        m_out += sftp::openRequest(nextId(j, Kind::Open), m_jobs[j].remote.toUtf8());
     }
     void askRead(size_t j, quint64 offset, uint32_t length) {
         Job& job = m_jobs[j];
-        QByteArray body;
-        sftp::putString(body, job.handle);
-        sftp::putU64(body, offset);
-        sftp::putU32(body, length);
-        ask(j, Kind::Read, SSH_FXP_READ, body, offset, length);
+        m_out +=
+            sftp::readRequest(nextId(j, Kind::Read, offset, length), job.handle, offset, length);
         ++job.reads;
     }
     // Asks the reads the file still needs: up to its known size and one read at the size
@@ -178,9 +169,7 @@ private:
             --m_open;
             return;
         }
-        QByteArray body;
-        sftp::putString(body, job.handle);
-        ask(j, Kind::Close, SSH_FXP_CLOSE, body);
+        m_out += sftp::closeRequest(nextId(j, Kind::Close), job.handle);
         job.handle.clear();
     }
     void fail(size_t j, int code, const QString& text) {
@@ -228,60 +217,68 @@ private:
         m_ends[j] = {FileEnd::Kind::Arrived, kSessionOk, QString()};
         close(j);
     }
-    void answer(const Request& r, uint8_t type, const QByteArray& body) {
+    // Takes an answer to one of its requests; false, with m_problem, for one that makes no
+    // sense there: nothing the server sends after it can be trusted.
+    bool answer(const Request& r, const sftp::Answer& a) {
         const size_t j = r.job;
         Job& job = m_jobs[j];
-        sftp::AnswerReader in{body};
+        const auto unfit = [&](const QString& request) {
+            m_problem = QStringLiteral("an answer of type %1 to %2").arg(a.type).arg(request);
+            return false;
+        };
         switch (r.kind) {
             case Kind::Open: {
-                if (type == SSH_FXP_HANDLE) {
-                    job.handle = in.string();
-                    if (!in.ok || job.handle.isEmpty()) {
-                        job.handle.clear();
-                        return failWhy(j, sessiontexts::transferBrokeOff());
+                if (a.type == sftp::kHandle) {
+                    if (a.handle.isEmpty()) {
+                        failWhy(j, sessiontexts::transferBrokeOff());
+                        return true;
                     }
+                    job.handle = a.handle;
                     job.out = std::make_unique<QSaveFile>(job.local);
                     job.out->setDirectWriteFallback(false);
-                    if (!job.out->open(QIODevice::WriteOnly))
-                        return failWhy(
-                            j, sessiontexts::couldNotWrite(job.local, job.out->errorString()));
-                    QByteArray fstat;
-                    sftp::putString(fstat, job.handle);
-                    ask(j, Kind::Fstat, SSH_FXP_FSTAT, fstat);
-                    return settle(j);
+                    if (!job.out->open(QIODevice::WriteOnly)) {
+                        failWhy(j, sessiontexts::couldNotWrite(job.local, job.out->errorString()));
+                        return true;
+                    }
+                    m_out += sftp::fstatRequest(nextId(j, Kind::Fstat), job.handle);
+                    settle(j);
+                    return true;
                 }
-                const uint32_t status = type == SSH_FXP_STATUS ? in.u32() : SSH_FX_FAILURE;
-                const QString message = QString::fromUtf8(in.string());
-                if (status == SSH_FX_NO_SUCH_FILE || status == SSH_FX_NO_SUCH_PATH)
-                    return fail(j, kSessionNoSuchFile, noSuchRemoteFileText(job.remote));
-                if (status == SSH_FX_PERMISSION_DENIED)
-                    return failWhy(j, QStringLiteral("the server denied access to it"));
-                // As libssh words a refused open.
-                return failWhy(j, QStringLiteral("SFTP server: %1").arg(message));
+                if (a.type != sftp::kStatus) return unfit(QStringLiteral("an open"));
+                if (a.status == sftp::kNoSuchFile || a.status == sftp::kNoSuchPath)
+                    fail(j, kSessionNoSuchFile, noSuchRemoteFileText(job.remote));
+                else if (a.status == sftp::kPermissionDenied)
+                    failWhy(j, QStringLiteral("the server denied access to it"));
+                else  // as libssh words a refused open
+                    failWhy(j, QStringLiteral("SFTP server: %1").arg(a.message));
+                return true;
             }
             case Kind::Fstat:
-                if (type == SSH_FXP_ATTRS) {
-                    const uint32_t flags = in.u32();
-                    const quint64 size = in.u64();
-                    if (in.ok && (flags & SSH_FILEXFER_ATTR_SIZE)) job.size = size;
-                }
-                return settle(j);
+                // Without a size the reads go on to the end-of-file answer.
+                if (a.type != sftp::kAttrs && a.type != sftp::kStatus)
+                    return unfit(QStringLiteral("a request for the file's size"));
+                if (a.size) job.size = a.size;
+                settle(j);
+                return true;
             case Kind::Read: {
                 --job.reads;
-                if (job.ended) return settle(j);
-                if (type == SSH_FXP_DATA) {
-                    QByteArray data = in.string();
-                    if (!in.ok || quint64(data.size()) > r.length)
-                        return failWhy(j, sessiontexts::transferBrokeOff());
-                    const quint64 end = r.offset + quint64(data.size());
-                    const bool full = quint64(data.size()) == r.length;
+                if (a.type == sftp::kData) {
+                    if (quint64(a.data.size()) > r.length) {
+                        m_problem = QStringLiteral("%1 bytes for a read of %2")
+                                        .arg(a.data.size())
+                                        .arg(r.length);
+                        return false;
+                    }
+                    if (job.ended) break;
+                    const quint64 end = r.offset + quint64(a.data.size());
+                    const bool full = quint64(a.data.size()) == r.length;
                     if (job.size && end > *job.size) job.size.reset();  // it grew meanwhile
-                    if (data.isEmpty()) {
+                    if (a.data.isEmpty()) {
                         // Nothing at all where data was asked: its end, as an end-of-file.
                         job.endAt = std::min(job.endAt.value_or(r.offset), r.offset);
-                        return settle(j);
+                        break;
                     }
-                    job.early[r.offset] = std::move(data);
+                    job.early[r.offset] = a.data;
                     if (full) {
                         job.window = std::min(kDepth, job.window * 2);
                     } else if (job.size && end == *job.size) {
@@ -291,22 +288,27 @@ private:
                         // A short read elsewhere: the rest of that chunk is asked again.
                         askRead(j, end, uint32_t(r.offset + r.length - end));
                     }
-                    return settle(j);
+                    break;
                 }
-                const uint32_t status = type == SSH_FXP_STATUS ? in.u32() : SSH_FX_FAILURE;
-                if (status == SSH_FX_EOF) {
+                if (a.type != sftp::kStatus) return unfit(QStringLiteral("a read"));
+                if (job.ended) break;
+                if (a.status == sftp::kEof)
                     job.endAt = std::min(job.endAt.value_or(r.offset), r.offset);
-                    return settle(j);
-                }
-                return failWhy(j, sessiontexts::transferBrokeOff());
+                else
+                    failWhy(j, sessiontexts::transferBrokeOff());
+                break;
             }
             case Kind::Close:
                 --m_open;
-                return;
+                if (a.type != sftp::kStatus) return unfit(QStringLiteral("a close"));
+                return true;
         }
+        settle(j);
+        return true;
     }
-    // The link is gone: every file not ended cannot come, and leaves nothing behind.
-    bool abandon() {
+    // The link is gone, or what came on it cannot be read: every file not ended cannot come,
+    // and leaves nothing behind.
+    ParallelFetchResult::End abandon(ParallelFetchResult::End end) {
         for (size_t j = 0; j < m_jobs.size(); ++j) {
             Job& job = m_jobs[j];
             if (job.ended) continue;
@@ -314,26 +316,45 @@ private:
             job.out.reset();
             QFile::remove(job.local);
         }
-        return false;
+        return end;
     }
 
-    SftpWire m_wire;
+    void startOpens() {
+        while (m_started < m_jobs.size() && m_open < m_parallelFiles) startOpen(m_started++);
+    }
+    bool flush() {
+        if (m_out.isEmpty()) return true;
+        const bool sent = m_channel.send(m_out);
+        m_out.clear();
+        return sent;
+    }
+
+    SftpChannel& m_channel;
     std::function<void()> m_heard;
     int m_parallelFiles;
     std::vector<Job> m_jobs;
     std::vector<FileEnd> m_ends;
     std::map<uint32_t, Request> m_inflight;
+    std::optional<uint32_t> m_firstId;  // the first request's: ids before it are libssh's
+    QByteArray m_out;                   // requests not sent yet
+    sftp::AnswerReader m_reader;
+    QString m_problem;
     size_t m_started = 0;
     int m_open = 0;  // files opened or being opened, not yet closed
 };
 
 }  // namespace
 
-ParallelFetchResult fetchInParallel(sftp_session sftp, const std::vector<FileToFetch>& files,
+std::unique_ptr<SftpChannel> sftpChannelOf(sftp_session sftp) {
+    return std::make_unique<LibsshChannel>(sftp);
+}
+
+ParallelFetchResult fetchInParallel(SftpChannel& channel, const std::vector<FileToFetch>& files,
                                     int parallelFiles, const std::function<void()>& heard) {
-    ParallelFetch fetch(sftp, files, parallelFiles, heard);
+    ParallelFetch fetch(channel, files, parallelFiles, heard);
     ParallelFetchResult result;
-    result.linkHeld = fetch.run();
+    result.end = fetch.run();
+    result.problem = fetch.problem();
     result.ends = fetch.ends();
     return result;
 }

@@ -85,6 +85,14 @@ inline QString noSuchFile() {
 inline QString transferBrokeOff() {
     return QStringLiteral("the transfer broke off");
 }
+// An answer of the server's that could not be read or made no sense (`what` it was): nothing
+// after it on the session can be trusted, so the session was closed.
+inline QString unreadableAnswer(const QString& what) {
+    return QStringLiteral(
+               "the server sent an answer that could not be read (%1); the session "
+               "was closed")
+        .arg(what);
+}
 inline QString couldNotWrite(const QString& localPath, const QString& why) {
     return QStringLiteral("could not write %1: %2").arg(localPath, why);
 }

@@ -3,6 +3,7 @@
 // every answer it receives. The password goes to the password's question and to nothing else.
 #include "remote/Connection.h"
 
+#include "LoopbackSshServer.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -34,17 +35,8 @@ class QuestionServer {
 public:
     explicit QuestionServer(std::vector<Round> rounds) : m_rounds(std::move(rounds)) {
         m_bind = ssh_bind_new();
-        ssh_key key = nullptr;
-        ssh_pki_generate(SSH_KEYTYPE_ED25519, 0, &key);
-        ssh_bind_options_set(m_bind, SSH_BIND_OPTIONS_IMPORT_KEY, key);
-        ssh_bind_options_set(m_bind, SSH_BIND_OPTIONS_BINDADDR, "127.0.0.1");
-        int any = 0;
-        ssh_bind_options_set(m_bind, SSH_BIND_OPTIONS_BINDPORT, &any);
-        if (ssh_bind_listen(m_bind) != SSH_OK) return;
-        sockaddr_in address{};
-        socklen_t length = sizeof address;
-        getsockname(ssh_bind_get_fd(m_bind), reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_port = remotetest::listenOnLoopback(m_bind);
+        if (m_port == 0) return;
         m_thread = std::thread([this] { serve(); });
     }
     ~QuestionServer() {

@@ -67,6 +67,12 @@ TEST(LineBatches, OnlySimpleCommandsAreJoined) {
         {"echo 'a\tb' >>f", false},                       // the shell layer refuses it alone
         {QString::fromUtf8("echo '\u0141' >>f"), false},  // no Windows-1252 byte
         {"test ! -e a && mv b a", false},
+        // $'...' takes \' for a quote of its word: the ; and the touch are commands of their own.
+        {R"(false && echo $'a\'' ; touch y)", false},
+        {R"(echo $'a\'' ; touch y \')", false},
+        {R"(echo $'a' >>f)", false},
+        {R"(echo "$'a" >>f)", true},  // inside double quotes $' is two plain characters
+        {R"(echo 'a$'\''b' >>f)", true},
     };
     for (const auto& [line, joinable] : cases)
         EXPECT_EQ(joinableLine(line), joinable) << line.toStdString();
