@@ -209,7 +209,8 @@ TEST_F(ReportRunOverTheFake, ACancelInTheMiddleOfTheRequestNeverRunsTheProgram) 
                 if (canceller.cancel) canceller.cancel();
             });
         });
-    const Outcome r = ReportRun::run(queue, QStringLiteral("PC_DETAIL.rep"), 1, false, &canceller);
+    RunCancel cancel(&canceller);
+    const Outcome r = ReportRun::run(queue, QStringLiteral("PC_DETAIL.rep"), 1, false, &cancel);
     EXPECT_EQ(r.kind, Outcome::Kind::Cancelled);
     EXPECT_FALSE(server.lines().contains("./ORV_B1 2 PC_DETAIL.TMP"));
     EXPECT_FALSE(server.lines().contains(withExitStatus("rm -f 'PC_DETAIL.rep'")));
