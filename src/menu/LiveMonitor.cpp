@@ -3,7 +3,7 @@
 #include "common/DebugLog.h"
 #include "common/Globals.h"
 #include "common/SiteContext.h"
-#include "common/ShellQuote.h"
+#include "remote/ShellLines.h"
 
 namespace quillon {
 
@@ -48,7 +48,7 @@ QStringList LiveMonitor::startCommands(int patienceSec) const {
     const QString home = siteInRange(site) ? G().g_SiteHomedir[site] : QString();
     // The followed file is a shell expression from the site's configuration (partner sites
     // follow a pipeline), so it goes to the shell as configured.
-    return {QStringLiteral("cd ") + shellQuote(home) + QLatin1Char('\n'),
+    return {changeFolderLine(home) + QLatin1Char('\n'),
             keepAliveDefinition(patienceSec) + QLatin1Char('\n'),
             tailCommand() + QLatin1Char('\n')};
 }
