@@ -239,8 +239,8 @@ TEST(BackupListing, ShortAndBlankLinesAreSkippedAndHostileNamesLeftOut) {
 
 // A value two records hold is one refused value, told once (and traced once).
 TEST(BackupListing, ARefusedValueOfTwoRecordsIsToldOnce) {
-    const BackupListing l = parseBackupListing({"*,12/1/2008,P,11/01/08,12/01/08,EVIL",
-                                                "*,12/2/2008,P,11/02/08,12/02/08,EVIL2"});
+    const BackupListing l = parseBackupListing(
+        {"*,12/1/2008,P,11/01/08,12/01/08,EVIL", "*,12/2/2008,P,11/02/08,12/02/08,EVIL2"});
     EXPECT_EQ(l.refused, QStringList{"*"});
     EXPECT_EQ(refusedRecordsText(l),
               "These backup records do not name a backup archive and are left out of the "

@@ -21,8 +21,8 @@
 #include <QFile>
 
 #include <functional>
-#include <utility>
 #include <ostream>
+#include <utility>
 
 using namespace quillon;
 using testsupport::FakeServer;
@@ -39,15 +39,14 @@ struct Fixture {
 // The pull of site North's tables over the fake.
 Outcome pullTables(const QString& siteName = FakeSite::name(),
                    const QString& serverFolder = FakeSite::folder()) {
-    return RefreshSiteTables(siteName, filesRequestForSite(FakeSite::kIndex), serverFolder)
-        .outcome;
+    return RefreshSiteTables(siteName, filesRequestForSite(FakeSite::kIndex), serverFolder).outcome;
 }
 
 struct ExitCase {
     const char* name;
     std::function<Outcome(Fixture&)> run;
     Outcome::Kind kind;
-    QString words;  // what the outcome's words begin with
+    QString words;            // what the outcome's words begin with
     size_t othersOpened = 0;  // file sessions of other work in the case (the running pull)
 };
 void PrintTo(const ExitCase& c, std::ostream* os) {
@@ -116,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  Outcome::Kind::Refused,
                  "The print queue could not be read: The site's shell login \"tail user\""},
+        // No site chosen: the login is read through the checked accessor, never at index -1.
+        ExitCase{"PrintQueueNoSiteChosen",
+                 [](Fixture&) { return readPrintQueue(-1, FakeSite::name()).outcome; },
+                 Outcome::Kind::Refused,
+                 "The print queue could not be read: The site's shell login \"\""},
         ExitCase{"PrintQueueUnusableSite",
                  [](Fixture&) { return readPrintQueue(FakeSite::kIndex, "../x").outcome; },
                  Outcome::Kind::Refused,
@@ -127,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                      QDir().mkpath(siteDownloadFolder(FakeSite::name()) + "/printjobs.rtf");
                      return readPrintQueue(FakeSite::kIndex, FakeSite::name()).outcome;
                  },
-                 Outcome::Kind::Failed,
-                 "The print queue could not be read: the copy "}),
+                 Outcome::Kind::Failed, "The print queue could not be read: the copy "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The one rule behind the table: a failure given no session failure records one.

@@ -65,11 +65,13 @@ TEST_F(ReportListOnFake, TheListIsMadeInTheReportFolderFetchedAndRead) {
 // UTF-8 reading; the names go on to be fetched as the server spells them.
 TEST_F(ReportListOnFake, NamesWithBytesAboveAsciiAreReadAsWindows1252) {
     FakeServer server;
-    server.addFile("/usr/varnel/reports.txt", "Caf\xE9.rep\nJan\x96" "Feb.rep\n");
+    server.addFile("/usr/varnel/reports.txt",
+                   "Caf\xE9.rep\nJan\x96"
+                   "Feb.rep\n");
     const ReportListing got = listServerReports(1, false, local);
     EXPECT_TRUE(got.outcome.ok()) << got.outcome.text.toStdString();
-    EXPECT_EQ(got.names,
-              (QStringList{QString::fromUtf8("Caf\u00E9.rep"), QString::fromUtf8("Jan\u2013Feb.rep")}));
+    EXPECT_EQ(got.names, (QStringList{QString::fromUtf8("Caf\u00E9.rep"),
+                                      QString::fromUtf8("Jan\u2013Feb.rep")}));
 }
 
 TEST_F(ReportListOnFake, EachFailureIsTheOutcomeTold) {
