@@ -85,7 +85,11 @@ protected:
                        platform::Icon icon = platform::Icon::Critical) {
         const qsizetype before = prompter.messages().size();
         prompter.ok();
+        // The run is over when the user reads why: its Cancel is gone.
+        bool cancelShown = false;
+        prompter.onMessage([&](const QString&) { cancelShown = w.cmdcancelwait->isVisible(); });
         w.Command1_Click();
+        EXPECT_FALSE(cancelShown);
         EXPECT_EQ(prompter.messages().mid(before), QStringList{said});
         EXPECT_EQ(prompter.prompts().back().icon, icon);
         EXPECT_TRUE(prompter.exhausted());
@@ -469,6 +473,21 @@ TEST_F(RunWithAll, TheFirstLineGoesOutWithoutAFreezeAndTheRequestIsWhole) {
     EXPECT_EQ(items.first(), "5 100000");
     EXPECT_EQ(items.last(), "5 159999");
     EXPECT_EQ(written, testsupport::runLocally(w->buildRequest().lines(), "TESTPC_DETAIL.TMP"));
+}
+
+// A run the window's guard refuses (nothing chosen) sends nothing, and its Cancel is gone by
+// the time the user reads why.
+TEST_F(SelectionRunTest, ARefusedRunShowsNoCancelWithItsMessage) {
+    fDetailReport w;
+    w.show();
+    prompter.ok();
+    bool cancelShown = true;
+    prompter.onMessage([&](const QString&) { cancelShown = w.cmdcancelwait->isVisible(); });
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    EXPECT_EQ(prompter.messages(), QStringList{"You Must Add Extension"});
+    EXPECT_FALSE(cancelShown);
+    EXPECT_TRUE(server.shellRequests().empty());
+    expectRunButtonBack(w);
 }
 
 // A Cancel while the run connects (before its request is sent) closes the session unused: only
