@@ -89,6 +89,9 @@ frmLogin::frmLogin(const QStringList& siteNames, QWidget* parent) : QDialog(pare
     connect(txtUserName, &QLineEdit::textEdited, this, [this] { txtUserName_Change(); });
 
     Form_Load(siteNames);
+    // The window opens ready for the name: keys typed before any click must not reach the site
+    // list (its first letter would choose another site) and put the password in User Name.
+    txtUserName->setFocus();
 }
 
 frmLogin::~frmLogin() = default;

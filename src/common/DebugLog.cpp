@@ -25,13 +25,23 @@ bool OpenDebugLog(const QString& path) {
 }
 
 void WriteDebugLog(const QString& message) {
+    WriteDebugLogLines({message});
+}
+
+bool DebugLogOn() {
+    return G().g_DebugMode && !G().g_LogPath.isEmpty();
+}
+
+void WriteDebugLogLines(const QStringList& messages) {
     const Globals& g = G();
-    if (!g.g_DebugMode || g.g_LogPath.isEmpty()) return;
-    // Opened and closed per line so that nothing holds the log between two messages.
+    if (!DebugLogOn() || messages.isEmpty()) return;
+    // Opened and closed per call so that nothing holds the log between two messages.
     QFile file(g.g_LogPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    file.write(platform::toCp1252(LogTimeStamp(QDateTime::currentDateTime()).trimmed() +
-                                  QLatin1Char(' ') + message + QStringLiteral("\r\n")));
+    const QString stamp = LogTimeStamp(QDateTime::currentDateTime()).trimmed() + QLatin1Char(' ');
+    QString text;
+    for (const QString& message : messages) text += stamp + message + QStringLiteral("\r\n");
+    file.write(platform::toCp1252(text));
 }
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #pragma once
 // The debug log: its time stamps, opening it, and one line per message while debug mode is on.
 #include <QString>
+#include <QStringList>
 
 class QDateTime;
 
@@ -15,5 +16,9 @@ QString LogTimeStamp(const QDateTime& when);
 bool OpenDebugLog(const QString& path);
 // Appends "mmm-dd-yy hh:mm:ss <message>" CR LF when debug mode is on; nothing otherwise.
 void WriteDebugLog(const QString& message);
+// Whether debug mode writes the log: a caller with many messages builds them only then.
+bool DebugLogOn();
+// The same for many messages at once, the file opened once (a request's item lines).
+void WriteDebugLogLines(const QStringList& messages);
 
 }  // namespace quillon

@@ -178,7 +178,8 @@ BackupListing parseBackupListing(const QStringList& lines) {
         }
         for (const QStringList& r : records) {
             if (!isBackupArchiveName(r.at(0))) {
-                listing.refused << r.at(0);
+                // Told once, however many records hold it.
+                if (!listing.refused.contains(r.at(0))) listing.refused << r.at(0);
                 continue;
             }
             listing.records.append({r.at(0), r.at(1), r.at(2), r.at(3), r.at(4), r.at(5)});

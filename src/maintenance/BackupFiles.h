@@ -68,7 +68,8 @@ QStringList tickListTitles(const QString& lastTitle);
 
 // restore.txt as read on this computer. A line of fewer than six fields (a blank line among
 // them) is skipped; a record whose name is not an archive name is kept out of the list and
-// named in `refused`, so no such name ever reaches a shell line or a local path. Records run
+// named in `refused` (once, however many records hold it), so no such name ever reaches a
+// shell line or a local path. Records run
 // together (a record file without its final line feed) are each a record; any other line of
 // more than six fields is kept out and held in `tooManyFields`.
 struct BackupListing {

@@ -5,6 +5,7 @@
 #include "common/TextFiles.h"
 #include "common/Globals.h"
 #include "common/SiteContext.h"
+#include "common/SiteTargets.h"
 #include "platform/SaveFile.h"
 #include "remote/SessionError.h"
 
@@ -32,7 +33,7 @@ Outcome listingFailed(const ServerFailure& failure) {
 
 // The listing lines in the open shell of the backup folder.
 Outcome writeListing(BackupWork& work, bool withDiskSpace) {
-    const QString login = G().g_SiteSSHUser[SiteContext::current().index()];
+    const QString login = shellTargetForSite(SiteContext::current().index()).login;
     // The ownership lines make the listing the login's to write; where the server has no group
     // of the login's name they fail, and the listing is still written.
     for (const QString& line : listingLines(login, withDiskSpace)) {
@@ -151,7 +152,7 @@ Restored restoreBackup(BackupWork& work, const QString& name, const QString& pc)
     if (Outcome refused = restoreRefusal(name, pc); !refused.ok()) return {refused};
     work.begin();
     const QList<ServerStep> steps =
-        restoreSteps(name, pc, G().g_SiteSSHUser[SiteContext::current().index()]);
+        restoreSteps(name, pc, shellTargetForSite(SiteContext::current().index()).login);
     int failedStep = -1;
     ServerFailure f = work.openShell(SiteFolder::Backup);
     if (f.ok()) f = work.run(steps, &failedStep);
@@ -245,9 +246,16 @@ Outcome bringBackBackups(BackupWork& work, const QStringList& names,
     QStringList results;
     ServerFailure firstFailure;
     bool allCopied = true;
+    bool refusedAny = false;
     for (const QString& name : names) {
-        // Only an archive name becomes a file of the download folder (no folder, no "..").
-        if (!isBackupArchiveName(name)) continue;
+        // Only an archive name becomes a file of the download folder (no folder, no ".."); any
+        // other is named, never passed over as if it had been copied.
+        if (!isBackupArchiveName(name)) {
+            results << QStringLiteral("%1: not copied: not the name of a backup archive").arg(name);
+            allCopied = false;
+            refusedAny = true;
+            continue;
+        }
         const QString local = folder + name;
         if (FileExists(local) &&
             !askReplace(
@@ -289,6 +297,7 @@ Outcome bringBackBackups(BackupWork& work, const QStringList& names,
     const QString told = results.join(QStringLiteral("\r\n"));
     if (!firstFailure.ok())
         return Outcome::failed(kCopyWork, firstFailure, told, platform::Icon::None);
+    if (refusedAny) return Outcome::refused(told, platform::Icon::None);
     // Only the user's own choice kept copies back.
     return Outcome::done(told);
 }

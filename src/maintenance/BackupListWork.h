@@ -52,7 +52,8 @@ Outcome deleteBackups(BackupWork& work, const QStringList& names);
 // Copies the ticked archives to this computer's download/backups folder. A copy already there
 // is replaced only when `askReplace` says so, in one step once the new one is whole. Done
 // ("File(s)Copied") when every one was copied, or with a line each when the user kept some;
-// failed or cancelled as "The copy", a line each for those before the Cancel.
+// refused, a line each, when a name is no archive name (it is never fetched); failed or
+// cancelled as "The copy", a line each for those before the Cancel.
 Outcome bringBackBackups(BackupWork& work, const QStringList& names,
                          const std::function<bool(const QString& question)>& askReplace);
 

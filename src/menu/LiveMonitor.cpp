@@ -3,7 +3,7 @@
 #include "common/DebugLog.h"
 #include "common/Globals.h"
 #include "common/SiteContext.h"
-#include "common/ShellQuote.h"
+#include "remote/ShellLines.h"
 
 #include <algorithm>
 
@@ -48,7 +48,7 @@ void LiveMonitor::beginReconnect() {
 QStringList LiveMonitor::setupCommands(int patienceSec) const {
     const int site = SiteContext::current().index();
     const QString home = siteInRange(site) ? G().g_SiteHomedir[site] : QString();
-    return {QStringLiteral("cd ") + shellQuote(home), keepAliveDefinition(patienceSec)};
+    return {changeFolderLine(home), keepAliveDefinition(patienceSec)};
 }
 
 QStringList LiveMonitor::startCommands() const {

@@ -124,7 +124,7 @@ void Reports::lstDivision_DblClick() {
     reject();
 
     if (!fetched.ok()) {
-        tellNotBroughtBack(serverFolder() + QLatin1Char('/') + name, fetched.failure);
+        tellNotBroughtBack(serverFolder() + QLatin1Char('/') + name, fetched);
         return;
     }
     WriteDebugLog(QStringLiteral("STARTING RENAME"));

@@ -12,7 +12,6 @@
 #include "rates/CallCostWork.h"
 #include "rates/PricingReport.h"
 #include "remote/ServerWaits.h"
-#include "remote/ServerWork.h"
 #include "reports/common/ReportTable.h"
 #include "reports/common/SelectionTable.h"
 #include "widgets/KeyedPickList.h"

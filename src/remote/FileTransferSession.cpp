@@ -313,7 +313,7 @@ FetchedFiles FileTransferSession::getFiles(const std::vector<FileToFetch>& files
         end = fetched.end;
         problem = fetched.problem;
         ends = std::move(fetched.ends);
-        if (linkHeld) p->answered();
+        if (end == ParallelFetchResult::End::Done) p->answered();
     });
     ends.resize(files.size());
     if (!*alive) {

@@ -30,6 +30,9 @@ Outcome Outcome::failed(const QString& work, const ServerFailure& failure, const
     o.failure = failure;
     o.text = text.isEmpty() ? failure.text : text;
     o.icon = icon;
+    // A failure found on this side (a file not written, a folder not made) has no session
+    // failure behind it: it still reads as one, never as kSessionOk.
+    if (o.failure.ok()) o.failure = {kSessionFailed, o.text.isEmpty() ? work : o.text, QString()};
     return o;
 }
 

@@ -23,14 +23,16 @@ struct Outcome {
                             // none for a Cancel that came before anything was sent
     QString text;           // the words for the user (a cancelled outcome's: what follows)
     QString lead;           // told before the rest: what the work did before it ended
-    ServerFailure failure;  // Failed and Cancelled: the session's failure; else ok
+    ServerFailure failure;  // Failed (never ok) and Cancelled: the session's failure; else ok
     platform::Icon icon = platform::Icon::None;  // of the words; a cancel has its own
 
     static Outcome done(const QString& text = QString(),
                         platform::Icon icon = platform::Icon::None);
     static Outcome refused(const QString& text, platform::Icon icon = platform::Icon::Exclamation);
     // The failure of `work`, told with `text` (the failure's own text when empty). A failure
-    // the user ended (kSessionCancelled) is cancelled(work): its words are the cancel's.
+    // the user ended (kSessionCancelled) is cancelled(work): its words are the cancel's. Given
+    // no failure (ok), it records one, kSessionFailed with the words: a failed outcome never
+    // reads kSessionOk. A check before anything is sent is refused(), not a failure.
     static Outcome failed(const QString& work, const ServerFailure& failure,
                           const QString& text = QString(),
                           platform::Icon icon = platform::Icon::Exclamation);

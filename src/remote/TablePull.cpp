@@ -27,15 +27,16 @@ TableMirrorResult pullTables(const QString& siteName, const OpenFiles& open,
                              const QString& serverFolder) {
     TableMirrorResult result;
     const QString work = QStringLiteral("The table pull");
-    const auto fail = [&](const QString& text) {
-        result.outcome = Outcome::failed(work, ServerFailure{}, text);
+    // The checks before anything is sent refuse the pull.
+    const auto refuse = [&](const QString& text) {
+        result.outcome = Outcome::refused(text);
         return result;
     };
     const ReentryGuard::Entry pulling = g_pull.enter();
-    if (!pulling) return fail(QStringLiteral("A table pull is already running"));
+    if (!pulling) return refuse(QStringLiteral("A table pull is already running"));
 
     const QString folder = siteTableFolder(siteName);
-    if (folder.isEmpty()) return fail(unusableSiteText(siteName, -1));
+    if (folder.isEmpty()) return refuse(unusableSiteText(siteName, -1));
     QDir().mkpath(folder);
     auto working = [&](const QString& t) { return folder + QLatin1Char('/') + t + ".csv"; };
     auto scratch = [&](const QString& t) { return folder + QLatin1Char('/') + t + "unix.csv"; };
@@ -47,7 +48,7 @@ TableMirrorResult pullTables(const QString& siteName, const OpenFiles& open,
     if (serverFolder.isEmpty()) {
         removeEverySpelling(folder, mirrorFiles);
         result.missing = mirrorTables();
-        return fail(noFolderText());
+        return refuse(noFolderText());
     }
 
     QStringList failures;

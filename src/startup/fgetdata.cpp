@@ -7,7 +7,6 @@
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
-#include "remote/ServerWork.h"
 #include "startup/ReportScripts.h"
 #include "widgets/MainWindowPort.h"
 #include "widgets/TellOutcome.h"

@@ -3,7 +3,6 @@
 #include "common/DebugLog.h"
 #include "common/LocalFiles.h"
 #include "common/TextFiles.h"
-#include "common/Globals.h"
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
@@ -28,34 +27,40 @@ const QString kControl = QStringLiteral("SSH1print");
 
 PrintQueueRead readPrintQueue(int site, const QString& siteName) {
     PrintQueueRead read;
-    const QString login = G().g_SiteSSHUser[site];
-
-    // The login names the listing's group and owner unquoted: only a plain account name may.
-    QString problem;
-    ServerFailure failed;  // the session's failure behind the problem, if one was
-    if (!isPlainAccountName(login)) {
-        problem =
-            QStringLiteral("The site's shell login \"%1\" is not a plain account name.").arg(login);
-    } else {
-        // The replies are the server's business; a line that never came back (its deadline, a
-        // lost session) is not: the listing may be missing or an old one.
-        QList<ServerStep> steps;
-        for (const QString& line : printListingLines(login)) steps << ServerStep::plain(line);
-        const StepsRun run =
-            runServerSteps(shellRequestForSite(site, SiteFolder::Login, kControl), steps);
-        if (!run.ok()) {
-            problem = run.failure.text;
-            failed = run.failure;
-        }
-    }
-
+    const QString notRead = QStringLiteral("The print queue could not be read: ");
+    const QString login = shellTargetForSite(site).login;
     const QString folder = siteDownloadFolder(siteName);
-    if (folder.isEmpty() && problem.isEmpty()) problem = unusableSiteText(siteName, site);
     read.listing = folder.isEmpty() ? QString() : folder + QStringLiteral("/printjobs.rtf");
     read.rawListing = folder.isEmpty() ? QString() : folder + QStringLiteral("/printjobsunix.rtf");
     if (!folder.isEmpty()) {
         DeleteFileIfExists(read.listing);
         DeleteFileIfExists(read.rawListing);
+    }
+
+    // Checked before anything is sent: the login names the listing's group and owner unquoted
+    // (only a plain account name may), and the copy needs the site's folder.
+    QString refusal;
+    if (!isPlainAccountName(login))
+        refusal =
+            QStringLiteral("The site's shell login \"%1\" is not a plain account name.").arg(login);
+    else if (folder.isEmpty())
+        refusal = unusableSiteText(siteName, site);
+    if (!refusal.isEmpty()) {
+        read.outcome = Outcome::refused(notRead + refusal);
+        return read;
+    }
+
+    // The replies are the server's business; a line that never came back (its deadline, a lost
+    // session) is not: the listing may be missing or an old one.
+    QString problem;
+    ServerFailure failed;  // the session's failure behind the problem, if one was
+    QList<ServerStep> steps;
+    for (const QString& line : printListingLines(login)) steps << ServerStep::plain(line);
+    const StepsRun run =
+        runServerSteps(shellRequestForSite(site, SiteFolder::Login, kControl), steps);
+    if (!run.ok()) {
+        problem = run.failure.text;
+        failed = run.failure;
     }
 
     if (problem.isEmpty()) {
@@ -76,8 +81,7 @@ PrintQueueRead readPrintQueue(int site, const QString& siteName) {
         read.jobs = parsePrintQueue(platform::fromCp1252(listing.readAll()));
     if (!problem.isEmpty())
         read.outcome =
-            Outcome::failed(QStringLiteral("Reading the print queue"), failed,
-                            QStringLiteral("The print queue could not be read: ") + problem);
+            Outcome::failed(QStringLiteral("Reading the print queue"), failed, notRead + problem);
     return read;
 }
 

@@ -18,6 +18,9 @@ QListWidget* makeList(const char* name, QWidget* parent, bool shown) {
     auto* list = new QListWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setVisible(shown);
+    // Every entry is one line of text: the view need not measure tens of thousands of them
+    // whenever the list changes or is first drawn.
+    list->setUniformItemSizes(true);
     return list;
 }
 

@@ -643,6 +643,25 @@ TEST_F(LoginWindow, EmptyNameIsAskedForOnARealSite) {
     EXPECT_TRUE(server.shellRequests().empty());
 }
 
+// Typed before any click, as a user who knows the window does: the name goes to User Name,
+// Tab takes the user to Password, and the site list, which has no focus, keeps its site.
+TEST_F(LoginWindow, KeysTypedBeforeAnyClickFillNameAndPasswordNotTheSite) {
+    open({QStringLiteral("Default"), QStringLiteral("Sim"), QStringLiteral("Salem")}, 1);
+    login->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(login));
+    const auto type = [this](const QString& keys) {
+        for (const QChar c : keys) QTest::keyClick(login->focusWidget(), c.toLatin1());
+    };
+    type(QStringLiteral("dave"));
+    QTest::keyClick(login->focusWidget(), Qt::Key_Tab);
+    type(QStringLiteral("secret1"));
+
+    EXPECT_EQ(login->txtUserName->text(), QStringLiteral("dave"));
+    EXPECT_EQ(login->txtPassword->text(), QStringLiteral("secret1"));
+    EXPECT_EQ(login->txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(login->cboSites->currentText(), QStringLiteral("Sim"));
+}
+
 // A blank typed anywhere or pasted is refused by itself: the rest of the name and the caret
 // stay as they were.
 struct BlankCase {

@@ -158,7 +158,7 @@ struct Field {
     QString valid;
     // The files of the site folder the field's own work may make or change (patterns), besides
     // the request and answer files named for this computer.
-    QStringList own;
+    QStringList own{};
 };
 
 const QString kSiteFolder = QStringLiteral("<site folder>");

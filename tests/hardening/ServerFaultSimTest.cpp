@@ -21,6 +21,7 @@
 #include "common/ButtonCatalogue.h"
 #include "common/ProgramClock.h"
 #include "common/TableMirror.h"
+#include "maintenance/BackupClaim.h"
 #include "maintenance/BackupLists.h"
 #include "maintenance/fbackup.h"
 #include "menu/ErrorFiles.h"
@@ -656,10 +657,14 @@ Family makeBackup() {
                 EXPECT_TRUE(w.cmdbackup->isVisibleTo(&w));
                 EXPECT_FALSE(w.lblrunning->isVisibleTo(&w));
                 EXPECT_FALSE(w.cmdcancelwait->isOffered());
-                // The archives of this computer's backups go with the case.
+                // The archives of this computer's backups go with the case, and so does the
+                // site's claim that a backup the fault stopped half-way leaves, as a computer
+                // that stopped would: the next case's backup would find it and ask to take it
+                // over.
                 for (const QString& f :
                      QDir(server).entryList({"*" + HardeningSite::pc() + ".tar.gz*"}, QDir::Files))
                     t.cleanUp << server + "/" + f;
+                t.cleanUp << HardeningSite::file(kBackupClaimFile);
                 return said;
             },
             "backup|gather the calls|archive"};

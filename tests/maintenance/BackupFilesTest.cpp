@@ -237,6 +237,16 @@ TEST(BackupListing, ShortAndBlankLinesAreSkippedAndHostileNamesLeftOut) {
               "list:\r\n*\r\n../../etc/passwd");
 }
 
+// A value two records hold is one refused value, told once (and traced once).
+TEST(BackupListing, ARefusedValueOfTwoRecordsIsToldOnce) {
+    const BackupListing l = parseBackupListing(
+        {"*,12/1/2008,P,11/01/08,12/01/08,EVIL", "*,12/2/2008,P,11/02/08,12/02/08,EVIL2"});
+    EXPECT_EQ(l.refused, QStringList{"*"});
+    EXPECT_EQ(refusedRecordsText(l),
+              "These backup records do not name a backup archive and are left out of the "
+              "list:\r\n*");
+}
+
 // A refused record names the record file that holds it, so the administrator knows what to
 // mend; a value whose file was not found is named alone. The line that finds the files matches
 // the value literally at a record's start, run by grep on record files.
@@ -433,6 +443,19 @@ TEST(BackupListing, EmptyAndMissingListingsHoldNoRecords) {
     const BackupListing crlf = readBackupListing(home.file("crlf.txt"));
     ASSERT_EQ(crlf.records.size(), 1);
     EXPECT_EQ(crlf.records[0].machine, "OFFICE1");
+}
+
+// The listing is Windows-1252, as the server writes it: each byte above 0x7F is its character
+// (0x80 the euro sign, 0xDC Ü, 0xE9 é), never a UTF-8 reading or a replacement character.
+TEST(BackupListing, BytesAboveAsciiAreReadAsWindows1252) {
+    testsupport::TempHome home;
+    home.write("restore.txt",
+               QByteArray("143005_120908_OFFICE1.tar.gz,12/9/2008,P,11/09/08,12/09/08,B\xDCRO\x80\n"
+                          "caf\xE9,12/1/2008,P,11/01/08,12/01/08,EVIL\n"));
+    const BackupListing l = readBackupListing(home.file("restore.txt"));
+    ASSERT_EQ(l.records.size(), 1);
+    EXPECT_EQ(l.records[0].machine, QString::fromUtf8("B\u00DCRO\u20AC"));
+    EXPECT_EQ(l.refused, QStringList{QString::fromUtf8("caf\u00E9")});
 }
 
 // ---- disk space -----------------------------------------------------------------------------

@@ -595,4 +595,20 @@ TEST_F(BackupServerWork, ACopyHereIsKeptWhenTheUserSaysSo) {
     EXPECT_EQ(home.read("North/Download/backups/" + kP), "ARCHIVE P");
 }
 
+// A name that is no archive name is never fetched and never passed over as copied: it is
+// named, and the bring-back is no "File(s)Copied".
+TEST_F(BackupServerWork, ANameNoArchiveHasIsNamedNotCopied) {
+    server.addFile(kBackupFolder + "/" + kA, "ARCHIVE A");
+    const auto never = [](const QString& q) {
+        ADD_FAILURE() << q.toStdString();
+        return false;
+    };
+    expectOutcome(bringBackBackups(work, {kA, "../x.tar.gz"}, never), Outcome::Kind::Refused,
+                  kA + ": copied\r\n../x.tar.gz: not copied: not the name of a backup archive",
+                  platform::Icon::None);
+    expectOutcome(bringBackBackups(work, {"x"}, never), Outcome::Kind::Refused,
+                  "x: not copied: not the name of a backup archive", platform::Icon::None);
+    EXPECT_EQ(server.fetches().size(), 1u);
+}
+
 }  // namespace

@@ -61,6 +61,19 @@ TEST_F(ReportListOnFake, TheListIsMadeInTheReportFolderFetchedAndRead) {
 }
 
 // Each step that fails ends the work there, as what the window tells; no list is left.
+// The list is Windows-1252, as the server writes it: 0xE9 is é and 0x96 the en dash, not a
+// UTF-8 reading; the names go on to be fetched as the server spells them.
+TEST_F(ReportListOnFake, NamesWithBytesAboveAsciiAreReadAsWindows1252) {
+    FakeServer server;
+    server.addFile("/usr/varnel/reports.txt",
+                   "Caf\xE9.rep\nJan\x96"
+                   "Feb.rep\n");
+    const ReportListing got = listServerReports(1, false, local);
+    EXPECT_TRUE(got.outcome.ok()) << got.outcome.text.toStdString();
+    EXPECT_EQ(got.names, (QStringList{QString::fromUtf8("Caf\u00E9.rep"),
+                                      QString::fromUtf8("Jan\u2013Feb.rep")}));
+}
+
 TEST_F(ReportListOnFake, EachFailureIsTheOutcomeTold) {
     struct Case {
         const char* what;

@@ -153,7 +153,7 @@ TEST_F(ErrorIndicatorTest, BlinksBetweenYellowAndRed) {
 // own pace, a change every 750 ms, again and again. (The pull's own minute is not waited for.)
 TEST_F(ErrorIndicatorTest, ErrorFilesFoundBlinkOnTheirPace) {
     writeServer({QStringLiteral("ERROR.COM")});
-    testsupport::TimerPace pace(control<QTimer>(w, "tmrColorSwap"));
+    testsupport::TimerPace pace(control<QTimer>(w, "tmrColorSwap"), /*expectedMs=*/750);
     w->errorIndicator().tmrGetErrors_Timer();
     ASSERT_TRUE(indicatorShown());
     const QFrame* shape = control<QFrame>(w, "Shape1");

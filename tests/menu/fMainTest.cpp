@@ -694,11 +694,12 @@ TEST_F(MonitorWindowTest, TypesTheStartLinesThenAKeepAliveKeyEachInterval) {
 // The keep-alive on real time: a key at each interval, again and again.
 TEST_F(MonitorWindowTest, KeepAliveKeysComeOnTheirPace) {
     quillon::MonitorPane& pane = w->callLogPane();
-    pane.setKeepAlivePace(400, 30);
+    constexpr int kKeyPaceMs = 400;
+    pane.setKeepAlivePace(kKeyPaceMs, 30);
     int keys = 0;
     QObject::connect(pane.session(), &quillon::LiveTailSession::sending, w,
                      [&keys](const QString& text) { keys += text == QStringLiteral(" "); });
-    testsupport::TimerPace pace(control<QTimer>(w, "tmrCOLLKeepAlive"));
+    testsupport::TimerPace pace(control<QTimer>(w, "tmrCOLLKeepAlive"), kKeyPaceMs);
     pane.session_Connected(0, QString());
     for (int n : {1, 2, 3}) pace.expectTick([&] { return keys == n; }, "a key");
     pane.drop();

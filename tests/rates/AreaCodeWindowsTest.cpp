@@ -597,7 +597,7 @@ struct AddCase {
     const char* name;
     std::function<void(frmaddac&)> fill;
     QString record;  // empty: refused with `message`
-    QString message;
+    QString message{};
 };
 void PrintTo(const AddCase& c, std::ostream* os) {
     *os << c.name;

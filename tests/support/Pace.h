@@ -2,6 +2,9 @@
 // The pace of a repeating wait on real time. Most tests fire a window's timers by hand; these
 // let the event loop run on the clock, with what the wait looks for already there, and check
 // it is seen on the wait's own timer: not at once (no tick at all) and not a beat or more late.
+// The pace a test expects is its own statement (the window's description: "every second"),
+// measured on the clock; it is never read from the timer under test, which would pass whatever
+// interval the window set.
 // Each tick is timed when the timer delivers it, and its pace is counted from the tick before
 // it (the first from the watch's making, just before the timer starts), never from when the
 // test looked: on a busy machine the test notices a tick late, and the next one then comes
@@ -35,9 +38,10 @@ inline qint64 msUntil(const std::function<bool()>& happened, int limitMs) {
 }
 
 // Watches a window's timer from its making on: make it just before what starts the timer.
+// `expectedMs` is the pace the test expects of it.
 class TimerPace : public QObject {
 public:
-    explicit TimerPace(QTimer* timer) : m_timer(timer) {
+    TimerPace(QTimer* timer, int expectedMs) : m_timer(timer), m_expectedMs(expectedMs) {
         m_clock.start();
         timer->installEventFilter(this);
     }
@@ -45,10 +49,10 @@ public:
         if (m_timer) m_timer->removeEventFilter(this);
     }
 
-    // Waits for `happened` and checks that a tick of the timer brought it, on the timer's
-    // interval after the tick before it.
+    // Waits for `happened` and checks that a tick of the timer brought it, the expected pace
+    // after the tick before it by the clock.
     void expectTick(const std::function<bool()>& happened, const char* what) {
-        const int interval = m_timer->interval();
+        const int interval = m_expectedMs;
         const int limit = 10 * interval + 10000;
         const qint64 seen = msUntil(happened, limit);
         ASSERT_NE(seen, -1) << what << ": never within " << limit << " ms";
@@ -59,7 +63,7 @@ public:
         const qint64 gap = m_ticks[ticks - 1] - (ticks >= 2 ? m_ticks[ticks - 2] : 0);
         m_used = ticks;
         EXPECT_GE(gap, interval / 3) << what << ": " << gap << " ms after the tick before, "
-                                     << "rather than on " << interval << " ms";
+                                     << "rather than every " << interval << " ms";
         EXPECT_LE(gap, 3 * interval) << what << ": " << gap << " ms after the tick before, not "
                                      << "within " << interval << " ms";
     }
@@ -74,6 +78,7 @@ protected:
 
 private:
     QPointer<QTimer> m_timer;
+    int m_expectedMs;
     QElapsedTimer m_clock;
     std::vector<qint64> m_ticks;  // ms from the making, as each tick was delivered
     size_t m_used = 0;            // ticks before the last one a check was brought by

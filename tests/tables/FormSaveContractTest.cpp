@@ -589,7 +589,7 @@ const Family& family(const char* name) {
 TEST_F(FormSaveContract, TheAnswerIsPolledForEverySecondAndPickedUpWhenThere) {
     const Family& dpt = family("ModifyDepartment");
     const auto f = open(dpt);
-    testsupport::TimerPace pace(f->tmrcheckdone);
+    testsupport::TimerPace pace(f->tmrcheckdone, /*expectedMs=*/1000);
     save(dpt, *f);
     ASSERT_EQ(f->state(), State::Waiting);
     const QString poll = answerPollLine(f->exchange().answerName());

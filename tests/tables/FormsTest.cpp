@@ -301,7 +301,7 @@ struct StoredCase {
     std::function<void(ChangeForm&)> fill;
     const char* field;  // nullptr: sent, as `record`
     const char* value;
-    const char* record;
+    const char* record = nullptr;
 };
 void PrintTo(const StoredCase& c, std::ostream* os) {
     *os << c.name;

@@ -153,6 +153,19 @@ TEST_F(PrintJobsWindow, ListsTheQueueTheServerWrote) {
     EXPECT_FALSE(QFile::exists(w.rawListingPath()));
 }
 
+// The listing is Windows-1252, as the server writes it: 0xE9 is é and 0x93 0x94 the curved
+// quotes, each one character of the job's name, so the 26 characters are counted as shown.
+TEST_F(PrintJobsWindow, AJobNameWithBytesAboveAsciiIsReadAsWindows1252) {
+    server.addFile("printjob.rtf",
+                   "Rank    Owner   Job     File(s)                         Total Size\n"
+                   "active  root    7       R\xE9sum\xE9 \x93Q4\x94.rep             2048 bytes\n");
+    frmprintjobs w;
+    w.show();
+    EXPECT_EQ(texts(w.lists->lstDivision),
+              QStringList{QString::fromUtf8("7       R\u00E9sum\u00E9 \u201CQ4\u201D.rep")});
+    EXPECT_EQ(texts(w.lists->lstDivisionHidden), QStringList{"7"});
+}
+
 // Over each list stand the two headers, the job's id and its name; the running label is red.
 TEST_F(PrintJobsWindow, EachListHasItsTwoHeadersAndTheRunningLabelIsRed) {
     frmprintjobs w;

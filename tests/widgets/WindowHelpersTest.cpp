@@ -429,7 +429,7 @@ TEST(WaitPanelTest, RunsItsDotsOnASecondsPace) {
     QWidget window;
     auto* panel = new WaitPanel(&window, {"Report Running"}, WaitPanel::Cancel::Offered);
     window.show();
-    testsupport::TimerPace pace(panel->dots());
+    testsupport::TimerPace pace(panel->dots(), /*expectedMs=*/1000);
     panel->showRunning(true);
     const QLabel* label = panel->label();
     for (const char* dots : {"Report Running.", "Report Running.."})

@@ -20,13 +20,12 @@
 
 namespace quillon {
 
-void tellNotBroughtBack(const QString& remote, const ServerFailure& failure) {
-    tell(Outcome::failed(
-             QStringLiteral("Fetching the report"), failure,
-             QStringLiteral("The report %1 could not be brought back from the server.\r\n\r\n%2")
-                 .arg(remote, failure.text),
-             platform::Icon::Critical),
-         titles::kVarnelReports);
+void tellNotBroughtBack(const QString& remote, const Outcome& fetched) {
+    Outcome told = fetched.withText(
+        QStringLiteral("The report %1 could not be brought back from the server.\r\n\r\n%2")
+            .arg(remote, fetched.failure.text));
+    if (told.isFailed()) told.icon = platform::Icon::Critical;
+    tell(told, titles::kVarnelReports);
 }
 
 void executeBatFileForReport(int reportNumber, QWidget* owner) {
@@ -72,7 +71,7 @@ void executeBatFileForReport(int reportNumber, QWidget* owner) {
     WriteDebugLog(QStringLiteral("CLOSING SCP"));
     hourglass.release();
     if (!failure.ok()) {
-        tellNotBroughtBack(remote, failure);
+        tellNotBroughtBack(remote, Outcome::failed(QStringLiteral("Fetching the report"), failure));
         return;
     }
 

@@ -2,7 +2,7 @@
 // Report retrieval: the hand-over of a report run's file to the user (fetch, dated name,
 // viewer).
 #include "common/SiteTargets.h"
-#include "remote/ServerWork.h"
+#include "remote/Outcome.h"
 
 #include <QString>
 
@@ -10,9 +10,9 @@ class QWidget;
 
 namespace quillon {
 
-// Tells the user that the report at `remote` did not come back, and why; a fetch the user
-// ended as such.
-void tellNotBroughtBack(const QString& remote, const ServerFailure& failure);
+// Tells the user that the report at `remote` did not come back, and why: the fetch's outcome
+// under the retrieval's heading; a fetch the user ended as such.
+void tellNotBroughtBack(const QString& remote, const Outcome& fetched);
 
 // Fetches g_ReportFileName of the current site (from its backup folder in backup-reports
 // mode) into the site's folder, lets the user name each fetched file through the save dialog

@@ -11,13 +11,17 @@
 
 #include "common/TextFormats.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace quillon {
 
 namespace {
 
 const QString kTheReport = QStringLiteral("The report");
+// Request lines packed into shell lines at once (a few milliseconds of packing).
+constexpr qsizetype kPackedAtOnce = 10000;
 
 Outcome logged(const Outcome& outcome) {
     WriteDebugLog(outcome.words());
@@ -31,13 +35,37 @@ Outcome failed(const ServerFailure& failure, const QString& message) {
 }
 }  // namespace
 
+const QString ReportRun::kCancelledUnsentText =
+    QStringLiteral("The report was cancelled before its request was sent.");
+
+RunCancel::RunCancel(WaitCanceller* button) : m_button(button) {
+    if (m_button) m_button->offer([this] { m_early = true; });
+}
+
+RunCancel::~RunCancel() {
+    withdraw();
+}
+
+void RunCancel::offer(std::function<void()> cancel) {
+    if (m_button) m_button->offer(std::move(cancel));
+}
+
+void RunCancel::withdraw() {
+    // Once: the run is over, and the button is the window's again.
+    if (WaitCanceller* button = std::exchange(m_button, nullptr)) button->withdraw();
+}
+
 int ReportRun::reportDeadlineSec() {
     return configuredSeconds(config::kReportTimeout, config::kReportTimeoutDefaultSec);
 }
 
 Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, int site,
-                       bool backupMode, WaitCanceller* canceller) {
+                       bool backupMode, RunCancel* cancel) {
     if (lstCommands.isEmpty()) return refused(QStringLiteral("Nothing to run."));
+    const auto cancelledUnsent = [] {
+        return logged(Outcome::cancelledUnsent(kCancelledUnsentText));
+    };
+    if (cancel && cancel->cancelledEarly()) return cancelledUnsent();
     if (!isSafeFileName(reportFileName, 64))
         return refused(QStringLiteral("The report file name \"%1\" cannot be used on the server.")
                            .arg(reportFileName));
@@ -63,7 +91,12 @@ Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, 
                           .arg(request.target.host, failure.text));
     }
 
-    const CancelOffer offer(canceller, *shell);
+    // The connect serves events: a Cancel may have come meanwhile.
+    if (cancel && cancel->cancelledEarly()) {
+        shell->close();
+        return cancelledUnsent();
+    }
+    const CancelOffer offer(cancel, *shell);
     const auto cancelled = [] {
         return logged(Outcome::cancelled(kTheReport, QStringLiteral(" Nothing was fetched.")));
     };
@@ -78,16 +111,21 @@ Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, 
                                      .arg(what, line, r.failure.text));
     };
     // The request lines go as few shell lines (runBatched); a shell line that did not end well
-    // keeps its lines queued with the program's, which is never sent after it.
-    const QStringList requestLines = lstCommands.mid(0, lstCommands.size() - 1);
-    if (const BatchedRun written =
-            runBatched(*shell, lstCommands, requestLines.size(),
-                       {.replyFails = true, .appends = Appends::InPrintf});
-        !written.ok()) {
-        LineResult r = written.result;
-        r.failure.text = shortenedText(r.failure.text, written.failed, requestLines);
-        return stop(r, batchLabel(written.failed, requestLines),
-                    QStringLiteral("the request could not be written"));
+    // keeps its lines queued with the program's, which is never sent after it. They are packed
+    // a slice at a time, so a request of tens of thousands of items sends its first line
+    // without packing the whole of it first, and the window serves events between slices.
+    for (qsizetype left = lstCommands.size() - 1; left > 0;) {
+        const qsizetype count = std::min(left, kPackedAtOnce);
+        const QStringList requestLines = lstCommands.mid(0, count);
+        const BatchedRun written = runBatched(*shell, lstCommands, count,
+                                              {.replyFails = true, .appends = Appends::InPrintf});
+        if (!written.ok()) {
+            LineResult r = written.result;
+            r.failure.text = shortenedText(r.failure.text, written.failed, requestLines);
+            return stop(r, batchLabel(written.failed, requestLines),
+                        QStringLiteral("the request could not be written"));
+        }
+        left -= count;
     }
     // Only now, so that a run that fails before its program keeps the last report.
     const QString removal = QStringLiteral("rm -f ") + shellQuote(reportFileName);

@@ -6,9 +6,30 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace quillon {
 
-class WaitCanceller;
+// The window's Cancel for a whole run, offered from the moment of RUN: while the run has no
+// session yet (the request being taken, the connect), a click is noted and the run stops
+// before its request is sent; once the session is open the run offers the button the session
+// (CancelOffer) and a click ends it. Withdrawn when the run ends.
+class RunCancel : public WaitCanceller {
+public:
+    explicit RunCancel(WaitCanceller* button);
+    ~RunCancel() override;
+    RunCancel(const RunCancel&) = delete;
+    RunCancel& operator=(const RunCancel&) = delete;
+
+    void offer(std::function<void()> cancel) override;
+    void withdraw() override;
+    // A Cancel came before the run had a session to end.
+    bool cancelledEarly() const { return m_early; }
+
+private:
+    WaitCanceller* m_button;
+    bool m_early = false;
+};
 
 class ReportRun {
 public:
@@ -25,15 +46,18 @@ public:
     // that shell line and the program's still queued. A
     // report file left by an earlier run is removed just before the program, so only this
     // run's report counts as done and a run that fails earlier keeps the last one.
-    // `canceller` (the window's long-wait Cancel) is offered the shell for as long as it is
-    // open: a Cancel ends the run at once, and nothing more is sent.
+    // `cancel` (the window's long-wait Cancel) is offered the shell for as long as it is
+    // open: a Cancel ends the run at once, and nothing more is sent; one that came before the
+    // shell was open closes it unused.
     //
     // Done: the report file is on the server, ready to be fetched. Refused: nothing was sent
     // (bad names, empty queue). Failed (told as critical): no session, a session that broke or
     // a line without a prompt, the program past its deadline (kSessionTimedOut), or a program
-    // that finished without its report file. Cancelled ("The report"): the session is closed.
+    // that finished without its report file. Cancelled ("The report"): the session is closed;
+    // before the request was sent, told as not sent (kCancelledUnsentText).
     static Outcome run(QStringList& lstCommands, const QString& reportFileName, int site,
-                       bool backupMode, WaitCanceller* canceller = nullptr);
+                       bool backupMode, RunCancel* cancel = nullptr);
+    static const QString kCancelledUnsentText;
 };
 
 }  // namespace quillon

@@ -6,6 +6,7 @@
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "common/TextFormats.h"
+#include "remote/ServerWaits.h"
 #include "reports/common/ReportHandOver.h"
 #include "reports/common/ReportRun.h"
 #include "widgets/ListPair.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -112,13 +114,16 @@ void ReportWindow::queuePrinterLine(ReportRequest& request) const {
 
 void ReportWindow::queueSelectedItems(ReportRequest& request, SelectionList& selected,
                                       const QString& code) const {
+    // No entry is highlighted as it is queued: a redraw per entry (and even one highlight in a
+    // list of tens of thousands) froze the window for seconds before anything was sent.
     const QStringList keys = selected.keys();
-    for (int i = 0; i < keys.size(); ++i) {
-        selected.highlight(i);
-        request.addItem(code, keys[i]);
-        WriteDebugLog(QStringLiteral("adding ") + keys[i] +
-                      QStringLiteral("  from lstItemHidden.Text"));
-    }
+    for (const QString& key : keys) request.addItem(code, key);
+    if (!DebugLogOn()) return;
+    QStringList logLines;
+    logLines.reserve(keys.size());
+    for (const QString& key : keys)
+        logLines << QStringLiteral("adding ") + key + QStringLiteral("  from lstItemHidden.Text");
+    WriteDebugLogLines(logLines);
 }
 
 QString ReportWindow::badParametersText() {
@@ -249,14 +254,24 @@ void ReportWindow::Command1_Click() {
     }
 
     setBusy(true);
+    // The Cancel is there from the first moment; until the run has a session it stops the run
+    // before anything is sent.
+    RunCancel cancel(cmdcancelwait);
     ReportRequest request(ReportRequest::paramFileName(pc, m_kind));
     const QString runCommand = programLine(request);
     logRunCommandPrepared();
+    {
+        // The window shows its run and its Cancel before it takes the selection; the program
+        // waits from here, so no other input reaches it meanwhile (widgets/WaitGuard.h).
+        const ServerWaits::Scope showing;
+        QCoreApplication::processEvents();
+    }
 
     queueRequest(request);
     lstCommands = request.lines();
     logBeforeGuard();
     if (const auto refused = refusal(request)) {
+        cancel.withdraw();
         setBusy(false);
         if (!refused->isEmpty()) tell(*refused);
         return;
@@ -266,7 +281,8 @@ void ReportWindow::Command1_Click() {
     lstCommands << runCommand;
     const Outcome result =
         ReportRun::run(lstCommands, G().g_ReportFileName, SiteContext::current().index(),
-                       G().g_BackupReportsMode, cmdcancelwait);
+                       G().g_BackupReportsMode, &cancel);
+    cancel.withdraw();
     running.leave();
     if (!result.ok()) {
         setBusy(false);

@@ -2,7 +2,8 @@
 // What every report request window has: the date and time choices, the printer box, the Run
 // button with its progress label, the command queue and the run itself (the window's checks,
 // the request, the program line, the run on the server, then by default closing and handing
-// the report over to the main window's report retrieval). A window adds its own controls and
+// the report over to the main window's report retrieval). From the click on Run the window
+// shows its run and its Cancel before it takes the selection (RunCancel, ReportRun.h). A window adds its own controls and
 // says what its request holds; it copies none of the run.
 #include "common/ReentryGuard.h"
 #include "reports/common/ReportRequest.h"
@@ -116,8 +117,8 @@ protected:
                                   const QString& caption = QStringLiteral("Report Options"));
     // The Z line, unless the printer box is ticked.
     void queuePrinterLine(ReportRequest& request) const;
-    // One item line (code, blank, key) per entry of the selection, in the order of its keys,
-    // each highlighted while it is queued.
+    // One item line (code, blank, key) per entry of the selection, in the order of its keys;
+    // nothing is highlighted meanwhile (tens of thousands of entries are taken at once).
     void queueSelectedItems(ReportRequest& request, SelectionList& selected,
                             const QString& code) const;
     // The guard's message for a request the window's choices emptied: "Bad paramters passed".

@@ -144,10 +144,9 @@ void FAreacode::chkallarea_Click() {
 
 void FAreacode::queueRequest(ReportRequest& request) {
     request.addHeader();
-    for (int i = 0; i < lstarea->count(); ++i) {
-        lstarea->setCurrentRow(i);
+    // No entry is highlighted as it is queued: a redraw per entry froze a long list.
+    for (int i = 0; i < lstarea->count(); ++i)
         request.addItem(QStringLiteral("A"), lstarea->item(i)->text());
-    }
     queuePrinterLine(request);
     queueSelectedItems(request, lists->selected(), QStringLiteral("G"));
     if (queueDatePart(request) && Optsort[1]->isChecked())

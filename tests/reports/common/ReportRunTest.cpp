@@ -138,6 +138,19 @@ TEST_F(ReportRunOverTheFake, AFiveThousandLineRequestGoesAsFewShellLinesUnderThe
 
 // A program that left no report: the work failed on the server, and the failure names the check
 // that found it so.
+// The request is packed a slice of 10,000 lines at a time: a request of a slice and one line
+// more still reaches the file whole, its last line too, and in order.
+TEST_F(ReportRunOverTheFake, ARequestPastOneSliceIsWrittenWhole) {
+    constexpr int kLines = 10001;
+    ReportRequest request(QStringLiteral("PC_DETAIL.TMP"));
+    request.addHeader();
+    for (int i = 0; i < kLines - 2; ++i) request.addItem(QStringLiteral("5"), QString::number(i));
+    QStringList queue = request.lines() + QStringList{QStringLiteral("./ORV_B1 2 PC_DETAIL.TMP")};
+    const Outcome r = ReportRun::run(queue, QStringLiteral("PC_DETAIL.rep"), 1, false);
+    ASSERT_TRUE(r.ok()) << r.text.toStdString();
+    EXPECT_EQ(fileLinesWritten(requestLines()), requestTexts(request.lines()));
+}
+
 TEST_F(ReportRunOverTheFake, AProgramThatLeftNoReportIsAFailureOfItsCheck) {
     FakeServer noReport;
     QStringList queue = detailQueue(1);
@@ -209,7 +222,8 @@ TEST_F(ReportRunOverTheFake, ACancelInTheMiddleOfTheRequestNeverRunsTheProgram) 
                 if (canceller.cancel) canceller.cancel();
             });
         });
-    const Outcome r = ReportRun::run(queue, QStringLiteral("PC_DETAIL.rep"), 1, false, &canceller);
+    RunCancel cancel(&canceller);
+    const Outcome r = ReportRun::run(queue, QStringLiteral("PC_DETAIL.rep"), 1, false, &cancel);
     EXPECT_EQ(r.kind, Outcome::Kind::Cancelled);
     EXPECT_FALSE(server.lines().contains("./ORV_B1 2 PC_DETAIL.TMP"));
     EXPECT_FALSE(server.lines().contains(withExitStatus("rm -f 'PC_DETAIL.rep'")));

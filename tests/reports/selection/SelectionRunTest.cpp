@@ -11,7 +11,9 @@
 #include "common/Globals.h"
 #include "remote/CheckedLines.h"
 #include "reports/common/ReportRun.h"
+#include "support/Controls.h"
 #include "support/FakeServer.h"
+#include "support/VisibleCancel.h"
 #include "widgets/LongWaitCancel.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +85,11 @@ protected:
                        platform::Icon icon = platform::Icon::Critical) {
         const qsizetype before = prompter.messages().size();
         prompter.ok();
+        // The run is over when the user reads why: its Cancel is gone.
+        bool cancelShown = false;
+        prompter.onMessage([&](const QString&) { cancelShown = w.cmdcancelwait->isVisible(); });
         w.Command1_Click();
+        EXPECT_FALSE(cancelShown);
         EXPECT_EQ(prompter.messages().mid(before), QStringList{said});
         EXPECT_EQ(prompter.prompts().back().icon, icon);
         EXPECT_TRUE(prompter.exhausted());
@@ -396,6 +402,105 @@ TEST_F(SelectionRunTest, CancelEndsTheWaitAndGivesTheRunButtonBack) {
         EXPECT_EQ(host.handOvers, QList<int>{2});
         host.handOvers.clear();
     }
+}
+
+// RUN with ALL ticked over 60,000 extensions. The window serves events with its Cancel offered
+// within 0.1 s of the click, and a Cancel then stops the run before anything is sent. Left to
+// run, its first line goes out without a freeze (seconds, when each entry was highlighted as
+// it was queued), and every entry reaches the request in the order of its key.
+class RunWithAll : public SelectionRunTest {
+protected:
+    static constexpr int kItems = 60000;
+    void SetUp() override {
+        SelectionRunTest::SetUp();
+        QByteArray ext;
+        for (int i = 0; i < kItems; ++i)
+            ext += QByteArray::number(100000 + i) + ",Room " + QByteArray::number(i) + "\r\n";
+        home.write("North/Bats/ext.csv", ext);
+        w = std::make_unique<fDetailReport>();
+        w->show();
+        testsupport::control<QRadioButton>(w.get(), "Optreporttype_1")->click();
+        testsupport::control<QCheckBox>(w.get(), "chkext")->click();
+        ASSERT_EQ(w->lstItemHidden->count(), kItems);
+        QCoreApplication::processEvents();  // the lists as the user sees them before RUN
+    }
+    std::unique_ptr<fDetailReport> w;
+};
+
+TEST_F(RunWithAll, TheCancelIsClickableAtOnceAndStopsTheRunUnsent) {
+    QElapsedTimer sinceRun;
+    qint64 answeredMs = -1;
+    bool cancelClickable = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        answeredMs = sinceRun.elapsed();
+        cancelClickable = w->cmdcancelwait->isVisible() && w->cmdcancelwait->isEnabled() &&
+                          w->lblrunning->isVisible();
+        testsupport::clickTheVisibleCancel();
+    });
+    prompter.ok();
+    sinceRun.start();
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+
+    EXPECT_GE(answeredMs, 0);
+    EXPECT_LT(answeredMs, 100);
+    EXPECT_TRUE(cancelClickable);
+    EXPECT_EQ(prompter.messages(),
+              QStringList{"The report was cancelled before its request was sent."});
+    EXPECT_TRUE(server.lines().isEmpty());
+    expectRunButtonBack(*w);
+}
+
+TEST_F(RunWithAll, TheFirstLineGoesOutWithoutAFreezeAndTheRequestIsWhole) {
+    QElapsedTimer sinceRun;
+    qint64 firstLineMs = -1;
+    server.on(QRegularExpression("^echo 'L lp' >TESTPC_DETAIL.TMP")).then([&](const QString&) {
+        if (firstLineMs < 0) firstLineMs = sinceRun.elapsed();
+    });
+    sinceRun.start();
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+    EXPECT_EQ(host.handOvers, QList<int>{2});
+    EXPECT_GE(firstLineMs, 0);
+    // About 75 ms here; room for a loaded or sanitized build. A highlight per entry as it was
+    // queued took 0.7 s (12 s with the lists measuring every entry).
+    EXPECT_LT(firstLineMs, 400);
+    // The shell lines sent write the file the request's own lines write, byte for byte.
+    const QStringList sent = server.lines().filter(QRegularExpression("^(echo|printf) "));
+    const QStringList written = testsupport::runLocally(sent, "TESTPC_DETAIL.TMP");
+    const QStringList items = written.filter(QRegularExpression("^5 "));
+    ASSERT_EQ(items.size(), kItems);
+    EXPECT_EQ(items.first(), "5 100000");
+    EXPECT_EQ(items.last(), "5 159999");
+    EXPECT_EQ(written, testsupport::runLocally(w->buildRequest().lines(), "TESTPC_DETAIL.TMP"));
+}
+
+// A run the window's guard refuses (nothing chosen) sends nothing, and its Cancel is gone by
+// the time the user reads why.
+TEST_F(SelectionRunTest, ARefusedRunShowsNoCancelWithItsMessage) {
+    fDetailReport w;
+    w.show();
+    prompter.ok();
+    bool cancelShown = true;
+    prompter.onMessage([&](const QString&) { cancelShown = w.cmdcancelwait->isVisible(); });
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    EXPECT_EQ(prompter.messages(), QStringList{"You Must Add Extension"});
+    EXPECT_FALSE(cancelShown);
+    EXPECT_TRUE(server.shellRequests().empty());
+    expectRunButtonBack(w);
+}
+
+// A Cancel while the run connects (before its request is sent) closes the session unused: only
+// the folder change went out, and the user hears that the request was not sent.
+TEST_F(SelectionRunTest, ACancelBeforeTheRequestIsSentSendsNothing) {
+    const auto w = detailWithOneExtension();
+    w->show();
+    server.on(kSiteFolderLine).then([](const QString&) { testsupport::clickTheVisibleCancel(); });
+    expectStopped(*w, server, "The report was cancelled before its request was sent.",
+                  platform::Icon::Information);
+    EXPECT_EQ(server.lines(), QStringList{kSiteFolderLine});
+    EXPECT_EQ(w->queuedCommands().size(), 12);
+    EXPECT_FALSE(w->cmdcancelwait->isVisible());
 }
 
 }  // namespace
