@@ -55,7 +55,7 @@ struct Connection {
     int client = -1;
     int server = -1;  // -1 until the handshake's time has passed
     Clock::time_point dialAt;
-    Clock::time_point lastCarried;  // when a byte last came in or went out, either way
+    Clock::time_point lastCarried;  // when a byte last went on, either way (or the accept)
     Flow up;
     Flow down;
     bool dead = false;
@@ -127,7 +127,6 @@ void DelayRelay::Impl::read(Connection& c, int from, Flow& flow, Clock::time_poi
     char buf[64 * 1024];
     const ssize_t n = ::recv(from, buf, sizeof buf, MSG_DONTWAIT);
     if (n > 0) {
-        c.lastCarried = now;
         hold(flow, buf, static_cast<size_t>(n), now);
     } else if (n == 0) {
         flow.readEnded = true;

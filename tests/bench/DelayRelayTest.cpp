@@ -11,9 +11,9 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <ostream>
@@ -241,6 +241,14 @@ std::string arrivingWithin(int fd, int ms) {
     return std::string(buf, static_cast<size_t>(n));
 }
 
+// The processor time this process has used, in milliseconds: a relay that polls in a loop
+// instead of sleeping uses it all.
+double cpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 // A connection through the relay and the server's side of it.
 struct Pair {
     int client = -1;
@@ -260,52 +268,65 @@ struct Pair {
     }
 };
 
+constexpr int kIdleMs = 400;
+
 // A firewall that forgot a connection drops what either end sends and tells neither: no end of
-// stream, no reset, not even when one end closes. A connection that keeps carrying bytes more
-// often than the idle time stays, however long it lives.
-TEST(DelayRelay, IdleConnectionIsDroppedSilentlyABusyOneStays) {
-    constexpr int kIdleMs = 500;
+// stream, no reset, not even when one end closes. It forgets it once the idle time has passed,
+// not a poll's round later, holds it without a busy loop, and counts it once.
+TEST(DelayRelayIdle, AnIdleConnectionIsDroppedSilently) {
     Listener server;
     DelayRelay relay("127.0.0.1", server.port, {.oneWayDelayMs = 0, .idleDropMs = kIdleMs});
     ASSERT_GT(relay.port(), 0) << relay.error();
     Pair idle(relay.port(), server.fd);
-    Pair busy(relay.port(), server.fd);
     ASSERT_GE(idle.server, 0);
-    ASSERT_GE(busy.server, 0);
     EXPECT_EQ(idle.exchange('a'), "aa");
     const Clock::time_point lastByte = Clock::now();
-    EXPECT_EQ(busy.exchange('b'), "bb");
-
-    // The busy one carries a byte each way every tenth of the idle time, meanwhile.
-    std::atomic<bool> stop{false};
-    std::atomic<int> exchanges{0};
-    std::atomic<int> lost{0};
-    std::thread pump([&] {
-        while (!stop) {
-            if (busy.exchange('c') != "cc") ++lost;
-            ++exchanges;
-            std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs / 10));
-        }
-    });
-    const bool dropped = testsupport::waitFor([&] { return relay.dropped() >= 1; }, 10 * kIdleMs);
+    ASSERT_TRUE(testsupport::waitFor([&] { return relay.dropped() == 1; }, 10 * kIdleMs));
     const double idleFor = msBetween(lastByte, Clock::now());
-    // The busy one lives on for two idle times of its own.
-    testsupport::waitFor([&] { return exchanges >= 20; }, 20 * kIdleMs);
-    stop = true;
-    pump.join();
-    ASSERT_TRUE(dropped);
     EXPECT_GE(idleFor, kIdleMs);
-    EXPECT_EQ(lost, 0);
-    EXPECT_EQ(relay.dropped(), 1) << "the busy connection was dropped too";
-    EXPECT_EQ(busy.exchange('d'), "dd");
+    EXPECT_LT(idleFor, kIdleMs + 400) << "forgotten late";
 
+    const double cpuBefore = cpuMs();
     ::send(idle.client, "x", 1, MSG_NOSIGNAL);
     ::send(idle.server, "y", 1, MSG_NOSIGNAL);
     EXPECT_EQ(arrivingWithin(idle.server, 300), "");
     EXPECT_EQ(arrivingWithin(idle.client, 300), "");
     ::shutdown(idle.client, SHUT_WR);
     EXPECT_EQ(arrivingWithin(idle.server, 300), "") << "a closing end reached the other";
-    EXPECT_EQ(relay.connections(), 2);
+    EXPECT_LT(cpuMs() - cpuBefore, 300) << "the relay polls the forgotten connection in a loop";
+    // A new connection is a new one to the firewall.
+    Pair next(relay.port(), server.fd);
+    EXPECT_EQ(next.exchange('n'), "nn");
+    EXPECT_EQ(relay.dropped(), 1);
+}
+
+// A connection that carries bytes more often than the idle time stays however long it lives; one
+// through a relay without an idle time stays idle, and costs the relay no busy loop.
+TEST(DelayRelayIdle, AConnectionCarryingBytesStaysAndOneWithoutIdleTimeToo) {
+    Listener server;
+    DelayRelay relay("127.0.0.1", server.port, {.oneWayDelayMs = 0, .idleDropMs = kIdleMs});
+    DelayRelay plain("127.0.0.1", server.port, {.oneWayDelayMs = 0});
+    ASSERT_GT(relay.port(), 0) << relay.error();
+    ASSERT_GT(plain.port(), 0) << plain.error();
+    Pair busy(relay.port(), server.fd);
+    Pair quiet(plain.port(), server.fd);
+    ASSERT_GE(busy.server, 0);
+    ASSERT_GE(quiet.server, 0);
+    EXPECT_EQ(quiet.exchange('q'), "qq");
+
+    // Two idle times, a byte each way every tenth of one.
+    const double cpuBefore = cpuMs();
+    int lost = 0;
+    for (int i = 0; i < 20; ++i) {
+        if (busy.exchange('b') != "bb") ++lost;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIdleMs / 10));
+    }
+    EXPECT_LT(cpuMs() - cpuBefore, 300) << "a relay polls in a loop";
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(relay.dropped(), 0);
+    EXPECT_EQ(busy.exchange('c'), "cc");
+    EXPECT_EQ(quiet.exchange('r'), "rr");
+    EXPECT_EQ(plain.dropped(), 0);
 }
 
 }  // namespace

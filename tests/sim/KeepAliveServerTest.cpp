@@ -2,7 +2,7 @@
 // that answers none of its probes and keeps one that answers, however idle. The OpenSSH client
 // answers every probe of the server's by itself, even without probes of its own (no
 // ServerAliveInterval, as here): the silent one is stopped (SIGSTOP) meanwhile, as a client that
-// polls its session for nothing is silent. It takes the 6 to 10 seconds the drop takes, so it
+// polls its session for nothing is silent. It takes the 10 seconds the drop takes, so it
 // touches nothing shared (a command without a shell writes no journal line, and no knob is set)
 // and runs beside the others, without the stand-in's lock.
 #include "OpenSshClient.h"

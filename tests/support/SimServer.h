@@ -24,7 +24,7 @@ struct SimServer {
     static int bothPort();  // 2224 or $QUILLON_SIM_BOTH_PORT
     // The keep-alive sshd (sim/start): the current sshd's logins, site, shell and algorithms,
     // with ClientAliveInterval 2 and ClientAliveCountMax 2: a client that answers none of its
-    // probes is dropped after 6 to 10 seconds of silence.
+    // probes is dropped after about 10 seconds of silence.
     static bool isKeepAliveUp();
     static int keepAlivePort();  // 2225 or $QUILLON_SIM_KEEPALIVE_PORT
     static QString shellUser();
