@@ -7,6 +7,7 @@
 #include "remote/CheckedLines.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
+#include "support/ProgramCopy.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +55,9 @@ protected:
 
     // Sends the request, lets its wait end as `end` says and returns how the poll ended; the
     // lines sent so far are counted in `sentBefore`.
-    ChangeExchange::Answer endWait(End end) {
-        QStringList lines = x.prepare({QStringLiteral("1,add,div,7,Sales")});
+    ChangeExchange::Answer endWait(End end, const QStringList& records = {
+                                                QStringLiteral("1,add,div,7,Sales")}) {
+        QStringList lines = x.prepare(records);
         EXPECT_TRUE(x.send(lines).ok());
         const QString done = x.answerName();
         const QString poll = answerPollLine(done);
@@ -81,6 +83,7 @@ protected:
         return n;
     }
 
+    testsupport::RunToken token{"0A1B2C3D"};
     testsupport::TempHome home;
     FakeSite site;
     FakeServer server;
@@ -192,7 +195,7 @@ TEST_F(AfterAnswerTest, AMemberThatPullsNothingOnlyRewritesAndReloads) {
 // the accepted one: the rewrite skips the closed session, the tables are pulled again.
 TEST_F(AfterAnswerTest, ASendThatFailedAfterPublishingIsToldAndTheTablesArePulled) {
     QStringList lines = x.prepare({QStringLiteral("1,add,div,7,Sales")});
-    server.on(QRegularExpression("^test ! -e ")).dropsSession();
+    server.on(QRegularExpression("^if test -e ")).dropsSession();
     const Outcome sent = x.send(lines);
     ASSERT_FALSE(x.nothingSent());
     const qsizetype before = server.lines().size();

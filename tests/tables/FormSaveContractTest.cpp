@@ -27,6 +27,7 @@
 #include "support/Controls.h"
 #include "support/FakeSiteWindowTest.h"
 #include "support/Pace.h"
+#include "support/ProgramCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,8 @@ const Family kFamilies[] = {
 
 class FormSaveContract : public testsupport::FakeSiteWindowTest {
 protected:
+    testsupport::RunToken token{"0A1B2C3D"};
+
     void SetUp() override {
         tablestest::writeMirror(home);
         home.write("North/Bats/rate.csv", kRate);
@@ -315,14 +318,15 @@ protected:
         QTest::mouseClick(control<QPushButton>(f, family.save), Qt::LeftButton);
     }
     // The request's lines: the folder, the records to a hidden name in one checked shell line,
-    // the publishing move.
+    // the publishing line.
     static QStringList requestLines(const Family& family, const QString& todo) {
-        const QString hidden = " ." + todo + ".tmp";
+        const QString hidden = "." + todo + ".0A1B2C3D.tmp";
         QStringList records;
         for (qsizetype i = 0; i < family.records.size(); ++i)
-            records << "echo " + shellQuote(family.records[i]) + (i == 0 ? " >" : " >>") + hidden;
+            records << "echo " + shellQuote(family.records[i]) + (i == 0 ? " > " : " >> ") +
+                           hidden;
         return {"cd '/usr/varnel'", withExitStatus(records.join(" && ")),
-                withExitStatus(publishLine(todo, todo))};
+                withExitStatus(publishLine(hidden, todo))};
     }
     static int tablePulls(const Family& family) {
         return 13 * (int(family.pullsAfterAnswer) + int(family.pullsOnClose));
@@ -611,12 +615,12 @@ TEST_F(FormSaveContract, ATickWhileTheRequestIsSentSendsNothing) {
     });
     save(div, *f);
     EXPECT_EQ(f->state(), State::Waiting);
-    EXPECT_EQ(server.linesOf(0).size(), 3);  // cd, the record, the move
+    EXPECT_EQ(server.linesOf(0).size(), 3);  // cd, the record, the publishing
     f->exchange().cancel();
 }
 
 // Cancelled while a record is written, the request is not on the server: the form is the
-// user's again. Cancelled while the publishing move runs, it may be there.
+// user's again. Cancelled while the publishing line runs, it may be there.
 TEST_F(FormSaveContract, TheFormStaysWhileTheRequestIsSent) {
     const Family& div = family("AddDivision");
     const QString kCancelled = cancelledWaitText(QStringLiteral("The request"));
@@ -627,7 +631,7 @@ TEST_F(FormSaveContract, TheFormStaysWhileTheRequestIsSent) {
         const auto f = open(div);
         ChangeForm* form = f.get();
         bool stayed = false;
-        server.on(QRegularExpression(publishing ? "^test ! -e " : "^echo "))
+        server.on(QRegularExpression(publishing ? "^if test -e " : "^echo "))
             .blocksUntilCancel()
             .then([&stayed, form](const QString&) {
                 QTimer::singleShot(10, form, [&stayed, form] {
