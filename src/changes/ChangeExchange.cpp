@@ -59,6 +59,7 @@ QStringList ChangeExchange::prepare(const QStringList& records) {
     m_siteName = SiteContext::current().name();
     m_todo = nextRequestName(GetPCName());
     m_done = answerFileName(m_todo);
+    m_records = records;
     m_written = m_todo;
     m_hidden = unpublishedName(m_todo, ThisRunToken());
     return records.isEmpty() ? QStringList() : requestLines(records, m_todo, ThisRunToken());

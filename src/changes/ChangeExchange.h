@@ -54,6 +54,9 @@ public:
     QStringList prepare(const QStringList& records);
     const QString& requestName() const { return m_todo; }
     const QString& answerName() const { return m_done; }
+    // The records as prepared, and the name of the site they went to.
+    const QStringList& records() const { return m_records; }
+    const QString& siteName() const { return m_siteName; }
 
     // Opens the shell in the site's server folder (control wodSSH1) and sends the queued lines,
     // removing each one sent: the records go to a hidden name of this copy's own (as few
@@ -102,6 +105,7 @@ private:
     QString m_siteName;
     QString m_todo;
     QString m_done;
+    QStringList m_records;
     // The request name the records were written for, kept when the request is published under
     // a later one, and their hidden part (unpublishedName) on the server.
     QString m_written;

@@ -2,10 +2,12 @@
 
 #include "common/ConfigFile.h"
 #include "common/ConfigNames.h"
+#include "common/CsvLine.h"
 #include "common/ProgramClock.h"
 #include "common/ShellQuote.h"
 #include "common/SiteTargets.h"
 #include "common/TextFiles.h"
+#include "common/TextFormats.h"
 #include "common/ThisComputer.h"
 #include "platform/TextCodec.h"
 
@@ -174,6 +176,81 @@ QString storedValueProblem(const QString& field, const QString& value, RecordFie
                              : QStringLiteral("The stored %1 \"%2\" is a value").arg(field, value);
     return held + QStringLiteral(
                       " which a change request cannot carry. This line cannot be modified here.");
+}
+
+namespace {
+
+struct ChangedTable {
+    const char* table;
+    const char* word;
+    int values;  // a row's values in a record: once in an add, twice (as stored, as changed) in
+                 // a mod
+    int firstColumn;
+    QList<int> keyColumns;
+};
+
+const ChangedTable kChangedTables[] = {
+    {"div", "Division", 2, 0, {0}},
+    {"dpt", "Department", 3, 0, {0}},
+    {"ext", "Extension", 8, 0, {0}},
+    {"line", "Line", 3, 0, {0}},
+    {"ld", "Area Code", 5, 1, {1, 2}},
+    {"rate", "Rate", 7, 0, {0}},
+    {"calc", "Price calculation", 12, 0, {0}},
+};
+
+bool sameStoredValue(const QString& stored, const QString& sent) {
+    if (isNumberText(stored) && isNumberText(sent))
+        return stored.trimmed().toDouble() == sent.trimmed().toDouble();
+    return stored.trimmed() == sent;
+}
+
+}  // namespace
+
+std::optional<RecordRow> recordRow(const QString& record) {
+    const QStringList fields = SplitCsvLine(record);
+    if (fields.size() < 3) return std::nullopt;
+    const QString op = fields[1].trimmed();
+    const QString table = fields[2].trimmed();
+    for (const ChangedTable& t : kChangedTables) {
+        if (table != QLatin1String(t.table)) continue;
+        const int sent = op == QLatin1String("add")   ? t.values
+                         : op == QLatin1String("mod") ? 2 * t.values
+                                                      : -1;
+        if (fields.size() - 3 != sent) return std::nullopt;
+        RecordRow row{table, QString::fromLatin1(t.word), t.firstColumn, t.keyColumns, {}};
+        for (const QString& value : fields.mid(fields.size() - t.values))
+            row.values << value.trimmed();
+        return row;
+    }
+    return std::nullopt;
+}
+
+QString overtakenRowText(const RecordRow& row, const QList<QStringList>& rows) {
+    const auto sent = [&row](int column) { return row.values.value(column - row.firstColumn); };
+    QStringList key;
+    for (const int column : row.keyColumns) key << sent(column);
+    const QString heading =
+        QStringLiteral("Another computer changed the same row at the same moment");
+    for (const QStringList& stored : rows) {
+        const bool found = std::all_of(row.keyColumns.begin(), row.keyColumns.end(), [&](int c) {
+            return sameStoredValue(stored.value(c), sent(c));
+        });
+        if (!found) continue;
+        for (int c = row.firstColumn; c < row.columns(); ++c) {
+            if (sameStoredValue(stored.value(c), sent(c))) continue;
+            QStringList shown = stored.mid(0, row.columns());
+            while (!shown.isEmpty() && shown.last().trimmed().isEmpty()) shown.removeLast();
+            return heading +
+                   QStringLiteral(
+                       ", and its change was applied after this one: the %1 row %2 "
+                       "now holds %3.")
+                       .arg(row.word, key.join(QLatin1Char(' ')), shown.join(QStringLiteral(", ")));
+        }
+        return {};
+    }
+    return heading + QStringLiteral(": the %1 row %2 is no longer in the table.")
+                         .arg(row.word, key.join(QLatin1Char(' ')));
 }
 
 }  // namespace quillon

@@ -5,6 +5,7 @@
 // the exchange itself is ChangeExchange.
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -114,5 +115,27 @@ enum class RecordField { Bare, Quoted };
 // shifted) or a double quote (it would read a quoted text); a quoted text cannot carry a double
 // quote. The message names the field, or only the value when field is empty.
 QString storedValueProblem(const QString& field, const QString& value, RecordField where);
+
+// The row of a mirror table that a record leaves once the server has applied it, read from the
+// record itself: an add record's values, a mod record's second half (the row as changed). Only
+// the tables the change forms change have one (div, dpt, ext, line, ld, rate, calc). An LD row's
+// key is the server's own: it is found by its area code and prefix, and its key is not compared.
+struct RecordRow {
+    QString table;          // the mirror's <table>.csv
+    QString word;           // the table for the user: "Division"
+    int firstColumn = 0;    // the table's column of values[0]
+    QList<int> keyColumns;  // the table's columns that find the row
+    QStringList values;     // as the record sends them, without the blanks around them
+    int columns() const { return firstColumn + int(values.size()); }
+};
+std::optional<RecordRow> recordRow(const QString& record);
+
+// What the user is told when the table's rows (readTableRecords, at least row.columns() each),
+// pulled once the server's tables were rewritten after the record's accepted answer, show that
+// another computer changed the same row at the same moment and its change was applied after
+// this one: the row now holds other values (numbers compared by their value, "0030" is 30 and
+// "5" is 5.00; other text without the blanks around it), or it is no longer in the table.
+// Empty when the row holds what the record sent.
+QString overtakenRowText(const RecordRow& row, const QList<QStringList>& rows);
 
 }  // namespace quillon

@@ -384,4 +384,106 @@ TEST(RecordValues, AStoredValueGoesOnlyWhereItsFieldCanCarryIt) {
               "line cannot be modified here.");
 }
 
+// ---- what a record leaves in its table -----------------------------------------------------
+
+struct RowCase {
+    const char* name;
+    QString record;
+    QList<QStringList> rows;  // the table as pulled afterwards
+    QString told;             // empty: the row holds what was sent
+};
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OvertakenRows : public ::testing::TestWithParam<RowCase> {};
+
+// The row a record changed, found by its key in the table pulled after the answer: what it
+// holds beside what the record sent, the server's own spelling of numbers and its blanks
+// aside; other rows are not looked at.
+TEST_P(OvertakenRows, AreToldWithWhatTheRowNowHolds) {
+    const RowCase& c = GetParam();
+    const std::optional<RecordRow> row = recordRow(c.record);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(overtakenRowText(*row, c.rows), c.told);
+}
+
+const QString kOvertaken = QStringLiteral(
+    "Another computer changed the same row at the same moment, and its change was applied after "
+    "this one: ");
+const QString kGone = QStringLiteral("Another computer changed the same row at the same moment: ");
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, OvertakenRows,
+    ::testing::Values(
+        RowCase{"ModifyHeld",
+                "1,mod,div,0030,\"Operations\",0030,\"Ops  North\"",
+                {{"10", "Rooms"}, {"30", "Ops  North"}},
+                ""},
+        RowCase{"ModifyOvertaken",
+                "1,mod,div,0030,\"Operations\",0030,\"Ops  North\"",
+                {{"10", "Rooms"}, {"30", "Ops South"}, {"40", "Ops  North"}},
+                kOvertaken + "the Division row 0030 now holds 30, Ops South."},
+        RowCase{"ModifiedRowGone",
+                "1,mod,div,0030,\"Operations\",0030,\"Ops  North\"",
+                {{"10", "Rooms"}, {"300", "Ops  North"}},
+                kGone + "the Division row 0030 is no longer in the table."},
+        // The trailing blanks a mod record ends in, numbers in another spelling, a name with
+        // blanks around it as the table reads it.
+        RowCase{"ExtensionHeldInTheServersSpelling",
+                "1,mod,ext,0012,\"Front Desk\",100,12.50,0.00,2.00,148,,0012,\"Front  Desk\","
+                "0100,12.50,0.00,2.00,148,0  ",
+                {{"12", "Front  Desk ", "100", "12.5", "0", "2", "148.00", "0.0"}},
+                ""},
+        RowCase{"ExtensionOvertakenShownWithoutItsEmptyEnd",
+                "1,add,ext,1060,Gift Shop,0100,5.00,0,0,0,0",
+                {{"1060", "Gift Shop", "200", "5.00", "0", "0", "", ""}},
+                kOvertaken + "the Extension row 1060 now holds 1060, Gift Shop, 200, 5.00, 0, 0."},
+        RowCase{"DepartmentOvertaken",
+                "1,mod,dpt,0003,\"Old\",3,0003,\"New\",0003 ",
+                {{"3", "New", "5"}},
+                kOvertaken + "the Department row 0003 now holds 3, New, 5."},
+        RowCase{"LineAddedOvertaken",
+                "1,add,line,8,0012,0001",
+                {{"5", "12", "1"}, {"8", "12", "3"}},
+                kOvertaken + "the Line row 8 now holds 8, 12, 3."},
+        RowCase{"RateHeld",
+                "1,mod,rate,250,0.15,0.10,0.15,0.10,0.50,250,250,0.20,0.10,0.20,0.10,0.50,250  ",
+                {{"209", "0.20", "0.90", "0.20", "0.90", "0", "209"},
+                 {"250", "0.2", "0.1", "0.2", "0.1", "0.5", "250"}},
+                ""},
+        // An area code's row is found by its area code and prefix; its key is the server's.
+        RowCase{"AreaCodeAddedHeld",
+                "1,add,ld,617,557,Back Bay,1,250",
+                {{"2", "617", "556", "Cambridge MA", "1", "250"},
+                 {"31", "617", "557", "Back Bay", "1", "250"}},
+                ""},
+        RowCase{"AreaCodeOvertaken",
+                "1,mod,ld,617,556,Cambridge MA,1,250,617,556,Cambridge Kendall,1,250",
+                {{"2", "617", "556", "Cambridge MA", "1", "235"}},
+                kOvertaken + "the Area Code row 617 556 now holds 2, 617, 556, Cambridge MA, 1, "
+                             "235."},
+        RowCase{"CalculationRowOvertaken",
+                "2,mod,calc,250,10,0.25,7.5,6,30,60,30,60,30,1,0,250,10,0.25,7.5,6,30,60,30,60,"
+                "30,1,0  ",
+                {{"250", "10", "0.25", "8", "6", "30", "60", "30", "60", "30", "1", "0"}},
+                kOvertaken + "the Price calculation row 250 now holds 250, 10, 0.25, 8, 6, 30, "
+                             "60, 30, 60, 30, 1, 0."}));
+
+// Only the add and mod records of the tables the forms change have a row to compare.
+TEST(RecordRows, OnlyTheChangesOfTheFormsTablesHaveARow) {
+    const std::optional<RecordRow> dpt = recordRow("1,mod,dpt,0003,\"Old\",3,0003,\"New\",0003 ");
+    ASSERT_TRUE(dpt.has_value());
+    EXPECT_EQ(dpt->table, "dpt");
+    EXPECT_EQ(dpt->values, (QStringList{"0003", "New", "0003"}));
+    EXPECT_EQ(dpt->columns(), 3);
+    const std::optional<RecordRow> ld = recordRow("1,add,ld,617,557,Back Bay,1,250");
+    ASSERT_TRUE(ld.has_value());
+    EXPECT_EQ(ld->columns(), 6);
+    for (const char* record :
+         {"1,deletecalls,ext,0012,030226,1305", "1,add,div,7", "1,mod,div,7,Sales,7",
+          "1,add,trunk,1,x", "1,del,div,7,Sales", "1,del,div", "1,add"})
+        EXPECT_FALSE(recordRow(record).has_value()) << record;
+}
+
 }  // namespace

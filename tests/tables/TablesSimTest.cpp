@@ -349,6 +349,37 @@ TEST_F(TablesSimTest, TwoCopiesOnOneComputerNameSavingInTheSameSecondAreEachTold
     EXPECT_TRUE(QDir(site.folder()).entryList({".*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// Two computers rename one division in the same second. PCONE's request is answered first;
+// PCTWO's, sent while PCONE still waits for its answer, is applied after it and wins. PCTWO's
+// pull shows its own name and it hears its answer alone; PCONE's pull shows PCTWO's, and PCONE
+// is told so after its answer.
+TEST_F(TablesSimTest, TheComputerWhoseRenameWasOverwrittenIsTold) {
+    SimServer::setKnob("line.delay", "2");
+    SimServer::setKnob("line.delay_on", "ls PCONE_");
+    const testsupport::ComputerName pcone("PCONE");
+    fEditDiv first({"0030", "Operations"});
+    first.txtDivName->setText("Ops One");
+    std::unique_ptr<fEditDiv> second;
+    const testsupport::WhenJournal meanwhile("ls PCONE_", [&] {
+        SimServer::clearKnobs();
+        const testsupport::ComputerName pctwo("PCTWO");
+        second = std::make_unique<fEditDiv>(QStringList{"0030", "Operations"});
+        second->txtDivName->setText("Ops Two");
+        saveAndWait(*second);
+    });
+    prompter.ok().ok().ok();
+    saveAndWait(first);
+    ASSERT_TRUE(meanwhile.done());
+
+    EXPECT_EQ(prompter.messages().join(" | ").toStdString(),
+              "Div Modified OK | Div Modified OK | Another computer changed the same row at the "
+              "same moment, and its change was applied after this one: the Division row 0030 "
+              "now holds 30, Ops Two.");
+    EXPECT_EQ(SimServer::calls("answer"),
+              (QStringList{first.exchange().requestName(), second->exchange().requestName()}));
+    EXPECT_TRUE(mirror("div.csv").contains("\r\n30,Ops Two,\r\n")) << mirror("div.csv").constData();
+}
+
 // ---- waits without an answer ---------------------------------------------------------------
 
 TEST_F(TablesSimTest, NoAnswerEndsInTheTimeOutPath) {
