@@ -1,5 +1,8 @@
 #include "changes/AfterAnswer.h"
 
+#include "changes/ChangeRequest.h"
+#include "common/TableMirror.h"
+#include "common/TextFormats.h"
 #include "remote/ServerWaits.h"
 
 namespace quillon {
@@ -49,7 +52,29 @@ ChangeFinished finishChange(ChangeExchange& exchange, const Outcome& ended,
     if (!member.pullsTablesAfterAnswer) return finished;
     if (ended.ok() && view.refreshing) view.refreshing();
     finished.pulled = pullChangedTables(exchange, view.cancel);
+    // Tables the server did not rewrite show the rows as they were before the change, and a
+    // pull that did not end well may have left none, or none of its own.
+    if (ended.ok() && finished.tables.ok() && finished.pulled->ok) {
+        finished.overtaken = overtakenRows(exchange);
+        told(finished.overtaken);
+    }
     return finished;
+}
+
+Outcome overtakenRows(const ChangeExchange& exchange) {
+    QStringList words;
+    for (const QString& record : exchange.records()) {
+        const std::optional<RecordRow> row = recordRow(record);
+        if (!row) continue;
+        QString problem;
+        const QList<QStringList> rows = readTableRecords(
+            siteTableFile(exchange.siteName(), row->table + QStringLiteral(".csv")), row->columns(),
+            &problem);
+        if (!problem.isEmpty()) continue;
+        if (const QString text = overtakenRowText(*row, rows); !text.isEmpty()) words << text;
+    }
+    if (words.isEmpty()) return Outcome::done();
+    return Outcome::done(words.join(kCrLf + kCrLf), platform::Icon::Exclamation);
 }
 
 TableMirrorResult pullChangedTables(ChangeExchange& exchange, WaitCanceller* cancel) {

@@ -5,7 +5,10 @@
 // there; then the session closes and the table mirror is pulled again. No widgets: the form
 // lends the one tell, which the steps call as they go, so the user hears the answer at the
 // moment the form always told it: a refusal before the rewrite, an accepted answer once the
-// session is closed and before the pull.
+// session is closed and before the pull. After the pull that follows an accepted answer, the
+// rows the request changed are compared with what it sent: another computer may have changed
+// the same row at the same moment, its change applied after this one (the server takes each
+// request whole and tells neither).
 #include "changes/ChangeExchange.h"
 #include "remote/Outcome.h"
 #include "remote/ServerWork.h"
@@ -48,6 +51,10 @@ struct ChangeFinished {
     Outcome tables;
     // The pull after the answer, when one ran.
     std::optional<TableMirrorResult> pulled;
+    // After an accepted answer whose tables were rewritten and pulled whole: the rows of the
+    // request that the pulled tables show changed by another computer since
+    // (overtakenRowText), told last; else done without words.
+    Outcome overtaken;
 };
 
 // What the window lends the steps: the Cancel offered for the pull, what it shows while the
@@ -64,6 +71,11 @@ struct AfterAnswerView {
 // order. The exchange is closed when it returns.
 ChangeFinished finishChange(ChangeExchange& exchange, const Outcome& ended,
                             const ChangeMember& member, const AfterAnswerView& view = {});
+
+// The rows of the exchange's records that the mirror, pulled again whole after the accepted
+// answer, shows another computer changed since (overtakenRowText), one paragraph each, with the
+// exclamation icon; done without words when each holds what was sent.
+Outcome overtakenRows(const ChangeExchange& exchange);
 
 // The exchange's site's tables pulled again, the pull's Cancel offered meanwhile: thirteen
 // tables may take a while from a slow server.

@@ -59,7 +59,10 @@ QStringList ChangeExchange::prepare(const QStringList& records) {
     m_siteName = SiteContext::current().name();
     m_todo = nextRequestName(GetPCName());
     m_done = answerFileName(m_todo);
-    return records.isEmpty() ? QStringList() : requestLines(records, m_todo);
+    m_records = records;
+    m_written = m_todo;
+    m_hidden = unpublishedName(m_todo, ThisRunToken());
+    return records.isEmpty() ? QStringList() : requestLines(records, m_todo, ThisRunToken());
 }
 
 Outcome ChangeExchange::failedFor(const ServerFailure& failure) const {
@@ -113,7 +116,7 @@ ServerFailure ChangeExchange::publish() {
         m_published = true;
         {
             const ReentryGuard::Entry busy = m_busy.enter();
-            moved = m_shell->runChecked(publishLine(m_written, name));
+            moved = m_shell->runChecked(publishLine(m_hidden, name));
         }
         if (moved.ok()) {
             m_todo = name;
@@ -136,11 +139,12 @@ ServerFailure ChangeExchange::publish() {
 // A request whose publishing never ran leaves no hidden part behind: on the same shell when it
 // still answers, else on a shell of its own when a lost session ended the first. A server that
 // stopped answering in time gets no further line, and a Cancel is not made to wait for a new
-// session: the next request this computer publishes removes what they left.
+// session: a later request of this computer name removes what they left once it is surely
+// abandoned (publishLine).
 void ChangeExchange::removeUnpublished(const ServerFailure& failure) {
     if (m_published || !m_hiddenWritten) return;
     m_hiddenWritten = false;
-    const QString line = removeUnpublishedLine(m_written);
+    const QString line = removeUnpublishedLine(m_hidden);
     if (failure.code == kSessionTimedOut) {
         WriteDebugLog(line + QStringLiteral(": not sent, the server did not answer in time"));
         return;
@@ -195,8 +199,7 @@ Outcome ChangeExchange::send(QStringList& lstCommands) {
                                     : failure);
     }
 
-    m_written = m_todo;
-    const QString publishing = publishLine(m_todo, m_todo);
+    const QString publishing = publishLine(m_hidden, m_todo);
     while (!lstCommands.isEmpty()) {
         if (lstCommands.first() == publishing) {
             if (const auto refusal = lineRefusal(typedLine(publishing)))

@@ -48,20 +48,24 @@ public:
     ChangeExchange(const ChangeExchange&) = delete;
     ChangeExchange& operator=(const ChangeExchange&) = delete;
 
-    // For the current site (SiteContext): names the request and returns the lines that write
-    // its records, first to last (lstCommands).
+    // For the current site (SiteContext): names the request for this running copy
+    // (ThisRunToken()) and returns the lines that write its records, first to last
+    // (lstCommands).
     QStringList prepare(const QStringList& records);
     const QString& requestName() const { return m_todo; }
     const QString& answerName() const { return m_done; }
+    // The records as prepared, and the name of the site they went to.
+    const QStringList& records() const { return m_records; }
+    const QString& siteName() const { return m_siteName; }
 
     // Opens the shell in the site's server folder (control wodSSH1) and sends the queued lines,
-    // removing each one sent: the records go to a hidden name (as few checked shell lines,
-    // runBatched: a shell line that fails keeps its lines queued) and one line publishes the
-    // request whole under a name free on the server (the request's own, or the first free
-    // second after it: requestName() and answerName() follow). Done: the request stands on the
-    // server and the wait for its answer begins. Otherwise nothingSent() tells whether the
-    // request surely is not there (its publishing never ran; its hidden part is removed), and
-    // the outcome says so.
+    // removing each one sent: the records go to a hidden name of this copy's own (as few
+    // checked shell lines, runBatched: a shell line that fails keeps its lines queued) and one
+    // line publishes the request whole under a name free on the server (the request's own, or
+    // the first free second after it: requestName() and answerName() follow; never another
+    // copy's request of the same name). Done: the request stands on the server and the wait for
+    // its answer begins. Otherwise nothingSent() tells whether the request surely is not there
+    // (its publishing never ran; its hidden part is removed), and the outcome says so.
     Outcome send(QStringList& lstCommands);
     bool requestSent() const { return m_requestSent; }
     bool nothingSent() const { return !m_published; }
@@ -101,9 +105,11 @@ private:
     QString m_siteName;
     QString m_todo;
     QString m_done;
-    // The name the records were written under (their hidden file's), kept when the request is
-    // published under a later one.
+    QStringList m_records;
+    // The request name the records were written for, kept when the request is published under
+    // a later one, and their hidden part (unpublishedName) on the server.
     QString m_written;
+    QString m_hidden;
     std::unique_ptr<ServerShell> m_shell;
     // From the first line until the session is closed, polls and the time between them
     // included, the program waits on the server.

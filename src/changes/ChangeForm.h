@@ -4,9 +4,10 @@
 // locks the form and sends the request; a tick a second polls for the answer; after the answer
 // the steps of finishChange (changes/AfterAnswer.h) run: the server rewrites its tables, the
 // reload line goes out and the table mirror is pulled again; then the user hears the outcome
-// with the one tell; closing pulls it once more (for the members that do) and the
-// opener reloads what it shows once the form has closed. A form adds its fields, its checks and
-// its records; it copies none of the exchange.
+// with the one tell, and, after an accepted answer, of a changed row the pull shows another
+// computer changed at the same moment; closing pulls it once more (for the members that do) and
+// the opener reloads what it shows once the form has closed. A form adds its fields, its checks
+// and its records; it copies none of the exchange.
 //
 // From the first record line until the session is closed the form waits (widgets/WaitGuard.h):
 // it takes no input but the long-wait Cancel (cmdcancelwait), which ends the wait through

@@ -1,12 +1,17 @@
 #include "changes/ChangeRequest.h"
 
 #include "common/ConfigFile.h"
-#include "common/TextFiles.h"
 #include "common/ConfigNames.h"
+#include "common/CsvLine.h"
 #include "common/ProgramClock.h"
 #include "common/ShellQuote.h"
+#include "common/SiteTargets.h"
+#include "common/TextFiles.h"
+#include "common/TextFormats.h"
+#include "common/ThisComputer.h"
 #include "platform/TextCodec.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -24,37 +29,53 @@ QString RequestNamer::next(const QString& computerName, const QDateTime& now) {
 }
 
 QString nextRequestName(const QString& computerName) {
-    static RequestNamer namer;
-    return namer.next(computerName, programNow());
+    // One namer per running copy: a test's other copy (setRunTokenOverride) names as its own
+    // program would, from the same clock.
+    static QHash<QString, RequestNamer> namers;
+    return namers[ThisRunToken()].next(computerName, programNow());
 }
 
 QString answerFileName(const QString& requestName) {
     return requestName.chopped(5) + QStringLiteral(".done");
 }
 
-QString unpublishedName(const QString& requestName) {
-    return QLatin1Char('.') + requestName + QStringLiteral(".tmp");
+QString unpublishedName(const QString& requestName, const QString& runToken) {
+    return QLatin1Char('.') + requestName + QLatin1Char('.') + runToken + QStringLiteral(".tmp");
 }
 
-QString recordLine(const QString& record, const QString& requestName, bool first) {
+QString recordLine(const QString& record, const QString& hidden, bool first) {
     return QStringLiteral("echo ") + shellQuote(record) +
-           (first ? QStringLiteral(" > ") : QStringLiteral(" >> ")) + unpublishedName(requestName);
+           (first ? QStringLiteral(" > ") : QStringLiteral(" >> ")) + hidden;
 }
 
-QString publishLine(const QString& written, const QString& requestName) {
-    QString line = QStringLiteral("test ! -e %1 && test ! -e %2 && mv %3 %1")
-                       .arg(requestName, answerFileName(requestName), unpublishedName(written));
-    // The hidden parts this computer's earlier requests left when they stopped half written
-    // (a time-out, a Cancel, a lost link): gone once a request of it is published. The pattern
-    // is quoted for find, so no shell option about globs can change the line's status.
+int abandonedPartMinutes() {
+    constexpr int kHour = 60;
+    return std::max(kHour, (2 * lineTimeoutSec() + 59) / 60);
+}
+
+QString publishLine(const QString& hidden, const QString& requestName) {
+    // The link first, silent: its failure is judged by what stands there afterwards. A name a
+    // request holds is taken; any other failure links again, aloud, so the user hears why.
+    QString published = removeUnpublishedLine(hidden);
+    // The hidden parts of this computer name's requests (any copy's, this one's or an older
+    // program's .<request>.tmp) that nobody has written to for longer than a request takes to
+    // write. The pattern is quoted for find, so no shell option about globs can change the
+    // line's status, and find's own complaints (an old find without -mmin) change nothing.
     static const QRegularExpression stamped(
         QRegularExpression::anchoredPattern(QStringLiteral("(.+_)[0-9]{12}\\.todo")));
-    const QRegularExpressionMatch m = stamped.match(written);
+    const QRegularExpressionMatch m = stamped.match(requestName);
     if (m.hasMatch())
-        line += QStringLiteral(" && { find . -maxdepth 1 -name %1 -exec rm -f {} +; true; }")
-                    .arg(shellQuote(
-                        unpublishedName(m.captured(1) + QStringLiteral("????????????.todo"))));
-    return line;
+        published += QStringLiteral(
+                         "; find . -maxdepth 1 -name %1 -mmin +%2 -exec rm -f {} + "
+                         "2>/dev/null")
+                         .arg(shellQuote(QLatin1Char('.') + m.captured(1) +
+                                         QStringLiteral("????????????.todo*.tmp")))
+                         .arg(abandonedPartMinutes());
+    return QStringLiteral(
+               "if test -e %1; then false; elif ln %2 %3 2>/dev/null; then %4; true; "
+               "elif test -e %3; then false; else ln %2 %3 && %5; fi")
+        .arg(answerFileName(requestName), hidden, requestName, published,
+             removeUnpublishedLine(hidden));
 }
 
 bool publishRefused(const std::optional<int>& status, const QString& reply) {
@@ -76,15 +97,16 @@ QString laterRequestName(const QString& requestName, int seconds) {
            QStringLiteral(".todo");
 }
 
-QString removeUnpublishedLine(const QString& requestName) {
-    return QStringLiteral("rm -f ") + unpublishedName(requestName);
+QString removeUnpublishedLine(const QString& hidden) {
+    return QStringLiteral("rm -f ") + hidden;
 }
 
-QStringList requestLines(const QStringList& records, const QString& requestName) {
+QStringList requestLines(const QStringList& records, const QString& requestName,
+                         const QString& runToken) {
+    const QString hidden = unpublishedName(requestName, runToken);
     QStringList lines;
-    for (qsizetype i = 0; i < records.size(); ++i)
-        lines << recordLine(records[i], requestName, i == 0);
-    lines << publishLine(requestName, requestName);
+    for (qsizetype i = 0; i < records.size(); ++i) lines << recordLine(records[i], hidden, i == 0);
+    lines << publishLine(hidden, requestName);
     return lines;
 }
 
@@ -154,6 +176,81 @@ QString storedValueProblem(const QString& field, const QString& value, RecordFie
                              : QStringLiteral("The stored %1 \"%2\" is a value").arg(field, value);
     return held + QStringLiteral(
                       " which a change request cannot carry. This line cannot be modified here.");
+}
+
+namespace {
+
+struct ChangedTable {
+    const char* table;
+    const char* word;
+    int values;  // a row's values in a record: once in an add, twice (as stored, as changed) in
+                 // a mod
+    int firstColumn;
+    QList<int> keyColumns;
+};
+
+const ChangedTable kChangedTables[] = {
+    {"div", "Division", 2, 0, {0}},
+    {"dpt", "Department", 3, 0, {0}},
+    {"ext", "Extension", 8, 0, {0}},
+    {"line", "Line", 3, 0, {0}},
+    {"ld", "Area Code", 5, 1, {1, 2}},
+    {"rate", "Rate", 7, 0, {0}},
+    {"calc", "Price calculation", 12, 0, {0}},
+};
+
+bool sameStoredValue(const QString& stored, const QString& sent) {
+    if (isNumberText(stored) && isNumberText(sent))
+        return stored.trimmed().toDouble() == sent.trimmed().toDouble();
+    return stored.trimmed() == sent;
+}
+
+}  // namespace
+
+std::optional<RecordRow> recordRow(const QString& record) {
+    const QStringList fields = SplitCsvLine(record);
+    if (fields.size() < 3) return std::nullopt;
+    const QString op = fields[1].trimmed();
+    const QString table = fields[2].trimmed();
+    for (const ChangedTable& t : kChangedTables) {
+        if (table != QLatin1String(t.table)) continue;
+        const int sent = op == QLatin1String("add")   ? t.values
+                         : op == QLatin1String("mod") ? 2 * t.values
+                                                      : -1;
+        if (fields.size() - 3 != sent) return std::nullopt;
+        RecordRow row{table, QString::fromLatin1(t.word), t.firstColumn, t.keyColumns, {}};
+        for (const QString& value : fields.mid(fields.size() - t.values))
+            row.values << value.trimmed();
+        return row;
+    }
+    return std::nullopt;
+}
+
+QString overtakenRowText(const RecordRow& row, const QList<QStringList>& rows) {
+    const auto sent = [&row](int column) { return row.values.value(column - row.firstColumn); };
+    QStringList key;
+    for (const int column : row.keyColumns) key << sent(column);
+    const QString heading =
+        QStringLiteral("Another computer changed the same row at the same moment");
+    for (const QStringList& stored : rows) {
+        const bool found = std::all_of(row.keyColumns.begin(), row.keyColumns.end(), [&](int c) {
+            return sameStoredValue(stored.value(c), sent(c));
+        });
+        if (!found) continue;
+        for (int c = row.firstColumn; c < row.columns(); ++c) {
+            if (sameStoredValue(stored.value(c), sent(c))) continue;
+            QStringList shown = stored.mid(0, row.columns());
+            while (!shown.isEmpty() && shown.last().trimmed().isEmpty()) shown.removeLast();
+            return heading +
+                   QStringLiteral(
+                       ", and its change was applied after this one: the %1 row %2 "
+                       "now holds %3.")
+                       .arg(row.word, key.join(QLatin1Char(' ')), shown.join(QStringLiteral(", ")));
+        }
+        return {};
+    }
+    return heading + QStringLiteral(": the %1 row %2 is no longer in the table.")
+                         .arg(row.word, key.join(QLatin1Char(' ')));
 }
 
 }  // namespace quillon

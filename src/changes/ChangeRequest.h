@@ -5,6 +5,7 @@
 // the exchange itself is ChangeExchange.
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -31,38 +32,53 @@ private:
     QDateTime m_last;
 };
 
-// The next request name of this run, by the program's clock.
+// The next request name of this running copy (ThisRunToken()), by the program's clock. Another
+// copy on the same computer name names its own requests, and may name the same second: the
+// server's name is settled by the publishing line (publishLine), never by this name alone.
 QString nextRequestName(const QString& computerName);
 
 // The answer file of a request: its name less ".todo", then ".done".
 QString answerFileName(const QString& requestName);
 
-// The hidden name a request is written under before it is published: .<request>.tmp. A server
-// that takes up every *.todo the moment it appears never sees a request half written.
-QString unpublishedName(const QString& requestName);
-// The line that writes one record of a request under its unpublished name: echo '<record>' >
-// .<request>.tmp for the first record, >> for the others. The record stands in single quotes
-// (a ' as '\''), so the file gets it byte for byte, blanks and all, and nothing in it reaches
-// the shell.
-QString recordLine(const QString& record, const QString& requestName, bool first);
-// The line that publishes the request written under unpublishedName(`written`) as `requestName`
-// (the same name, or a later one when that was taken): the request appears whole, in one step,
-// and only under a name that neither a request nor an answer holds, so nothing pending is
-// replaced and no answer is ever deleted. A refusal prints nothing and ends with status 1. Once
-// published, the hidden parts of this computer's earlier requests that never were are removed.
-QString publishLine(const QString& written, const QString& requestName);
-// Whether a publishing line that failed was refused because the name was taken (the move never
-// ran): status 1 and not a word from the server.
+// The hidden name a request is written under before it is published:
+// .<request>.<run token>.tmp. A server that takes up every *.todo the moment it appears never
+// sees a request half written; the token (ThisRunToken()) makes the name this running copy's
+// alone, so two copies of the program on one computer name (a terminal server's users, the
+// program started twice) that save in the same second never write into one file.
+QString unpublishedName(const QString& requestName, const QString& runToken);
+// The line that writes one record of a request into its hidden part: echo '<record>' > <hidden>
+// for the first record, >> for the others. The record stands in single quotes (a ' as '\''),
+// so the file gets it byte for byte, blanks and all, and nothing in it reaches the shell.
+QString recordLine(const QString& record, const QString& hidden, bool first);
+// Minutes after which a hidden part nobody writes to any more is surely abandoned: a request
+// being sent writes its part at least once a line deadline (the watchdog cuts a line at it),
+// so one untouched for an hour, or for two line deadlines where those are longer, belongs to a
+// request that stopped (a time-out, a Cancel, a lost link, a program that ended).
+int abandonedPartMinutes();
+// The line that publishes the request written into `hidden` as `requestName` (the request's
+// own name, or a later one when that was taken): a hard link made in one step, which fails
+// whole when the name exists (on any POSIX server, whatever its coreutils), so neither another
+// copy's request of the same name nor a pending one is ever replaced, and two copies that
+// publish in the same second never both get the name. A name that an answer holds is not taken
+// either, so no answer is ever deleted. A name taken prints nothing and ends with status 1; any
+// other failure of the link says why. Once published, the hidden name goes, and so do the
+// hidden parts of this computer name's requests that are surely abandoned
+// (abandonedPartMinutes(), by the server's clock): never one another copy is still writing.
+QString publishLine(const QString& hidden, const QString& requestName);
+// Whether a publishing line that failed was refused because the name was taken (nothing was
+// published): status 1 and not a word from the server.
 bool publishRefused(const std::optional<int>& status, const QString& reply);
 // Seconds a request may move on from its first name to find one free on the server.
 inline constexpr int kRequestNameTries = 60;
 // The request name `seconds` after `requestName` (its stamp read as a clock, the computer name
 // kept); empty for a name that is no request name.
 QString laterRequestName(const QString& requestName, int seconds);
-// rm -f .<request>.tmp: the hidden part of a request whose publishing never ran.
-QString removeUnpublishedLine(const QString& requestName);
-// Every line of a request, in order: the records, then the publishing under its own name.
-QStringList requestLines(const QStringList& records, const QString& requestName);
+// rm -f <hidden>: the hidden part of a request whose publishing never ran.
+QString removeUnpublishedLine(const QString& hidden);
+// Every line of a request of this running copy (`runToken`), in order: the records into its
+// hidden part, then the publishing under its own name.
+QStringList requestLines(const QStringList& records, const QString& requestName,
+                         const QString& runToken);
 // The poll: one shell line that lists the answer file only once it holds bytes, so an answer
 // not there yet, or made but not yet written, costs no file transfer.
 QString answerPollLine(const QString& answerName);
@@ -99,5 +115,27 @@ enum class RecordField { Bare, Quoted };
 // shifted) or a double quote (it would read a quoted text); a quoted text cannot carry a double
 // quote. The message names the field, or only the value when field is empty.
 QString storedValueProblem(const QString& field, const QString& value, RecordField where);
+
+// The row of a mirror table that a record leaves once the server has applied it, read from the
+// record itself: an add record's values, a mod record's second half (the row as changed). Only
+// the tables the change forms change have one (div, dpt, ext, line, ld, rate, calc). An LD row's
+// key is the server's own: it is found by its area code and prefix, and its key is not compared.
+struct RecordRow {
+    QString table;          // the mirror's <table>.csv
+    QString word;           // the table for the user: "Division"
+    int firstColumn = 0;    // the table's column of values[0]
+    QList<int> keyColumns;  // the table's columns that find the row
+    QStringList values;     // as the record sends them, without the blanks around them
+    int columns() const { return firstColumn + int(values.size()); }
+};
+std::optional<RecordRow> recordRow(const QString& record);
+
+// What the user is told when the table's rows (readTableRecords, at least row.columns() each),
+// pulled once the server's tables were rewritten after the record's accepted answer, show that
+// another computer changed the same row at the same moment and its change was applied after
+// this one: the row now holds other values (numbers compared by their value, "0030" is 30 and
+// "5" is 5.00; other text without the blanks around it), or it is no longer in the table.
+// Empty when the row holds what the record sent.
+QString overtakenRowText(const RecordRow& row, const QList<QStringList>& rows);
 
 }  // namespace quillon

@@ -7,6 +7,7 @@
 #include "remote/CheckedLines.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
+#include "support/ProgramCopy.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -50,12 +51,17 @@ enum class End { Accepted, Refused, RewriteFails, SessionLost, Cancelled };
 
 class AfterAnswerTest : public ::testing::Test {
 protected:
-    AfterAnswerTest() { FakeSite::addServerTables(server); }
+    AfterAnswerTest() {
+        FakeSite::addServerTables(server);
+        // The division as the server's table holds it once the request was applied.
+        server.addFile(FakeSite::folder() + "/div.csv", "1,Rooms,\n7,Sales,\n");
+    }
 
     // Sends the request, lets its wait end as `end` says and returns how the poll ended; the
     // lines sent so far are counted in `sentBefore`.
-    ChangeExchange::Answer endWait(End end) {
-        QStringList lines = x.prepare({QStringLiteral("1,add,div,7,Sales")});
+    ChangeExchange::Answer endWait(End end, const QStringList& records = {
+                                                QStringLiteral("1,add,div,7,Sales")}) {
+        QStringList lines = x.prepare(records);
         EXPECT_TRUE(x.send(lines).ok());
         const QString done = x.answerName();
         const QString poll = answerPollLine(done);
@@ -81,6 +87,7 @@ protected:
         return n;
     }
 
+    testsupport::RunToken token{"0A1B2C3D"};
     testsupport::TempHome home;
     FakeSite site;
     FakeServer server;
@@ -135,6 +142,8 @@ TEST_P(WaitEnd, SendsItsStepsAndEndsInItsOutcome) {
     if (finished.pulled) EXPECT_TRUE(finished.pulled->ok);
     EXPECT_EQ(cancel.offers, (c.pulls ? QStringList{"offer", "withdraw"} : QStringList{}));
     EXPECT_EQ(refreshing, c.kind == Kind::Done ? 1 : 0);
+    EXPECT_TRUE(finished.overtaken.ok());
+    EXPECT_EQ(finished.overtaken.words(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,7 +201,7 @@ TEST_F(AfterAnswerTest, AMemberThatPullsNothingOnlyRewritesAndReloads) {
 // the accepted one: the rewrite skips the closed session, the tables are pulled again.
 TEST_F(AfterAnswerTest, ASendThatFailedAfterPublishingIsToldAndTheTablesArePulled) {
     QStringList lines = x.prepare({QStringLiteral("1,add,div,7,Sales")});
-    server.on(QRegularExpression("^test ! -e ")).dropsSession();
+    server.on(QRegularExpression("^if test -e ")).dropsSession();
     const Outcome sent = x.send(lines);
     ASSERT_FALSE(x.nothingSent());
     const qsizetype before = server.lines().size();
@@ -218,5 +227,87 @@ TEST_F(AfterAnswerTest, TheOfferedCancelEndsThePull) {
     EXPECT_EQ(finished.outcome.words(), kDivAdded);
     EXPECT_EQ(cancel.offers, (QStringList{"offer", "withdraw"}));
 }
+
+// ---- another computer's change of the same row -------------------------------------------
+
+struct RowEndCase {
+    const char* name;
+    End end;
+    QByteArray table;  // the server's div.csv once the change was applied
+    bool pulled;       // div.csv comes with the pull
+    QStringList told;  // what the user hears, in order
+};
+void PrintTo(const RowEndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SameRow : public AfterAnswerTest, public ::testing::WithParamInterface<RowEndCase> {};
+
+// After an accepted answer whose tables were rewritten, the pulled row that does not hold what
+// the request sent (another computer's change of the same moment, applied after it) is told
+// after the answer's own words; it costs no line on the server. The tables of another end, of
+// a rewrite that failed or not pulled tell nothing of the row.
+TEST_P(SameRow, IsToldWhenAnotherComputersChangeCameAfterThisOne) {
+    const RowEndCase& c = GetParam();
+    server.addFile(FakeSite::folder() + "/div.csv", c.table);
+    if (!c.pulled) server.failFetch(FakeSite::folder() + "/div.csv", kSessionFailed, "gone");
+    const ChangeExchange::Answer answer = endWait(c.end);
+    QStringList told;
+    QList<platform::Icon> icons;
+    const ChangeFinished finished =
+        finishChange(x, answer.outcome, member, {.tell = [&](const Outcome& o) {
+                         if (o.words().isEmpty()) return;
+                         told << o.words();
+                         icons << o.icon;
+                     }});
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(finished.overtaken.words(),
+              c.told.size() > 1 && c.end == End::Accepted ? c.told.last() : QString());
+    if (!finished.overtaken.words().isEmpty()) EXPECT_EQ(icons.last(), platform::Icon::Exclamation);
+    EXPECT_EQ(server.linesOf(0).mid(sentBefore),
+              c.end == End::Accepted ? (QStringList{kRewrite, kReload}) : QStringList{kRewrite});
+}
+
+// A record that changes no row of the mirror (the answer accepts it all the same) is not
+// compared; the other records of the request are.
+TEST_F(AfterAnswerTest, OnlyTheRowsOfTheFormsTablesAreCompared) {
+    const ChangeExchange::Answer answer =
+        endWait(End::Accepted, {"1,add,trunk,9,Nine", "2,add,div,7,Sales East"});
+    const ChangeFinished finished = finishChange(x, answer.outcome, member);
+    EXPECT_EQ(finished.overtaken.words(),
+              "Another computer changed the same row at the same moment, and its change was "
+              "applied after this one: the Division row 7 now holds 7, Sales.");
+}
+
+const QString kSalesEast = QStringLiteral(
+    "Another computer changed the same row at the same moment, and its change was applied after "
+    "this one: the Division row 7 now holds 7, Sales East.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SameRow,
+    ::testing::Values(
+        RowEndCase{"Held", End::Accepted, "1,Rooms East,\n7,Sales,\n", true, {kDivAdded}},
+        RowEndCase{
+            "Overtaken", End::Accepted, "1,Rooms,\n7,Sales East,\n", true, {kDivAdded, kSalesEast}},
+        RowEndCase{"Deleted",
+                   End::Accepted,
+                   "1,Rooms,\n",
+                   true,
+                   {kDivAdded,
+                    "Another computer changed the same row at the same moment: the "
+                    "Division row 7 is no longer in the table."}},
+        RowEndCase{"NotPulled", End::Accepted, "1,Rooms,\n7,Sales East,\n", false, {kDivAdded}},
+        RowEndCase{"NotRewritten",
+                   End::RewriteFails,
+                   "1,Rooms,\n7,Sales East,\n",
+                   true,
+                   {kDivAdded,
+                    "The server did not rewrite its tables (./do_csv.sh): do_csv.sh: div.csv is "
+                    "locked\r\n\r\nThe tables shown may not hold the change yet."}},
+        RowEndCase{"Refused",
+                   End::Refused,
+                   "1,Rooms,\n7,Sales East,\n",
+                   true,
+                   {"1,Record already exists\r\nRefeshing Data"}}));
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/DebugLogLines.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
+#include "support/ProgramCopy.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
 
@@ -50,6 +51,10 @@ protected:
         return "ls: cannot access '" + done + "': No such file or directory\n";
     }
 
+    // This copy's hidden part of a request.
+    static QString hidden(const QString& todo) { return "." + todo + ".0A1B2C3D.tmp"; }
+
+    testsupport::RunToken token{"0A1B2C3D"};
     testsupport::TempHome home;
     FakeSite site;
     FakeServer server;
@@ -85,14 +90,13 @@ TEST_F(ChangeExchangeTest, WritesTheRequestPollsFetchesTheAnswerAndFinishes) {
     EXPECT_EQ(x.state(), State::Closed);
     EXPECT_FALSE(server.isShellOpen(0));
 
-    EXPECT_EQ(
-        server.linesOf(0).join('\n').toStdString(),
-        (QStringList{"cd '/usr/varnel'",
-                     withExitStatus("echo '1,add,div,7,Sales' > ." + todo + ".tmp"),
-                     withExitStatus(publishLine(todo, todo)), answerPollLine(done),
-                     answerPollLine(done), withExitStatus("./do_csv.sh"), "echo \">>reload_DIV"})
-            .join('\n')
-            .toStdString());
+    EXPECT_EQ(server.linesOf(0).join('\n').toStdString(),
+              (QStringList{
+                   "cd '/usr/varnel'", withExitStatus("echo '1,add,div,7,Sales' > " + hidden(todo)),
+                   withExitStatus(publishLine(hidden(todo), todo)), answerPollLine(done),
+                   answerPollLine(done), withExitStatus("./do_csv.sh"), "echo \">>reload_DIV"})
+                  .join('\n')
+                  .toStdString());
     ASSERT_EQ(server.fetches().size(), 1u);
     EXPECT_EQ(server.fetches()[0].remotePath, "/usr/varnel/" + done);
     const QString local = home.file("North/Bats/" + done);
@@ -105,9 +109,9 @@ TEST_F(ChangeExchangeTest, WritesTheRequestPollsFetchesTheAnswerAndFinishes) {
 TEST_F(ChangeExchangeTest, WritesEachRecordOfARequestOfSeveral) {
     sendRequest({"1,mod,rate,1,a  ", "2,mod,calc,1,b  "});
     EXPECT_EQ(server.linesOf(0).mid(1).join('\n').toStdString(),
-              (QStringList{withExitStatus("echo '1,mod,rate,1,a  ' > ." + todo +
-                                          ".tmp && echo '2,mod,calc,1,b  ' >> ." + todo + ".tmp"),
-                           withExitStatus(publishLine(todo, todo))})
+              (QStringList{withExitStatus("echo '1,mod,rate,1,a  ' > " + hidden(todo) +
+                                          " && echo '2,mod,calc,1,b  ' >> " + hidden(todo)),
+                           withExitStatus(publishLine(hidden(todo), todo))})
                   .join('\n')
                   .toStdString());
 }
@@ -228,14 +232,14 @@ class FailedRequestLine : public ChangeExchangeTest,
 
 // Until its publishing line went out the request is not on the server: the exchange is as it was
 // before Save, and the form may send it again; the hidden part written so far is removed, on
-// the same shell or, when the failure ended it, on one of its own. Once the move went out (and
-// did not surely fail) the request may stand there, so the wait never begins and the form says
-// so. A Cancel leaves the hidden part to the next request this computer publishes.
+// the same shell or, when the failure ended it, on one of its own. Once the publishing line
+// went out (and did not surely fail) the request may stand there, so the wait never begins and
+// the form says so. A Cancel leaves the hidden part to the sweep of a later request.
 TEST_P(FailedRequestLine, LeavesTheRequestOnTheServerOnlyOnceThePublishingLineWentOut) {
     const SendFailureCase& c = GetParam();
     testsupport::startDebugLog();
     lines = x.prepare({kRecord, "2,add,div,8,Rooms"});
-    const QString hidden = unpublishedName(x.requestName());
+    const QString hidden = this->hidden(x.requestName());
     auto rule = server.on(QRegularExpression(QStringLiteral("(^| && )") + c.line));
     if (c.how == SendFailureCase::Dropped)
         rule.dropsSession();
@@ -283,11 +287,11 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, FailedRequestLine,
     ::testing::Values(
         SendFailureCase{"FirstRecordDropped", "echo '1,", SendFailureCase::Dropped, false, 1},
-        // A Cancel waits for no new session: the next request of this computer removes it.
+        // A Cancel waits for no new session: a later request's sweep removes the part.
         SendFailureCase{"FirstRecordCancelled", "echo '1,", SendFailureCase::Cancelled, false, -1},
         SendFailureCase{"SecondRecordRefused", "echo '2,", SendFailureCase::Refused, false, 0},
-        SendFailureCase{"MoveRefused", "test ! -e ", SendFailureCase::Refused, false, 0},
-        SendFailureCase{"MoveDropped", "test ! -e ", SendFailureCase::Dropped, true, -1}));
+        SendFailureCase{"PublishingFails", "if test -e ", SendFailureCase::Refused, false, 0},
+        SendFailureCase{"PublishingDropped", "if test -e ", SendFailureCase::Dropped, true, -1}));
 
 // A stem already on the server (the clocks went back an hour, or a request of that second was
 // sent before) is neither replaced nor answered for: the request takes the next free second,
@@ -297,17 +301,18 @@ TEST_F(ChangeExchangeTest, ATakenNameMovesOnToTheNextFreeSecond) {
     const QString first = x.requestName();
     const QString second = laterRequestName(first, 1);
     const QString third = laterRequestName(first, 2);
-    for (const QString& taken : {first, second}) server.on(publishLine(first, taken)).status(1);
+    for (const QString& taken : {first, second})
+        server.on(publishLine(hidden(first), taken)).status(1);
     ASSERT_TRUE(x.send(lines).ok());
     EXPECT_EQ(x.requestName(), third);
     EXPECT_EQ(x.answerName(), answerFileName(third));
     EXPECT_EQ(x.state(), State::Waiting);
     EXPECT_EQ(server.linesOf(0).mid(1),
-              (QStringList{withExitStatus("echo '1,add,div,7,Sales' > ." + first + ".tmp"),
-                           withExitStatus(publishLine(first, first)),
-                           withExitStatus(publishLine(first, second)),
-                           withExitStatus(publishLine(first, third))}));
-    EXPECT_FALSE(server.lines().filter(QRegularExpression("^rm |mv -f")).size());
+              (QStringList{withExitStatus("echo '1,add,div,7,Sales' > " + hidden(first)),
+                           withExitStatus(publishLine(hidden(first), first)),
+                           withExitStatus(publishLine(hidden(first), second)),
+                           withExitStatus(publishLine(hidden(first), third))}));
+    EXPECT_FALSE(server.lines().filter(QRegularExpression("^rm |mv |ln -f")).size());
     done = x.answerName();
     answer("1,Record added OK\n");
     EXPECT_TRUE(x.poll().accepted());
@@ -316,16 +321,17 @@ TEST_F(ChangeExchangeTest, ATakenNameMovesOnToTheNextFreeSecond) {
     // Every second taken: told, nothing published, the hidden part removed.
     ChangeExchange full{kRecordAddedOK};
     QStringList queue = full.prepare({kRecord});
-    server.on(QRegularExpression("^test ! -e ")).status(1);
+    server.on(QRegularExpression("^if test -e ")).status(1);
     const Outcome sent = full.send(queue);
     EXPECT_TRUE(
         sent.text.startsWith("The request was not sent: The request could not be given a "
                              "name"))
         << sent.text.toStdString();
     EXPECT_TRUE(full.nothingSent());
-    EXPECT_EQ(server.linesOf(1).filter(QRegularExpression("^test ! -e ")).size(),
+    EXPECT_EQ(server.linesOf(1).filter(QRegularExpression("^if test -e ")).size(),
               kRequestNameTries);
-    EXPECT_EQ(server.linesOf(1).last(), withExitStatus(removeUnpublishedLine(full.requestName())));
+    EXPECT_EQ(server.linesOf(1).last(),
+              withExitStatus(removeUnpublishedLine(hidden(full.requestName()))));
 }
 
 // A line the shell layer refuses (a character with no Windows-1252 byte) never went out: the
@@ -338,9 +344,9 @@ TEST_F(ChangeExchangeTest, ALineThatCannotBeTypedIsNotSent) {
     EXPECT_EQ(x.state(), State::Idle);
     // What the first record wrote is removed again.
     EXPECT_EQ(server.linesOf(0).mid(2),
-              QStringList{withExitStatus(removeUnpublishedLine(x.requestName()))})
+              QStringList{withExitStatus(removeUnpublishedLine(hidden(x.requestName())))})
         << server.linesOf(0).join('|').toStdString();
-    EXPECT_FALSE(server.lines().filter(" mv ").size());
+    EXPECT_FALSE(server.lines().filter(" ln ").size());
 }
 
 TEST_F(ChangeExchangeTest, AnAnswerWrittenAfterItsFileWasMadeIsRead) {

@@ -3,11 +3,15 @@
 // limit and what a record's values may hold.
 #include "changes/ChangeRequest.h"
 
+#include "common/ProgramClock.h"
+#include "common/ThisComputer.h"
 #include "support/LocalShell.h"
+#include "support/ProgramCopy.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 using namespace quillon;
@@ -110,6 +114,22 @@ TEST(RequestNames, AreTheMomentOfSavingAndNeverRepeat) {
     EXPECT_EQ(answerFileName("DESK7_010227030405.todo"), "DESK7_010227030405.done");
 }
 
+// Two copies of the program on one computer name each name their requests, and may name the
+// same second; the hidden parts they write are their own.
+TEST(RequestNames, EachRunningCopyNamesItsOwn) {
+    SettableClock clock(QDateTime(QDate(2026, 12, 13), QTime(11, 20, 54)));
+    const testsupport::RunToken one("00000001");
+    const QString first = nextRequestName("FRONTDESK");
+    EXPECT_EQ(first, "FRONTDESK_121326112054.todo");
+    {
+        const testsupport::RunToken two("00000002");
+        EXPECT_EQ(nextRequestName("FRONTDESK"), first);
+        EXPECT_EQ(requestLines({"1,add,div,7,Sales"}, first, ThisRunToken()).first(),
+                  "echo '1,add,div,7,Sales' > .FRONTDESK_121326112054.todo.00000002.tmp");
+    }
+    EXPECT_EQ(nextRequestName("FRONTDESK"), "FRONTDESK_121326112055.todo");
+}
+
 TEST(RequestLines, WriteEachRecordByteForByteAndPublishTheRequestWhole) {
     const QString todo = QStringLiteral("DESK7_120926143005.todo");
     // Inner double quotes, trailing blanks, runs of blanks and shell characters all arrive.
@@ -117,75 +137,113 @@ TEST(RequestLines, WriteEachRecordByteForByteAndPublishTheRequestWhole) {
         "1,mod,dpt,0003,\"Old  Name\",3,0003,\"New\",0003 ",
         "2,mod,calc,1,O'Brien; $(touch x) `id` | * & > y,2  ",
     };
-    const QStringList lines = requestLines(records, todo);
-    // The records go to a name *.todo does not match; the one line that publishes it comes last.
+    const QStringList lines = requestLines(records, todo, "0A1B2C3D");
+    // The records go to a name of this copy's own that *.todo does not match; the one line that
+    // publishes it comes last: a link that fails where the name stands, then the sweep of this
+    // computer name's parts that nobody has written to for an hour.
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0],
               "echo '1,mod,dpt,0003,\"Old  Name\",3,0003,\"New\",0003 ' > "
-              ".DESK7_120926143005.todo.tmp");
-    EXPECT_TRUE(lines[1].endsWith(" >> .DESK7_120926143005.todo.tmp"));
+              ".DESK7_120926143005.todo.0A1B2C3D.tmp");
+    EXPECT_TRUE(lines[1].endsWith(" >> .DESK7_120926143005.todo.0A1B2C3D.tmp"));
     EXPECT_EQ(lines[2],
-              "test ! -e DESK7_120926143005.todo && test ! -e DESK7_120926143005.done && "
-              "mv .DESK7_120926143005.todo.tmp DESK7_120926143005.todo && { find . -maxdepth 1 "
-              "-name '.DESK7_????????????.todo.tmp' -exec rm -f {} +; true; }");
+              "if test -e DESK7_120926143005.done; then false; elif ln "
+              ".DESK7_120926143005.todo.0A1B2C3D.tmp DESK7_120926143005.todo 2>/dev/null; then "
+              "rm -f .DESK7_120926143005.todo.0A1B2C3D.tmp; find . -maxdepth 1 -name "
+              "'.DESK7_????????????.todo*.tmp' -mmin +60 -exec rm -f {} + 2>/dev/null; true; "
+              "elif test -e DESK7_120926143005.todo; then false; else ln "
+              ".DESK7_120926143005.todo.0A1B2C3D.tmp DESK7_120926143005.todo && rm -f "
+              ".DESK7_120926143005.todo.0A1B2C3D.tmp; fi");
     QStringList files;
     EXPECT_EQ(testsupport::runLocally(lines, todo, &files), records);
     EXPECT_EQ(files, QStringList{todo});
 }
 
-// A name a request or an answer already holds (the clock went back an hour, a second this
-// computer used before) is never published over: the older request and its answer stay as they
-// were and the hidden part waits for a free name. Run by bash on the files each case leaves.
+// A name a request or an answer already holds (another copy's request of the same second, the
+// clock gone back an hour) is never published over: the older request and its answer stay as
+// they were and the hidden part waits for a free name; the refusal says nothing. A link that
+// fails otherwise says why. Once published, only the hidden parts of this computer name that
+// nobody has written to for an hour go. Run by bash on the files each case leaves.
 TEST(RequestLines, PublishOnlyUnderAFreeName) {
+    testsupport::TempHome home;
     const QString todo = QStringLiteral("DESK7_120926143005.todo");
     const QString done = QStringLiteral("DESK7_120926143005.done");
-    const QString hidden = unpublishedName(todo);
+    const QString hidden = unpublishedName(todo, "0A1B2C3D");
     struct Case {
         const char* name;
         QStringList before;  // the files there first, each holding "old"
         bool published;
+        QString reply;             // what the line prints, then its status
         const char* options = "";  // the login's own shell options
+        bool written = true;       // the hidden part is there
     };
-    // Hidden parts earlier requests left half written: this computer's go once a request of it
-    // is published; another computer's (a name that only ends like this one's too) stay.
-    const QString ownLeft = QStringLiteral(".DESK7_120926093005.todo.tmp");
+    // Hidden parts of this computer name left long ago (by this program, an older one, another
+    // copy) go; one another copy wrote to half an hour ago may still be written, and stays, as
+    // do another computer's (names that only end like this one's too).
+    const QStringList abandoned{".DESK7_120926093005.todo.tmp",
+                                ".DESK7_120926093005.todo.FFFF0000.tmp"};
+    const QString writing = QStringLiteral(".DESK7_120926143005.todo.FFFF0000.tmp");
     const QStringList othersLeft{".DESK8_120926093005.todo.tmp", ".XDESK7_120926093005.todo.tmp",
                                  ".DESK7_1209260930051.todo.tmp"};
+    const QString noHidden = "ln: failed to access '" + hidden + "': No such file or directory";
     for (const Case& c :
-         {Case{"Free", {}, true}, Case{"FreeWithFailglob", {}, true, "shopt -s failglob nullglob"},
-          Case{"PendingRequest", {todo}, false}, Case{"AnsweredRequest", {todo, done}, false},
-          Case{"AnswerOnly", {done}, false}}) {
+         {Case{"Free", {}, true, ""},
+          Case{"FreeWithFailglob", {}, true, "", "shopt -s failglob nullglob"},
+          Case{"AnotherCopysRequest", {todo}, false, ""},
+          Case{"AnsweredRequest", {todo, done}, false, ""}, Case{"AnswerOnly", {done}, false, ""},
+          Case{"NoHiddenPart", {}, false, noHidden, "", false}}) {
         SCOPED_TRACE(c.name);
         QStringList lines{QString::fromLatin1(c.options)};
-        for (const QString& f : c.before + othersLeft + QStringList{ownLeft})
+        for (const QString& f : c.before + othersLeft + abandoned + QStringList{writing})
             lines << "echo old > " + f;
-        lines << recordLine("1,add,div,7,Sales", todo, true) << publishLine(todo, todo)
-              << "echo \"rc=$?\" > status";
+        for (const QString& f : othersLeft + abandoned) lines << "touch -d '2 hours ago' " + f;
+        lines << "touch -d '30 minutes ago' " + writing;
+        if (c.written) lines << recordLine("1,add,div,7,Sales", hidden, true);
+        lines << publishLine(hidden, todo) + " > reply 2>&1"
+              << "echo \"rc=$?\" >> reply";
         QStringList files;
         const QStringList request = testsupport::runLocally(lines, todo, &files);
         EXPECT_EQ(request, c.published               ? QStringList{"1,add,div,7,Sales"}
                            : c.before.contains(todo) ? QStringList{"old"}
                                                      : QStringList{"<no request file>"});
-        EXPECT_EQ(files.contains(hidden), !c.published);
-        EXPECT_EQ(files.contains(ownLeft), !c.published);
-        for (const QString& other : othersLeft)
+        EXPECT_EQ(files.contains(hidden), c.written && !c.published);
+        for (const QString& part : abandoned)
+            EXPECT_EQ(files.contains(part), !c.published) << part.toStdString();
+        for (const QString& other : othersLeft + QStringList{writing})
             EXPECT_TRUE(files.contains(other)) << other.toStdString();
         EXPECT_EQ(files.contains(done), c.before.contains(done));
-        EXPECT_EQ(testsupport::runLocally(lines, "status"),
-                  QStringList{c.published ? "rc=0" : "rc=1"});
+        const QStringList reply = testsupport::runLocally(lines, "reply");
+        EXPECT_EQ(reply.join('|'), (c.reply.isEmpty() ? QString() : c.reply + "|") +
+                                       (c.published ? "rc=0" : "rc=1"));
+        EXPECT_EQ(
+            publishRefused(reply.last().mid(3).toInt(), reply.mid(0, reply.size() - 1).join('\n')),
+            !c.published && c.written);
     }
-    // A refusal says nothing and ends with 1; a move that failed says why.
+    // A refusal says nothing and ends with 1; a link that failed says why.
     EXPECT_TRUE(publishRefused(1, ""));
     EXPECT_TRUE(publishRefused(1, "\n"));
-    EXPECT_FALSE(publishRefused(1, "mv: cannot move: Permission denied\n"));
+    EXPECT_FALSE(publishRefused(1, noHidden + "\n"));
     EXPECT_FALSE(publishRefused(2, ""));
     EXPECT_FALSE(publishRefused(std::nullopt, ""));
-    // Published under a later name, the records written under the first are moved there.
-    EXPECT_TRUE(publishLine(todo, "DESK7_120926143006.todo")
-                    .startsWith("test ! -e DESK7_120926143006.todo && test ! -e "
-                                "DESK7_120926143006.done && mv .DESK7_120926143005.todo.tmp "
-                                "DESK7_120926143006.todo && "));
-    EXPECT_EQ(removeUnpublishedLine(todo), "rm -f .DESK7_120926143005.todo.tmp");
+    // Published under a later name, the records written for the first are linked there.
+    EXPECT_TRUE(publishLine(hidden, "DESK7_120926143006.todo")
+                    .startsWith("if test -e DESK7_120926143006.done; then false; elif ln " +
+                                hidden + " DESK7_120926143006.todo 2>/dev/null; then "));
+    EXPECT_EQ(removeUnpublishedLine(hidden), "rm -f " + hidden);
+}
+
+// A part is written at least once a line deadline while its request is sent: one untouched for
+// an hour, or for two line deadlines where those are longer, is abandoned.
+TEST(RequestLines, APartIsAbandonedAfterAnHourOrTwoLineDeadlines) {
+    testsupport::TempHome home;
+    for (const auto& [deadline, minutes] : {std::pair{"", 60}, std::pair{"1800", 60},
+                                            std::pair{"1801", 61}, std::pair{"7200", 240}}) {
+        home.write("KTReports.ini",
+                   QByteArray("[Sites]\r\nLineTimeout=") + deadline + QByteArray("\r\n"));
+        EXPECT_EQ(abandonedPartMinutes(), minutes) << deadline;
+        EXPECT_TRUE(publishLine(".P_120926143005.todo.0A1B2C3D.tmp", "P_120926143005.todo")
+                        .contains(QStringLiteral(" -mmin +%1 ").arg(minutes)));
+    }
 }
 
 TEST(RequestNames, MoveOnBySecondsAcrossMinutesDaysAndYears) {
@@ -324,6 +382,108 @@ TEST(RecordValues, AStoredValueGoesOnlyWhereItsFieldCanCarryIt) {
     EXPECT_EQ(storedValueProblem(QString(), "1,5", RecordField::Bare),
               "The stored row holds the value \"1,5\", which a change request cannot carry. This "
               "line cannot be modified here.");
+}
+
+// ---- what a record leaves in its table -----------------------------------------------------
+
+struct RowCase {
+    const char* name;
+    QString record;
+    QList<QStringList> rows;  // the table as pulled afterwards
+    QString told;             // empty: the row holds what was sent
+};
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OvertakenRows : public ::testing::TestWithParam<RowCase> {};
+
+// The row a record changed, found by its key in the table pulled after the answer: what it
+// holds beside what the record sent, the server's own spelling of numbers and its blanks
+// aside; other rows are not looked at.
+TEST_P(OvertakenRows, AreToldWithWhatTheRowNowHolds) {
+    const RowCase& c = GetParam();
+    const std::optional<RecordRow> row = recordRow(c.record);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(overtakenRowText(*row, c.rows), c.told);
+}
+
+const QString kOvertaken = QStringLiteral(
+    "Another computer changed the same row at the same moment, and its change was applied after "
+    "this one: ");
+const QString kGone = QStringLiteral("Another computer changed the same row at the same moment: ");
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, OvertakenRows,
+    ::testing::Values(
+        RowCase{"ModifyHeld",
+                "1,mod,div,0030,\"Operations\",0030,\"Ops  North\"",
+                {{"10", "Rooms"}, {"30", "Ops  North"}},
+                ""},
+        RowCase{"ModifyOvertaken",
+                "1,mod,div,0030,\"Operations\",0030,\"Ops  North\"",
+                {{"10", "Rooms"}, {"30", "Ops South"}, {"40", "Ops  North"}},
+                kOvertaken + "the Division row 0030 now holds 30, Ops South."},
+        RowCase{"ModifiedRowGone",
+                "1,mod,div,0030,\"Operations\",0030,\"Ops  North\"",
+                {{"10", "Rooms"}, {"300", "Ops  North"}},
+                kGone + "the Division row 0030 is no longer in the table."},
+        // The trailing blanks a mod record ends in, numbers in another spelling, a name with
+        // blanks around it as the table reads it.
+        RowCase{"ExtensionHeldInTheServersSpelling",
+                "1,mod,ext,0012,\"Front Desk\",100,12.50,0.00,2.00,148,,0012,\"Front  Desk\","
+                "0100,12.50,0.00,2.00,148,0  ",
+                {{"12", "Front  Desk ", "100", "12.5", "0", "2", "148.00", "0.0"}},
+                ""},
+        RowCase{"ExtensionOvertakenShownWithoutItsEmptyEnd",
+                "1,add,ext,1060,Gift Shop,0100,5.00,0,0,0,0",
+                {{"1060", "Gift Shop", "200", "5.00", "0", "0", "", ""}},
+                kOvertaken + "the Extension row 1060 now holds 1060, Gift Shop, 200, 5.00, 0, 0."},
+        RowCase{"DepartmentOvertaken",
+                "1,mod,dpt,0003,\"Old\",3,0003,\"New\",0003 ",
+                {{"3", "New", "5"}},
+                kOvertaken + "the Department row 0003 now holds 3, New, 5."},
+        RowCase{"LineAddedOvertaken",
+                "1,add,line,8,0012,0001",
+                {{"5", "12", "1"}, {"8", "12", "3"}},
+                kOvertaken + "the Line row 8 now holds 8, 12, 3."},
+        RowCase{"RateHeld",
+                "1,mod,rate,250,0.15,0.10,0.15,0.10,0.50,250,250,0.20,0.10,0.20,0.10,0.50,250  ",
+                {{"209", "0.20", "0.90", "0.20", "0.90", "0", "209"},
+                 {"250", "0.2", "0.1", "0.2", "0.1", "0.5", "250"}},
+                ""},
+        // An area code's row is found by its area code and prefix; its key is the server's.
+        RowCase{"AreaCodeAddedHeld",
+                "1,add,ld,617,557,Back Bay,1,250",
+                {{"2", "617", "556", "Cambridge MA", "1", "250"},
+                 {"31", "617", "557", "Back Bay", "1", "250"}},
+                ""},
+        RowCase{"AreaCodeOvertaken",
+                "1,mod,ld,617,556,Cambridge MA,1,250,617,556,Cambridge Kendall,1,250",
+                {{"2", "617", "556", "Cambridge MA", "1", "235"}},
+                kOvertaken + "the Area Code row 617 556 now holds 2, 617, 556, Cambridge MA, 1, "
+                             "235."},
+        RowCase{"CalculationRowOvertaken",
+                "2,mod,calc,250,10,0.25,7.5,6,30,60,30,60,30,1,0,250,10,0.25,7.5,6,30,60,30,60,"
+                "30,1,0  ",
+                {{"250", "10", "0.25", "8", "6", "30", "60", "30", "60", "30", "1", "0"}},
+                kOvertaken + "the Price calculation row 250 now holds 250, 10, 0.25, 8, 6, 30, "
+                             "60, 30, 60, 30, 1, 0."}));
+
+// Only the add and mod records of the tables the forms change have a row to compare.
+TEST(RecordRows, OnlyTheChangesOfTheFormsTablesHaveARow) {
+    const std::optional<RecordRow> dpt = recordRow("1,mod,dpt,0003,\"Old\",3,0003,\"New\",0003 ");
+    ASSERT_TRUE(dpt.has_value());
+    EXPECT_EQ(dpt->table, "dpt");
+    EXPECT_EQ(dpt->values, (QStringList{"0003", "New", "0003"}));
+    EXPECT_EQ(dpt->columns(), 3);
+    const std::optional<RecordRow> ld = recordRow("1,add,ld,617,557,Back Bay,1,250");
+    ASSERT_TRUE(ld.has_value());
+    EXPECT_EQ(ld->columns(), 6);
+    for (const char* record :
+         {"1,deletecalls,ext,0012,030226,1305", "1,add,div,7", "1,mod,div,7,Sales,7",
+          "1,add,trunk,1,x", "1,del,div,7,Sales", "1,del,div", "1,add"})
+        EXPECT_FALSE(recordRow(record).has_value()) << record;
 }
 
 }  // namespace

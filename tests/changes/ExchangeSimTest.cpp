@@ -6,18 +6,20 @@
 
 #include "changes/ChangeRequest.h"
 #include "common/TableMirror.h"
+#include "common/ThisComputer.h"
+#include "support/ProgramCopy.h"
 #include "support/SimServer.h"
 #include "support/SimSite.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
+#include "support/WhenJournal.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QTimer>
 
+#include <memory>
 #include <ostream>
 
 using namespace quillon;
@@ -178,47 +180,74 @@ TEST_F(ExchangeSimTest, NeverAnsweredStaysUnansweredAfterTheKnobIsGone) {
     EXPECT_FALSE(site.exists(".tables/div.csv"));
 }
 
-// A request stopped half written (the server stalls on its second record past the line's
-// deadline, or the user cancels there) leaves its hidden part; the next request this computer
-// publishes removes it, and a Cancel is told at once, without a session of its own to clean up.
-TEST_F(ExchangeSimTest, AStoppedRequestsHiddenPartGoesWithTheNextRequest) {
-    const auto hiddenParts = [this] {
-        return QDir(site.folder()).entryList({".*.todo.tmp"}, QDir::Files | QDir::Hidden);
-    };
-    for (const bool cancel : {false, true}) {
-        SCOPED_TRACE(cancel ? "Cancel" : "TimeOut");
-        home.write("KTReports.ini", "[Sites]\r\nLineTimeout=2\r\n");
-        SimServer::setKnob("line.delay", "6");
-        SimServer::setKnob("line.delay_on", "2,add,div");
-        ChangeExchange stopped(kRecordAddedOK);
-        // The first record fills a shell line of its own (the records' lines are joined while
-        // they fit in one): it is written before the second's line stops the send.
-        QStringList lines = stopped.prepare(
-            {"1,add,div,76,Stopped" + QString(4000, QLatin1Char('S')), "2,add,div,77,Stopped"});
-        ASSERT_EQ(packLines(lines.mid(0, 2)).size(), 2);
-        if (cancel) {
-            home.write("KTReports.ini", "[Sites]\r\nLineTimeout=30\r\n");
-            QTimer::singleShot(1500, [&stopped] { stopped.cancel(); });
-        }
-        QElapsedTimer took;
-        took.start();
-        const Outcome sent = stopped.send(lines);
-        EXPECT_EQ(sent.code(), cancel ? kSessionCancelled : kSessionTimedOut)
-            << sent.words().toStdString();
-        EXPECT_LT(took.elapsed(), 5000);
-        stopped.close();
-        SimServer::clearKnobs();
-        EXPECT_EQ(hiddenParts(), QStringList{unpublishedName(stopped.requestName())});
+// Once a request is published, the hidden parts of this computer name that nobody has written
+// to for an hour go, whichever copy or program left them; one another copy wrote to half an
+// hour ago (it may still be writing) stays, and so does another computer's.
+TEST_F(ExchangeSimTest, OnlyHiddenPartsSurelyAbandonedAreSwept) {
+    const QString pc = GetPCName();
+    const QStringList abandoned{"." + pc + "_120926093005.todo.FFFF0000.tmp",
+                                "." + pc + "_120926093006.todo.tmp"};
+    const QStringList stay{"." + pc + "_120926093007.todo.FFFF0001.tmp",
+                           ".OTHERPC_120926093005.todo.tmp"};
+    ASSERT_EQ(SimServer::runAs(SimServer::shellUser(),
+                               "for f in " + (abandoned + stay).join(' ') +
+                                   "; do echo 1,add,div,98,Left > $f; done && touch -d '2 hours "
+                                   "ago' " +
+                                   abandoned.join(' ') + " " + stay[1] +
+                                   " && touch -d '30 minutes ago' " + stay[0],
+                               site.folder()),
+              0);
+    ChangeExchange x(kRecordAddedOK);
+    QStringList lines = x.prepare({"1,add,div,75,Swept"});
+    ASSERT_TRUE(x.send(lines).ok());
+    EXPECT_EQ(waitForAnswer(x).kind, Kind::Done);
+    x.close();
+    QStringList left = QDir(site.folder()).entryList({".*.tmp"}, QDir::Files | QDir::Hidden);
+    QStringList expected = stay;
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(site.read(x.requestName()), "1,add,div,75,Swept\n");
+}
 
-        ChangeExchange next(kRecordAddedOK);
-        QStringList nextLines = next.prepare({cancel ? "1,add,div,74,Next" : "1,add,div,75,Next"});
-        ASSERT_TRUE(next.send(nextLines).ok());
-        EXPECT_EQ(waitForAnswer(next).kind, Kind::Done);
-        next.close();
-        EXPECT_TRUE(hiddenParts().isEmpty()) << hiddenParts().join(' ').toStdString();
-        EXPECT_FALSE(site.exists(stopped.requestName()));
-        SimServer::runAs(SimServer::shellUser(), "rm -f " + next.requestName(), site.folder());
-    }
+// Two copies of the program on one computer name: one writes a request of several shell lines
+// while the other publishes a short one, under the same name or not. The long one's part is
+// its own and is left alone: both requests stand on the server whole, under two names, and
+// each is answered and applied.
+TEST_F(ExchangeSimTest, ALongRequestAndAShortOneOfAnotherCopyAreBothAppliedWhole) {
+    const testsupport::RunToken first("0000000A");
+    QStringList records;
+    for (int i = 1; i <= 3; ++i)
+        records
+            << QStringLiteral("%1,add,div,8%1,Long%2").arg(i).arg(QString(3000, QChar('A' + i)));
+    ChangeExchange longer("1,Record added OK\n2,Record added OK\n3,Record added OK");
+    QStringList lines = longer.prepare(records);
+    ASSERT_EQ(packLines(lines.mid(0, 3)).size(), 3);
+    // The second shell line waits on the server, the first one's record written.
+    SimServer::setKnob("line.delay", "2");
+    SimServer::setKnob("line.delay_on", "2,add,div,82");
+    std::unique_ptr<ChangeExchange> shorter;
+    const testsupport::WhenJournal meanwhile("2,add,div,82", [&] {
+        const testsupport::RunToken second("0000000B");
+        shorter = std::make_unique<ChangeExchange>(kRecordAddedOK);
+        QStringList shortLines = shorter->prepare({"1,add,div,79,Short"});
+        ASSERT_TRUE(shorter->send(shortLines).ok());
+        EXPECT_EQ(waitForAnswer(*shorter).kind, Kind::Done);
+        shorter->close();
+    });
+    ASSERT_TRUE(longer.send(lines).ok());
+    ASSERT_TRUE(meanwhile.done());
+    EXPECT_EQ(waitForAnswer(longer).kind, Kind::Done);
+    longer.close();
+
+    EXPECT_NE(longer.requestName(), shorter->requestName());
+    EXPECT_EQ(site.read(shorter->requestName()), "1,add,div,79,Short\n");
+    EXPECT_EQ(site.read(longer.requestName()), (records.join('\n') + '\n').toLatin1());
+    const QByteArray store = site.read(".tables/div.csv");
+    for (const QString& record : records + QStringList{"1,add,div,79,Short"})
+        EXPECT_TRUE(store.contains("\n" + record.section(',', 3, 4).toLatin1() + ",\n"))
+            << record.left(20).toStdString();
+    EXPECT_TRUE(QDir(site.folder()).entryList({".*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace

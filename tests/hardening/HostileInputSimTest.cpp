@@ -315,7 +315,7 @@ template <class Form>
 Field formField(const char* name, const char* boxName, const char* named, const char* valid,
                 std::function<void(Form&)> fill, std::function<QString(const QString&)> record) {
     return {name,
-            "echo '<record>' > .<request>.todo.tmp",
+            "echo '<record>' > .<request>.todo.<run>.tmp",
             {QStringLiteral("answer")},
             named,
             [boxName, fill, record](HostileInputSimTest& t, const QString& payload) {
@@ -394,7 +394,7 @@ Field typedField(const char* name, const char* boxName, const char* named, const
                  std::function<std::unique_ptr<ChangeForm>()> open,
                  std::function<QString(const QString&)> record) {
     return {name,
-            "echo '<record>' > .<request>.todo.tmp",
+            "echo '<record>' > .<request>.todo.<run>.tmp",
             {QStringLiteral("answer")},
             named,
             [boxName, open, record](HostileInputSimTest& t, const QString& payload) {

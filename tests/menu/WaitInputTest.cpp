@@ -257,7 +257,7 @@ WaitRow formRow(const char* name, testsupport::FormOpener open,
                 fill(*form);
                 return form.release();
             },
-            holdLine("^test ! -e [^ ]*\\.todo "),
+            holdLine("^if test -e [^ ]*\\.done; "),
             [](QWidget* w) { as<ChangeForm>(w)->cmdsave_Click(); },
             cancelledWaitText("The request")};
 }
@@ -402,7 +402,7 @@ const WaitRow kRows[] = {
          env.prompter.yes();
          return w;
      },
-     holdLine("^test ! -e [^ ]*\\.todo "),
+     holdLine("^if test -e [^ ]*\\.done; "),
      [](QWidget* w) { as<fdeletecalls>(w)->Command1_Click(); }, cancelledWaitText("The request")},
     {"CallCalculator",
      [](Env& env) -> QWidget* {
@@ -601,7 +601,7 @@ const WaitRow kRows[] = {
          w->MSFlexGrid1->setCurrentRow(1);
          return w;
      },
-     holdLine("^test ! -e [^ ]*\\.todo "),
+     holdLine("^if test -e [^ ]*\\.done; "),
      [](QWidget* w) {
          testsupport::whenShown<ChangeForm>("fEditDiv",
                                             [](ChangeForm& form) { form.cmdsave_Click(); });

@@ -13,6 +13,7 @@
 
 #include "changes/ChangeRequest.h"
 #include "common/Globals.h"
+#include "common/ThisComputer.h"
 #include "remote/CheckedLines.h"
 #include "support/Wait.h"
 #include "widgets/SortableGrid.h"
@@ -392,14 +393,14 @@ TEST_P(SentRecords, WriteTheTwoRecordsInSingleQuotes) {
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     ASSERT_EQ(f->state(), State::Waiting);
     const QString todo = f->exchange().requestName();
+    const QString hidden = unpublishedName(todo, ThisRunToken());
     // Both records in one checked shell line, the calc row's written only after the rate row's.
     const QStringList lines = server.linesOf(0);
     ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines[1].toStdString(),
-              withExitStatus("echo '" + c.rate + "  ' > ." + todo + ".tmp && echo '" + c.calc +
-                             "  ' >> ." + todo + ".tmp")
-                  .toStdString());
-    EXPECT_TRUE(lines[2].startsWith("test ! -e " + todo)) << lines[2].toStdString();
+    EXPECT_EQ(lines[1].toStdString(), withExitStatus("echo '" + c.rate + "  ' > " + hidden +
+                                                     " && echo '" + c.calc + "  ' >> " + hidden)
+                                          .toStdString());
+    EXPECT_EQ(lines[2], withExitStatus(publishLine(hidden, todo)));
 }
 
 const QString kLocalRate = "1,mod,rate,250,0.15,0.10,0.15,0.10,0.50,250,";
@@ -454,8 +455,9 @@ TEST_P(StoredCosts, AnUntouchedStoredValueIsSentAsStored) {
         // The records' shell line, before the publishing line: the rate row's first.
         EXPECT_TRUE(server.lines()
                         .value(server.lines().size() - 2)
-                        .startsWith("echo '" + rate + "  ' > ." + f->exchange().requestName() +
-                                    ".tmp && echo '2,mod,calc,"))
+                        .startsWith("echo '" + rate + "  ' > " +
+                                    unpublishedName(f->exchange().requestName(), ThisRunToken()) +
+                                    " && echo '2,mod,calc,"))
             << server.lines().value(server.lines().size() - 2).toStdString();
         f->exchange().cancel();
     }
@@ -500,10 +502,12 @@ TEST_P(HostileAmounts, NeverReachTheShell) {
                 << record.toStdString();
             EXPECT_EQ(record.count(','), 16);
             // The records' shell line, before the publishing line: the rate row's first.
-            EXPECT_TRUE(server.lines()
-                            .value(server.lines().size() - 2)
-                            .startsWith("echo '" + record + "' > ." +
-                                        f->exchange().requestName() + ".tmp && echo '2,mod,calc,"))
+            EXPECT_TRUE(
+                server.lines()
+                    .value(server.lines().size() - 2)
+                    .startsWith("echo '" + record + "' > " +
+                                unpublishedName(f->exchange().requestName(), ThisRunToken()) +
+                                " && echo '2,mod,calc,"))
                 << server.lines().value(server.lines().size() - 2).toStdString();
             f->exchange().cancel();
         } else {

@@ -166,9 +166,12 @@ TEST_P(AreaCodeRefresh, IsToldWhileTheTablesArePulled) {
     ASSERT_EQ(form.state(), ChangeExchange::State::Waiting);
     const QString done = form.exchange().answerName();
     server.on(answerPollLine(done)).reply(done + "\n");
-    server.addFile(FakeSite::folder() + "/" + done, GetParam().row.window == std::string("frmaddac")
-                                                        ? "1,Record added OK\n"
-                                                        : "1,Record modify OK\n");
+    const bool adds = GetParam().row.window == std::string("frmaddac");
+    server.addFile(FakeSite::folder() + "/" + done,
+                   adds ? "1,Record added OK\n" : "1,Record modify OK\n");
+    // The server's table as the request leaves it.
+    server.addFile(FakeSite::folder() + "/ld.csv",
+                   adds ? kLd + "2,617,555,Boston MA,1,250\n" : "1,617,556,Kendall MA,1,250\n");
     const auto seen = testsupport::labelWhenFetched(server, window.get(), "lblrunning",
                                                     FakeSite::folder() + "/ld.csv");
     prompter.ok();

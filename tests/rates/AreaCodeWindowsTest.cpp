@@ -10,6 +10,7 @@
 #include "changes/ChangeRequest.h"
 #include "common/Globals.h"
 #include "common/ShellQuote.h"
+#include "common/ThisComputer.h"
 #include "remote/CheckedLines.h"
 #include "support/Controls.h"
 #include "support/FakeSiteWindowTest.h"
@@ -475,11 +476,12 @@ TEST_P(ModifyRecords, SaveSendsTheRowAsLoadedAndAsChanged) {
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     ASSERT_EQ(f.state(), State::Waiting);
     const QString todo = f.exchange().requestName();
-    const QString line = "echo " + shellQuote(c.record) + " > ." + todo + ".tmp";
+    const QString line =
+        "echo " + shellQuote(c.record) + " > " + unpublishedName(todo, ThisRunToken());
     EXPECT_EQ(server.linesOf(0).value(1).toStdString(), withExitStatus(line).toStdString());
     // The request file holds the record byte for byte, and nothing in it ran.
     QStringList files;
-    EXPECT_EQ(testsupport::runLocally(requestLines({c.record}, todo), todo, &files),
+    EXPECT_EQ(testsupport::runLocally(requestLines({c.record}, todo, ThisRunToken()), todo, &files),
               QStringList{c.record});
     EXPECT_FALSE(files.contains("canary"));
 }
@@ -638,11 +640,12 @@ TEST_P(AddRecords, SaveSendsTheRecordOrTellsWhyNot) {
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     ASSERT_EQ(f.state(), State::Waiting);
     const QString todo = f.exchange().requestName();
-    const QString line = "echo " + shellQuote(c.record) + " > ." + todo + ".tmp";
+    const QString line =
+        "echo " + shellQuote(c.record) + " > " + unpublishedName(todo, ThisRunToken());
     EXPECT_EQ(server.linesOf(0).value(1).toStdString(), withExitStatus(line).toStdString());
     // The request file holds the record byte for byte, and nothing in it ran.
     QStringList files;
-    EXPECT_EQ(testsupport::runLocally(requestLines({c.record}, todo), todo, &files),
+    EXPECT_EQ(testsupport::runLocally(requestLines({c.record}, todo, ThisRunToken()), todo, &files),
               QStringList{c.record});
     EXPECT_FALSE(files.contains("canary"));
     for (QWidget* w :

@@ -27,6 +27,7 @@
 #include "support/Controls.h"
 #include "support/FakeSiteWindowTest.h"
 #include "support/Pace.h"
+#include "support/ProgramCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,12 @@ struct Family {
     bool pullsOnClose = true;
     const char* label = "Saving Data";  // the running label, at rest and while the form waits
     bool labelInRed = true;
+    // The server's tables once the request was applied, and one of them as another computer's
+    // change of the same row, applied after this one, leaves it: what the user then hears of
+    // the row (after "...applied after this one: "). None for a form that pulls nothing.
+    QList<std::pair<const char*, QByteArray>> applied = {};
+    std::pair<const char*, QByteArray> overtaken = {};
+    const char* overtakenRow = nullptr;
 };
 void PrintTo(const Family& f, std::ostream* os) {
     *os << f.name;
@@ -124,7 +131,10 @@ const Family kFamilies[] = {
      .accepted = "1,Record added OK",
      .success = "Div added OK",
      .reload = "echo \">>reload_DIV",
-     .pullsOnClose = false},
+     .pullsOnClose = false,
+     .applied = {{"div.csv", "3,Operations,\n7,Sales  Team ,\n"}},
+     .overtaken = {"div.csv", "3,Operations,\n7,Sales,\n"},
+     .overtakenRow = "the Division row 7 now holds 7, Sales."},
     {.name = "ModifyDivision",
      .open = modifyForm<fEditDiv>(kDivRow),
      .fill = [](ChangeForm& f) { box(f, "txtDivName")->setText("Ops  North"); },
@@ -132,7 +142,10 @@ const Family kFamilies[] = {
      .fields = {"txtDivName"},
      .records = {"1,mod,div,0003,\"Operations\",0003,\"Ops  North\""},
      .success = "Div Modified OK",
-     .reload = "echo \">>reload_DIV"},
+     .reload = "echo \">>reload_DIV",
+     .applied = {{"div.csv", "3,Ops  North,\n"}},
+     .overtaken = {"div.csv", "3,Ops South,\n"},
+     .overtakenRow = "the Division row 0003 now holds 3, Ops South."},
     {.name = "AddDepartment",
      .open = addForm<fAddDpt>(),
      .fill =
@@ -146,7 +159,10 @@ const Family kFamilies[] = {
      .records = {"1,add,dpt,120,Sales,0003"},
      .accepted = "1,Record added OK",
      .success = "DPT added OK",
-     .reload = "echo \">>reload_DPT"},
+     .reload = "echo \">>reload_DPT",
+     .applied = {{"dpt.csv", "100,Front Office,3\n120,Sales,3\n"}},
+     .overtaken = {"dpt.csv", "100,Front Office,3\n120,Sales,5\n"},
+     .overtakenRow = "the Department row 120 now holds 120, Sales, 5."},
     // Unchanged but for the name: the old division as the mirror holds it, the new one as the
     // key, and the one trailing blank.
     {.name = "ModifyDepartment",
@@ -156,7 +172,10 @@ const Family kFamilies[] = {
      .fields = {"txtdptname", "cboDivision"},
      .records = {"1,mod,dpt,0003,\"Old\",3,0003,\"New\",0003 "},
      .success = "DPT Modified OK",
-     .reload = "echo \">>reload_DPT"},
+     .reload = "echo \">>reload_DPT",
+     .applied = {{"dpt.csv", "3,New,3\n"}},
+     .overtaken = {"dpt.csv", "3,Newer,3\n"},
+     .overtakenRow = "the Department row 0003 now holds 3, Newer, 3."},
     {.name = "AddExtension",
      .open = addForm<fAddext>(),
      .fill =
@@ -171,7 +190,10 @@ const Family kFamilies[] = {
      .records = {"1,add,ext,1060,Gift Shop,0100,5.00,0,0,0,0"},
      .accepted = "1,Record added OK",
      .success = "EXT added OK",
-     .reload = "echo \">>reload_EXT"},
+     .reload = "echo \">>reload_EXT",
+     .applied = {{"ext.csv", "1060,Gift Shop,100,5.00,0,0,0,0\n"}},
+     .overtaken = {"ext.csv", "1060,Gift Shop,100,7.50,0,0,0,0\n"},
+     .overtakenRow = "the Extension row 1060 now holds 1060, Gift Shop, 100, 7.50, 0, 0, 0, 0."},
     {.name = "ModifyExtension",
      .open = modifyForm<feditext>(kExtRow),
      .fill =
@@ -184,7 +206,11 @@ const Family kFamilies[] = {
      .records = {"1,mod,ext,0012,\"Front Desk\",100,12.50,0.00,2.00,148,,0012,\"Front  Desk\","
                  "0100,12.50,0.00,2.00,148,0  "},
      .success = "EXT Modified OK",
-     .reload = "echo \">>reload_EXT"},
+     .reload = "echo \">>reload_EXT",
+     .applied = {{"ext.csv", "12,Front  Desk,100,12.50,0.00,2.00,148,0\n"}},
+     .overtaken = {"ext.csv", "12,Concierge,100,12.50,0.00,2.00,148,\n"},
+     .overtakenRow = "the Extension row 0012 now holds 12, Concierge, 100, 12.50, 0.00, 2.00, "
+                     "148."},
     {.name = "AddLine",
      .open = addForm<FAddLine>(),
      .fill =
@@ -198,14 +224,20 @@ const Family kFamilies[] = {
      .records = {"1,add,line,8,0012,0001"},
      .accepted = "1,Record added OK",
      .success = "LINE added OK",
-     .reload = "echo \">>reload_LINE"},
+     .reload = "echo \">>reload_LINE",
+     .applied = {{"line.csv", "5,12,1\n8,12,1\n"}},
+     .overtaken = {"line.csv", "5,12,1\n8,12,3\n"},
+     .overtakenRow = "the Line row 8 now holds 8, 12, 3."},
     {.name = "ModifyLineUnchanged",
      .open = modifyForm<feditline>(kLineRow),
      .caption = "Modify Line",
      .fields = {"cboext"},
      .records = {"1,mod,line,0005,12,1,0005,0012,0001"},
      .success = "LINE Modified OK",
-     .reload = "echo \">>reload_LINE"},
+     .reload = "echo \">>reload_LINE",
+     .applied = {{"line.csv", "5,12,1\n"}},
+     .overtaken = {"line.csv", "5,1234,1\n"},
+     .overtakenRow = "the Line row 0005 now holds 5, 1234, 1."},
     {.name = "ModifyAreaCode",
      .open = modifyForm<frmeditAC>(kLdRow),
      .fill = [](ChangeForm& f) { box(f, "txtname")->setText("Cambridge Kendall"); },
@@ -215,7 +247,10 @@ const Family kFamilies[] = {
      .records = {"1,mod,ld,617,556,Cambridge MA,1,250,617,556,Cambridge Kendall,1,250"},
      .success = "Data Modified",
      .reload = "echo \">>reload_LD",
-     .pullsOnClose = false},
+     .pullsOnClose = false,
+     .applied = {{"ld.csv", "2,617,556,Cambridge Kendall,1,250\n"}},
+     .overtaken = {"ld.csv", "2,617,556,Kendall Square,1,250\n"},
+     .overtakenRow = "the Area Code row 617 556 now holds 2, 617, 556, Kendall Square, 1, 250."},
     {.name = "AddAreaCode",
      .open = addForm<frmaddac>(),
      .fill =
@@ -233,7 +268,10 @@ const Family kFamilies[] = {
      .success = "Areacode added OK",
      .reload = "echo \">>reload_LD",
      .refusals = {"1,Record already exists\n"},
-     .pullsOnClose = false},
+     .pullsOnClose = false,
+     .applied = {{"ld.csv", "2,617,556,Cambridge MA,1,250\n31,617,557,Back Bay,1,250\n"}},
+     .overtaken = {"ld.csv", "2,617,556,Cambridge MA,1,250\n31,617,557,Back Bay,1,235\n"},
+     .overtakenRow = "the Area Code row 617 557 now holds 31, 617, 557, Back Bay, 1, 235."},
     // Both records must be accepted: the first line alone is a refusal.
     {.name = "DomesticPrice",
      .open =
@@ -249,7 +287,10 @@ const Family kFamilies[] = {
      .success = "Data Modified",
      .reload = "echo \">>reload_LD",
      .refusals = {"1,Record modify OK\n"},
-     .pullsOnClose = false},
+     .pullsOnClose = false,
+     .applied = {{"rate.csv", kRate}, {"calc.csv", kCalc}},
+     .overtaken = {"rate.csv", "250,0.20,0.10,0.20,0.10,0.50,250\n"},
+     .overtakenRow = "the Rate row 250 now holds 250, 0.20, 0.10, 0.20, 0.10, 0.50, 250."},
     {.name = "InternationalPrice",
      .open =
          [] {
@@ -265,7 +306,12 @@ const Family kFamilies[] = {
      .success = "Data Modified",
      .reload = "echo \">>reload_LD",
      .refusals = {"1,Record modify OK\n"},
-     .pullsOnClose = false},
+     .pullsOnClose = false,
+     .applied = {{"rate.csv", kRate}, {"calc.csv", kCalc}},
+     .overtaken = {"calc.csv", "209,0,0,8.25,6,30,60,60,60,60,0,0\n"},
+     .overtakenRow =
+         "the Price calculation row 209 now holds 209, 0, 0, 8.25, 6, 30, 60, 60, 60, 60, 0, "
+         "0."},
     // Deleted calls are in no table of the mirror: nothing is pulled, and there is no reload
     // line. Two accepting lines are not the one answer.
     {.name = "DeleteCalls",
@@ -294,14 +340,18 @@ const Family kFamilies[] = {
 
 class FormSaveContract : public testsupport::FakeSiteWindowTest {
 protected:
+    testsupport::RunToken token{"0A1B2C3D"};
+
     void SetUp() override {
         tablestest::writeMirror(home);
         home.write("North/Bats/rate.csv", kRate);
         home.write("North/Bats/calc.csv", kCalc);
         FakeSite::addServerTables(server);
     }
-    // The family's form, filled and shown.
+    // The family's form, filled and shown; the server's tables as its request leaves them.
     std::unique_ptr<ChangeForm> open(const Family& family) {
+        for (const auto& [table, rows] : family.applied)
+            server.addFile(FakeSite::folder() + "/" + table, rows);
         auto f = family.open();
         family.fill(*f);
         f->show();
@@ -315,14 +365,14 @@ protected:
         QTest::mouseClick(control<QPushButton>(f, family.save), Qt::LeftButton);
     }
     // The request's lines: the folder, the records to a hidden name in one checked shell line,
-    // the publishing move.
+    // the publishing line.
     static QStringList requestLines(const Family& family, const QString& todo) {
-        const QString hidden = " ." + todo + ".tmp";
+        const QString hidden = "." + todo + ".0A1B2C3D.tmp";
         QStringList records;
         for (qsizetype i = 0; i < family.records.size(); ++i)
-            records << "echo " + shellQuote(family.records[i]) + (i == 0 ? " >" : " >>") + hidden;
+            records << "echo " + shellQuote(family.records[i]) + (i == 0 ? " > " : " >> ") + hidden;
         return {"cd '/usr/varnel'", withExitStatus(records.join(" && ")),
-                withExitStatus(publishLine(todo, todo))};
+                withExitStatus(publishLine(hidden, todo))};
     }
     static int tablePulls(const Family& family) {
         return 13 * (int(family.pullsAfterAnswer) + int(family.pullsOnClose));
@@ -417,6 +467,31 @@ TEST_P(EachFamily, AnAcceptedAnswerIsToldThenTheTablesArePulledAndTheFormCloses)
         EXPECT_EQ(f->lblrunning->text(), "Refreshing System information. Please wait");
     for (const QString& field : family.fields)
         EXPECT_TRUE(control<QWidget>(*f, field)->isEnabled()) << field.toStdString();
+}
+
+// Another computer changed the same row at the same moment and its change was applied after
+// this one: the pull after the accepted answer shows it, and the user hears so after the
+// answer's own words, in the one frame every family that pulls shares.
+TEST_P(EachFamily, AnotherComputersChangeOfTheSameRowIsToldAfterTheAnswer) {
+    const Family& family = GetParam();
+    const auto f = open(family);
+    if (family.overtaken.first)
+        server.addFile(FakeSite::folder() + "/" + family.overtaken.first, family.overtaken.second);
+    save(family, *f);
+    ASSERT_EQ(f->state(), State::Waiting);
+    testsupport::answerRequest(server, *f, QByteArray(family.accepted) + "\n");
+    prompter.ok();
+    if (family.overtakenRow) prompter.ok();
+    f->tmrcheckdone_Timer();
+    QStringList told{family.success};
+    if (family.overtakenRow)
+        told << "Another computer changed the same row at the same moment, and its change was "
+                "applied after this one: " +
+                    QString::fromLatin1(family.overtakenRow);
+    EXPECT_EQ(prompter.messages().mid(family.confirms ? 1 : 0).join('|').toStdString(),
+              told.join('|').toStdString());
+    EXPECT_EQ(family.overtakenRow != nullptr, family.pullsAfterAnswer);
+    EXPECT_FALSE(f->isVisible());
 }
 
 TEST_P(EachFamily, AnyOtherAnswerIsToldAndTheTablesAreStillRewritten) {
@@ -611,12 +686,12 @@ TEST_F(FormSaveContract, ATickWhileTheRequestIsSentSendsNothing) {
     });
     save(div, *f);
     EXPECT_EQ(f->state(), State::Waiting);
-    EXPECT_EQ(server.linesOf(0).size(), 3);  // cd, the record, the move
+    EXPECT_EQ(server.linesOf(0).size(), 3);  // cd, the record, the publishing
     f->exchange().cancel();
 }
 
 // Cancelled while a record is written, the request is not on the server: the form is the
-// user's again. Cancelled while the publishing move runs, it may be there.
+// user's again. Cancelled while the publishing line runs, it may be there.
 TEST_F(FormSaveContract, TheFormStaysWhileTheRequestIsSent) {
     const Family& div = family("AddDivision");
     const QString kCancelled = cancelledWaitText(QStringLiteral("The request"));
@@ -627,7 +702,7 @@ TEST_F(FormSaveContract, TheFormStaysWhileTheRequestIsSent) {
         const auto f = open(div);
         ChangeForm* form = f.get();
         bool stayed = false;
-        server.on(QRegularExpression(publishing ? "^test ! -e " : "^echo "))
+        server.on(QRegularExpression(publishing ? "^if test -e " : "^echo "))
             .blocksUntilCancel()
             .then([&stayed, form](const QString&) {
                 QTimer::singleShot(10, form, [&stayed, form] {

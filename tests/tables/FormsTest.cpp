@@ -12,6 +12,7 @@
 #include "utilities/fdeletecalls.h"
 
 #include "TablesTestSupport.h"
+#include "common/ThisComputer.h"
 #include "remote/CheckedLines.h"
 #include "support/ChangeForms.h"
 #include "support/Controls.h"
@@ -153,7 +154,8 @@ protected:
         EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
         ASSERT_EQ(f.state(), State::Waiting);
         EXPECT_EQ(server.linesOf(int(server.shellRequests().size()) - 1).value(1).toStdString(),
-                  withExitStatus("echo '" + record + "' > ." + f.exchange().requestName() + ".tmp")
+                  withExitStatus("echo '" + record + "' > " +
+                                 unpublishedName(f.exchange().requestName(), ThisRunToken()))
                       .toStdString());
     }
 };
@@ -454,7 +456,8 @@ TEST_P(Records, SaveWritesTheRecordAsTheFileMustHoldIt) {
     ASSERT_EQ(f->state(), State::Waiting);
     const QString todo = f->exchange().requestName();
     EXPECT_EQ(server.linesOf(0).value(1).toStdString(),
-              withExitStatus("echo '" + c.record + "' > ." + todo + ".tmp").toStdString());
+              withExitStatus("echo '" + c.record + "' > " + unpublishedName(todo, ThisRunToken()))
+                  .toStdString());
 }
 
 // The record of each form with every field its own is in FormSaveContractTest.cpp; these are

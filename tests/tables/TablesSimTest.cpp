@@ -11,13 +11,16 @@
 
 #include "TablesTestSupport.h"
 #include "changes/ChangeRequest.h"
+#include "common/ProgramClock.h"
 #include "support/ChangeForms.h"
 #include "support/Modal.h"
+#include "support/ProgramCopy.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SimServer.h"
 #include "support/SimSite.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
+#include "support/WhenJournal.h"
 #include "widgets/SortableGrid.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +308,76 @@ TEST_F(TablesSimTest, ADivisionAddedAndAnExtensionModifiedShowInTheRefreshedGrid
     EXPECT_EQ(m.MSFlexGrid1->sortColumn(), -1);
     EXPECT_EQ(m.MSFlexGrid1->rowCells(1),
               (QStringList{"1001", "Front Desk Main", "100", "12.50", "0.00", "2.00", "148", "0"}));
+}
+
+// ---- two at once ---------------------------------------------------------------------------
+
+// Two copies of the program on one computer name save a change in the same second: the second
+// copy's request is published while the first one's publishing line is under way. The first
+// finds the name taken and moves on to the next second; both requests are applied, each copy
+// is told its own answer, and no hidden part is left.
+TEST_F(TablesSimTest, TwoCopiesOnOneComputerNameSavingInTheSameSecondAreEachTold) {
+    SettableClock clock(QDateTime(QDate(2026, 12, 13), QTime(11, 20, 54)));
+    const QString first = "TESTPC_121326112054.todo";
+    const testsupport::RunToken one("0000000A");
+    SimServer::setKnob("line.delay", "2");
+    SimServer::setKnob("line.delay_on", "ln " + unpublishedName(first, "0000000A"));
+    fEditDiv operations({"0030", "Operations"});
+    operations.txtDivName->setText("Operations East");
+    std::unique_ptr<fEditDiv> administration;
+    const testsupport::WhenJournal meanwhile("ln " + unpublishedName(first, "0000000A"), [&] {
+        SimServer::clearKnobs();
+        const testsupport::RunToken two("0000000B");
+        administration = std::make_unique<fEditDiv>(QStringList{"0040", "Administration"});
+        administration->txtDivName->setText("Administration West");
+        saveAndWait(*administration);
+    });
+    prompter.ok().ok();
+    saveAndWait(operations);
+    ASSERT_TRUE(meanwhile.done());
+
+    EXPECT_EQ(prompter.messages(), (QStringList{"Div Modified OK", "Div Modified OK"}));
+    EXPECT_EQ(administration->exchange().requestName(), first);
+    EXPECT_EQ(operations.exchange().requestName(), laterRequestName(first, 1));
+    EXPECT_EQ(site.read(first), "1,mod,div,0040,\"Administration\",0040,\"Administration West\"\n");
+    EXPECT_EQ(site.read(laterRequestName(first, 1)),
+              "1,mod,div,0030,\"Operations\",0030,\"Operations East\"\n");
+    EXPECT_EQ(SimServer::calls("answer"), (QStringList{first, laterRequestName(first, 1)}));
+    EXPECT_TRUE(
+        mirror("div.csv").contains("\r\n30,Operations East,\r\n40,Administration West,\r\n"))
+        << mirror("div.csv").constData();
+    EXPECT_TRUE(QDir(site.folder()).entryList({".*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Two computers rename one division in the same second. PCONE's request is answered first;
+// PCTWO's, sent while PCONE still waits for its answer, is applied after it and wins. PCTWO's
+// pull shows its own name and it hears its answer alone; PCONE's pull shows PCTWO's, and PCONE
+// is told so after its answer.
+TEST_F(TablesSimTest, TheComputerWhoseRenameWasOverwrittenIsTold) {
+    SimServer::setKnob("line.delay", "2");
+    SimServer::setKnob("line.delay_on", "ls PCONE_");
+    const testsupport::ComputerName pcone("PCONE");
+    fEditDiv first({"0030", "Operations"});
+    first.txtDivName->setText("Ops One");
+    std::unique_ptr<fEditDiv> second;
+    const testsupport::WhenJournal meanwhile("ls PCONE_", [&] {
+        SimServer::clearKnobs();
+        const testsupport::ComputerName pctwo("PCTWO");
+        second = std::make_unique<fEditDiv>(QStringList{"0030", "Operations"});
+        second->txtDivName->setText("Ops Two");
+        saveAndWait(*second);
+    });
+    prompter.ok().ok().ok();
+    saveAndWait(first);
+    ASSERT_TRUE(meanwhile.done());
+
+    EXPECT_EQ(prompter.messages().join(" | ").toStdString(),
+              "Div Modified OK | Div Modified OK | Another computer changed the same row at the "
+              "same moment, and its change was applied after this one: the Division row 0030 "
+              "now holds 30, Ops Two.");
+    EXPECT_EQ(SimServer::calls("answer"),
+              (QStringList{first.exchange().requestName(), second->exchange().requestName()}));
+    EXPECT_TRUE(mirror("div.csv").contains("\r\n30,Ops Two,\r\n")) << mirror("div.csv").constData();
 }
 
 // ---- waits without an answer ---------------------------------------------------------------

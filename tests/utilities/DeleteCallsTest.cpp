@@ -7,6 +7,7 @@
 
 #include "changes/ChangeRequest.h"
 #include "common/Globals.h"
+#include "common/ThisComputer.h"
 #include "remote/CheckedLines.h"
 #include "support/Controls.h"
 #include "support/DebugLogLines.h"
@@ -182,9 +183,11 @@ TEST_P(Kinds, ListTheirTableAndSendTheirWord) {
     w.starttime->setTime(QTime(0, 1));
     choose(w, c.firstEntry);
     send(w);
-    EXPECT_EQ(server.linesOf(0).value(1),
-              withExitStatus(QStringLiteral("echo '%1' > .%2.tmp")
-                                 .arg(QLatin1String(c.record), w.exchange().requestName())));
+    EXPECT_EQ(
+        server.linesOf(0).value(1),
+        withExitStatus(QStringLiteral("echo '%1' > %2")
+                           .arg(QLatin1String(c.record),
+                                unpublishedName(w.exchange().requestName(), ThisRunToken()))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -351,22 +354,21 @@ TEST_F(DeleteCallsWindow, TheRequestHoldsOneRecordPerItem) {
     for (const char* t : {"12345 Suite", "0005 Front Desk", "0101 Lobby"}) choose(w, t);
     send(w);
     const QString todo = w.exchange().requestName();
-    const QString hidden = "." + todo + ".tmp";
+    const QString hidden = unpublishedName(todo, ThisRunToken());
     EXPECT_TRUE(todo.startsWith("TESTPC_") && todo.endsWith(".todo"));
     ASSERT_EQ(server.shellRequests().size(), 1u);
     EXPECT_EQ(server.shellRequests()[0].folder, FakeSite::folder());
     const QStringList lines = server.linesOf(0);
-    EXPECT_EQ(lines.join('\n').toStdString(),
-              QStringList({"cd '/usr/varnel'",
-                           // The records in one checked shell line, then the publishing.
-                           withExitStatus("echo '1,deletecalls,ext,0005,030226,1305' > " + hidden +
-                                          " && echo '2,deletecalls,ext,0101,030226,1305' >> " +
-                                          hidden +
-                                          " && echo '3,deletecalls,ext,12345,030226,1305' >> " +
-                                          hidden),
-                           withExitStatus(publishLine(todo, todo))})
-                  .join('\n')
-                  .toStdString());
+    EXPECT_EQ(
+        lines.join('\n').toStdString(),
+        QStringList({"cd '/usr/varnel'",
+                     // The records in one checked shell line, then the publishing.
+                     withExitStatus("echo '1,deletecalls,ext,0005,030226,1305' > " + hidden +
+                                    " && echo '2,deletecalls,ext,0101,030226,1305' >> " + hidden +
+                                    " && echo '3,deletecalls,ext,12345,030226,1305' >> " + hidden),
+                     withExitStatus(publishLine(hidden, todo))})
+            .join('\n')
+            .toStdString());
     w.exchange().cancel();
 }
 
