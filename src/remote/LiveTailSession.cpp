@@ -34,7 +34,7 @@ SshConnection openTail(TailState& st, const SessionTarget& target, Clock::time_p
     SshConnection conn = openSsh(target, deadline, st.guard, f);
     if (!conn) return conn;
     connectedLine = connectedText(target, conn.session());
-    SshChannel channel = openShellChannel(conn.session(), target, deadline, f);
+    SshChannel channel = openShellChannel(conn.session(), target, deadline, seconds, *st.guard, f);
     if (!channel) return {};
     conn.adoptShell(std::move(channel));
     // Ready means at the prompt, so the first lines sent are not typed ahead.

@@ -7,14 +7,16 @@
 namespace quillon {
 
 SshChannel openShellChannel(ssh_session s, const SessionTarget& t, Clock::time_point deadline,
-                            ServerFailure& f) {
+                            int seconds, const SocketGuard& guard, ServerFailure& f) {
     SshChannel ch(ssh_channel_new(s));
     if (ch && openSessionChannel(s, ch.get(), deadline) &&
         ssh_channel_request_pty_size(ch.get(), "dumb", 4000, 24) == SSH_OK &&
         ssh_channel_request_shell(ch.get()) == SSH_OK)
         return ch;
-    f.set(kSessionFailed,
-          QStringLiteral("The server %1 did not open a shell: %2").arg(hostLabel(t), sshError(s)));
+    const ServerFailure failed = afterLoginFailure(
+        s, t, deadline, seconds, guard,
+        QStringLiteral("The server %1 did not open a shell").arg(hostLabel(t)));
+    f.set(failed.code, failed.text);
     return nullptr;
 }
 

@@ -9,10 +9,11 @@
 
 namespace quillon {
 
-// A bash on a "dumb" terminal: no colour, title or bracketed-paste escapes, and wide enough
-// that the echo of a long line never wraps. Null, with the reason in f, on failure.
+// A shell on a "dumb" terminal: no colour or title escapes, and wide enough that the echo of a
+// long line never wraps. Null, with the reason in f, on failure: a time-out in the words of the
+// connect's deadline (`seconds`) when it passed, never an empty reason.
 SshChannel openShellChannel(ssh_session s, const SessionTarget& t, Clock::time_point deadline,
-                            ServerFailure& f);
+                            int seconds, const SocketGuard& guard, ServerFailure& f);
 
 // PasswordQuestion: the line stopped at a password question (PromptMatcher::asksPassword)
 // and nothing more came for kQuestionGraceMs.

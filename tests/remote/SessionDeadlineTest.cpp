@@ -4,6 +4,7 @@
 #include "remote/Connection.h"
 #include "remote/FileTransferSession.h"
 #include "remote/RealServerWork.h"
+#include "remote/RemoteShellSession.h"
 
 #include "LoopbackSshServer.h"
 #include "support/TempHome.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -45,17 +47,33 @@ TEST(ChannelNeverConfirmed, IsToldInTheDeadlinesWordsWhenTheOpenGivesUpFirst) {
     EXPECT_EQ(told.text, timeoutText(target, 1));
 }
 
-TEST(ChannelNeverConfirmed, EndsAFileSessionsConnectAsATimeOut) {
+// A file session's connect and a shell's alike.
+TEST(ChannelNeverConfirmed, EndsASessionsConnectAsATimeOut) {
     testsupport::TempHome home;
     LoopbackSshServer server;
     ASSERT_GT(server.port(), 0);
     FileTransferSession files;
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(files.connectToHost(server.target(), 1));
-    EXPECT_LT(clock.elapsed(), 2500);
-    EXPECT_EQ(files.errorCode(), kSessionTimedOut) << files.errorString().toStdString();
-    EXPECT_EQ(files.errorString(), timeoutText(server.target(), 1));
+    RemoteShellSession shell;
+    const struct {
+        const char* session;
+        std::function<bool()> connect;
+        std::function<int()> code;
+        std::function<QString()> text;
+    } sessions[] = {
+        {"files", [&] { return files.connectToHost(server.target(), 1); },
+         [&] { return files.errorCode(); }, [&] { return files.errorString(); }},
+        {"shell", [&] { return shell.connectToHost(server.target(), 1); },
+         [&] { return shell.errorCode(); }, [&] { return shell.errorString(); }},
+    };
+    for (const auto& s : sessions) {
+        SCOPED_TRACE(s.session);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(s.connect());
+        EXPECT_LT(clock.elapsed(), 2500);
+        EXPECT_EQ(s.code(), kSessionTimedOut) << s.text().toStdString();
+        EXPECT_EQ(s.text(), timeoutText(server.target(), 1));
+    }
 }
 
 // --- a host name whose lookup stalls --------------------------------------------------------

@@ -180,9 +180,10 @@ TEST_P(ConnectingOverAQuietLink, BringsEveryTableWhileTheWriterRunsLong) {
         quillon::setQuietLinkMs(500);
         SimServer::setKnob("do_csv.sh.delay", "5");
     } else {
-        // A client silent for 2 seconds is probed and dropped after about 6.
+        // A client silent for 2 seconds is probed, and one that answers none is dropped within
+        // 10.
         G().g_SiteSSHPort[1] = QString::number(SimServer::keepAlivePort());
-        SimServer::setKnob("do_csv.sh.delay", "9");
+        SimServer::setKnob("do_csv.sh.delay", "12");
     }
     connectNow();
     EXPECT_EQ(window->result(), QDialog::Accepted);
