@@ -186,6 +186,21 @@ QString PromptMatcher::reply() const {
     return text;
 }
 
+QByteArray PromptMatcher::promptShown() const {
+    if (!m_end.mark.isEmpty() || m_end.prompt.isEmpty()) return {};
+    const qsizetype end = replyEnd();
+    const qsizetype from = std::max<qsizetype>(0, echoEnd());
+    if (end < 0 || (end > from && m_buf.at(end - 1) != '\n')) return {};
+    // Output that did not end its line and the prompt after it read as one last line: a prompt
+    // that changed keeps at least half of the known one's start (the login and the host).
+    const QByteArray shown = m_buf.mid(end);
+    qsizetype same = 0;
+    while (same < shown.size() && same < m_end.prompt.size() &&
+           shown.at(same) == m_end.prompt.at(same))
+        ++same;
+    return same * 2 >= m_end.prompt.size() ? shown : QByteArray();
+}
+
 QString PromptMatcher::notices() const {
     const qsizetype mark = complete() ? markStart() : -1;
     if (mark < 0) return QString();

@@ -58,6 +58,12 @@ public:
     // What the shell printed of its own between the mark and the prompt (a mail notice), CR LF
     // as LF, trimmed; empty without a mark.
     QString notices() const;
+    // Without a mark but with a known prompt, once complete: the prompt that ended the reply when
+    // it stands on a line of its own (the reply ended in a line end, or was empty) and begins
+    // as the known one (at least half of it), else empty. A prompt that shows the folder
+    // changes after a cd: the next line's prompt is the one learnt here, so it is cut off whole
+    // also after output that did not end its line.
+    QByteArray promptShown() const;
     const QByteArray& received() const { return m_buf; }
     // The received bytes after the echo (reply and prompt); empty while the echo has not come.
     QByteArray afterEcho() const;

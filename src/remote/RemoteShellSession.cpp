@@ -144,6 +144,7 @@ struct RemoteShellSession::Impl : BlockingCore {
     // The reply of a line that came back to its prompt, logged.
     QString replyOf(const PromptMatcher& matcher, const Log& log) {
         unfinishedLine.clear();
+        if (const QByteArray prompt = matcher.promptShown(); !prompt.isEmpty()) end.prompt = prompt;
         const QString reply = matcher.reply();
         if (log) {
             log(reply);

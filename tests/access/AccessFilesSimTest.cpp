@@ -110,13 +110,15 @@ TEST_F(AccessFilesOnServer, ALoginWithNoclobberStillWritesOverTheOldFiles) {
 
 // A write that stops between the temporary file's making and its move leaves no temporary file:
 // a sudo that asks for a password is answered by nothing and the file removed on the same shell;
-// after a time-out or a Cancel the shell removes it when its session ends.
+// after a time-out or a Cancel the shell removes it when its session ends. A login that set an
+// EXIT trap of its own still has it run then, after the removal.
 struct Stop {
     const char* name;
     std::function<void()> knobs;
     int lineDeadlineSec;
     bool cancel;  // the user's Cancel during the slow line
     int code;
+    bool loginsExitTrap = false;  // the login's start file sets one (the knob login_exit)
 };
 
 void PrintTo(const Stop& s, std::ostream* os) {
@@ -134,6 +136,7 @@ TEST_P(StoppedWrite, LeavesNoTemporaryFileOnTheServer) {
     const Stop& c = GetParam();
     const QStringList before = temporaries();  // another run's, not this write's
     c.knobs();
+    if (c.loginsExitTrap) SimServer::setKnob(QStringLiteral("login_exit"));
     ShellRequest request = shellRequestForSite(1, SiteFolder::Login, QString());
     request.lineTimeoutSec = c.lineDeadlineSec;
     ServerFailure failure;
@@ -154,6 +157,10 @@ TEST_P(StoppedWrite, LeavesNoTemporaryFileOnTheServer) {
     next->close();
     EXPECT_TRUE(testsupport::waitFor([&] { return temporaries() == before; }, 5000))
         << temporaries().join(' ').toStdString();
+    if (c.loginsExitTrap)
+        EXPECT_TRUE(testsupport::waitFor(
+            [] { return SimServer::journal().contains(QStringLiteral("LOGIN-EXIT")); }, 5000))
+            << SimServer::journal().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,7 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                  SimServer::setKnob(QStringLiteral("line.delay"), QStringLiteral("6"));
                  SimServer::setKnob(QStringLiteral("line.delay_on"), QStringLiteral("chmod"));
              },
-             30, true, kSessionCancelled}),
+             30, true, kSessionCancelled},
+        Stop{"TimeOutUnderTheLoginsExitTrap",
+             [] {
+                 SimServer::setKnob(QStringLiteral("line.delay"), QStringLiteral("6"));
+                 SimServer::setKnob(QStringLiteral("line.delay_on"), QStringLiteral("chmod"));
+             },
+             2, false, kSessionTimedOut, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -206,6 +206,31 @@ INSTANTIATE_TEST_SUITE_P(
                   kBareUnmarked}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Without a mark, the prompt that ends a reply on a line of its own is the one to cut off next:
+// after a cd it shows the new folder. A prompt after output that did not end its line, or any
+// prompt under a mark, teaches nothing.
+TEST(PromptShown, IsLearntOnlyFromAPromptOnALineOfItsOwn) {
+    const struct {
+        const char* line;
+        const char* received;
+        ShellEnd end;
+        const char* shown;
+    } cases[] = {
+        {"cd North", "cd North\r\nvarneltail@host:~/North$ ", kDebianUnmarked,
+         "varneltail@host:~/North$ "},
+        {"ls", "ls\r\nkept.txt\r\nvarneltail@host:~/North$ ", kDebianUnmarked,
+         "varneltail@host:~/North$ "},
+        {"printf abc", "printf abc\r\nabcvarneltail@host:~/North$ ", kDebianUnmarked, ""},
+        {"cd North", "cd North\r\n\x1eQUILLON-DONE-5a\x1e\r\n[a@b North]$ ", kMarked, ""},
+    };
+    for (const auto& c : cases) {
+        PromptMatcher m = PromptMatcher::forLine(c.line, c.end);
+        m.add(c.received);
+        ASSERT_TRUE(m.complete()) << c.received;
+        EXPECT_EQ(m.promptShown(), QByteArray(c.shown)) << c.received;
+    }
+}
+
 // The server's text is Windows-1252 byte for byte, also where it would read as UTF-8.
 TEST(ServerText, IsWindows1252BothWays) {
     PromptMatcher m = PromptMatcher::forLine("cat old.txt");

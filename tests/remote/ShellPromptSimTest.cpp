@@ -23,6 +23,9 @@ namespace {
 struct Prompt {
     const char* name;
     const char* knob;  // the stand-in's knob prompt; empty: its bare "$ "
+    // The start file's read-only settings (the knob readonly), so that the login's prompt and
+    // prompt command stay as the server has them, whatever the session sets.
+    const char* readonly = "";
 };
 
 void PrintTo(const Prompt& p, std::ostream* os) {
@@ -35,6 +38,8 @@ protected:
         SiteTest::SetUp();
         if (IsSkipped()) return;
         if (GetParam().knob[0]) SimServer::setKnob(QStringLiteral("prompt"), GetParam().knob);
+        if (GetParam().readonly[0])
+            SimServer::setKnob(QStringLiteral("readonly"), GetParam().readonly);
     }
 
     std::unique_ptr<ServerShell> open() {
@@ -46,7 +51,9 @@ protected:
     }
 };
 
-// The folder's name is in the prompt once the shell is there, and cd printed nothing.
+// Under a read-only prompt that shows the folder, the prompt changes with every cd (with a
+// read-only prompt command too, no mark comes before it): replies are still exactly what each
+// line printed, and cd printed nothing.
 TEST_P(LoginPrompt, AnEmptyLineRepliesNothingAndAFolderInThePromptIsReached) {
     const QString name = QStringLiteral("PROMPT") + token().left(6).toUpper();
     const QString folder = SimServer::siteDir() + QLatin1Char('/') + name;
@@ -88,9 +95,56 @@ TEST_P(LoginPrompt, AMailNoticeReachesNoReplyAndFailsNoLine) {
     EXPECT_TRUE(shell->changeFolder(SimServer::siteDir()).ok());
 }
 
-INSTANTIATE_TEST_SUITE_P(Prompts, LoginPrompt,
-                         ::testing::Values(Prompt{"Bare", ""}, Prompt{"Debian", "debian"},
-                                           Prompt{"RedHat", "redhat"}, Prompt{"Bash", "bash"}),
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, LoginPrompt,
+    ::testing::Values(Prompt{"Bare", ""}, Prompt{"Debian", "debian"},
+                      Prompt{"RedHat", "redhat"}, Prompt{"Bash", "bash"},
+                      Prompt{"ReadOnlyDebian", "", "PS1=\\u@\\h:\\w\\$ "},
+                      Prompt{"ReadOnlyRedHatAndPromptCommand", "", "PS1\nPROMPT_COMMAND"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A hardened login's own settings keep working under the session's: its prompt command sees
+// each line's real exit status (the session's mark hands it on), alone or held read-only, and
+// a PS0 that prints before each line's output reaches no reply (the session clears it).
+struct OwnSetting {
+    const char* name;
+    const char* readonly;  // the knob readonly; empty: none
+};
+
+void PrintTo(const OwnSetting& s, std::ostream* os) {
+    *os << s.name;
+}
+
+class LoginsOwnSettings : public SiteTest, public ::testing::WithParamInterface<OwnSetting> {};
+
+TEST_P(LoginsOwnSettings, SeeTheRealStatusAndPrintIntoNoReply) {
+    SimServer::setKnob(QStringLiteral("prompt_status"));
+    SimServer::setKnob(QStringLiteral("ps0"));
+    if (GetParam().readonly[0])
+        SimServer::setKnob(QStringLiteral("readonly"), QString::fromLatin1(GetParam().readonly));
+    ServerFailure failure;
+    auto shell = ServerWork::instance().openShell(
+        shellRequestForSite(0, SiteFolder::Home, kShellControl), failure);
+    ASSERT_TRUE(shell) << failure.text.toStdString();
+    journal.startHere();
+    EXPECT_EQ(shell->run(QStringLiteral("echo one")).reply, QStringLiteral("one\n"));
+    EXPECT_EQ(shell->run(QStringLiteral("ls no-such-file-here")).reply,
+              QStringLiteral("ls: cannot access 'no-such-file-here': No such file or directory\n"));
+    EXPECT_EQ(shell->run(QStringLiteral("(exit 7)")).reply, QString());
+    EXPECT_EQ(shell->run(QStringLiteral("true")).reply, QString());
+    // The status each prompt's command saw, from the first line typed on.
+    QStringList seen = SimServer::entries(QStringLiteral("PROMPT-STATUS"));
+    EXPECT_EQ(seen.mid(seen.size() - 4), (QStringList{"0", "2", "7", "0"}))
+        << SimServer::journal().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Hardened, LoginsOwnSettings,
+                         ::testing::Values(OwnSetting{"PromptCommand", ""},
+                                           OwnSetting{"ReadOnlyPromptCommand", "PROMPT_COMMAND"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

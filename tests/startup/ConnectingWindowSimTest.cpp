@@ -191,6 +191,9 @@ TEST_P(ConnectingOverAQuietLink, BringsEveryTableWhileTheWriterRunsLong) {
     for (const QString& t : quillon::mirrorTables())
         EXPECT_TRUE(QFileInfo::exists(bats() + "/" + t + ".csv")) << t.toStdString();
     if (relay) EXPECT_EQ(relay->dropped(), 0);
+    // Kept alive, not found dead and replaced.
+    const QStringList log = testsupport::debugLogMessages();
+    EXPECT_FALSE(log.join('\n').contains("no longer answered")) << log.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ConnectingOverAQuietLink,
