@@ -166,7 +166,9 @@ TEST_F(TableMirrorTest, EmptyServerTableGivesAnEmptyWorkingFile) {
     EXPECT_EQ(readFile(local("ac.csv")), QByteArray());
 }
 
-TEST_F(TableMirrorTest, FailedSessionIsReportedAndNoOldCopySurvives) {
+// A pull that cannot log in fetches nothing, so it empties nothing: the last pull's tables stay,
+// told as kept, and a table that has none is named missing.
+TEST_F(TableMirrorTest, FailedSessionIsReportedAndTheLastTablesStay) {
     home.write("North/Bats/ext.csv", "an old copy\r\n");
     home.write("North/Bats/ldunix.csv", "an old copy\n");
     G().g_SitePassword[2] = QStringLiteral("wrong");
@@ -174,8 +176,12 @@ TEST_F(TableMirrorTest, FailedSessionIsReportedAndNoOldCopySurvives) {
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.outcome.text.contains(QStringLiteral("refused the login")))
         << r.outcome.text.toStdString();
-    EXPECT_EQ(r.missing, mirrorTables());
-    EXPECT_TRUE(localFiles().isEmpty()) << localFiles().join(' ').toStdString();
+    EXPECT_TRUE(r.outcome.text.endsWith(QStringLiteral(" The tables fetched before were kept.")))
+        << r.outcome.text.toStdString();
+    QStringList missing = mirrorTables();
+    missing.removeAll(QStringLiteral("ext"));
+    EXPECT_EQ(r.missing, missing);
+    EXPECT_EQ(localFiles(), (QStringList{"ext.csv", "ldunix.csv"}));
 }
 
 TEST_F(TableMirrorTest, SecondPullWhileOneRunsIsRefused) {

@@ -732,11 +732,13 @@ TEST_F(FormSaveContract, ATablePullThatFailsIsToldOnce) {
     server.on(answerPollLine(f->exchange().answerName())).reply(f->exchange().answerName());
     prompter.ok().ok();
     f->tmrcheckdone_Timer();
-    // The answer could not be fetched either; both pulls fail, one message says so.
+    // The answer could not be fetched either; both pulls fail, one message says so, and the
+    // tables of the last pull stay.
     ASSERT_EQ(prompter.messages().size(), 2);
     EXPECT_TRUE(prompter.messages()[0].endsWith("could not be fetched: refused\r\nRefeshing Data"));
     EXPECT_EQ(prompter.messages()[1],
-              "The tables of this site could not all be fetched again: refused");
+              "The tables of this site could not all be fetched again: refused The tables "
+              "fetched before were kept.");
 }
 
 }  // namespace
