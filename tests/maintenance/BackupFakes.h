@@ -3,7 +3,6 @@
 // the shell receives it, the server's side of packing an archive, this run's claim on the site
 // (computer TESTPC, the clock at 14:30:05 on 9 December 2008) and another computer's claim
 // already there, and the lines of a backup up to the archive's move.
-#include "common/ThisComputer.h"
 #include "remote/CheckedLines.h"
 #include "remote/ServerClaim.h"
 #include "support/FakeServer.h"
@@ -34,14 +33,10 @@ inline void packedOnTheServer(testsupport::FakeServer& server,
         });
 }
 
-// This run's claim on the site: the computer's name, this copy's run token (held by RunToken)
-// and the stamp of the clock held above. The claim's lines are pinned in
+// This run's claim on the site: the computer's name, this copy's run token (TempHome's) and
+// the stamp of the clock held above. The claim's lines are pinned in
 // tests/remote/ServerClaimTest.cpp; here they are as the backup sends them.
 inline const QString kToken = QStringLiteral("C0FFEE01");
-struct RunToken {
-    RunToken() { quillon::setRunTokenOverride(kToken); }
-    ~RunToken() { quillon::setRunTokenOverride(QString()); }
-};
 inline const QString kClaimPath = QStringLiteral("/usr/varnel/remotebackup.claim");
 inline const QString kClaimFile = QStringLiteral("'/usr/varnel/remotebackup.claim'");
 inline const quillon::OwnClaim kOwn{"TESTPC", kToken, "20081209143005000"};

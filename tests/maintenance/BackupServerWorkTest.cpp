@@ -70,7 +70,6 @@ protected:
     }
 
     testsupport::TempHome home;
-    RunToken token;
     SettableClock programClock{QDateTime(QDate(2008, 12, 9), QTime(14, 30, 5))};
     testsupport::FakeSite site;
     FakeServer server;

@@ -159,7 +159,6 @@ protected:
     }
 
     testsupport::TempHome home;
-    RunToken token;
     quillon::SettableClock programClock{QDateTime(QDate(2008, 12, 9), QTime(14, 30, 5))};
     FakeSite site;
     FakeServer server;
