@@ -30,15 +30,24 @@ QString sessionOf(const QString& quoted) {
     return QStringLiteral("s=$(sed -n '1s/.* sid=\\([1-9][0-9]*\\) .*/\\1/p' %1)").arg(quoted);
 }
 
-// Ends every process of session `word` (a number, or "$s" set by sessionOf): asked first,
-// then killed; fails when one is left, and for the session the line runs in (a claim naming
-// it is no run's to end). Nothing to end costs no wait.
+// Whether session `word` still runs a process: one that has ended but is not yet reaped (its
+// parent, the session's sshd, may be stuck on a stalled connection) runs nothing.
+QString sessionRuns(const QString& word) {
+    return QStringLiteral("ps -o stat= -s %1 | grep -q -v '^Z'").arg(word);
+}
+
+// Ends every process of session `word` (a number, or "$s" set by sessionOf): a hang-up for its
+// shell, which takes no TERM, and a TERM for the rest; KILL for what is left after a second.
+// Fails, saying so, when a process is left; fails quietly for the session the line runs in (a
+// claim naming it is no run's to end). Nothing to end costs no wait. In a subshell: what it
+// names is none of the session's own.
 QString endSession(const QString& word) {
     return QStringLiteral(
-               "{ test %1 != \"$(ps -o sid= -p $$ | tr -d ' ')\" && { ! pgrep -s %1 >/dev/null "
-               "|| { pkill -s %1; sleep 1; pkill -KILL -s %1; sleep 1; ! pgrep -s %1 "
-               ">/dev/null; }; }; }")
-        .arg(word);
+               "(test %1 != \"$(ps -o sid= -p $$ | tr -d ' ')\" || exit 1; r() { %2; }; r || "
+               "exit 0; pkill -HUP -s %1; pkill -s %1; for i in 1 2 3 4 5 6 7 8 9 10; do sleep "
+               "0.1; r || exit 0; done; pkill -KILL -s %1; sleep 0.2; r || exit 0; echo \"The "
+               "processes of session %1 did not end.\"; exit 1)")
+        .arg(word, sessionRuns(word));
 }
 
 QString ownPattern(const OwnClaim& claim) {
@@ -80,8 +89,9 @@ QString readClaimLine(const QString& path) {
     const QString quoted = shellQuote(path);
     return QStringLiteral(
                "(head -n 1 %1 && echo && echo \"%2 $(cksum <%1) $(date -r %1 +%s) $(date +%s)\" "
-               "&& %3 && if test -n \"$s\" && pgrep -s \"$s\" >/dev/null; then echo %4; fi)")
-        .arg(quoted, QLatin1String(kRead), sessionOf(quoted), QLatin1String(kAlive));
+               "&& %3 && if test -n \"$s\" && %4; then echo %5; fi)")
+        .arg(quoted, QLatin1String(kRead), sessionOf(quoted),
+             sessionRuns(QStringLiteral("\"$s\"")), QLatin1String(kAlive));
 }
 
 FoundClaim parseFoundClaim(const QString& reply) {

@@ -12,9 +12,11 @@
 // taken over; any other is held. A take-over is one line: the claim is renamed to a name of the
 // taking run's, compared with what was judged (checksum and time), the old session's processes
 // are ended, and only then is the renamed claim removed; a claim that changed meanwhile is put
-// back (a hard link, which never replaces one made since). The lines use bash, procps (ps,
-// pgrep, pkill) and GNU date; times are the server's `date`, also in the file's time (touch -t),
-// so a server whose clock moves judges every claim by the one clock. No I/O here but
+// back (a hard link, which never replaces one made since). A session "runs" while it has a
+// process that is not a zombie: an ended shell whose sshd is stuck on a stalled link runs
+// nothing. The lines use bash, procps (ps, pkill), GNU date and sleep; times are the server's
+// `date`, also in the file's time (touch -t), so a server whose clock moves judges every claim
+// by the one clock. No I/O here but
 // claimServerName, which runs the lines through the caller's shell.
 #include "remote/ServerWork.h"
 

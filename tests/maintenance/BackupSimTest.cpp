@@ -488,7 +488,8 @@ QString sessionOf(const QByteArray& claim) {
 
 // Whether a process of that session still runs.
 bool sessionRuns(const QString& sid) {
-    return !sid.isEmpty() && QProcess::execute("pgrep", {"-s", sid}) == 0;
+    return !sid.isEmpty() &&
+           QProcess::execute("bash", {"-c", "ps -o stat= -s " + sid + " | grep -q -v '^Z'"}) == 0;
 }
 
 // The id of a session that has ended: a shell of the login's own that has exited.

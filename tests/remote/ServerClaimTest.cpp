@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace quillon;
@@ -142,7 +143,8 @@ const QString kClaim =
 const QString kRead =
     "(head -n 1 " + kQuoted + " && echo && echo \"CLAIM-READ $(cksum <" + kQuoted + ") $(date -r " +
     kQuoted + " +%s) $(date +%s)\" && s=$(sed -n '1s/.* sid=\\([1-9][0-9]*\\) .*/\\1/p' " +
-    kQuoted + ") && if test -n \"$s\" && pgrep -s \"$s\" >/dev/null; then echo CLAIM-ALIVE; fi)";
+    kQuoted + ") && if test -n \"$s\" && ps -o stat= -s \"$s\" | grep -q -v '^Z'; then echo "
+    "CLAIM-ALIVE; fi)";
 const QString kStill =
     "grep -q -s -x -e 'DESK C0FFEE01 20081209143005000 sid=[0-9]* [0-9]*' " + kQuoted;
 const QString kMine = "'/usr/var nel/x.claim.C0FFEE0120081209143005000'";
@@ -154,9 +156,12 @@ QString takeOver(const QString& judged, const QString& ended) {
 }
 
 QString ending(const QString& word) {
-    return "{ test " + word + " != \"$(ps -o sid= -p $$ | tr -d ' ')\" && { ! pgrep -s " + word +
-           " >/dev/null || { pkill -s " + word + "; sleep 1; pkill -KILL -s " + word +
-           "; sleep 1; ! pgrep -s " + word + " >/dev/null; }; }; }";
+    const QString runs = "ps -o stat= -s " + word + " | grep -q -v '^Z'";
+    return "(test " + word + " != \"$(ps -o sid= -p $$ | tr -d ' ')\" || exit 1; r() { " + runs +
+           "; }; r || exit 0; pkill -HUP -s " + word + "; pkill -s " + word +
+           "; for i in 1 2 3 4 5 6 7 8 9 10; do sleep 0.1; r || exit 0; done; pkill -KILL -s " +
+           word + "; sleep 0.2; r || exit 0; echo \"The processes of session " + word +
+           " did not end.\"; exit 1)";
 }
 
 TEST(ClaimLines, AreTheseExactly) {
@@ -253,7 +258,63 @@ TEST_F(ClaimRuns, ATakeOverThatFindsAnotherClaimIsTriedAFewTimes) {
     const ClaimRun run = claim();
     EXPECT_EQ(run.kind, ClaimRun::Kind::Failed);
     EXPECT_TRUE(run.failure.text.startsWith("Not claimed")) << run.failure.text.toStdString();
+    // The server's words of the last refusal.
+    EXPECT_TRUE(run.failure.text.contains("cannot overwrite existing file"));
     EXPECT_EQ(sent().size(), 9);
 }
+
+// A line of the claim whose session fails ends the claim at once, told as the claim's failure
+// with the line; a claim gone before it is read is made anew.
+struct SessionCase {
+    const char* name;
+    std::function<void(FakeServer&)> arrange;
+    ClaimRun::Kind kind;
+    QStringList lines;  // every line sent, without status checks
+};
+
+class ClaimSessions : public ClaimRuns, public ::testing::WithParamInterface<SessionCase> {};
+
+TEST_P(ClaimSessions, EndTheClaimOrMakeItAnew) {
+    const SessionCase& c = GetParam();
+    c.arrange(server);
+    const ClaimRun run = claim();
+    EXPECT_EQ(run.kind, c.kind);
+    QStringList lines;
+    for (const QString& line : sent()) lines << withoutStatusCheck(line);
+    EXPECT_EQ(lines, c.lines);
+    if (c.kind == ClaimRun::Kind::Failed) {
+        EXPECT_EQ(run.failure.line, c.lines.last());
+        EXPECT_TRUE(run.failure.text.startsWith("Not claimed")) << run.failure.text.toStdString();
+    }
+}
+
+const QString kGone = "OFFICE2 0A1B2C3D 1 sid=99 1000\n\nCLAIM-READ 7 9 1000 1010\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ClaimSessions,
+    ::testing::Values(
+        SessionCase{"TheClaimTimesOut", [](FakeServer& s) { s.on(kClaim).timesOut(); },
+                    ClaimRun::Kind::Failed, {kClaim}},
+        SessionCase{"TheReadingDrops",
+                    [](FakeServer& s) {
+                        s.on(kClaim).reply("exists\n").status(1);
+                        s.on(kRead).dropsSession();
+                    },
+                    ClaimRun::Kind::Failed, {kClaim, kRead}},
+        SessionCase{"GoneBeforeItIsRead",
+                    [](FakeServer& s) {
+                        s.on(kClaim).reply("exists\n").status(1);
+                        s.on(kRead).status(1).then([&s](const QString&) { s.on(kClaim); });
+                    },
+                    ClaimRun::Kind::Claimed, {kClaim, kRead, kClaim}},
+        SessionCase{"TheTakeOverTimesOut",
+                    [](FakeServer& s) {
+                        s.on(kClaim).reply("exists\n").status(1);
+                        s.on(kRead).reply(kGone);
+                        s.on(takeOver("7 9 1000", ending("99"))).timesOut();
+                    },
+                    ClaimRun::Kind::Failed,
+                    {kClaim, kRead, takeOver("7 9 1000", ending("99"))}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

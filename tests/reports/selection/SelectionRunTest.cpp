@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -398,8 +399,63 @@ TEST_F(SelectionRunTest, AnotherCopysClaimOnTheNamesIsToldAndOneLeftIsTakenOver)
     EXPECT_EQ(sentPrograms(), QStringList{"./ORV_B1 2 TESTPC_DETAIL.TMP"});
     EXPECT_EQ(server.linesOf(1).filter(QRegularExpression("^mv ")).size(), 1);
     EXPECT_TRUE(
-        server.linesOf(1).filter(QRegularExpression("^mv "))[0].contains("pgrep -s 99 >/dev/null"));
+        server.linesOf(1).filter(QRegularExpression("^mv "))[0].contains("ps -o stat= -s 99 | grep"));
     EXPECT_FALSE(server.isShellOpen(1));
+}
+
+// A line that does not come back (a time-out, a Cancel) leaves the run's shell busy or ended:
+// the run is told as such, and its claim goes from a new session, once what still runs of the
+// old one has ended.
+TEST_F(SelectionRunTest, AClaimLeftInABusyShellGoesFromANewSession) {
+    const QRegularExpression claiming("^\\(set -C; echo \"TESTPC C0FFEE01 [0-9]+ ");
+    const struct {
+        const char* name;
+        std::function<void(FakeServer&)> breakIt;
+        QString said;
+        platform::Icon icon;
+    } cases[] = {
+        {"the claim line times out",
+         [&](FakeServer& s) { s.on(claiming).timesOut(); },
+         "The report's names on the server could not be claimed", platform::Icon::Critical},
+        {"a Cancel on the claim line",
+         [&](FakeServer& s) {
+             s.on(claiming).blocksUntilCancel().then([](const QString&) {
+                 QTimer::singleShot(0, [] {
+                     for (QWidget* w : QApplication::topLevelWidgets())
+                         if (auto* r = qobject_cast<ReportWindow*>(w))
+                             QTest::mouseClick(r->cmdcancelwait, Qt::LeftButton);
+                 });
+             });
+         },
+         "The report was cancelled.", platform::Icon::Information},
+        {"a request line times out",
+         [](FakeServer& s) { s.on(within("echo 'L lp' >TESTPC_DETAIL.TMP")).timesOut(); },
+         "The report was not run: the request could not be written", platform::Icon::Critical},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServer local;
+        c.breakIt(local);
+        const auto w = detailWithOneExtension();
+        w->show();
+        prompter.ok();
+        w->Command1_Click();
+        ASSERT_FALSE(prompter.messages().isEmpty());
+        EXPECT_TRUE(prompter.messages().last().startsWith(c.said))
+            << prompter.messages().last().toStdString();
+        EXPECT_EQ(prompter.prompts().back().icon, c.icon);
+        EXPECT_TRUE(local.lines().filter(QRegularExpression("^\\./")).isEmpty());
+        const QString made = withoutStatusCheck(local.linesOf(0)[1]);
+        ASSERT_EQ(local.shellRequests().size(), 2u);
+        EXPECT_EQ(local.linesOf(1),
+                  (QStringList{"cd '/usr/varnel'",
+                               withExitStatus(endAndReleaseLine(
+                                   kDetailClaim,
+                                   OwnClaim{"TESTPC", "C0FFEE01", made.section(' ', 5, 5)}))}));
+        EXPECT_FALSE(local.isShellOpen(0));
+        EXPECT_FALSE(local.isShellOpen(1));
+        expectRunButtonBack(*w);
+    }
 }
 
 // The claim stays the run's until its report has been handed over (fetched), and goes then.
