@@ -90,8 +90,8 @@ QString readClaimLine(const QString& path) {
     return QStringLiteral(
                "(head -n 1 %1 && echo && echo \"%2 $(cksum <%1) $(date -r %1 +%s) $(date +%s)\" "
                "&& %3 && if test -n \"$s\" && %4; then echo %5; fi)")
-        .arg(quoted, QLatin1String(kRead), sessionOf(quoted),
-             sessionRuns(QStringLiteral("\"$s\"")), QLatin1String(kAlive));
+        .arg(quoted, QLatin1String(kRead), sessionOf(quoted), sessionRuns(QStringLiteral("\"$s\"")),
+             QLatin1String(kAlive));
 }
 
 FoundClaim parseFoundClaim(const QString& reply) {

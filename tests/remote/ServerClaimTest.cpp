@@ -143,7 +143,8 @@ const QString kClaim =
 const QString kRead =
     "(head -n 1 " + kQuoted + " && echo && echo \"CLAIM-READ $(cksum <" + kQuoted + ") $(date -r " +
     kQuoted + " +%s) $(date +%s)\" && s=$(sed -n '1s/.* sid=\\([1-9][0-9]*\\) .*/\\1/p' " +
-    kQuoted + ") && if test -n \"$s\" && ps -o stat= -s \"$s\" | grep -q -v '^Z'; then echo "
+    kQuoted +
+    ") && if test -n \"$s\" && ps -o stat= -s \"$s\" | grep -q -v '^Z'; then echo "
     "CLAIM-ALIVE; fi)";
 const QString kStill =
     "grep -q -s -x -e 'DESK C0FFEE01 20081209143005000 sid=[0-9]* [0-9]*' " + kQuoted;
@@ -292,29 +293,33 @@ const QString kGone = "OFFICE2 0A1B2C3D 1 sid=99 1000\n\nCLAIM-READ 7 9 1000 101
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ClaimSessions,
-    ::testing::Values(
-        SessionCase{"TheClaimTimesOut", [](FakeServer& s) { s.on(kClaim).timesOut(); },
-                    ClaimRun::Kind::Failed, {kClaim}},
-        SessionCase{"TheReadingDrops",
-                    [](FakeServer& s) {
-                        s.on(kClaim).reply("exists\n").status(1);
-                        s.on(kRead).dropsSession();
-                    },
-                    ClaimRun::Kind::Failed, {kClaim, kRead}},
-        SessionCase{"GoneBeforeItIsRead",
-                    [](FakeServer& s) {
-                        s.on(kClaim).reply("exists\n").status(1);
-                        s.on(kRead).status(1).then([&s](const QString&) { s.on(kClaim); });
-                    },
-                    ClaimRun::Kind::Claimed, {kClaim, kRead, kClaim}},
-        SessionCase{"TheTakeOverTimesOut",
-                    [](FakeServer& s) {
-                        s.on(kClaim).reply("exists\n").status(1);
-                        s.on(kRead).reply(kGone);
-                        s.on(takeOver("7 9 1000", ending("99"))).timesOut();
-                    },
-                    ClaimRun::Kind::Failed,
-                    {kClaim, kRead, takeOver("7 9 1000", ending("99"))}}),
+    ::testing::Values(SessionCase{"TheClaimTimesOut",
+                                  [](FakeServer& s) { s.on(kClaim).timesOut(); },
+                                  ClaimRun::Kind::Failed,
+                                  {kClaim}},
+                      SessionCase{"TheReadingDrops",
+                                  [](FakeServer& s) {
+                                      s.on(kClaim).reply("exists\n").status(1);
+                                      s.on(kRead).dropsSession();
+                                  },
+                                  ClaimRun::Kind::Failed,
+                                  {kClaim, kRead}},
+                      SessionCase{"GoneBeforeItIsRead",
+                                  [](FakeServer& s) {
+                                      s.on(kClaim).reply("exists\n").status(1);
+                                      s.on(kRead).status(1).then(
+                                          [&s](const QString&) { s.on(kClaim); });
+                                  },
+                                  ClaimRun::Kind::Claimed,
+                                  {kClaim, kRead, kClaim}},
+                      SessionCase{"TheTakeOverTimesOut",
+                                  [](FakeServer& s) {
+                                      s.on(kClaim).reply("exists\n").status(1);
+                                      s.on(kRead).reply(kGone);
+                                      s.on(takeOver("7 9 1000", ending("99"))).timesOut();
+                                  },
+                                  ClaimRun::Kind::Failed,
+                                  {kClaim, kRead, takeOver("7 9 1000", ending("99"))}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -398,8 +398,8 @@ TEST_F(SelectionRunTest, AnotherCopysClaimOnTheNamesIsToldAndOneLeftIsTakenOver)
     EXPECT_TRUE(prompter.exhausted());
     EXPECT_EQ(sentPrograms(), QStringList{"./ORV_B1 2 TESTPC_DETAIL.TMP"});
     EXPECT_EQ(server.linesOf(1).filter(QRegularExpression("^mv ")).size(), 1);
-    EXPECT_TRUE(
-        server.linesOf(1).filter(QRegularExpression("^mv "))[0].contains("ps -o stat= -s 99 | grep"));
+    EXPECT_TRUE(server.linesOf(1).filter(QRegularExpression("^mv "))[0].contains(
+        "ps -o stat= -s 99 | grep"));
     EXPECT_FALSE(server.isShellOpen(1));
 }
 
@@ -414,8 +414,7 @@ TEST_F(SelectionRunTest, AClaimLeftInABusyShellGoesFromANewSession) {
         QString said;
         platform::Icon icon;
     } cases[] = {
-        {"the claim line times out",
-         [&](FakeServer& s) { s.on(claiming).timesOut(); },
+        {"the claim line times out", [&](FakeServer& s) { s.on(claiming).timesOut(); },
          "The report's names on the server could not be claimed", platform::Icon::Critical},
         {"a Cancel on the claim line",
          [&](FakeServer& s) {
