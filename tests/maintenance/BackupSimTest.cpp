@@ -506,7 +506,7 @@ QString endedSession() {
 void pcTwoWhilePcOneGathers(const QString& key, const QString& value,
                             const std::function<void()>& meanwhile) {
     ASSERT_TRUE(platform::ProfileFile(configurationFilePath()).write(config::kSites, key, value));
-    SimServer::setKnob("CALL_PUT5.delay", "4");
+    SimServer::setKnob("CALL_PUT5.delay", "3");
     ComputerName one("PCONE");
     fbackup first;
     fbackup second;
