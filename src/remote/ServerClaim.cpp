@@ -167,9 +167,10 @@ QString takeOverLine(const QString& path, const FoundClaim& found, const OwnClai
 
 QString withSignsOfLife(const QString& step, const QString& path, int everySec) {
     const QString quoted = shellQuote(path);
+    // The loop holds no end of the terminal: nothing waits for it once the step has ended.
     return QStringLiteral(
                "(%1; q=$BASHPID; (while sleep %2 && kill -0 $q 2>/dev/null; do %1; "
-               "done) & exec %3)")
+               "done) </dev/null >/dev/null 2>&1 & exec %3)")
         .arg(touchNow(quoted))
         .arg(std::max(1, everySec))
         .arg(step);

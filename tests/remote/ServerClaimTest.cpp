@@ -184,7 +184,7 @@ TEST(ClaimLines, AreTheseExactly) {
               "(touch -c -t \"$(date +%Y%m%d%H%M.%S)\" " + kQuoted +
                   "; q=$BASHPID; (while sleep 60 && kill -0 $q 2>/dev/null; do touch -c -t "
                   "\"$(date +%Y%m%d%H%M.%S)\" " +
-                  kQuoted + "; done) & exec ./CALL_PUT5 )");
+                  kQuoted + "; done) </dev/null >/dev/null 2>&1 & exec ./CALL_PUT5 )");
     EXPECT_TRUE(withSignsOfLife("gzip *.tar", kPath, 0).contains("while sleep 1 &&"));
 }
 
