@@ -17,4 +17,12 @@ int configuredSeconds(const QString& key, int defaultSeconds) {
     return ok && configured > 0 ? configured : defaultSeconds;
 }
 
+int claimStaleSec() {
+    return configuredSeconds(config::kClaimStale, config::kClaimStaleDefaultSec);
+}
+
+int claimRefreshSec() {
+    return configuredSeconds(config::kClaimRefresh, config::kClaimRefreshDefaultSec);
+}
+
 }  // namespace quillon

@@ -40,6 +40,13 @@ inline constexpr int kLineTimeoutDefaultSec = 60;
 // Seconds the server's table writer (./do_csv.sh, all 13 tables) may run.
 inline const QString kTableWriteTimeout = QStringLiteral("TableWriteTimeout");
 inline constexpr int kTableWriteTimeoutDefaultSec = 10 * 60;
+// Seconds a claim on names the server fixes (a backup's, a report's) may show no sign of life
+// before another run may take it over (remote/ServerClaim.h).
+inline const QString kClaimStale = QStringLiteral("ClaimStaleSeconds");
+inline constexpr int kClaimStaleDefaultSec = 60 * 60;
+// Seconds between a long step's signs of life on its claim.
+inline const QString kClaimRefresh = QStringLiteral("ClaimRefreshSeconds");
+inline constexpr int kClaimRefreshDefaultSec = 60;
 
 // [Site<k>], k being the site-table index + 1.
 inline QString siteSection(int k) {

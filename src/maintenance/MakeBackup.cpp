@@ -1,9 +1,11 @@
 #include "maintenance/MakeBackup.h"
 
+#include "common/ConfigFile.h"
 #include "common/DebugLog.h"
 #include "common/LocalFiles.h"
 #include "common/ProgramClock.h"
 #include "common/SiteContext.h"
+#include "common/ThisComputer.h"
 #include "maintenance/BackupClaim.h"
 #include "maintenance/BackupFiles.h"
 #include "remote/ServerSteps.h"
@@ -98,11 +100,11 @@ Outcome BackupRun::run(const std::function<bool(const QString& question)>& askTa
 
 Outcome BackupRun::claimAndKeep(const std::function<bool(const QString& question)>& askTakeOver,
                                 BackupInfoRecord& record) {
-    const OwnClaim claim = ownClaim(m_order.pc, programNow());
-    const ClaimRun claimed = claimBackupSite(m_work, m_home, claim, askTakeOver);
+    const OwnClaim claim = ownClaim(m_order.pc, ThisRunToken(), programNow());
+    const ClaimRun claimed = claimBackupSite(m_work, m_home, claim, claimStaleSec(), askTakeOver);
     switch (claimed.kind) {
         case ClaimRun::Kind::Held:
-            return Outcome::refused(claimed.text);
+            return Outcome::refused(claimHeldText(claimed.found, claim));
         case ClaimRun::Kind::Declined:
             // The user's own answer: nothing to tell.
             return Outcome::refused(QString());
@@ -161,8 +163,14 @@ ServerFailure BackupRun::freeName(const QDateTime& now, QString& finalName) {
 }
 
 ServerFailure BackupRun::gatherAndKeep(const OwnClaim& claim, BackupInfoRecord& record) {
-    ServerFailure f = m_work.run(backupPackSteps(
-        m_home, callPutCommand(m_order.type, m_order.start, m_order.end), m_order.pc));
+    QList<ServerStep> steps = backupPackSteps(
+        m_home, callPutCommand(m_order.type, m_order.start, m_order.end), m_order.pc);
+    // The long steps (those with a deadline of their own) keep the claim fresh while they run,
+    // so however long the backup takes, its claim is never judged stopped.
+    for (ServerStep& step : steps)
+        if (step.deadlineSec > 0)
+            step.line = withSignsOfLife(step.line, backupClaimPath(m_home), claimRefreshSec());
+    ServerFailure f = m_work.run(steps);
     if (f.ok()) f = packed();
     if (!f.ok()) return f;
     const QDateTime now = programNow();
@@ -170,7 +178,8 @@ ServerFailure BackupRun::gatherAndKeep(const OwnClaim& claim, BackupInfoRecord& 
     if (f = freeName(now, finalName); !f.ok()) return f;
 
     // What was gathered is this backup's own only while the claim still is.
-    const LineResult still = m_work.runCheckedLine(stillClaimedLine(m_home, claim));
+    const LineResult still =
+        m_work.runCheckedLine(stillClaimedLine(backupClaimPath(m_home), claim));
     if (!still.ok())
         return {still.failure.code,
                 still.status ? claimLostText()
@@ -195,22 +204,28 @@ ServerFailure BackupRun::gatherAndKeep(const OwnClaim& claim, BackupInfoRecord& 
 
 QString BackupRun::releaseClaim(const OwnClaim& claim, int endedWith) {
     // A step that timed out still runs in the shell: ending the session hangs it up, as a
-    // Cancel or a dropped session did, and the claim goes in a new one.
+    // Cancel or a dropped session did, and the claim goes in a new one, once what is left of
+    // the old session has been ended.
     if (endedWith == kSessionTimedOut) m_work.closeShell();
+    const QString path = backupClaimPath(m_home);
+    QString release = releaseLine(path, claim);
     ServerFailure failure;
-    if (!m_work.shellOpen()) failure = m_work.openShell(SiteFolder::Home);
+    if (!m_work.shellOpen()) {
+        failure = m_work.openShell(SiteFolder::Home);
+        release = endAndReleaseLine(path, claim);
+    }
     if (failure.ok()) {
-        const LineResult released = m_work.runCheckedLine(releaseLine(m_home, claim));
+        const LineResult released = m_work.runCheckedLine(release);
         // A claim that is not this run's (never made, or taken over) is left as it is, quietly.
         if (released.ok() || (released.status && released.reply.trimmed().isEmpty())) return {};
         failure = released.failure;
     }
-    WriteDebugLog(releaseLine(m_home, claim) + QStringLiteral(": ") + failure.text);
+    WriteDebugLog(release + QStringLiteral(": ") + failure.text);
     return QStringLiteral(
                "\r\n\r\nThis computer's claim on the site (%1) could not be removed:\r\n%2\r\n"
-               "Until it is, only this computer can make a backup of the site, or another one "
-               "once the claim is %3 old.")
-        .arg(kBackupClaimFile, failureText(failure), claimAgeText(kStaleBackupClaimSec));
+               "Until it is, another backup can take its place only once this backup's session "
+               "on the server has ended, or once the claim is %3 old.")
+        .arg(kBackupClaimFile, failureText(failure), claimAgeText(claimStaleSec()));
 }
 
 ServerFailure BackupRun::copyHere(const BackupInfoRecord& record) {

@@ -1,6 +1,6 @@
 #pragma once
 // One backup of the current site, without a window: with the site claimed for this backup alone
-// (one computer at a time; see BackupClaim.h), the server gathers the calls (all, or a date
+// (one run at a time; see BackupClaim.h), the server gathers the calls (all, or a date
 // range), packs the tables and the call file into an archive in a scratch folder, the archive
 // moves into the backup folder under its final name (checked free in the same line, so no
 // backup is ever replaced), gets its info record there and is then copied to this computer
@@ -29,9 +29,10 @@ struct BackupOrder {
 
 // Makes the backup on `work` (the window's, so that its Cancel ends the waiting step). Done
 // ("BACKUP COMPLETE"); refused before anything is sent for a computer name the server's files
-// cannot carry, when another computer holds the site (its words), or silently when the user
-// declined to take a claim over (`askTakeOver`); failed or cancelled as "The backup", naming the
-// archive once the server holds it. A claim of this run that could not be removed is told after
+// cannot carry, when another run holds the site (another computer, or another copy of the
+// program on this one: its words), or silently when the user declined to take a claim over
+// (`askTakeOver`); failed or cancelled as "The backup", naming the archive once the server
+// holds it. A claim of this run that could not be removed is told after
 // any of them, with the exclamation icon. No session outlives the call.
 Outcome makeBackup(BackupWork& work, const BackupOrder& order,
                    const std::function<bool(const QString& question)>& askTakeOver);

@@ -122,13 +122,16 @@ QString fcallcalc::downloadFolder() const {
     return madeSiteFolder(SiteContext::current().name(), QStringLiteral("Download"));
 }
 
+// The local names are this running copy's alone: two copies on one computer name may share
+// the program folder.
 QString fcallcalc::answerPath() const {
-    return downloadFolder() + QLatin1Char('/') + GetPCName() + QStringLiteral("_CCAL.repunix");
+    return downloadFolder() + QLatin1Char('/') + GetPCName() + QLatin1Char('_') + ThisRunToken() +
+           QStringLiteral("_CCAL.repunix");
 }
 
 QString fcallcalc::reportPath() const {
-    return downloadFolder() + QLatin1Char('/') + GetPCName() + QLatin1Char('_') + m_area +
-           QLatin1Char('-') + m_prefix + QStringLiteral("_CCAL.rtf");
+    return downloadFolder() + QLatin1Char('/') + GetPCName() + QLatin1Char('_') + ThisRunToken() +
+           QLatin1Char('_') + m_area + QLatin1Char('-') + m_prefix + QStringLiteral("_CCAL.rtf");
 }
 
 QStringList fcallcalc::checksBeforeRun() {
@@ -200,7 +203,9 @@ void fcallcalc::finishRun() {
     if (!bringAnswer()) return;
     const QString answer = answerPath();
     const QString report = reportPath();
-    const QString bareName = QFileInfo(report).fileName();
+    // The name the user is offered carries no run token.
+    const QString bareName = GetPCName() + QLatin1Char('_') + m_area + QLatin1Char('-') + m_prefix +
+                             QStringLiteral("_CCAL.rtf");
     accept();
     DeleteFileIfExists(answer);
 

@@ -136,7 +136,9 @@ void fhobiccall::cmdrun_Click() {
         tell(problem, platform::Icon::Exclamation);
         return;
     }
-    G().g_ParamFileName = testCallFileName(GetPCName());
+    // The file is ours, not the server program's: this running copy's alone, so two copies on
+    // one computer name never send each other's call.
+    G().g_ParamFileName = testCallFileName(GetPCName() + QLatin1Char('_') + ThisRunToken());
     const QStringList lines = testCallLines(call, G().g_ParamFileName);
 
     cmdrun->setEnabled(false);

@@ -87,8 +87,8 @@ protected:
         return n;
     }
 
-    testsupport::RunToken token{"0A1B2C3D"};
     testsupport::TempHome home;
+    testsupport::RunToken token{"0A1B2C3D"};  // after the home, which names a copy of its own
     FakeSite site;
     FakeServer server;
     ChangeExchange x{kRecordAddedOK};

@@ -54,8 +54,8 @@ protected:
     // This copy's hidden part of a request.
     static QString hidden(const QString& todo) { return "." + todo + ".0A1B2C3D.tmp"; }
 
-    testsupport::RunToken token{"0A1B2C3D"};
     testsupport::TempHome home;
+    testsupport::RunToken token{"0A1B2C3D"};  // after the home, which names a copy of its own
     FakeSite site;
     FakeServer server;
     ChangeExchange x{kRecordAddedOK};

@@ -215,6 +215,8 @@ TEST(ModuleHelpersTest, TodayAndComputerName) {
 
 // Two copies on one computer name draw their own tokens; one copy keeps its token for its run.
 TEST(ModuleHelpersTest, ARunTokenIsThisCopysOwnForItsWholeRun) {
+    // The drawn token, not the one a test program's TempHome stands in with.
+    setRunTokenOverride(QString());
     const QString token = ThisRunToken();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}$")).match(token).hasMatch())
         << token.toStdString();

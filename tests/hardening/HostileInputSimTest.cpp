@@ -19,6 +19,7 @@
 #include "access/frmPermissions.h"
 #include "access/frmdeluser.h"
 #include "access/frmmodusers.h"
+#include "common/ThisComputer.h"
 #include "common/ButtonCatalogue.h"
 #include "maintenance/BackupLists.h"
 #include "common/ShellQuote.h"
@@ -339,7 +340,8 @@ Outcome sendTestCall(HostileInputSimTest& t, fhobiccall& w) {
     Outcome out;
     out.messages = t.prompter.messages();
     if (out.messages.contains(QStringLiteral("The test call was sent."))) {
-        out.stored = HardeningSite::read(testCallFileName(HardeningSite::pc()));
+        out.stored = HardeningSite::read(
+            testCallFileName(HardeningSite::pc() + QLatin1Char('_') + ThisRunToken()));
         out.expected = platform::toCp1252(testCallRecord(call)) + '\n';
     }
     return out;
@@ -870,7 +872,7 @@ std::vector<Field> fields() {
          "HRDLOGIN"},
         // The test call's phone number, echoed into the record file the program reads.
         {"TestCallNumber",
-         "echo <record>><PC>_HOBIC.TMP",
+         "echo <record>><PC>_<run token>_HOBIC.TMP",
          {QStringLiteral("ORV_RHOBIC")},
          "phone number",
          [](HostileInputSimTest& t, const QString& payload) {
@@ -885,7 +887,7 @@ std::vector<Field> fields() {
         // The test call's extension, a key of the mirror's extension table, echoed into the
         // record file.
         {"TestCallExtensionKey",
-         "echo <record>><PC>_HOBIC.TMP",
+         "echo <record>><PC>_<run token>_HOBIC.TMP",
          {QStringLiteral("ORV_RHOBIC")},
          "extension",
          [](HostileInputSimTest& t, const QString& payload) {

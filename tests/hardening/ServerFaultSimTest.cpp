@@ -18,6 +18,7 @@
 #include "access/frmPermissions.h"
 #include "access/frmdeluser.h"
 #include "access/frmmodusers.h"
+#include "common/ThisComputer.h"
 #include "common/ButtonCatalogue.h"
 #include "common/ProgramClock.h"
 #include "common/TableMirror.h"
@@ -1008,7 +1009,8 @@ Family callCalculator() {
             },
             [](ServerFaultSimTest& t) {
                 // An answer of an earlier call, here and on the server, never read as this one's.
-                t.home.write("North/download/" + HardeningSite::pc() + "_CCAL.repunix",
+                t.home.write("North/download/" + HardeningSite::pc() + "_" + ThisRunToken() +
+                                 "_CCAL.repunix",
                              "201,555,Stale\n");
                 t.home.write("North/Bats/lt.csv", "1,Administrative\r\n");
                 fcallcalc w;

@@ -4,6 +4,7 @@
 // (computer TESTPC, the clock at 14:30:05 on 9 December 2008) and another computer's claim
 // already there, and the lines of a backup up to the archive's move.
 #include "remote/CheckedLines.h"
+#include "remote/ServerClaim.h"
 #include "support/FakeServer.h"
 
 #include <QByteArray>
@@ -32,38 +33,57 @@ inline void packedOnTheServer(testsupport::FakeServer& server,
         });
 }
 
-// This run's claim on the site: the computer's name and the stamp of the clock held above.
+// This run's claim on the site: the computer's name, this copy's run token (TempHome's) and
+// the stamp of the clock held above. The claim's lines are pinned in
+// tests/remote/ServerClaimTest.cpp; here they are as the backup sends them.
+inline const QString kToken = QStringLiteral("C0FFEE01");
+inline const QString kClaimPath = QStringLiteral("/usr/varnel/remotebackup.claim");
 inline const QString kClaimFile = QStringLiteral("'/usr/varnel/remotebackup.claim'");
-inline const QString kClaim =
-    "(set -C; echo \"TESTPC 20081209143005000 $(date +%s)\" >" + kClaimFile + ")";
-inline const QString kStillClaimed =
-    "grep -q -s -x -e 'TESTPC 20081209143005000 [0-9]*' " + kClaimFile;
-inline const QString kRelease = kStillClaimed + " && rm -f " + kClaimFile;
-inline const QString kReadClaim = "head -n 1 " + kClaimFile + " && echo && date +%s";
+inline const quillon::OwnClaim kOwn{"TESTPC", kToken, "20081209143005000"};
+inline const QString kClaim = quillon::claimLine(kClaimPath, kOwn);
+inline const QString kStillClaimed = quillon::stillClaimedLine(kClaimPath, kOwn);
+inline const QString kRelease = quillon::releaseLine(kClaimPath, kOwn);
+// From a new session, once the run's has ended.
+inline const QString kEndAndRelease = quillon::endAndReleaseLine(kClaimPath, kOwn);
+inline const QString kReadClaim = quillon::readClaimLine(kClaimPath);
+// A long step as sent: it keeps the claim fresh while it runs.
+inline QString slow(const QString& step) {
+    return quillon::withSignsOfLife(step, kClaimPath, 60);
+}
 
 // A claim on the site is already there: the refused claim line, and what reading it shows.
 inline constexpr qint64 kServerNow = 1228833005;
 inline const QString kClaimTaken =
     QStringLiteral("bash: /usr/varnel/remotebackup.claim: cannot overwrite existing file\n");
 
-inline QString claimOf(const QString& pc, qint64 age) {
-    return pc + " 20081209120000000 " + QString::number(kServerNow - age);
+// The reply of the read line for a claim of computer `pc` (running copy `token`) last alive
+// `age` seconds ago, whose session still runs a process or not.
+inline QString claimOf(const QString& pc, qint64 age, bool alive = true,
+                       const QString& token = QStringLiteral("0A1B2C3D")) {
+    return pc + " " + token + " 20081209120000000 sid=99 1228830000\n\nCLAIM-READ 7 9 " +
+           QString::number(kServerNow - age) + " " + QString::number(kServerNow) + "\n" +
+           (alive ? "CLAIM-ALIVE\n" : "");
+}
+// The take-over of the claim that reply shows.
+inline QString takeOverOf(const QString& reply) {
+    return quillon::takeOverLine(kClaimPath, quillon::parseFoundClaim(reply), kOwn);
 }
 
 // A backup of all calls, from the folder change to the backup folder's listing.
 inline const QStringList kPackLines{
     "cd '/usr/varnel'",
     ck(kClaim),
-    ck("./CALL_PUT5 "),
+    ck(slow("./CALL_PUT5 ")),
     "cd '/usr/varnel'",
     ck("rm -r -f remotebackup"),
     ck("mkdir remotebackup"),
-    ck("cp *DAT call.put remotebackup"),
-    ck("cp ac.db account.db block.db break.db calc.db cc.db div.db dpt.db ext.db holiday.db "
-       "lc.db ld.db line.db lt.db oa.db rate.db site.db sort.db sum.db trunk.db remotebackup"),
+    ck(slow("cp *DAT call.put remotebackup")),
+    ck(slow("cp ac.db account.db block.db break.db calc.db cc.db div.db dpt.db ext.db holiday.db "
+            "lc.db ld.db line.db lt.db oa.db rate.db site.db sort.db sum.db trunk.db "
+            "remotebackup")),
     "cd 'remotebackup'",
-    ck("tar cvf `date +%m%d%y`TESTPC.tar *"),
-    ck("gzip *.tar"),
+    ck(slow("tar cvf `date +%m%d%y`TESTPC.tar *")),
+    ck(slow("gzip *.tar")),
     ck("ls *.tar.gz"),
     ck("ls -1 '/usr/varnel/backup/'")};
 

@@ -133,9 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         BackupCase{"AnotherComputerHoldsTheSite", "TESTPC",
                    [](FakeServer& s, const Cancel&) {
                        s.on(kClaim).reply(kClaimTaken).status(1);
-                       s.on(kReadClaim)
-                           .reply(claimOf("OFFICE2", 300) + "\n\n" + QString::number(kServerNow) +
-                                  "\n");
+                       s.on(kReadClaim).reply(claimOf("OFFICE2", 300));
                    },
                    Outcome::Kind::Refused,
                    "Another computer (OFFICE2) is making a backup of this site; try again when "
@@ -144,9 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         BackupCase{"TakingOverDeclined", "TESTPC",
                    [](FakeServer& s, const Cancel&) {
                        s.on(kClaim).reply(kClaimTaken).status(1);
-                       s.on(kReadClaim)
-                           .reply(claimOf("OFFICE2", 7200) + "\n\n" + QString::number(kServerNow) +
-                                  "\n");
+                       s.on(kReadClaim).reply(claimOf("OFFICE2", 7200));
                    },
                    Outcome::Kind::Refused, "", "",
                    QStringList{"cd '/usr/varnel'", ck(kClaim), ck(kReadClaim)}, false,
@@ -159,11 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The dropped session leaves the claim to a new one.
         BackupCase{"TheSessionDropsWhileCopying", "TESTPC",
                    [](FakeServer& s, const Cancel&) {
-                       s.on("cp *DAT call.put remotebackup").dropsSession();
+                       s.on(slow("cp *DAT call.put remotebackup")).dropsSession();
                    },
                    Outcome::Kind::Failed, "The call files could not be copied.\r\n\r\n",
-                   "cp *DAT call.put remotebackup",
-                   kPackLines.mid(0, 7) + QStringList{"cd '/usr/varnel'", ck(kRelease)}, false},
+                   slow("cp *DAT call.put remotebackup"),
+                   kPackLines.mid(0, 7) + QStringList{"cd '/usr/varnel'", ck(kEndAndRelease)},
+                   false},
         // Once the archive is on the server, a failure names where it lies.
         BackupCase{"TheCopyHereFails", "TESTPC",
                    [](FakeServer& s, const Cancel&) {
@@ -175,14 +172,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "data.\r\n\r\nThe backup archive is on the server: " +
                        kBackupFolder + "/" + kMade,
                    "", kPackLines + kRecorded, false},
-        BackupCase{"CancelledWhileGathering", "TESTPC",
-                   [](FakeServer& s, const Cancel& cancel) {
-                       s.on("./CALL_PUT5 ").blocksUntilCancel().then([cancel](const QString&) {
-                           cancel();
-                       });
-                   },
-                   Outcome::Kind::Cancelled, cancelledWaitText("The backup"), "",
-                   kPackLines.mid(0, 3) + QStringList{"cd '/usr/varnel'", ck(kRelease)}, false}),
+        BackupCase{
+            "CancelledWhileGathering", "TESTPC",
+            [](FakeServer& s, const Cancel& cancel) {
+                s.on(slow("./CALL_PUT5 ")).blocksUntilCancel().then([cancel](const QString&) {
+                    cancel();
+                });
+            },
+            Outcome::Kind::Cancelled, cancelledWaitText("The backup"), "",
+            kPackLines.mid(0, 3) + QStringList{"cd '/usr/varnel'", ck(kEndAndRelease)}, false}),
     kCaseName);
 
 // ---- the list of backups --------------------------------------------------------------------

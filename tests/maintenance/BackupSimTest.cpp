@@ -2,19 +2,26 @@
 // brought back, restored with reports on it and deleted; a server clock a day ahead; a backup
 // folder gone before a restore (the live tables survive); a hostile listed name; a slow call
 // gatherer; an archive that does not unpack; the clock set back an hour, with a record that
-// lost its final line feed; two computers backing up at once, a Cancel while gathering, a claim
-// on the site left by a computer that stopped, and the claim's lines on the server's shell.
+// lost its final line feed; two computers and two copies on one computer name backing up at
+// once, a Cancel while gathering, a take-over that stops the old gathering, a slow backup that
+// keeps its claim, a claim left by a computer that was killed, and the claim's lines on the
+// server's shell.
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
 
+#include "common/ConfigFile.h"
+#include "common/ConfigNames.h"
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
+#include "common/ShellQuote.h"
 #include "common/SiteContext.h"
+#include "common/ThisComputer.h"
 #include "maintenance/BackupClaim.h"
 #include "maintenance/BackupFiles.h"
 #include "maintenance/BackupLists.h"
 #include "maintenance/fbackup.h"
 #include "menu/fMain.h"
+#include "platform/ProfileFile.h"
 #include "platform/SystemInfo.h"
 #include "remote/ServerWork.h"
 #include "reports/common/ReportTable.h"
@@ -23,12 +30,16 @@
 #include "support/SimServer.h"
 #include "support/SimSite.h"
 #include "support/TempHome.h"
+#include "support/Wait.h"
 #include "widgets/SortableGrid.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -469,19 +480,144 @@ TEST_F(BackupSim, ACancelWhileGatheringLeavesNoClaim) {
     EXPECT_FALSE(site.exists(kBackupClaimFile));
 }
 
-// A computer stopped half-way two hours ago and left its claim. No leaves it as it is and
-// gathers nothing; Yes takes it over and the backup runs to its end, leaving no claim.
-TEST_F(BackupSim, AStaleClaimIsToldWithItsAgeAndCanBeTakenOver) {
+// The claim's session, as its first line names it.
+QString sessionOf(const QByteArray& claim) {
+    static const QRegularExpression sid(" sid=([0-9]+) ");
+    return sid.match(QString::fromLatin1(claim)).captured(1);
+}
+
+// Whether a process of that session still runs.
+bool sessionRuns(const QString& sid) {
+    return !sid.isEmpty() &&
+           QProcess::execute("bash", {"-c", "ps -o stat= -s " + sid + " | grep -q -v '^Z'"}) == 0;
+}
+
+// The id of a session that has ended: a shell of the login's own that has exited.
+QString endedSession() {
+    QByteArray out;
+    SimServer::runAs(SimServer::shellUser(), "setsid bash -c 'echo $$'", SimServer::siteDir(),
+                     &out);
+    return QString::fromLatin1(out).trimmed();
+}
+
+// PCONE makes a backup (a date range) with our setting `key` at `value` and its gatherer slowed;
+// while that runs, `meanwhile` is done and PCTWO clicks Backup (all calls). The prompter is
+// scripted by the caller.
+void pcTwoWhilePcOneGathers(const QString& key, const QString& value,
+                            const std::function<void()>& meanwhile) {
+    ASSERT_TRUE(platform::ProfileFile(configurationFilePath()).write(config::kSites, key, value));
+    SimServer::setKnob("CALL_PUT5.delay", "3");
+    ComputerName one("PCONE");
+    fbackup first;
+    fbackup second;
+    second.Optdate[0]->setChecked(true);
+    const WhenGathering clicked([&] {
+        meanwhile();
+        ComputerName two("PCTWO");
+        second.cmdbackup_Click();
+    });
+    first.cmdbackup_Click();
+    ASSERT_TRUE(clicked.done());
+}
+
+// Two copies of the program on one computer name (a terminal server's users): the second
+// clicks Backup while the first one's gatherer runs. It is told another copy here is at it and
+// gathers nothing; the first one's archive holds its own range.
+TEST_F(BackupSim, TwoCopiesOnOneComputerGatherOneAtATime) {
+    SimServer::setKnob("CALL_PUT5.delay", "2");
+    setRunTokenOverride("AAAA0001");
+    fbackup first;
+    fbackup second;
+    second.Optdate[0]->setChecked(true);
+    const WhenGathering clicked([&second] {
+        setRunTokenOverride("BBBB0002");
+        second.cmdbackup_Click();
+        setRunTokenOverride("AAAA0001");
+    });
+    prompter.ok().ok();
+    first.cmdbackup_Click();
+    setRunTokenOverride(QString());
+
+    ASSERT_TRUE(clicked.done());
+    EXPECT_EQ(prompter.messages().join(" | ").toStdString(),
+              "Another copy of the program on this computer is making a backup of this site; try "
+              "again when it has finished | BACKUP COMPLETE");
+    const QStringList calls = SimServer::calls("CALL_PUT5");
+    ASSERT_EQ(calls.size(), 1) << calls.join(" | ").toStdString();
+    const QStringList mine = ownArchives();
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_EQ(callPutIn(site.file("backup/" + mine[0])).left(24).toStdString(),
+              ("CALLS " + calls[0] + "\n").toStdString());
+    EXPECT_FALSE(site.exists(kBackupClaimFile));
+}
+
+// PCONE's link went silent while its gatherer ran: its claim shows no sign of life for longer
+// than the configured age (the server's clock moved on), though the gatherer still runs. PCTWO
+// is asked, takes it over, and the old gathering is stopped before PCTWO's own begins: PCTWO's
+// archive holds all calls, PCONE's late gathering never writes, and PCONE is told it failed.
+TEST_F(BackupSim, ATakeOverStopsTheOldGatheringFirst) {
+    QString oldSession;
+    prompter.yes().ok().ok();
+    pcTwoWhilePcOneGathers(config::kClaimStale, "60", [&] {
+        oldSession = sessionOf(site.read(kBackupClaimFile));
+        SimServer::setKnob("CALL_PUT5.delay", "0");
+        SimServer::setKnob("clock_offset", "120");
+    });
+    ASSERT_FALSE(oldSession.isEmpty());
+    const QStringList told = prompter.messages();
+    ASSERT_EQ(told.size(), 3) << told.join(" | ").toStdString();
+    EXPECT_TRUE(
+        told[0].startsWith("A backup of this site begun on computer PCONE has shown no "
+                           "sign of life for 2 minutes"))
+        << told[0].toStdString();
+    EXPECT_EQ(told[1], "BACKUP COMPLETE");
+    EXPECT_NE(told[2], "BACKUP COMPLETE");
+    // Nothing of PCONE's session runs on: its gatherer was stopped, not waited out.
+    EXPECT_FALSE(sessionRuns(oldSession)) << oldSession.toStdString();
+    const QStringList made = backupFolder().filter(QRegularExpression("_PC(ONE|TWO)\\.tar\\.gz$"));
+    ASSERT_EQ(made.size(), 1) << made.join(' ').toStdString();
+    EXPECT_TRUE(made[0].endsWith("_PCTWO.tar.gz"));
+    EXPECT_EQ(callPutIn(site.file("backup/" + made[0])).left(10), "CALLS ALL\n");
+    EXPECT_EQ(site.read("call.put").left(10), "CALLS ALL\n");
+    EXPECT_FALSE(site.exists(kBackupClaimFile));
+}
+
+// A backup slower than the stale age keeps its claim: its long step refreshes it, so two hours
+// on the server's clock later another computer is still told it is at work.
+TEST_F(BackupSim, ASlowBackupKeepsItsClaimFresh) {
+    prompter.ok().ok();
+    pcTwoWhilePcOneGathers(config::kClaimRefresh, "1", [this] {
+        SimServer::setKnob("clock_offset", "7200");
+        // Refreshed by the server's moved clock.
+        const QDateTime later = QDateTime::currentDateTime().addSecs(7000);
+        EXPECT_TRUE(testsupport::waitFor(
+            [&] { return QFileInfo(site.file(kBackupClaimFile)).lastModified() > later; }, 5000));
+    });
+    EXPECT_EQ(prompter.messages().join(" | ").toStdString(),
+              "Another computer (PCONE) is making a backup of this site; try again when it has "
+              "finished | BACKUP COMPLETE");
+    EXPECT_EQ(SimServer::calls("CALL_PUT5").size(), 1);
+    EXPECT_FALSE(site.exists(kBackupClaimFile));
+}
+
+// A computer was killed half-way two hours ago: its claim's session has no process left. No
+// leaves it as it is and gathers nothing; Yes takes it over and the backup runs to its end,
+// leaving no claim.
+TEST_F(BackupSim, AKilledComputersClaimIsToldWithItsAgeAndCanBeTakenOver) {
+    const QString dead = endedSession();
+    ASSERT_FALSE(dead.isEmpty());
     ASSERT_EQ(SimServer::runAs(SimServer::shellUser(),
-                               "echo \"OFFICE2 20081209120000000 $(( $(date +%s) - 7300 ))\" >" +
+                               "echo \"OFFICE2 0A1B2C3D 20081209120000000 sid=" + dead +
+                                   " 1228830000\" >" + kBackupClaimFile +
+                                   " && touch -t \"$(date -d '-7300 seconds' +%Y%m%d%H%M.%S)\" " +
                                    kBackupClaimFile,
                                site.folder()),
               0);
     const QByteArray left = site.read(kBackupClaimFile);
     const QString question =
-        "A backup of this site begun on computer OFFICE2 2 hours 1 minute ago has not finished; "
-        "that computer may have stopped half-way.\r\n\r\nMake this backup in its place? If that "
-        "backup is still running, it will fail.";
+        "A backup of this site begun on computer OFFICE2 has shown no sign of life for 2 hours 1 "
+        "minute and has not finished; that computer may have stopped half-way.\r\n\r\nMake this "
+        "backup in its place? What is left of that backup on the server is stopped first.";
     {
         fbackup f;
         prompter.no();
@@ -498,50 +634,65 @@ TEST_F(BackupSim, AStaleClaimIsToldWithItsAgeAndCanBeTakenOver) {
     EXPECT_FALSE(site.exists(kBackupClaimFile));
 }
 
-// The claim's lines as the server's shell runs them: one claim at a time, read back whole (also
-// without its final line feed), and removed only by the run that made it or by a take-over of
-// the very claim that was read.
+// The claim's lines as the server's shell runs them: one claim at a time, read back with its
+// session's life, refreshed, removed only by the run that made it, taken over only as it was
+// judged, and a take-over or a release from another session ends what still runs in the old one.
 TEST_F(BackupSim, TheClaimLinesHoldOnTheServersShell) {
-    const QString home = site.folder();
-    const auto run = [&home](const QString& line, QByteArray* out = nullptr) {
-        return SimServer::runAs(SimServer::shellUser(), line, home, out);
+    const QString path = site.file(kBackupClaimFile);
+    // Each line in a session of its own, as each session of the program is.
+    const auto run = [this](const QString& line, QByteArray* out = nullptr) {
+        return SimServer::runAs(SimServer::shellUser(), "setsid -w bash -c " + shellQuote(line),
+                                site.folder(), out);
     };
-    const OwnClaim a{"PCA", "111"};
-    const OwnClaim b{"PCB", "222"};
-    ASSERT_EQ(run(claimLine(home, a)), 0);
-    EXPECT_NE(run(claimLine(home, b)), 0);
-    EXPECT_NE(run(claimLine(home, a)), 0);
-    EXPECT_EQ(run(stillClaimedLine(home, a)), 0);
-    EXPECT_NE(run(stillClaimedLine(home, b)), 0);
+    const OwnClaim a{"PCA", "AAAA0001", "111"};
+    const OwnClaim b{"PCB", "BBBB0002", "222"};
+    ASSERT_EQ(run(claimLine(path, a)), 0);
+    EXPECT_NE(run(claimLine(path, b)), 0);
+    EXPECT_NE(run(claimLine(path, a)), 0);
+    EXPECT_EQ(run(stillClaimedLine(path, a)), 0);
+    EXPECT_NE(run(stillClaimedLine(path, b)), 0);
     QByteArray out;
-    EXPECT_NE(run(releaseLine(home, b), &out), 0);
+    EXPECT_NE(run(releaseLine(path, b), &out), 0);
     EXPECT_EQ(out, "");
-    ASSERT_EQ(run(readClaimLine(home), &out), 0);
+    ASSERT_EQ(run(readClaimLine(path), &out), 0);
     const FoundClaim found = parseFoundClaim(QString::fromLatin1(out));
-    EXPECT_EQ(found.owner, "PCA");
+    EXPECT_EQ(found.owner, "PCA") << out.toStdString();
+    EXPECT_EQ(found.token, "AAAA0001");
     ASSERT_TRUE(found.ageSec.has_value()) << out.toStdString();
     EXPECT_LE(*found.ageSec, 60);
-    EXPECT_NE(run(takeOverLine(home, {"PCA 111 0", "PCA", 0})), 0);
-    EXPECT_TRUE(site.exists(kBackupClaimFile));
-    EXPECT_EQ(run(takeOverLine(home, found)), 0);
+    // The shell that made it has ended with its session.
+    EXPECT_FALSE(found.session.isEmpty());
+    EXPECT_FALSE(found.holderAlive);
+
+    // A sign of life since it was judged: the take-over puts it back and fails.
+    ASSERT_EQ(run("touch -c -t \"$(date -d '+1 minute' +%Y%m%d%H%M.%S)\" " + kBackupClaimFile), 0);
+    EXPECT_NE(run(takeOverLine(path, found, b)), 0);
+    EXPECT_EQ(run(stillClaimedLine(path, a)), 0);
+    EXPECT_TRUE(QDir(site.folder()).entryList({kBackupClaimFile + ".*"}).isEmpty());
+    ASSERT_EQ(run(readClaimLine(path), &out), 0);
+    EXPECT_EQ(run(takeOverLine(path, parseFoundClaim(QString::fromLatin1(out)), b)), 0);
     EXPECT_FALSE(site.exists(kBackupClaimFile));
 
-    ASSERT_EQ(run("printf %s 'PCC 333 100' >" + kBackupClaimFile), 0);
-    ASSERT_EQ(run(readClaimLine(home), &out), 0);
-    const FoundClaim unended = parseFoundClaim(QString::fromLatin1(out));
-    EXPECT_EQ(unended.content, "PCC 333 100");
-    EXPECT_EQ(unended.owner, "PCC");
-    EXPECT_GT(unended.ageSec.value_or(0), kStaleBackupClaimSec);
-    EXPECT_EQ(run(takeOverLine(home, unended)), 0);
+    // A claim whose session still runs a step: the step refreshes it while it runs; released
+    // from another session, the step is ended first.
+    QProcess holder;
+    holder.start("runuser", {"-u", SimServer::shellUser(), "--", "setsid", "bash", "-c",
+                             "cd " + shellQuote(site.folder()) + " && " + claimLine(path, a) +
+                                 " && " + withSignsOfLife("sleep 30", path, 1)});
+    ASSERT_TRUE(testsupport::waitFor([&] { return site.exists(kBackupClaimFile); }, 5000));
+    const QString sid = sessionOf(site.read(kBackupClaimFile));
+    ASSERT_TRUE(testsupport::waitFor([&] { return sessionRuns(sid); }, 5000));
+    ASSERT_EQ(run(readClaimLine(path), &out), 0);
+    EXPECT_TRUE(parseFoundClaim(QString::fromLatin1(out)).holderAlive) << out.toStdString();
+    EXPECT_EQ(run(endAndReleaseLine(path, a)), 0);
     EXPECT_FALSE(site.exists(kBackupClaimFile));
+    EXPECT_FALSE(sessionRuns(sid));
+    EXPECT_TRUE(holder.waitForFinished(5000));
 
-    ASSERT_EQ(run(claimLine(home, a)), 0);
-    EXPECT_EQ(run(releaseLine(home, a)), 0);
-    EXPECT_FALSE(site.exists(kBackupClaimFile));
     // None there: nothing to remove, and nothing said.
-    EXPECT_NE(run(releaseLine(home, a), &out), 0);
+    EXPECT_NE(run(releaseLine(path, a), &out), 0);
     EXPECT_EQ(out, "");
-    EXPECT_NE(run(readClaimLine(home)), 0);
+    EXPECT_NE(run(readClaimLine(path)), 0);
 }
 
 }  // namespace

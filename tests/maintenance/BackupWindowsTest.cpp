@@ -211,7 +211,7 @@ TEST_F(BackupWindows, ADateRangeSendsThePickersAsTheyStandInCommandAndRecord) {
     EXPECT_EQ(f.callPut(), "./CALL_PUT5 11/20/08 12/01/08");
     prompter.ok();
     f.cmdbackup_Click();
-    EXPECT_EQ(server.linesOf(0).at(2), ck("./CALL_PUT5 11/20/08 12/01/08"));
+    EXPECT_EQ(server.linesOf(0).at(2), ck(slow("./CALL_PUT5 11/20/08 12/01/08")));
     EXPECT_EQ(server.linesOf(0).at(kPackLines.size() + 3),
               ck("echo '143005_120908_TESTPC.tar.gz,12/9/2008,P,11/20/08,12/01/08,TESTPC'>"
                  "143005_120908_TESTPC.tar.gz.info"));
@@ -300,7 +300,7 @@ TEST_F(BackupWindows, ABackupAfterACancelledOneRunsToItsEnd) {
     fbackup f;
     f.show();
     bool held = true;
-    server.on("./CALL_PUT5 11/09/08 12/09/08").blocksUntilCancel().then([&](const QString&) {
+    server.on(slow("./CALL_PUT5 11/09/08 12/09/08")).blocksUntilCancel().then([&](const QString&) {
         if (!held) return;
         QTimer::singleShot(0, &f, [&f] {
             QTest::mouseClick(testsupport::control<QPushButton>(f, "cmdcancelwait"),
@@ -312,10 +312,10 @@ TEST_F(BackupWindows, ABackupAfterACancelledOneRunsToItsEnd) {
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_EQ(prompter.messages()[0], cancelledWaitText("The backup"));
     // The Cancel ended the session: the claim goes in a new one.
-    EXPECT_EQ(server.linesOf(1), (QStringList{"cd '/usr/varnel'", ck(kRelease)}));
+    EXPECT_EQ(server.linesOf(1), (QStringList{"cd '/usr/varnel'", ck(kEndAndRelease)}));
 
     held = false;
-    server.on("./CALL_PUT5 11/09/08 12/09/08").reply("");
+    server.on(slow("./CALL_PUT5 11/09/08 12/09/08")).reply("");
     prompter.ok();
     QTest::mouseClick(f.cmdbackup, Qt::LeftButton);
     EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
@@ -359,7 +359,7 @@ TEST_P(BackupFaults, TheFailingStepIsToldAndNothingAfterItIsSent) {
     const QStringList gathering = server.linesOf(0);
     if (GetParam().releasedAnew) {
         EXPECT_EQ(gathering.last(), ck(GetParam().lastLine));
-        EXPECT_EQ(server.linesOf(1), (QStringList{"cd '/usr/varnel'", ck(kRelease)}));
+        EXPECT_EQ(server.linesOf(1), (QStringList{"cd '/usr/varnel'", ck(kEndAndRelease)}));
     } else {
         EXPECT_EQ(gathering.mid(gathering.size() - 2),
                   (QStringList{ck(GetParam().lastLine), ck(kRelease)}));
@@ -378,25 +378,27 @@ TEST_P(BackupFaults, TheFailingStepIsToldAndNothingAfterItIsSent) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, BackupFaults,
     ::testing::Values(
-        BackupFault{
-            "CallPutFails", [](FakeServer& s) { s.on("./CALL_PUT5 11/09/08 12/09/08").status(1); },
-            "The server could not gather the calls", "./CALL_PUT5 11/09/08 12/09/08", false, ""},
+        BackupFault{"CallPutFails",
+                    [](FakeServer& s) { s.on(slow("./CALL_PUT5 11/09/08 12/09/08")).status(1); },
+                    "The server could not gather the calls", slow("./CALL_PUT5 11/09/08 12/09/08"),
+                    false, ""},
         BackupFault{"CallPutOutlivesItsDeadline",
-                    [](FakeServer& s) { s.on("./CALL_PUT5 11/09/08 12/09/08").timesOut(); },
-                    "The server could not gather the calls", "./CALL_PUT5 11/09/08 12/09/08", false,
-                    "", true},
-        BackupFault{"TheSessionDropsWhileCopying",
-                    [](FakeServer& s) { s.on("cp *DAT call.put remotebackup").dropsSession(); },
-                    "The call files could not be copied", "cp *DAT call.put remotebackup", false,
-                    "", true},
+                    [](FakeServer& s) { s.on(slow("./CALL_PUT5 11/09/08 12/09/08")).timesOut(); },
+                    "The server could not gather the calls", slow("./CALL_PUT5 11/09/08 12/09/08"),
+                    false, "", true},
+        BackupFault{
+            "TheSessionDropsWhileCopying",
+            [](FakeServer& s) { s.on(slow("cp *DAT call.put remotebackup")).dropsSession(); },
+            "The call files could not be copied", slow("cp *DAT call.put remotebackup"), false, "",
+            true},
         BackupFault{"TarFails",
                     [](FakeServer& s) {
-                        s.on("tar cvf `date +%m%d%y`TESTPC.tar *")
+                        s.on(slow("tar cvf `date +%m%d%y`TESTPC.tar *"))
                             .reply("tar: call.put: Cannot stat\n")
                             .status(2);
                     },
-                    "The archive could not be packed", "tar cvf `date +%m%d%y`TESTPC.tar *", false,
-                    ""},
+                    "The archive could not be packed", slow("tar cvf `date +%m%d%y`TESTPC.tar *"),
+                    false, ""},
         BackupFault{"NoArchiveOfThisComputer",
                     [](FakeServer& s) { s.on("ls *.tar.gz").reply("121008OTHERPC.tar.gz\n"); },
                     "The packed archive was not found", "ls *.tar.gz", false, ""},
@@ -454,16 +456,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "ls 143005_120908_TESTPC.tar.gz.info", true, "143005_120908_TESTPC.tar.gz"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- one computer at a time -----------------------------------------------------------------
-
-QString takeOverOf(const QString& claim) {
-    return "test \"$(head -n 1 " + kClaimFile + ")\" = " + shellQuote(claim) + " && rm -f " +
-           kClaimFile;
-}
+// ---- one run at a time ----------------------------------------------------------------------
 
 struct FoundClaimCase {
     const char* name;
-    QString claim;                           // its first line on the server
+    QString claim;                           // the reply of the read line
     std::optional<platform::Answer> answer;  // to the question; none: nothing is asked
     QString told;                            // the message, or the question
 };
@@ -474,7 +471,7 @@ TEST_P(FoundClaims, AreToldOrOfferedToBeTakenOver) {
     const FoundClaimCase& c = GetParam();
     packedOnTheServer(server);
     server.on(kClaim).reply(kClaimTaken).status(1);
-    server.on(kReadClaim).reply(c.claim + "\n\n" + QString::number(kServerNow) + "\n");
+    server.on(kReadClaim).reply(c.claim);
     server.on(takeOverOf(c.claim)).then([this](const QString&) { server.on(kClaim); });
     fbackup f;
     if (c.answer) prompter.answer(*c.answer);
@@ -490,7 +487,7 @@ TEST_P(FoundClaims, AreToldOrOfferedToBeTakenOver) {
         EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
         EXPECT_EQ(server.linesOf(0).mid(0, 6),
                   found + QStringList({ck(takeOverOf(c.claim)), ck(kClaim),
-                                       ck("./CALL_PUT5 11/09/08 12/09/08")}));
+                                       ck(slow("./CALL_PUT5 11/09/08 12/09/08"))}));
         EXPECT_EQ(server.linesOf(0).last(), ck(kRelease));
         return;
     }
@@ -506,40 +503,51 @@ TEST_P(FoundClaims, AreToldOrOfferedToBeTakenOver) {
 }
 
 const QString kTakeOver =
-    "\r\n\r\nMake this backup in its place? If that backup is still running, it will fail.";
+    "\r\n\r\nMake this backup in its place? What is left of that backup on the server is "
+    "stopped first.";
+const QString kOtherComputer =
+    "Another computer (OFFICE2) is making a backup of this site; try again when it has finished";
+
+QString silentFor(const QString& pc, const QString& age) {
+    return "A backup of this site begun on computer " + pc + " has shown no sign of life for " +
+           age + " and has not finished; that computer may have stopped half-way." + kTakeOver;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Claims, FoundClaims,
     ::testing::Values(
-        FoundClaimCase{"AnotherComputersMinutesOld", claimOf("OFFICE2", 300), std::nullopt,
-                       "Another computer (OFFICE2) is making a backup of this site; try again "
-                       "when it has finished"},
+        FoundClaimCase{"AnotherComputersAtWork", claimOf("OFFICE2", 300), std::nullopt,
+                       kOtherComputer},
+        // A backup slower than the stale age that keeps its claim fresh is never offered.
         FoundClaimCase{"AnotherComputersASecondShortOfStale", claimOf("OFFICE2", 3599),
-                       std::nullopt,
-                       "Another computer (OFFICE2) is making a backup of this site; try again "
-                       "when it has finished"},
-        FoundClaimCase{"AnotherComputersStaleTakenOver", claimOf("OFFICE2", 3600),
-                       platform::Answer::Yes,
-                       "A backup of this site begun on computer OFFICE2 1 hour ago has not "
-                       "finished; that computer may have stopped half-way." +
-                           kTakeOver},
-        FoundClaimCase{"AnotherComputersStaleLeftAlone", claimOf("OFFICE2", 2 * 86400 + 3 * 3600),
-                       platform::Answer::No,
-                       "A backup of this site begun on computer OFFICE2 2 days 3 hours ago has not "
-                       "finished; that computer may have stopped half-way." +
-                           kTakeOver},
-        // A run of this computer that stopped: no other computer is waited for.
-        FoundClaimCase{"ThisComputersOwnTakenOver", claimOf("testpc", 125), platform::Answer::Yes,
-                       "A backup of this site begun on computer testpc 2 minutes ago has not "
-                       "finished; that computer may have stopped half-way." +
-                           kTakeOver},
+                       std::nullopt, kOtherComputer},
+        FoundClaimCase{"AnotherComputersSilentTakenOver", claimOf("OFFICE2", 3600),
+                       platform::Answer::Yes, silentFor("OFFICE2", "1 hour")},
+        FoundClaimCase{"AnotherComputersSilentLeftAlone", claimOf("OFFICE2", 2 * 86400 + 3 * 3600),
+                       platform::Answer::No, silentFor("OFFICE2", "2 days 3 hours")},
+        // Its session has no process left (the computer was killed): offered at once, with its
+        // age.
+        FoundClaimCase{"AKilledComputersTakenOver", claimOf("OFFICE2", 40, /*alive=*/false),
+                       platform::Answer::Yes, silentFor("OFFICE2", "40 seconds")},
+        // Another copy of the program on this computer name, at work: told, never offered.
+        FoundClaimCase{"AnotherCopyHereAtWork", claimOf("TESTPC", 5), std::nullopt,
+                       "Another copy of the program on this computer is making a backup of this "
+                       "site; try again when it has finished"},
+        FoundClaimCase{"AnotherCopyHereGone", claimOf("TESTPC", 5, /*alive=*/false),
+                       platform::Answer::Yes, silentFor("TESTPC", "5 seconds")},
+        // A run of this very copy that stopped: nothing else is waited for.
+        FoundClaimCase{"ThisCopysOwnTakenOver", claimOf("testpc", 125, /*alive=*/true, kToken),
+                       platform::Answer::Yes, silentFor("testpc", "2 minutes")},
         // Made, but never written (a full disk): it would block backups for ever.
-        FoundClaimCase{"AnEmptyClaimTakenOver", "", platform::Answer::Yes,
+        FoundClaimCase{"AnEmptyClaimTakenOver", "\nCLAIM-READ 4294967295 0 1228830000 1228833005\n",
+                       platform::Answer::Yes,
                        "A backup of this site has not finished, and its claim on the site "
                        "(remotebackup.claim) says neither which computer made it nor when:\r\n"
                        "(empty)" +
                            kTakeOver},
-        FoundClaimCase{"AClaimOfNoComputerName", "OFFICE/2 20081209120000000 1228830000",
+        FoundClaimCase{"AClaimOfNoComputerName",
+                       "OFFICE/2 20081209120000000 1228830000\nCLAIM-READ 7 9 1228830000 "
+                       "1228833005\n",
                        platform::Answer::No,
                        "A backup of this site has not finished, and its claim on the site "
                        "(remotebackup.claim) says neither which computer made it nor when:\r\n"
@@ -563,7 +571,7 @@ TEST_F(BackupWindows, AClaimGoneBeforeItIsReadIsMadeAnew) {
     EXPECT_EQ(prompter.messages(), QStringList{"BACKUP COMPLETE"});
     EXPECT_EQ(server.linesOf(0).mid(0, 5),
               (QStringList{"cd '/usr/varnel'", ck(kClaim), ck(kReadClaim), ck(kClaim),
-                           ck("./CALL_PUT5 11/09/08 12/09/08")}));
+                           ck(slow("./CALL_PUT5 11/09/08 12/09/08"))}));
 }
 
 // A claim that cannot be made for another reason than one in its way is told with the server's
@@ -602,9 +610,8 @@ class ClaimSessionFaults : public BackupWindows,
                            public ::testing::WithParamInterface<ClaimSessionFault> {};
 
 TEST_P(ClaimSessionFaults, AreToldAndNothingIsGathered) {
-    const QString stale = claimOf("OFFICE2", 7200);
     server.on(kClaim).reply(kClaimTaken).status(1);
-    server.on(kReadClaim).reply(stale + "\n\n" + QString::number(kServerNow) + "\n");
+    server.on(kReadClaim).reply(claimOf("OFFICE2", 7200));
     GetParam().arrange(server);
     fbackup f;
     prompter.allowUnusedAnswers();
@@ -655,8 +662,8 @@ TEST_F(BackupWindows, AClaimThatCannotBeRemovedIsToldBesideTheOutcome) {
         << told.text.toStdString();
     EXPECT_TRUE(told.text.contains("Permission denied"));
     EXPECT_TRUE(told.text.endsWith(
-        "Until it is, only this computer can make a backup of the site, or another one once the "
-        "claim is 1 hour old."))
+        "Until it is, another backup can take its place only once this backup's session on the "
+        "server has ended, or once the claim is 1 hour old."))
         << told.text.toStdString();
     EXPECT_EQ(told.icon, platform::Icon::Exclamation);
     EXPECT_EQ(home.read("North/Download/backups/143005_120908_TESTPC.tar.gz"), "ARCHIVE");

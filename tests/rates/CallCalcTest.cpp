@@ -15,6 +15,7 @@
 #include "support/FakeSiteWindowTest.h"
 #include "support/LocalShell.h"
 #include "support/RecordingViewer.h"
+#include "support/ReportClaims.h"
 #include "support/StandInViewer.h"
 #include "support/Wait.h"
 #include "widgets/KeyedPickList.h"
@@ -146,7 +147,7 @@ TEST_P(CalcRuns, TheRequestTheAnswerTheReportAndItsDatedName) {
     G().g_BackupReportsMode = c.backup;
     const QString folder = c.backup ? "/usr/varnel/backup" : "/usr/varnel";
     server.addFile(folder + "/TESTPC_CCAL.rep", c.answer);
-    home.write("North/Download/TESTPC_CCAL.repunix", "an earlier call's answer\n");
+    home.write("North/Download/TESTPC_C0FFEE01_CCAL.repunix", "an earlier call's answer\n");
     const QString chosen = callCalc("12-09_14-05_" + c.bareReport);
     prompter.filePath(chosen);
 
@@ -159,14 +160,17 @@ TEST_P(CalcRuns, TheRequestTheAnswerTheReportAndItsDatedName) {
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     EXPECT_EQ(G().g_ParamFileName, "TESTPC_CCAL.TMP");
     EXPECT_EQ(G().g_ReportFileName, "TESTPC_CCAL.rep");
+    // Under the claim on the cost program's names, released once its answer is fetched.
+    const auto claim =
+        testsupport::reportClaimLines(server.linesOf(0), folder + "/TESTPC_CCAL.rep.claim");
     EXPECT_EQ(server.linesOf(0).join('\n').toStdString(),
-              QStringList({"cd '" + folder + "'",
+              QStringList({"cd '" + folder + "'", claim.made,
                            withExitStatus("echo '" + c.record + "'>TESTPC_CCAL.TMP"),
                            withExitStatus("rm -f 'TESTPC_CCAL.rep'"),
-                           "./ORV_CCAL 0 TESTPC_CCAL.TMP", kReady})
+                           "./ORV_CCAL 0 TESTPC_CCAL.TMP", kReady, claim.released})
                   .join('\n')
                   .toStdString());
-    EXPECT_EQ(testsupport::runLocally({server.linesOf(0)[1]}, "TESTPC_CCAL.TMP"),
+    EXPECT_EQ(testsupport::runLocally({server.linesOf(0)[2]}, "TESTPC_CCAL.TMP"),
               QStringList{c.record});
     ASSERT_EQ(server.fetches().size(), 1u);
     EXPECT_EQ(server.fetches()[0].remotePath, folder + "/TESTPC_CCAL.rep");
@@ -237,7 +241,7 @@ class BadAnswers : public CallCalcTest, public ::testing::WithParamInterface<Bad
 
 TEST_P(BadAnswers, AreToldAndNothingIsShown) {
     // An answer of this very call left on the PC by an earlier run is never taken for this one.
-    home.write("North/Download/TESTPC_CCAL.repunix", kAnswer617);
+    home.write("North/Download/TESTPC_C0FFEE01_CCAL.repunix", kAnswer617);
     GetParam().serve(server);
     fcallcalc w;
     w.show();

@@ -1,9 +1,10 @@
 #pragma once
 // A fresh program folder for one test: KTReports.ini, site folders and logs go here, and the
 // process-wide values start from scratch.
-#include "widgets/AppControl.h"
 #include "common/Globals.h"
+#include "common/ThisComputer.h"
 #include "platform/SystemInfo.h"
+#include "widgets/AppControl.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@ public:
         quillon::resetProgramEnd();
         platform::SystemInfo::setProgramFolder(m_dir.path());
         platform::SystemInfo::setComputerNameOverride(QStringLiteral("TESTPC"));
+        // One running copy of the program, so that the names it makes its own are known.
+        quillon::setRunTokenOverride(QStringLiteral("C0FFEE01"));
     }
     ~TempHome() {
         platform::SystemInfo::setProgramFolder(QString());

@@ -195,16 +195,33 @@ TEST_F(TestCallWindow, SendsTheRecordInTheSiteFolderAndSaysSo) {
     w.cbocharge->setCurrentText("1.00");
     prompter.ok();
     clickSendCall(w);
-    EXPECT_EQ(G().g_ParamFileName, "TESTPC_HOBIC.TMP");
+    EXPECT_EQ(G().g_ParamFileName, "TESTPC_C0FFEE01_HOBIC.TMP");
     ASSERT_EQ(server.shellRequests().size(), 1u);
     EXPECT_EQ(server.shellRequests()[0].folder, FakeSite::folder());
-    EXPECT_EQ(server.linesOf(0),
-              (QStringList{"cd '/usr/varnel'",
-                           withExitStatus("echo 0007,B,120926,0805,3,1.00,411>TESTPC_HOBIC.TMP"),
-                           withExitStatus(" sudo ./ORV_RHOBIC 0 TESTPC_HOBIC.TMP")}));
+    EXPECT_EQ(
+        server.linesOf(0),
+        (QStringList{"cd '/usr/varnel'",
+                     withExitStatus("echo 0007,B,120926,0805,3,1.00,411>TESTPC_C0FFEE01_HOBIC.TMP"),
+                     withExitStatus(" sudo ./ORV_RHOBIC 0 TESTPC_C0FFEE01_HOBIC.TMP")}));
     EXPECT_FALSE(server.isShellOpen(0));
     EXPECT_EQ(prompter.messages(), QStringList{"The test call was sent."});
     EXPECT_FALSE(w.isVisible());
+}
+
+// Another running copy of the program on this computer name writes a file of its own: neither
+// sends the other's call.
+TEST_F(TestCallWindow, AnotherCopyOnThisComputerWritesAFileOfItsOwn) {
+    quillon::setRunTokenOverride("BEEF0002");
+    fhobiccall w;
+    fillIn(w, "LONG DISTANCE");
+    prompter.ok();
+    clickSendCall(w);
+    quillon::setRunTokenOverride("C0FFEE01");
+    EXPECT_EQ(G().g_ParamFileName, "TESTPC_BEEF0002_HOBIC.TMP");
+    ASSERT_EQ(server.linesOf(0).size(), 3);
+    EXPECT_TRUE(server.linesOf(0)[1].contains(">TESTPC_BEEF0002_HOBIC.TMP;"));
+    EXPECT_EQ(server.linesOf(0)[2],
+              withExitStatus(" sudo ./ORV_RHOBIC 0 TESTPC_BEEF0002_HOBIC.TMP"));
 }
 
 // Reports on a restored backup change nothing here: the call goes to the live site folder.
@@ -218,13 +235,13 @@ TEST_F(TestCallWindow, InBackupReportsModeTheCallStillGoesToTheSiteFolder) {
     EXPECT_EQ(server.shellRequests()[0].folder, FakeSite::folder());
     EXPECT_EQ(server.linesOf(0).value(0), "cd '/usr/varnel'");
     EXPECT_EQ(server.linesOf(0).value(1),
-              withExitStatus("echo 0007,A,120926,0805,1,0.00,411>TESTPC_HOBIC.TMP"));
+              withExitStatus("echo 0007,A,120926,0805,1,0.00,411>TESTPC_C0FFEE01_HOBIC.TMP"));
 }
 
 TEST_F(TestCallWindow, AFailureIsToldAndTheWindowStays) {
     fhobiccall w;
     w.show();
-    server.on(" sudo ./ORV_RHOBIC 0 TESTPC_HOBIC.TMP")
+    server.on(" sudo ./ORV_RHOBIC 0 TESTPC_C0FFEE01_HOBIC.TMP")
         .reply("ORV_RHOBIC: no such file\n")
         .status(1);
     prompter.ok();
@@ -266,7 +283,7 @@ TEST_P(SendFaults, SayWhetherTheCallMayHaveBeenSent) {
 }
 
 using testsupport::FakeServer;
-const QString kProgramLine = " sudo ./ORV_RHOBIC 0 TESTPC_HOBIC.TMP";
+const QString kProgramLine = " sudo ./ORV_RHOBIC 0 TESTPC_C0FFEE01_HOBIC.TMP";
 INSTANTIATE_TEST_SUITE_P(
     Window, SendFaults,
     ::testing::Values(

@@ -147,7 +147,7 @@ TEST_F(UtilitiesSimTest, TestCallHandsTheRecordToTheProgramAndASecondReplacesIt)
         testsupport::click(w, "cmdrun");
         EXPECT_EQ(prompter.messages().last(), "The test call was sent.");
     }
-    EXPECT_EQ(site.read("TESTPC_HOBIC.TMP"), "1001,L,120926,1404,3,1.00,4165550123\n");
+    EXPECT_EQ(site.read("TESTPC_C0FFEE01_HOBIC.TMP"), "1001,L,120926,1404,3,1.00,4165550123\n");
     EXPECT_EQ(SimServer::entries("RHOBIC"), (QStringList{"1001,L,120926,1404,3,1.00,411",
                                                          "1001,L,120926,1404,3,1.00,4165550123"}));
     EXPECT_EQ(SimServer::entries("SUDO").size(), 2);

@@ -1,15 +1,19 @@
 #include "reports/common/ReportRun.h"
 
 #include "common/ConfigFile.h"
-#include "common/DebugLog.h"
 #include "common/ConfigNames.h"
+#include "common/DebugLog.h"
 #include "common/Globals.h"
+#include "common/ProgramClock.h"
 #include "common/ShellQuote.h"
+#include "common/ThisComputer.h"
 #include "platform/ProfileFile.h"
 #include "remote/LineBatches.h"
 #include "remote/ServerWork.h"
 
 #include "common/TextFormats.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
@@ -33,6 +37,14 @@ Outcome refused(const QString& message) {
 Outcome failed(const ServerFailure& failure, const QString& message) {
     return logged(Outcome::failed(kTheReport, failure, message, platform::Icon::Critical));
 }
+
+// The computer's name as a claim carries it: one plain word.
+QString claimComputerName() {
+    QString pc = GetPCName().trimmed();
+    static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_-]"));
+    pc.replace(other, QStringLiteral("_"));
+    return pc.isEmpty() ? QStringLiteral("_") : pc.left(64);
+}
 }  // namespace
 
 const QString ReportRun::kCancelledUnsentText =
@@ -55,12 +67,60 @@ void RunCancel::withdraw() {
     if (WaitCanceller* button = std::exchange(m_button, nullptr)) button->withdraw();
 }
 
+ReportClaim::~ReportClaim() {
+    release();
+}
+
+void ReportClaim::release() {
+    if (!held()) {
+        if (m_shell) m_shell->close();
+        m_shell.reset();
+        return;
+    }
+    bool released = false;
+    if (m_shell && m_shell->isOpen()) {
+        const LineResult r = m_shell->runChecked(releaseLine(m_path, m_own));
+        // A claim no longer this run's (taken over while its holder waited) stays as it is.
+        released = r.ok() || r.status.has_value();
+    }
+    if (m_shell) m_shell->close();
+    m_shell.reset();
+    if (!released) {
+        ServerFailure failure;
+        if (const std::unique_ptr<ServerShell> shell =
+                ServerWork::instance().openShell(m_request, failure)) {
+            shell->runChecked(endAndReleaseLine(m_path, m_own));
+            shell->close();
+        } else {
+            WriteDebugLog(QStringLiteral("The report's claim %1 could not be removed: %2")
+                              .arg(m_path, failure.text));
+        }
+    }
+    m_own = {};
+}
+
+QString ReportRun::claimPath(const QString& folder, const QString& reportFileName) {
+    const QString name = reportFileName + QStringLiteral(".claim");
+    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+}
+
+QString ReportRun::heldText(const FoundClaim& found, const OwnClaim& own) {
+    if (anotherCopyHere(found, own))
+        return QStringLiteral(
+            "Another copy of the program on this computer is running a report; try again when "
+            "it has finished");
+    return QStringLiteral(
+               "Another computer (%1) is running a report; try again when it has "
+               "finished")
+        .arg(found.owner);
+}
+
 int ReportRun::reportDeadlineSec() {
     return configuredSeconds(config::kReportTimeout, config::kReportTimeoutDefaultSec);
 }
 
 Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, int site,
-                       bool backupMode, RunCancel* cancel) {
+                       bool backupMode, RunCancel* cancel, ReportClaim* keep) {
     if (lstCommands.isEmpty()) return refused(QStringLiteral("Nothing to run."));
     const auto cancelledUnsent = [] {
         return logged(Outcome::cancelledUnsent(kCancelledUnsentText));
@@ -77,8 +137,12 @@ Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, 
         return failed(why,
                       QStringLiteral("The report was not run: %1.\r\n\r\n%2").arg(what, why.text));
     };
+    // The claim holds the run's shell: released at every end but one that hands it on, in that
+    // shell or, when it has ended, from a new one (release() does both).
+    ReportClaim claim;
     ServerFailure failure;
-    const std::unique_ptr<ServerShell> shell = ServerWork::instance().openShell(request, failure);
+    claim.m_shell = ServerWork::instance().openShell(request, failure);
+    ServerShell* const shell = claim.m_shell.get();
     if (!shell) {
         // The open changes to the run folder: a failure there has its line, or no folder at all.
         if (!failure.line.isEmpty() || folder.isEmpty())
@@ -101,12 +165,31 @@ Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, 
         return logged(Outcome::cancelled(kTheReport, QStringLiteral(" Nothing was fetched.")));
     };
 
+    claim.m_request = request;
+    claim.m_path = claimPath(folder, reportFileName);
+    const OwnClaim own = ownClaim(claimComputerName(), ThisRunToken(), programNow());
+    const ClaimRun claimed =
+        claimServerName([shell](const QString& line) { return shell->runChecked(line); },
+                        claim.m_path, own, claimStaleSec(), [](const FoundClaim&) { return true; },
+                        QStringLiteral("The report's names on the server could not be claimed"));
+    if (claimed.kind == ClaimRun::Kind::Held)
+        return logged(Outcome::refused(heldText(claimed.found, own)));
+    if (claimed.kind != ClaimRun::Kind::Claimed) {
+        // A claim line without its answer may have made the claim: it is this run's to remove.
+        claim.m_own = own;
+        if (claimed.failure.code == kSessionCancelled) return cancelled();
+        shell->close();
+        return failed(claimed.failure, claimed.failure.text);
+    }
+    claim.m_own = own;
+
     // The request lines and the removal print nothing when they succeed: a reply or a failed
     // status (a full disk, a folder the login may not write) stops the run before the program.
     const auto stop = [&](const LineResult& r, const QString& line,
                           const QString& what) -> Outcome {
         if (r.failure.code == kSessionCancelled) return cancelled();
-        shell->close();
+        // A line still under way (a time-out) holds the shell: the claim goes from a new one.
+        if (r.failure.code == kSessionTimedOut) shell->close();
         return failed(r.failure, QStringLiteral("The report was not run: %1 (%2).\r\n\r\n%3")
                                      .arg(what, line, r.failure.text));
     };
@@ -156,7 +239,6 @@ Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, 
     const QString check = QStringLiteral("test -f ") + shellQuote(reportFileName) +
                           QStringLiteral(" && echo REPORT''_READY");
     const LineResult present = shell->run(check);
-    shell->close();
     if (present.failure.code == kSessionCancelled) return cancelled();
     if (!present.ok())
         return failed(present.failure,
@@ -168,6 +250,13 @@ Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, 
                                     "was fetched.")
                                     .arg(reportFileName);
         return failed(ServerFailure{kSessionFailed, missing, check}, missing);
+    }
+    if (keep) {
+        keep->release();
+        keep->m_request = claim.m_request;
+        keep->m_path = claim.m_path;
+        keep->m_own = std::exchange(claim.m_own, OwnClaim{});
+        keep->m_shell = std::move(claim.m_shell);
     }
     return Outcome::done();
 }

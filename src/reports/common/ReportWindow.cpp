@@ -279,9 +279,11 @@ void ReportWindow::Command1_Click() {
 
     WriteDebugLog(QStringLiteral("Item in list"));
     lstCommands << runCommand;
+    // The report's names stay this run's until its report is fetched.
+    ReportClaim claim;
     const Outcome result =
         ReportRun::run(lstCommands, G().g_ReportFileName, SiteContext::current().index(),
-                       G().g_BackupReportsMode, &cancel);
+                       G().g_BackupReportsMode, &cancel, &claim);
     cancel.withdraw();
     running.leave();
     if (!result.ok()) {
@@ -292,6 +294,7 @@ void ReportWindow::Command1_Click() {
     // Only a run that went through says it is done.
     logRunDone();
     finishRun();
+    claim.release();
 }
 
 void ReportWindow::logRunStarted() {

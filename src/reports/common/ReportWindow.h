@@ -2,9 +2,10 @@
 // What every report request window has: the date and time choices, the printer box, the Run
 // button with its progress label, the command queue and the run itself (the window's checks,
 // the request, the program line, the run on the server, then by default closing and handing
-// the report over to the main window's report retrieval). From the click on Run the window
-// shows its run and its Cancel before it takes the selection (RunCancel, ReportRun.h). A window adds its own controls and
-// says what its request holds; it copies none of the run.
+// the report over to the main window's report retrieval, all under the run's claim on the
+// report's names, ReportRun.h). From the click on Run the window shows its run and its Cancel
+// before it takes the selection (RunCancel, ReportRun.h). A window adds its own controls and says
+// what its request holds; it copies none of the run.
 #include "common/ReentryGuard.h"
 #include "reports/common/ReportRequest.h"
 #include "common/ReentryGuard.h"

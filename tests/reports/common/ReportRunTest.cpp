@@ -6,6 +6,7 @@
 #include "remote/ServerWork.h"
 #include "reports/common/ReportRequest.h"
 #include "support/FakeServer.h"
+#include "support/ReportClaims.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -102,11 +103,11 @@ protected:
         testsupport::configureFakeSite(1);
         server.on(QRegularExpression("^test -f ")).reply("REPORT_READY\n");
     }
-    // The request's shell lines: between the folder change and the removal of the last report.
+    // The request's shell lines: between the claim and the removal of the last report.
     QStringList requestLines() const {
         const QStringList sent = server.lines();
         const qsizetype removal = sent.indexOf(withExitStatus("rm -f 'PC_DETAIL.rep'"));
-        return sent.mid(1, (removal < 0 ? sent.size() : removal) - 1);
+        return sent.mid(2, (removal < 0 ? sent.size() : removal) - 2);
     }
 
     testsupport::TempHome home;
@@ -131,9 +132,14 @@ TEST_F(ReportRunOverTheFake, AFiveThousandLineRequestGoesAsFewShellLinesUnderThe
     EXPECT_EQ(written.at(2), "5 0 O'Brien \"x\" !y");
     EXPECT_EQ(written.last(), "DE 120926");
     EXPECT_EQ(written, requestTexts(request));
-    EXPECT_EQ(server.lines().mid(1 + shellLines.size()),
+    // Under the claim on the report's names, made first and released last.
+    const auto claim =
+        testsupport::reportClaimLines(server.lines(), "/usr/varnel/PC_DETAIL.rep.claim");
+    EXPECT_EQ(server.lines().mid(0, 2), (QStringList{"cd '/usr/varnel'", claim.made}));
+    EXPECT_EQ(server.lines().mid(2 + shellLines.size()),
               (QStringList{withExitStatus("rm -f 'PC_DETAIL.rep'"), "./ORV_B1 2 PC_DETAIL.TMP",
-                           "test -f 'PC_DETAIL.rep' && echo REPORT''_READY"}));
+                           "test -f 'PC_DETAIL.rep' && echo REPORT''_READY", claim.released}));
+    EXPECT_FALSE(server.isShellOpen(0));
 }
 
 // A program that left no report: the work failed on the server, and the failure names the check
@@ -196,9 +202,11 @@ TEST_F(ReportRunOverTheFake, LongKeysKeepEveryShellLineUnderTheLimit) {
         stopped.text.contains("A shell line cannot be longer than 4094 bytes; this one "
                               "has 4095"))
         << stopped.text.toStdString();
-    EXPECT_EQ(
-        longer.lines(),
-        (QStringList{"cd '/usr/varnel'", withExitStatus(tooLong.lines().mid(0, 2).join(" && "))}));
+    const auto claim =
+        testsupport::reportClaimLines(longer.lines(), "/usr/varnel/PC_DETAIL.rep.claim");
+    EXPECT_EQ(longer.lines(), (QStringList{"cd '/usr/varnel'", claim.made,
+                                           withExitStatus(tooLong.lines().mid(0, 2).join(" && ")),
+                                           claim.released}));
     EXPECT_EQ(refused.size(), 3);
 }
 
@@ -227,7 +235,7 @@ TEST_F(ReportRunOverTheFake, ACancelInTheMiddleOfTheRequestNeverRunsTheProgram) 
     EXPECT_EQ(r.kind, Outcome::Kind::Cancelled);
     EXPECT_FALSE(server.lines().contains("./ORV_B1 2 PC_DETAIL.TMP"));
     EXPECT_FALSE(server.lines().contains(withExitStatus("rm -f 'PC_DETAIL.rep'")));
-    EXPECT_TRUE(server.lines().last().contains(heldWord));
+    EXPECT_TRUE(server.linesOf(0).last().contains(heldWord));
     EXPECT_FALSE(server.isShellOpen(0));
     // What stays queued is the held shell line's lines and all after them.
     ASSERT_TRUE(queue.contains(held));

@@ -10,14 +10,17 @@
 #include "SelectionTestSupport.h"
 #include "common/Globals.h"
 #include "remote/CheckedLines.h"
+#include "remote/ServerClaim.h"
 #include "reports/common/ReportRun.h"
 #include "support/Controls.h"
 #include "support/FakeServer.h"
+#include "support/ReportClaims.h"
 #include "support/VisibleCancel.h"
 #include "widgets/LongWaitCancel.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -118,10 +121,14 @@ TEST_F(SelectionRunTest, DetailRunSendsTheRequestThenTheProgramInTheSiteFolder) 
     EXPECT_EQ(r.target.password, QString::fromLatin1(kShellPassword));
     // The whole request in one checked shell line; then the old report goes, the program runs,
     // and the check that it left its report.
-    EXPECT_EQ(server.lines(), (QStringList{kSiteFolderLine} + inOneLine(queued) +
-                               checked({"rm -f 'TESTPC_DETAIL.rep'"}) +
-                               QStringList{"./ORV_B1 2 TESTPC_DETAIL.TMP",
-                                           "test -f 'TESTPC_DETAIL.rep' && echo REPORT''_READY"}));
+    // All of it under this copy's claim on the report's names, released once it is handed over.
+    const auto claim =
+        testsupport::reportClaimLines(server.lines(), "/usr/varnel/TESTPC_DETAIL.rep.claim");
+    EXPECT_EQ(server.lines(),
+              (QStringList{kSiteFolderLine, claim.made} + inOneLine(queued) +
+               checked({"rm -f 'TESTPC_DETAIL.rep'"}) +
+               QStringList{"./ORV_B1 2 TESTPC_DETAIL.TMP",
+                           "test -f 'TESTPC_DETAIL.rep' && echo REPORT''_READY", claim.released}));
     EXPECT_EQ(queued.first(), "echo 'L lp' >TESTPC_DETAIL.TMP");
     // Only the program's line has the long deadline.
     for (const auto& sent : server.sent())
@@ -159,10 +166,13 @@ TEST_P(EveryWindow, RunsItsProgramOnItsRequestAndHandsItsReportOver) {
     w->Command1_Click();
 
     EXPECT_TRUE(prompter.exhausted());
-    EXPECT_EQ(server.lines(), (QStringList{kSiteFolderLine} + inOneLine(queued) +
-                               checked({"rm -f '" + report + "'"}) +
-                               QStringList{"./" + QLatin1String(c.program) + " 2 " + request,
-                                           "test -f '" + report + "' && echo REPORT''_READY"}));
+    const auto claim =
+        testsupport::reportClaimLines(server.lines(), "/usr/varnel/" + report + ".claim");
+    EXPECT_EQ(server.lines(),
+              (QStringList{kSiteFolderLine, claim.made} + inOneLine(queued) +
+               checked({"rm -f '" + report + "'"}) +
+               QStringList{"./" + QLatin1String(c.program) + " 2 " + request,
+                           "test -f '" + report + "' && echo REPORT''_READY", claim.released}));
     EXPECT_EQ(queued.first(), "echo 'L lp' >" + request);
     EXPECT_EQ(host.handOvers, QList<int>{c.reportNumber});
 }
@@ -342,14 +352,128 @@ TEST_F(SelectionRunTest, ARequestLineThatDoesNotSucceedStopsTheRun) {
         local.on(within(c.line)).reply(c.reply).status(c.status);
         const auto w = detailWithOneExtension();
         expectStopped(*w, local, c.said);
-        // Nothing after the failed shell line is sent; a request cut short stays queued whole,
-        // with the program's line.
-        EXPECT_EQ(local.lines().last(),
+        // Nothing after the failed shell line is sent but the claim's release; a request cut
+        // short stays queued whole, with the program's line.
+        const QStringList sent = local.lines();
+        ASSERT_GE(sent.size(), 2);
+        EXPECT_EQ(sent[sent.size() - 2],
                   c.removalSent ? withExitStatus(c.line) : inOneLine(queued).first());
+        EXPECT_EQ(
+            sent.last(),
+            testsupport::reportClaimLines(sent, "/usr/varnel/TESTPC_DETAIL.rep.claim").released);
         EXPECT_EQ(local.lines().contains(withExitStatus("rm -f 'TESTPC_DETAIL.rep'")),
                   c.removalSent);
         EXPECT_EQ(w->queuedCommands().size(), c.removalSent ? 1 : queued.size() + 1);
     }
+}
+
+// ---- the claim on the report's names --------------------------------------------------------
+
+const QString kDetailClaim = "/usr/varnel/TESTPC_DETAIL.rep.claim";
+// The reply of the read line for a claim of this computer name by running copy `token`.
+QString claimOnTheNames(const QString& token, bool alive) {
+    return "TESTPC " + token +
+           " 20261209120000000 sid=99 1796800000\n\nCLAIM-READ 7 9 1796800000 " + "1796800030\n" +
+           (alive ? "CLAIM-ALIVE\n" : "");
+}
+
+// The request and report names are the server program's: while another copy of the program on
+// this computer name holds them, the run is refused with the words below and nothing of the
+// request is sent; a claim whose session has ended (a copy that was killed, a dropped link) is
+// taken over without a question and the run goes through.
+TEST_F(SelectionRunTest, AnotherCopysClaimOnTheNamesIsToldAndOneLeftIsTakenOver) {
+    const QRegularExpression claiming("^\\(set -C; echo \"TESTPC C0FFEE01 [0-9]+ ");
+    server.on(claiming).reply("bash: cannot overwrite existing file\n").status(1);
+    server.on(readClaimLine(kDetailClaim)).reply(claimOnTheNames("BEEF0002", /*alive=*/true));
+    const auto w = detailWithOneExtension();
+    expectStopped(*w, server,
+                  "Another copy of the program on this computer is running a report; try again "
+                  "when it has finished",
+                  platform::Icon::Exclamation);
+    EXPECT_TRUE(sentPrograms().isEmpty());
+    EXPECT_EQ(server.lines().size(), 3) << server.lines().join('\n').toStdString();
+    EXPECT_EQ(server.lines()[2], withExitStatus(readClaimLine(kDetailClaim)));
+
+    // Its session has ended: taken over, and the run goes through.
+    const QString left = claimOnTheNames("BEEF0002", /*alive=*/false);
+    server.on(readClaimLine(kDetailClaim)).reply(left);
+    server.on(QRegularExpression("^mv '" + QRegularExpression::escape(kDetailClaim) + "' "))
+        .then([&](const QString&) { server.on(claiming); });
+    w->Command1_Click();
+    EXPECT_EQ(host.handOvers, QList<int>{2});
+    EXPECT_TRUE(prompter.exhausted());
+    EXPECT_EQ(sentPrograms(), QStringList{"./ORV_B1 2 TESTPC_DETAIL.TMP"});
+    EXPECT_EQ(server.linesOf(1).filter(QRegularExpression("^mv ")).size(), 1);
+    EXPECT_TRUE(server.linesOf(1).filter(QRegularExpression("^mv "))[0].contains(
+        "ps -o stat= -s 99 | grep"));
+    EXPECT_FALSE(server.isShellOpen(1));
+}
+
+// A line that does not come back (a time-out, a Cancel) leaves the run's shell busy or ended:
+// the run is told as such, and its claim goes from a new session, once what still runs of the
+// old one has ended.
+TEST_F(SelectionRunTest, AClaimLeftInABusyShellGoesFromANewSession) {
+    const QRegularExpression claiming("^\\(set -C; echo \"TESTPC C0FFEE01 [0-9]+ ");
+    const struct {
+        const char* name;
+        std::function<void(FakeServer&)> breakIt;
+        QString said;
+        platform::Icon icon;
+    } cases[] = {
+        {"the claim line times out", [&](FakeServer& s) { s.on(claiming).timesOut(); },
+         "The report's names on the server could not be claimed", platform::Icon::Critical},
+        {"a Cancel on the claim line",
+         [&](FakeServer& s) {
+             s.on(claiming).blocksUntilCancel().then([](const QString&) {
+                 QTimer::singleShot(0, [] {
+                     for (QWidget* w : QApplication::topLevelWidgets())
+                         if (auto* r = qobject_cast<ReportWindow*>(w))
+                             QTest::mouseClick(r->cmdcancelwait, Qt::LeftButton);
+                 });
+             });
+         },
+         "The report was cancelled.", platform::Icon::Information},
+        {"a request line times out",
+         [](FakeServer& s) { s.on(within("echo 'L lp' >TESTPC_DETAIL.TMP")).timesOut(); },
+         "The report was not run: the request could not be written", platform::Icon::Critical},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServer local;
+        c.breakIt(local);
+        const auto w = detailWithOneExtension();
+        w->show();
+        prompter.ok();
+        w->Command1_Click();
+        ASSERT_FALSE(prompter.messages().isEmpty());
+        EXPECT_TRUE(prompter.messages().last().startsWith(c.said))
+            << prompter.messages().last().toStdString();
+        EXPECT_EQ(prompter.prompts().back().icon, c.icon);
+        EXPECT_TRUE(local.lines().filter(QRegularExpression("^\\./")).isEmpty());
+        const QString made = withoutStatusCheck(local.linesOf(0)[1]);
+        ASSERT_EQ(local.shellRequests().size(), 2u);
+        EXPECT_EQ(local.linesOf(1),
+                  (QStringList{"cd '/usr/varnel'",
+                               withExitStatus(endAndReleaseLine(
+                                   kDetailClaim,
+                                   OwnClaim{"TESTPC", "C0FFEE01", made.section(' ', 5, 5)}))}));
+        EXPECT_FALSE(local.isShellOpen(0));
+        EXPECT_FALSE(local.isShellOpen(1));
+        expectRunButtonBack(*w);
+    }
+}
+
+// The claim stays the run's until its report has been handed over (fetched), and goes then.
+TEST_F(SelectionRunTest, TheClaimIsHeldUntilTheReportIsHandedOver) {
+    QStringList atHandOver;
+    host.onHandOver = [&](int) { atHandOver = server.lines(); };
+    detailWithOneExtension()->Command1_Click();
+    ASSERT_FALSE(atHandOver.isEmpty());
+    const auto claim = testsupport::reportClaimLines(server.lines(), kDetailClaim);
+    EXPECT_EQ(atHandOver.last(), "test -f 'TESTPC_DETAIL.rep' && echo REPORT''_READY");
+    EXPECT_TRUE(server.isShellOpen(0) == false);
+    EXPECT_EQ(server.lines().last(), claim.released);
+    EXPECT_EQ(server.shellRequests().size(), 1u);
 }
 
 // While the server is awaited a Cancel beside the progress label ends the wait: the session
@@ -389,12 +513,20 @@ TEST_F(SelectionRunTest, CancelEndsTheWaitAndGivesTheRunButtonBack) {
         EXPECT_TRUE(w->isVisible());
         // The held line is the last sent: the program's, or the request's shell line, after
         // which the program's line never went out and the request stays queued.
-        const QString last = local.lines().last();
+        const QString last = local.linesOf(0).last();
         const bool inRequest = c.blockedLine != "./ORV_B1 2 TESTPC_DETAIL.TMP";
         EXPECT_EQ(last, inRequest ? withExitStatus(request) : c.blockedLine);
         EXPECT_EQ(local.lines().filter(QRegularExpression("^\\./")).size(), inRequest ? 0 : 1);
         EXPECT_EQ(w->queuedCommands().size(), inRequest ? 12 : 1);
         EXPECT_FALSE(w->cmdcancelwait->isVisible());
+        // The claim goes from a new session, once what still runs of the old one has ended.
+        const QString made = withoutStatusCheck(local.linesOf(0)[1]);
+        const QString stamp = made.section(' ', 5, 5);
+        EXPECT_EQ(local.linesOf(1),
+                  (QStringList{"cd '/usr/varnel'",
+                               withExitStatus(endAndReleaseLine(
+                                   kDetailClaim, OwnClaim{"TESTPC", "C0FFEE01", stamp}))}))
+            << made.toStdString();
 
         // The next run goes through.
         local.on(within(c.blockedLine)).reply(QString());

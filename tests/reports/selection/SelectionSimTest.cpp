@@ -8,6 +8,7 @@
 #include "SelectionTestSupport.h"
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
+#include "common/ThisComputer.h"
 #include "menu/fMain.h"
 #include "platform/SystemInfo.h"
 #include "remote/CheckedLines.h"
@@ -17,6 +18,8 @@
 #include "support/SimServer.h"
 
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,6 +86,46 @@ TEST_F(SelectionSimTest, DetailRunEndsWithTheReportOpened) {
         ("Detail Report\nProgram: ORV_B1 2 " + file("DETAIL", ".TMP") + "\n").toUtf8()));
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(G().g_ReportFileName, file("DETAIL", ".rep"));
+}
+
+// Two copies of the program on one computer name (a terminal server's users) each run a Detail
+// report: the second clicks Run while the first one's program runs. The request and report
+// names are the server program's, so the second is told to wait; the first saves the report of
+// its own request, and no claim is left.
+TEST_F(SelectionSimTest, TwoCopiesOnOneComputerNeverTakeEachOthersReport) {
+    SimServer::setKnob("ORV_B1.delay", "2");
+    setRunTokenOverride("AAAA0001");
+    fDetailReport first;
+    selectiontest::selectShown(first, {"0012 Front Desk"});
+    fDetailReport second;
+    selectiontest::selectShown(second, {"0014 Bar"});
+    bool clicked = false;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (calls("ORV_B1").isEmpty()) return;
+        look.stop();
+        clicked = true;
+        setRunTokenOverride("BBBB0002");
+        second.Command1_Click();
+        setRunTokenOverride("AAAA0001");
+    });
+    look.start();
+    const QString chosen = reportsFile("12-09_14-30_detail.rtf");
+    prompter.ok().filePath(chosen);
+    first.Command1_Click();
+    setRunTokenOverride("C0FFEE01");
+
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(prompter.messages(),
+              QStringList{"Another copy of the program on this computer is running a report; try "
+                          "again when it has finished"});
+    EXPECT_EQ(calls("ORV_B1").size(), 1);
+    const QByteArray saved = fileBytes(chosen);
+    EXPECT_TRUE(saved.contains("\n5 0012\n")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("5 0014"));
+    EXPECT_TRUE(second.Command1->isVisibleTo(&second));
+    EXPECT_FALSE(SimServer::siteFileExists(pc() + "_DETAIL.rep.claim"));
 }
 
 TEST_F(SelectionSimTest, KeysHoldingQuotesReachTheFileLiterallyAndRunNothing) {

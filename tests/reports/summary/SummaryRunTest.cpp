@@ -11,6 +11,7 @@
 #include "remote/CheckedLines.h"
 #include "support/DebugLogLines.h"
 #include "support/FakeServer.h"
+#include "support/ReportClaims.h"
 
 #include <gtest/gtest.h>
 
@@ -107,10 +108,15 @@ TEST_P(SummaryRun, RunsItsProgramInTheSiteFolderAndHandsItsReportOver) {
     const QString report = QString::fromLatin1(c.report);
     // The request in one checked shell line; the last report removed; the program with the
     // long deadline; then the proof that it left this run's report.
-    EXPECT_EQ(server.lines(), (QStringList{"cd '/usr/varnel'"} + inOneLine(request.lines()) +
-                               checked({"rm -f '" + report + "'"}) +
-                               QStringList{QString::fromLatin1(c.program),
-                                           "test -f '" + report + "' && echo REPORT''_READY"}));
+    // All of it under this copy's claim on the report's names (sum.rep is every computer's),
+    // released once it is handed over.
+    const auto claim =
+        testsupport::reportClaimLines(server.lines(), "/usr/varnel/" + report + ".claim");
+    EXPECT_EQ(server.lines(),
+              (QStringList{"cd '/usr/varnel'", claim.made} + inOneLine(request.lines()) +
+               checked({"rm -f '" + report + "'"}) +
+               QStringList{QString::fromLatin1(c.program),
+                           "test -f '" + report + "' && echo REPORT''_READY", claim.released}));
     for (const auto& sent : server.sent())
         if (sent.line.startsWith("./")) EXPECT_EQ(sent.deadlineSec, 30 * 60);
     EXPECT_FALSE(server.isShellOpen(0));
@@ -152,9 +158,11 @@ TEST_F(SummaryRunTest, AnAuditThatLeavesNoReportIsToldAndNothingHandedOver) {
     EXPECT_EQ(prompter.messages(),
               QStringList{"The report program finished without writing sum.rep. Nothing was "
                           "fetched."});
-    EXPECT_EQ(server.lines(),
-              (QStringList{"cd '/usr/varnel'", withExitStatus("rm -f 'sum.rep'"), "./ORV_B3 2",
-                           "test -f 'sum.rep' && echo REPORT''_READY"}));
+    const auto claim = testsupport::reportClaimLines(server.lines(), "/usr/varnel/sum.rep.claim");
+    EXPECT_EQ(
+        server.lines(),
+        (QStringList{"cd '/usr/varnel'", claim.made, withExitStatus("rm -f 'sum.rep'"),
+                     "./ORV_B3 2", "test -f 'sum.rep' && echo REPORT''_READY", claim.released}));
     EXPECT_TRUE(host.handOvers.isEmpty());
     EXPECT_TRUE(w.Command1->isVisibleTo(&w));
 }
