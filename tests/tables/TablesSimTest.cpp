@@ -320,7 +320,8 @@ TEST_F(TablesSimTest, TwoCopiesOnOneComputerNameSavingInTheSameSecondAreEachTold
     SettableClock clock(QDateTime(QDate(2026, 12, 13), QTime(11, 20, 54)));
     const QString first = "TESTPC_121326112054.todo";
     const testsupport::RunToken one("0000000A");
-    SimServer::setKnob("line.delay", "2");
+    // Long enough for the second copy's whole save on a busy machine.
+    SimServer::setKnob("line.delay", "5");
     SimServer::setKnob("line.delay_on", "ln " + unpublishedName(first, "0000000A"));
     fEditDiv operations({"0030", "Operations"});
     operations.txtDivName->setText("Operations East");
