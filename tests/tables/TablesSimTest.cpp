@@ -355,7 +355,8 @@ TEST_F(TablesSimTest, TwoCopiesOnOneComputerNameSavingInTheSameSecondAreEachTold
 // pull shows its own name and it hears its answer alone; PCONE's pull shows PCTWO's, and PCONE
 // is told so after its answer.
 TEST_F(TablesSimTest, TheComputerWhoseRenameWasOverwrittenIsTold) {
-    SimServer::setKnob("line.delay", "2");
+    // Long enough for PCTWO's whole save on a busy machine.
+    SimServer::setKnob("line.delay", "5");
     SimServer::setKnob("line.delay_on", "ls PCONE_");
     const testsupport::ComputerName pcone("PCONE");
     fEditDiv first({"0030", "Operations"});
