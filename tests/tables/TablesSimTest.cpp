@@ -321,13 +321,13 @@ TEST_F(TablesSimTest, TwoCopiesOnOneComputerNameSavingInTheSameSecondAreEachTold
     const QString first = "TESTPC_121326112054.todo";
     const testsupport::RunToken one("0000000A");
     // Long enough for the second copy's whole save on a busy machine.
-    SimServer::setKnob("line.delay", "5");
+    SimServer::setKnob("line.delay", "3");
     SimServer::setKnob("line.delay_on", "ln " + unpublishedName(first, "0000000A"));
     fEditDiv operations({"0030", "Operations"});
     operations.txtDivName->setText("Operations East");
     std::unique_ptr<fEditDiv> administration;
+    // The delay holds the first copy's line alone: the knob stays, so it is never read gone.
     const testsupport::WhenJournal meanwhile("ln " + unpublishedName(first, "0000000A"), [&] {
-        SimServer::clearKnobs();
         const testsupport::RunToken two("0000000B");
         administration = std::make_unique<fEditDiv>(QStringList{"0040", "Administration"});
         administration->txtDivName->setText("Administration West");
@@ -356,14 +356,14 @@ TEST_F(TablesSimTest, TwoCopiesOnOneComputerNameSavingInTheSameSecondAreEachTold
 // is told so after its answer.
 TEST_F(TablesSimTest, TheComputerWhoseRenameWasOverwrittenIsTold) {
     // Long enough for PCTWO's whole save on a busy machine.
-    SimServer::setKnob("line.delay", "5");
+    SimServer::setKnob("line.delay", "3");
     SimServer::setKnob("line.delay_on", "ls PCONE_");
     const testsupport::ComputerName pcone("PCONE");
     fEditDiv first({"0030", "Operations"});
     first.txtDivName->setText("Ops One");
     std::unique_ptr<fEditDiv> second;
+    // The delay holds PCONE's poll alone: the knob stays, so it is never read gone.
     const testsupport::WhenJournal meanwhile("ls PCONE_", [&] {
-        SimServer::clearKnobs();
         const testsupport::ComputerName pctwo("PCTWO");
         second = std::make_unique<fEditDiv>(QStringList{"0030", "Operations"});
         second->txtDivName->setText("Ops Two");
