@@ -65,6 +65,8 @@ public:
     // also after output that did not end its line.
     QByteArray promptShown() const;
     const QByteArray& received() const { return m_buf; }
+    // The line's own echo came, as typed (forLine).
+    bool echoed() const { return m_echo && m_echoEnd >= 0; }
     // The received bytes after the echo (reply and prompt); empty while the echo has not come.
     QByteArray afterEcho() const;
     // The text after the echo ends in a password question ("[sudo] password for <login>: ",

@@ -8,6 +8,7 @@
 #include "remote/ShellChannel.h"
 #include "remote/ShellLines.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace quillon {
@@ -87,6 +88,12 @@ struct IdleShell {
     }
 };
 
+// What a shell prints as it logs itself out at its idle limit (TMOUT): bash's and the Korn
+// shells' words. Once it came, no line typed after it is read.
+bool idleLogout(const QByteArray& text) {
+    return text.contains("timed out waiting for input");
+}
+
 // On the worker: waits out a line still running, sends this one and reads to its prompt.
 LineEnd sendLine(ssh_channel ch, const ShellEnd& end, const QByteArray& typed, bool unfinished,
                  Clock::time_point deadline, PromptMatcher& matcher, IdleShell& idle) {
@@ -105,15 +112,21 @@ LineEnd sendLine(ssh_channel ch, const ShellEnd& end, const QByteArray& typed, b
     char stale[4096];
     while (ssh_channel_read_nonblocking(ch, stale, sizeof stale, 0) > 0) {
     }
-    if (idle.ended || ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch))
+    if (idle.ended || ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch) ||
+        (!unfinished && idleLogout(earlier)))
         return LineEnd::ClosedBefore;
     if (!writeAll(ch, typed + '\n')) return LineEnd::ClosedBefore;
     idle.keeper.heard();
     const ReadResult r = readUntilPrompt(ch, matcher, deadline, &idle.keeper);
     if (r == ReadResult::PasswordQuestion) return interruptQuestion(ch, end, deadline);
-    // An end before the shell echoed anything: it had gone before it read the line (an idle
-    // shell logging itself out as the line came).
-    if (r == ReadResult::Dropped && matcher.received().isEmpty()) return LineEnd::ClosedBefore;
+    // An end before the shell read the line: it was logging itself out as the line came (its
+    // farewell came; the terminal may still echo what nobody reads), or it had gone before
+    // anything was echoed. Only a line of plain ASCII is surely echoed as typed when read; any
+    // other may have run unrecognised.
+    const bool plain = std::all_of(typed.begin(), typed.end(), [](char c) { return c > 0; });
+    if (r == ReadResult::Dropped &&
+        (idleLogout(matcher.received()) || (!matcher.echoed() && plain)))
+        return LineEnd::ClosedBefore;
     return asLineEnd(r);
 }
 

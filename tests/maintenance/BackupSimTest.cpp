@@ -634,6 +634,38 @@ TEST_F(BackupSim, AKilledComputersClaimIsToldWithItsAgeAndCanBeTakenOver) {
     EXPECT_FALSE(site.exists(kBackupClaimFile));
 }
 
+// A hardened server logs out a shell left idle (TMOUT) while the user reads the take-over
+// question: the backup's next step is told as one the closed session never ran, not as one it
+// was running, and nothing is gathered.
+TEST_F(BackupSim, AShellLoggedOutWhileTheQuestionIsOpenIsToldAsClosed) {
+    const QString dead = endedSession();
+    ASSERT_FALSE(dead.isEmpty());
+    ASSERT_EQ(SimServer::runAs(SimServer::shellUser(),
+                               "echo \"OFFICE2 0A1B2C3D 20081209120000000 sid=" + dead +
+                                   " 1228830000\" >" + kBackupClaimFile,
+                               site.folder()),
+              0);
+    SimServer::setKnob("tmout", "1");
+    SimServer::setKnob("login_exit");
+    // The question stays open until the idle shell has logged itself out.
+    prompter.onMessage([](const QString& text) {
+        if (text.startsWith("A backup of this site begun on computer OFFICE2"))
+            EXPECT_TRUE(testsupport::waitFor(
+                [] { return SimServer::journal().contains(QStringLiteral("LOGIN-EXIT")); },
+                10000));
+    });
+    prompter.yes().ok();
+    fbackup f;
+    f.cmdbackup_Click();
+    ASSERT_EQ(prompter.messages().size(), 2) << prompter.messages().join('|').toStdString();
+    EXPECT_TRUE(prompter.messages()[1].contains("had closed the session before this was sent"))
+        << prompter.messages()[1].toStdString();
+    EXPECT_FALSE(prompter.messages()[1].contains("while running"))
+        << prompter.messages()[1].toStdString();
+    EXPECT_TRUE(SimServer::calls("CALL_PUT5").isEmpty());
+    SimServer::removeSiteFile(kBackupClaimFile);
+}
+
 // The claim's lines as the server's shell runs them: one claim at a time, read back with its
 // session's life, refreshed, removed only by the run that made it, taken over only as it was
 // judged, and a take-over or a release from another session ends what still runs in the old one.
