@@ -18,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         withEcho.complete();
         first.complete();
     }
-    // Fed in pieces or whole, the same text is complete alike and gives the same reply.
+    // Fed in pieces or whole, the same text is complete alike and gives the same reply (the
+    // start of an escape the matcher holds at the end of a piece is no part of received()).
     quillon::PromptMatcher whole = quillon::PromptMatcher::forLine(line);
-    whole.add(withEcho.received());
+    whole.add(QByteArray(received).replace('\x01', QByteArray()));
     if (whole.complete() != withEcho.complete()) std::abort();
     if (whole.complete() && whole.reply() != withEcho.reply()) std::abort();
     quillon::decodeServerText(received);

@@ -246,8 +246,10 @@ Work liveMonitor() {
                 EXPECT_TRUE(testsupport::waitFor(
                     [&] { return box->toPlainText().contains("5550142 00:02:05"); }, 30000))
                     << box->toPlainText().toStdString();
-                // Nothing of the message of the day shows.
-                EXPECT_FALSE(box->toPlainText().contains("Last login"))
+                // Nothing of the message of the day shows, nor anything of the shell's own: no
+                // prompt, no complaint about a line it could not run.
+                EXPECT_FALSE(box->toPlainText().contains(
+                    QRegularExpression("Last login|\\$ |Illegal option|not found|readonly")))
                     << box->toPlainText().toStdString();
                 main->dropMonitors();
                 EXPECT_TRUE(t.prompter.messages().isEmpty())

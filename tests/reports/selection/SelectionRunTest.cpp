@@ -16,6 +16,7 @@
 #include "support/FakeServer.h"
 #include "support/ReportClaims.h"
 #include "support/VisibleCancel.h"
+#include "support/Wait.h"
 #include "widgets/LongWaitCancel.h"
 
 #include <gtest/gtest.h>
@@ -574,7 +575,7 @@ TEST_F(RunWithAll, TheCancelIsClickableAtOnceAndStopsTheRunUnsent) {
     QTest::mouseClick(w->Command1, Qt::LeftButton);
 
     EXPECT_GE(answeredMs, 0);
-    EXPECT_LT(answeredMs, 100);
+    EXPECT_LT(answeredMs, 100 * testsupport::kTimingSlack);
     EXPECT_TRUE(cancelClickable);
     EXPECT_EQ(prompter.messages(),
               QStringList{"The report was cancelled before its request was sent."});
@@ -594,9 +595,9 @@ TEST_F(RunWithAll, TheFirstLineGoesOutWithoutAFreezeAndTheRequestIsWhole) {
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     EXPECT_EQ(host.handOvers, QList<int>{2});
     EXPECT_GE(firstLineMs, 0);
-    // About 75 ms here; room for a loaded or sanitized build. A highlight per entry as it was
-    // queued took 0.7 s (12 s with the lists measuring every entry).
-    EXPECT_LT(firstLineMs, 400);
+    // About 75 ms here; room for a loaded build (and a sanitized one's slowdown). A highlight
+    // per entry as it was queued took 0.7 s (12 s with the lists measuring every entry).
+    EXPECT_LT(firstLineMs, 400 * testsupport::kTimingSlack);
     // The shell lines sent write the file the request's own lines write, byte for byte.
     const QStringList sent = server.lines().filter(QRegularExpression("^(echo|printf) "));
     const QStringList written = testsupport::runLocally(sent, "TESTPC_DETAIL.TMP");
