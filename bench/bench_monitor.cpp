@@ -54,8 +54,10 @@ QString callLine(int n) {
 }
 
 qsizetype shownSize(const MonitorPane& pane) {
-    if (const auto* plain = pane.findChild<QPlainTextEdit*>()) return plain->document()->characterCount() - 1;
-    if (const auto* rich = pane.findChild<QTextEdit*>()) return rich->document()->characterCount() - 1;
+    if (const auto* plain = pane.findChild<QPlainTextEdit*>())
+        return plain->document()->characterCount() - 1;
+    if (const auto* rich = pane.findChild<QTextEdit*>())
+        return rich->document()->characterCount() - 1;
     return -1;
 }
 
@@ -95,9 +97,10 @@ int main(int argc, char** argv) {
         fed += chunk.size();
     }
     QApplication::processEvents();
-    std::printf("bench_monitor: full box %lld characters (cap %d), %d rounds of %d lines, "
-                "medians of CPU time\n",
-                static_cast<long long>(shownSize(*full)), cap, kRounds, kLinesPerRound);
+    std::printf(
+        "bench_monitor: full box %lld characters (cap %d), %d rounds of %d lines, "
+        "medians of CPU time\n",
+        static_cast<long long>(shownSize(*full)), cap, kRounds, kLinesPerRound);
 
     std::vector<double> fullMs, emptyMs;
     for (int round = 0; round < kRounds; ++round) {

@@ -6,9 +6,9 @@
 //     holds (its 16-bit row numbers: 65,535 rows below the heading; the whole table is refused).
 // Goal for each: under 0.5 s and within 5 times the plain read. Several rounds, medians.
 #include "common/CsvLine.h"
-#include "common/TextFiles.h"
 #include "common/GridExport.h"
 #include "common/SiteContext.h"
+#include "common/TextFiles.h"
 #include "platform/DocumentViewer.h"
 #include "platform/SystemInfo.h"
 #include "platform/TextCodec.h"

@@ -19,10 +19,10 @@
 #include "BenchSupport.h"
 #include "access/LoginCheck.h"
 #include "changes/SiteTables.h"
-#include "common/ThisComputer.h"
 #include "common/Globals.h"
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"
+#include "common/ThisComputer.h"
 #include "relay/DelayRelay.h"
 #include "remote/LineBatches.h"
 #include "remote/LiveTailSession.h"
@@ -368,7 +368,8 @@ int main(int argc, char** argv) {
         reportOurs(links[s], QStringLiteral("login (check, do_csv, pull, monitors)"),
                    median(login[s]));
         if (relayed)
-            std::printf("%-26s   goal under 9 s: %s\n", "", median(login[s]) < 9000 ? "met" : "NOT met");
+            std::printf("%-26s   goal under 9 s: %s\n", "",
+                        median(login[s]) < 9000 ? "met" : "NOT met");
         std::printf(
             "%-26s   last login's steps: check %.1f (%d grants), sudo ./do_csv.sh %.1f, "
             "connecting %.1f, two monitors %.1f ms\n",
@@ -378,10 +379,11 @@ int main(int argc, char** argv) {
         report(links[s], QStringLiteral("report on %1 ext: items (run vs ssh -T)").arg(n),
                oursReport[s].items, theirsReport[s].items);
         const double itemsGoal = relayed ? 3000 : 1000;
-        std::printf("%-26s   of which our items alone (first request line to the program's): "
-                    "%.1f ms (goal under %.0f s: %s)\n",
-                    "", oursReport[s].itemsAlone, itemsGoal / 1000,
-                    oursReport[s].itemsAlone < itemsGoal ? "met" : "NOT met");
+        std::printf(
+            "%-26s   of which our items alone (first request line to the program's): "
+            "%.1f ms (goal under %.0f s: %s)\n",
+            "", oursReport[s].itemsAlone, itemsGoal / 1000,
+            oursReport[s].itemsAlone < itemsGoal ? "met" : "NOT met");
         report(links[s], QStringLiteral("report on %1 ext: whole (run vs ssh -T)").arg(n),
                oursReport[s].whole, theirsReport[s].whole);
     }

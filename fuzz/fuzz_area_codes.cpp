@@ -24,12 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QList<QByteArray> in = fuzzinput::parts(data, size);
     LdTables t;
     QString problem;
-    t.ld = readTableRecords(written("ld.csv", fuzzinput::part(in, 0)), LdTables::kLdFields,
-                            &problem);
-    t.rate = readTableRecords(written("rate.csv", fuzzinput::part(in, 1)),
-                              LdTables::kRateFields, &problem);
-    t.calc = readTableRecords(written("calc.csv", fuzzinput::part(in, 2)),
-                              LdTables::kCalcFields, &problem);
+    t.ld =
+        readTableRecords(written("ld.csv", fuzzinput::part(in, 0)), LdTables::kLdFields, &problem);
+    t.rate = readTableRecords(written("rate.csv", fuzzinput::part(in, 1)), LdTables::kRateFields,
+                              &problem);
+    t.calc = readTableRecords(written("calc.csv", fuzzinput::part(in, 2)), LdTables::kCalcFields,
+                              &problem);
     for (const QStringList& record : t.ld) {
         if (record.size() != LdTables::kLdFields) std::abort();
         const QStringList row = ldGridRow(record);

@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!in.isEmpty() && !out.endsWith("\r\n")) std::abort();
     for (qsizetype i = 0; i < out.size(); ++i)
         if (out[i] == '\n' && (i == 0 || out[i - 1] != '\r')) std::abort();
-    if (QByteArray(out).replace('\r', "") != QByteArray(in).replace('\r', "") +
-                                                 QByteArray(lines > in.count('\n') ? "\n" : ""))
+    if (QByteArray(out).replace('\r', "") !=
+        QByteArray(in).replace('\r', "") + QByteArray(lines > in.count('\n') ? "\n" : ""))
         std::abort();
     // A converted file stays as it is.
     if (!quillon::ConvertUnixFile(target, again)) std::abort();

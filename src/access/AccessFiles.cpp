@@ -1,12 +1,12 @@
 #include "access/AccessFiles.h"
 
 #include "common/DebugLog.h"
-#include "common/LocalFiles.h"
-#include "common/TextFiles.h"
 #include "common/Globals.h"
+#include "common/LocalFiles.h"
 #include "common/MD5.h"
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"
+#include "common/TextFiles.h"
 #include "platform/FileLookup.h"
 #include "platform/SystemInfo.h"
 #include "platform/TextCodec.h"
@@ -76,13 +76,13 @@ QString appendLine(const QString& line) {
             format += QStringLiteral("%%");
         // A format that starts with '-' would be read as an option.
         else if (isControlCharacter(c) || (format.isEmpty() && c == QLatin1Char('-')))
-            format += QStringLiteral("\\%1").arg(
-                uint(uchar(platform::toCp1252(QString(c)).at(0))), 3, 8, QLatin1Char('0'));
+            format += QStringLiteral("\\%1").arg(uint(uchar(platform::toCp1252(QString(c)).at(0))),
+                                                 3, 8, QLatin1Char('0'));
         else
             format += c;
     }
-    return QStringLiteral("printf %1 >>%2").arg(shellQuote(format + QStringLiteral("\\n")),
-                                                tempWord());
+    return QStringLiteral("printf %1 >>%2")
+        .arg(shellQuote(format + QStringLiteral("\\n")), tempWord());
 }
 // The file's write without its access lines: content into the temporary file, then moved.
 FileWrite fileWrite(const QString& stem, const QString& name, const QStringList& content) {
@@ -249,8 +249,8 @@ std::optional<QString> UserFile::fetchDigest(ServerFiles& files, int site,
 
 FileWrite UserFile::writeLines(const QString& user, const QString& digest, Writer writer,
                                const QString& sshUser) {
-    FileWrite write = fileWrite(userFileStem(user), fileName(user),
-                                {echoLine(digestWord(digest), true)});
+    FileWrite write =
+        fileWrite(userFileStem(user), fileName(user), {echoLine(digestWord(digest), true)});
     switch (writer) {
         case Writer::AddUser:
             setAccess(write, loginWord(sshUser), loginWord(sshUser));
@@ -320,16 +320,16 @@ QStringList ButtonFile::unshownLines(const QByteArray& content) {
 }
 
 std::optional<QStringList> ButtonFile::fetchEntries(ServerFiles& files, int site,
-                                                    const QString& localFolder,
-                                                    const QString& user, ServerFailure* failure) {
+                                                    const QString& localFolder, const QString& user,
+                                                    ServerFailure* failure) {
     const auto bytes = fetchReadCopy(files, site, localFolder, user, failure);
     if (!bytes) return std::nullopt;
     return parseEntries(*bytes);
 }
 
 std::optional<QByteArray> ButtonFile::fetchContent(ServerFiles& files, int site,
-                                                   const QString& localFolder,
-                                                   const QString& user, ServerFailure* failure) {
+                                                   const QString& localFolder, const QString& user,
+                                                   ServerFailure* failure) {
     return fetchReadCopy(files, site, localFolder, user, failure);
 }
 

@@ -178,9 +178,10 @@ public:
                                                   ServerFailure* failure);
 
     // The lines that (re)write the file with the granted lines in the given order, to be run
-    // in folder(site) + "/". Each line after the header is written byte for byte as read. addUser also removes an old file first and sets mode 666 and the
-    // shell login as owner and group; otherwise the file keeps the mode and owner of the one it
-    // replaces (666 and the shell login's for a user who had none).
+    // in folder(site) + "/". Each line after the header is written byte for byte as read. addUser
+    // also removes an old file first and sets mode 666 and the shell login as owner and group;
+    // otherwise the file keeps the mode and owner of the one it replaces (666 and the shell login's
+    // for a user who had none).
     static FileWrite writeLines(int site, const QString& user, const QStringList& grantedLines,
                                 bool addUser, const QString& sshUser);
 };

@@ -10,13 +10,13 @@ namespace quillon {
 
 struct LoginCheck {
     enum class Kind {
-        Granted,           // the user may log in with `grants`
-        NoServerFolder,    // the site has no server folder: nothing was asked, no try spent
-        NameRefused,       // the name may not become a file name: nothing was asked
-        PasswordRefused,   // the password holds a character the digest cannot: `text`
-        Refused,           // no such user (or no user folder): no try spent
-        WrongPassword,     // the user exists and the password is not theirs: one try spent
-        Unreachable,       // the server was not reached or the session was lost: `failure`
+        Granted,          // the user may log in with `grants`
+        NoServerFolder,   // the site has no server folder: nothing was asked, no try spent
+        NameRefused,      // the name may not become a file name: nothing was asked
+        PasswordRefused,  // the password holds a character the digest cannot: `text`
+        Refused,          // no such user (or no user folder): no try spent
+        WrongPassword,    // the user exists and the password is not theirs: one try spent
+        Unreachable,      // the server was not reached or the session was lost: `failure`
     };
     Kind kind = Kind::Unreachable;
     // Granted: the grant lines of the user's button file, each less its first three

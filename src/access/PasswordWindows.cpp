@@ -115,8 +115,8 @@ void frmpasswd::cmdmodpasswd_Click() {
     }
     // The stored digest is over Windows-1252 bytes: an old password with another character
     // would be checked as a different one.
-    if (passwordRefused(txtoldpasswd, windows1252Problem(QStringLiteral("old password"),
-                                                          txtoldpasswd->text())))
+    if (passwordRefused(txtoldpasswd,
+                        windows1252Problem(QStringLiteral("old password"), txtoldpasswd->text())))
         return;
     if (newPasswordRefused()) return;
     const QString user = G().g_UserName;

@@ -3,9 +3,9 @@
 #include "access/AccessFiles.h"
 #include "common/DebugLog.h"
 #include "common/LocalFiles.h"
-#include "common/TextFiles.h"
 #include "common/SessionLog.h"
 #include "common/SiteTargets.h"
+#include "common/TextFiles.h"
 #include "common/TextFormats.h"
 #include "remote/FetchFile.h"
 #include "remote/ServerSteps.h"
@@ -304,10 +304,9 @@ Outcome writeGrants(int site, const QString& user, const QStringList& grantedLin
         return failed(unchanged, cd.failure);
     }
     bool mayHaveMoved = false;
-    failure =
-        runFileWrite(*shell, ButtonFile::writeLines(site, user, grantedLines + unshownLines, false,
-                                                    QString()),
-                     &mayHaveMoved);
+    failure = runFileWrite(
+        *shell, ButtonFile::writeLines(site, user, grantedLines + unshownLines, false, QString()),
+        &mayHaveMoved);
     shell->close();
     if (!failure.ok()) return failed(mayHaveMoved ? notChanged : unchanged, failure);
     WriteDebugLog(QStringLiteral("DONE RUNNING REPORT"));

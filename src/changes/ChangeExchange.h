@@ -5,8 +5,8 @@
 // after an answer (./do_csv.sh, the reload line, closing, the table pull), which finishChange
 // (changes/AfterAnswer.h) calls in their order. No widgets: the windows' timers call poll() and
 // their Cancel calls cancel().
-#include "common/ReentryGuard.h"
 #include "common/ProgramClock.h"
+#include "common/ReentryGuard.h"
 #include "common/SiteTargets.h"
 #include "common/TableMirror.h"
 #include "remote/Outcome.h"
@@ -120,7 +120,7 @@ private:
     bool m_published = false;
     bool m_hiddenWritten = false;  // a record line went out; its hidden file may be there
     bool m_cancelled = false;
-    ReentryGuard m_busy;  // held while a call to the server waits
+    ReentryGuard m_busy;         // held while a call to the server waits
     ProgramStopwatch m_waiting;  // since the request was published
     int m_limitSec = 0;
 };

@@ -66,7 +66,7 @@ ChangeForm::ChangeForm(ChangeMember member, const QString& caption, QWidget* par
 
     connect(cmdsave, &QPushButton::clicked, this, &ChangeForm::cmdsave_Click);
     connect(cmdcancel, &QPushButton::clicked, this, &ChangeForm::cmdcancel_Click);
-    
+
     tmrcheckdone = makeTimer(this, QStringLiteral("tmrcheckdone"), 1000, TimerShot::Repeating,
                              [this] { tmrcheckdone_Timer(); });
     // The hidden label's dots already run when Save shows it.

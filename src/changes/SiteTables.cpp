@@ -77,9 +77,10 @@ Outcome writeAndPullSiteTables(int site, const QString& siteName) {
                                        .arg(siteName));
     } else {
         if (!csv.ok())
-            written = QStringLiteral("The server could not write its tables (./do_csv.sh): %1"
-                                     "\r\n\r\nThe tables it holds were fetched and may be out "
-                                     "of date; choose the site again to retry.")
+            written = QStringLiteral(
+                          "The server could not write its tables (./do_csv.sh): %1"
+                          "\r\n\r\nThe tables it holds were fetched and may be out "
+                          "of date; choose the site again to retry.")
                           .arg(csv.failure.text);
         WriteDebugLog(QStringLiteral("STARTING Getting CSV FILES"));
         const TableMirrorResult pulled = pullSiteTables(site, siteName, *files);

@@ -8,7 +8,9 @@ namespace {
 Globals g_globals;
 }
 
-Globals& G() { return g_globals; }
+Globals& G() {
+    return g_globals;
+}
 
 void resetGlobals() {
     g_globals = Globals();

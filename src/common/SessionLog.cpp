@@ -1,8 +1,8 @@
 #include "common/SessionLog.h"
 
 #include "common/DebugLog.h"
-#include "common/TextFiles.h"
 #include "common/Globals.h"
+#include "common/TextFiles.h"
 
 #include <QRegularExpression>
 

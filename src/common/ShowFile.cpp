@@ -26,8 +26,9 @@ void showFolder(const QString& folder) {
 }
 
 QString savedButNotOpenedText(const QString& path) {
-    return QStringLiteral("The file was saved as\r\n%1\r\nbut no program on this computer "
-                          "opened it.")
+    return QStringLiteral(
+               "The file was saved as\r\n%1\r\nbut no program on this computer "
+               "opened it.")
         .arg(QDir::toNativeSeparators(path));
 }
 

@@ -1,7 +1,7 @@
 #include "common/TableMirror.h"
 
-#include "common/SiteContext.h"
 #include "common/CsvLine.h"
+#include "common/SiteContext.h"
 #include "common/TextFiles.h"
 #include "platform/FileLookup.h"
 #include "platform/SystemInfo.h"

@@ -26,7 +26,8 @@ QString& runTokenOverride() {
 
 QString ThisRunToken() {
     static const QString drawn =
-        QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
+        QStringLiteral("%1")
+            .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'))
             .toUpper();
     return runTokenOverride().isEmpty() ? drawn : runTokenOverride();
 }

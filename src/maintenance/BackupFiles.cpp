@@ -1,11 +1,11 @@
 #include "maintenance/BackupFiles.h"
 
 #include "common/ConfigFile.h"
+#include "common/ConfigNames.h"
 #include "common/CsvLine.h"
 #include "common/LocalFiles.h"
-#include "common/TextFiles.h"
-#include "common/ConfigNames.h"
 #include "common/ShellQuote.h"
+#include "common/TextFiles.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
@@ -198,8 +198,9 @@ QString refusedRecordsText(const BackupListing& listing) {
     QStringList refused;
     for (const QString& value : listing.refused) {
         const QStringList files = listing.refusedFiles.value(value);
-        refused << (files.isEmpty() ? value
-                                    : files.join(QStringLiteral(", ")) + QStringLiteral(": ") + value);
+        refused << (files.isEmpty()
+                        ? value
+                        : files.join(QStringLiteral(", ")) + QStringLiteral(": ") + value);
     }
     QStringList parts;
     if (!listing.refused.isEmpty())

@@ -1,11 +1,11 @@
 #include "maintenance/BackupListWork.h"
 
 #include "common/DebugLog.h"
-#include "common/LocalFiles.h"
-#include "common/TextFiles.h"
 #include "common/Globals.h"
+#include "common/LocalFiles.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
+#include "common/TextFiles.h"
 #include "platform/SaveFile.h"
 #include "remote/SessionError.h"
 

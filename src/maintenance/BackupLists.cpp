@@ -1,9 +1,9 @@
 #include "maintenance/BackupLists.h"
 
 #include "common/DebugLog.h"
-#include "common/ThisComputer.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
+#include "common/ThisComputer.h"
 #include "widgets/MainWindowPort.h"
 #include "widgets/NamedControls.h"
 #include "widgets/ProgressLabel.h"

@@ -49,8 +49,8 @@ public:
     QGroupBox* Frame1 = nullptr;
     QPushButton* cmddeletebackups = nullptr;
     QPushButton* cmdpullbackbackups = nullptr;
-    QLabel* Label1 = nullptr;  // "Pull Back Backups"
-    QLabel* Label2 = nullptr;  // "Delete Backups"
+    QLabel* Label1 = nullptr;        // "Pull Back Backups"
+    QLabel* Label2 = nullptr;        // "Delete Backups"
     WaitPanel* waitpanel = nullptr;  // lblrunning and its dots, tmrreport
     ProgressLabel* lblrunning = nullptr;
     QTimer* tmrreport = nullptr;

@@ -1,9 +1,9 @@
 #include "maintenance/fbackup.h"
 
-#include "common/ThisComputer.h"
 #include "common/Messages.h"
 #include "common/ProgramClock.h"
 #include "common/SiteContext.h"
+#include "common/ThisComputer.h"
 #include "maintenance/BackupFiles.h"
 #include "maintenance/MakeBackup.h"
 #include "widgets/TellOutcome.h"

@@ -1,7 +1,7 @@
 #include "menu/ErrorFiles.h"
 
-#include "common/LocalFiles.h"
 #include "common/Globals.h"
+#include "common/LocalFiles.h"
 #include "common/ReentryGuard.h"
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"

@@ -1,9 +1,9 @@
 #include "menu/MonitorPane.h"
 
 #include "common/Globals.h"
-#include "common/SiteContext.h"
 #include "common/Messages.h"
 #include "common/SessionLog.h"
+#include "common/SiteContext.h"
 #include "common/SiteTargets.h"
 #include "remote/LiveTailSession.h"
 #include "widgets/Timers.h"
@@ -39,10 +39,10 @@ struct PaneNames {
 
 PaneNames namesOf(LiveMonitor::Kind kind) {
     if (kind == LiveMonitor::Kind::CallLog)
-        return {"callrecordsin", "Live Call Records", "txtCOLL", "sshCOLL", "tmrCOLLStart",
-                "tmrCOLLKeepAlive"};
-    return {"callrecordsout", "Calls Posted to PMS", "txtPMS", "sshPMS", "tmrPMSStart",
-            "tmrPMSKeepAlive"};
+        return {"callrecordsin", "Live Call Records", "txtCOLL",
+                "sshCOLL",       "tmrCOLLStart",      "tmrCOLLKeepAlive"};
+    return {"callrecordsout", "Calls Posted to PMS", "txtPMS",
+            "sshPMS",         "tmrPMSStart",         "tmrPMSKeepAlive"};
 }
 
 const QColor kGreen(0, 255, 0);

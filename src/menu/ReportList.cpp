@@ -1,9 +1,9 @@
 #include "menu/ReportList.h"
 
 #include "common/LocalFiles.h"
-#include "common/TextFiles.h"
 #include "common/ShellQuote.h"
 #include "common/SiteTargets.h"
+#include "common/TextFiles.h"
 #include "platform/TextCodec.h"
 #include "remote/FetchFile.h"
 #include "remote/ServerSteps.h"

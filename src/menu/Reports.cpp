@@ -116,8 +116,7 @@ void Reports::lstDivision_DblClick() {
         return;
     }
     const QString fetchedPath = siteFolder + QLatin1Char('/') + name;
-    const Outcome fetched =
-        fetchListedReport(index, G().g_BackupReportsMode, name, fetchedPath);
+    const Outcome fetched = fetchListedReport(index, G().g_BackupReportsMode, name, fetchedPath);
     lstDivision->setEnabled(true);
     busy.release();
     // One opening brings back one report; the rest goes on without the window.

@@ -2,8 +2,8 @@
 // and kept as dated copies.
 #include "menu/fErrors.h"
 
-#include "common/LocalFiles.h"
 #include "common/Globals.h"
+#include "common/LocalFiles.h"
 #include "common/Messages.h"
 #include "common/ProgramClock.h"
 #include "common/ShowFile.h"
@@ -137,8 +137,7 @@ void fErrors::cmdrmerror_Click() {
     for (int i = 0; i < File1->count(); ++i) entries << File1->item(i)->text();
 
     QPointer<fErrors> self(this);
-    const ErrorRemoval removal =
-        removeServerErrorFiles(SiteContext::current().index(), entries);
+    const ErrorRemoval removal = removeServerErrorFiles(SiteContext::current().index(), entries);
     if (!self) return;
     // The list below still shows what is left.
     tell(removal.outcome);

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
 namespace quillon {
 
 frmquestion::frmquestion(QWidget* parent) : QDialog(parent) {

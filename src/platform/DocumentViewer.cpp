@@ -71,11 +71,17 @@ DocumentViewer& DocumentViewer::instance() {
     return g_installed ? *g_installed : desktop;
 }
 
-void DocumentViewer::setInstance(DocumentViewer* viewer) { g_installed = viewer; }
+void DocumentViewer::setInstance(DocumentViewer* viewer) {
+    g_installed = viewer;
+}
 
-int DesktopViewer::unanswered() { return g_unanswered; }
+int DesktopViewer::unanswered() {
+    return g_unanswered;
+}
 
-int DesktopViewer::running() { return g_running; }
+int DesktopViewer::running() {
+    return g_running;
+}
 
 void DesktopViewer::open(const QString& path, ViewerAnswer answer) {
     QStringList arguments = viewerCommand();
@@ -108,7 +114,8 @@ void DesktopViewer::open(const QString& path, ViewerAnswer answer) {
     QObject::connect(process, &QProcess::finished, process,
                      [process, run, words](int exitCode, QProcess::ExitStatus status) {
                          --g_running;
-                         if (words->isOpen() && words->seek(0)) run->words = words->read(kWordsKept);
+                         if (words->isOpen() && words->seek(0))
+                             run->words = words->read(kWordsKept);
                          if (status == QProcess::NormalExit && exitCode == 0)
                              run->give({});
                          else

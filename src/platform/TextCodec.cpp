@@ -43,7 +43,8 @@ QString firstWithoutCp1252(QStringView text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.unicode() < 0x80 || toCp1252(QString(c)) != "?") continue;
-        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const bool pair =
+            c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         return text.mid(i, pair ? 2 : 1).toString();
     }
     return QString();

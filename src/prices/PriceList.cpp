@@ -1,9 +1,9 @@
 #include "prices/PriceList.h"
 
 #include "common/CsvLine.h"
-#include "common/TextFiles.h"
 #include "common/SiteContext.h"
 #include "common/TableMirror.h"
+#include "common/TextFiles.h"
 #include "common/TextFormats.h"
 #include "platform/TextCodec.h"
 

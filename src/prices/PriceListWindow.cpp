@@ -137,7 +137,6 @@ void PriceListWindow::pricinggrid_DblClick() {
     cmdmodify_Click();
 }
 
-
 frmdomesticpricing::frmdomesticpricing(QWidget* parent)
     : PriceListWindow(PriceListKind::Domestic, QStringLiteral("Domestic Pricing"),
                       QStringLiteral("frmdomesticpricingmodify"), parent) {

@@ -40,7 +40,6 @@ public:
     void cmdmodify_Click();
     void pricinggrid_DblClick();
 
-
 protected:
     PriceListWindow(PriceListKind kind, const QString& caption, const QString& modifyWindow,
                     QWidget* parent);

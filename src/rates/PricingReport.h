@@ -45,7 +45,6 @@ QString PricingReportStamp(const QDateTime& when);
 // and leaves outPath as it was, with the reason in *error. The input is never deleted; it is
 // read whole first, so outPath may be inPath itself.
 int WritePricingReport(const QString& inPath, const QString& outPath,
-                       const QDateTime& ranAt = programNow(),
-                       QString* error = nullptr);
+                       const QDateTime& ranAt = programNow(), QString* error = nullptr);
 
 }  // namespace quillon

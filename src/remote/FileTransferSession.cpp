@@ -14,8 +14,8 @@
 #include <QSaveFile>
 
 #include <fcntl.h>
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <vector>

@@ -68,8 +68,9 @@ bool joinableLine(const QString& line) {
 }
 
 std::optional<EchoAppend> echoAppend(const QString& line) {
-    static const QRegularExpression re(QStringLiteral(
-        "^echo[ \\t]+((?:'[^']*'|\\\\'|[A-Za-z0-9_.,:@%+=/-])+)[ \\t]*>>[ \\t]*([A-Za-z0-9_./-]+)$"));
+    static const QRegularExpression re(
+        QStringLiteral("^echo[ \\t]+((?:'[^']*'|\\\\'|[A-Za-z0-9_.,:@%+=/-])+)[ \\t]*>>[ "
+                       "\\t]*([A-Za-z0-9_./-]+)$"));
     const QRegularExpressionMatch m = re.match(line);
     if (!m.hasMatch()) return std::nullopt;
     const QString word = m.captured(1);
@@ -119,7 +120,7 @@ QList<LineBatch> packLines(const QStringList& lines, LineCheck check, qsizetype 
             return appendAt[a] && appendAt[b] && appendAt[a]->redirect == appendAt[b]->redirect;
         };
         for (qsizetype i = lines.size() - 1; i >= 0; --i)
-            runFrom[i] = !appendAt[i]                                  ? 0
+            runFrom[i] = !appendAt[i]                                ? 0
                          : i + 1 < lines.size() && sameRun(i, i + 1) ? runFrom[i + 1] + 1
                                                                      : 1;
         for (qsizetype i = 0; i < lines.size(); ++i)

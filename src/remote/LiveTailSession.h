@@ -41,7 +41,7 @@ signals:
     // Each text handed to send(), before it goes out, and each set-up line (with its LF) as
     // connectToHost takes it.
     void sending(const QString& text);
-    void disconnected();                // the server ended a connected session
+    void disconnected();  // the server ended a connected session
 
 private:
     struct Impl;

@@ -58,8 +58,8 @@ Outcome Outcome::cancelledUnsent(const QString& words) {
 }
 
 QString Outcome::words() const {
-    return lead + (kind == Kind::Cancelled && !work.isEmpty() ? cancelledWaitText(work) + text
-                                                              : text);
+    return lead +
+           (kind == Kind::Cancelled && !work.isEmpty() ? cancelledWaitText(work) + text : text);
 }
 
 Outcome Outcome::withText(const QString& words) const {

@@ -231,7 +231,8 @@ bool RemoteShellSession::connectToHost(const SessionTarget& target, int timeoutS
         SshConnection conn = openSsh(target, deadline, p->guard, f);
         if (!conn) return;
         connected = connectedText(target, conn.session());
-        SshChannel channel = openShellChannel(conn.session(), target, deadline, seconds, *p->guard, f);
+        SshChannel channel =
+            openShellChannel(conn.session(), target, deadline, seconds, *p->guard, f);
         if (channel) {
             conn.adoptShell(std::move(channel));
             ShellEnd end;

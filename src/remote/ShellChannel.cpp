@@ -13,9 +13,9 @@ SshChannel openShellChannel(ssh_session s, const SessionTarget& t, Clock::time_p
         ssh_channel_request_pty_size(ch.get(), "dumb", 4000, 24) == SSH_OK &&
         ssh_channel_request_shell(ch.get()) == SSH_OK)
         return ch;
-    const ServerFailure failed = afterLoginFailure(
-        s, t, deadline, seconds, guard,
-        QStringLiteral("The server %1 did not open a shell").arg(hostLabel(t)));
+    const ServerFailure failed =
+        afterLoginFailure(s, t, deadline, seconds, guard,
+                          QStringLiteral("The server %1 did not open a shell").arg(hostLabel(t)));
     f.set(failed.code, failed.text);
     return nullptr;
 }
@@ -85,7 +85,8 @@ QList<QByteArray> sessionSetupLines(const QByteArray& markWord) {
             "PS2='" + QByteArray(kContinuationPrompt) + "'",
             "PS0=",
             "__quillon_mark() { __quillon_rc=$?; printf '\\036" + markWord +
-                "\\036\\n'; return $__quillon_rc; }; PROMPT_COMMAND=\"__quillon_mark;${PROMPT_COMMAND-}\"",
+                "\\036\\n'; return $__quillon_rc; }; "
+                "PROMPT_COMMAND=\"__quillon_mark;${PROMPT_COMMAND-}\"",
             bracketedPasteOffLine()};
 }
 
@@ -93,8 +94,8 @@ QByteArray endMark(const QByteArray& markWord) {
     return '\x1e' + markWord + '\x1e';
 }
 
-ReadResult waitForShell(ssh_channel ch, Clock::time_point deadline, QByteArray* rest,
-                        ShellEnd* end, const QList<QByteArray>& before) {
+ReadResult waitForShell(ssh_channel ch, Clock::time_point deadline, QByteArray* rest, ShellEnd* end,
+                        const QList<QByteArray>& before) {
     PromptMatcher first = PromptMatcher::withoutEcho();
     if (const ReadResult r = readUntilPrompt(ch, first, deadline); r != ReadResult::Prompt)
         return r;

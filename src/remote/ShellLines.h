@@ -3,9 +3,10 @@
 // rules for the real sessions and for the fakes of the tests.
 // Bytes above 0x7F go to the shell as they are: bash 5 inserts them literally, also in the C
 // locale. An older readline with convert-meta on and input-meta off takes them for Meta keys
-// (0xE4, a with umlaut, as Meta-d: kill-word) and edits the line before bash reads it, inside quotes too;
-// such a server needs set input-meta on, set convert-meta off and set output-meta on in the
-// login's ~/.inputrc. Names sent over SFTP go as UTF-8; every name the program fetches is ASCII.
+// (0xE4, a with umlaut, as Meta-d: kill-word) and edits the line before bash reads it, inside
+// quotes too; such a server needs set input-meta on, set convert-meta off and set output-meta on in
+// the login's ~/.inputrc. Names sent over SFTP go as UTF-8; every name the program fetches is
+// ASCII.
 #include <QString>
 
 #include <optional>

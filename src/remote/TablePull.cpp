@@ -1,9 +1,9 @@
 #include "remote/TablePull.h"
 
 #include "common/LocalFiles.h"
-#include "common/TextFiles.h"
 #include "common/ReentryGuard.h"
 #include "common/SiteContext.h"
+#include "common/TextFiles.h"
 #include "remote/ServerWork.h"
 #include "remote/ShellLines.h"
 
@@ -120,7 +120,9 @@ TableMirrorResult RefreshSiteTables(const QString& siteName, const FilesRequest&
                                     const QString& serverFolder) {
     return pullTables(
         siteName,
-        [&files](ServerFailure& failure) { return ServerWork::instance().openFiles(files, failure); },
+        [&files](ServerFailure& failure) {
+            return ServerWork::instance().openFiles(files, failure);
+        },
         serverFolder);
 }
 

@@ -1,8 +1,8 @@
 #include "startup/Configuration.h"
 
 #include "common/ConfigFile.h"
-#include "common/DebugLog.h"
 #include "common/ConfigNames.h"
+#include "common/DebugLog.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"

@@ -1,13 +1,13 @@
 #include "startup/ReportScripts.h"
 
+#include "common/DebugLog.h"
 #include "common/SiteContext.h"
+#include "common/TextFiles.h"
 #include "common/TextFormats.h"
 #include "platform/FileLookup.h"
 #include "platform/SaveFile.h"
 #include "platform/SystemInfo.h"
 #include "platform/TextCodec.h"
-#include "common/DebugLog.h"
-#include "common/TextFiles.h"
 
 #include <QDir>
 #include <QFile>

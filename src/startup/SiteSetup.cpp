@@ -1,8 +1,8 @@
 #include "startup/SiteSetup.h"
 
 #include "common/ConfigFile.h"
-#include "common/DebugLog.h"
 #include "common/ConfigNames.h"
+#include "common/DebugLog.h"
 #include "common/Globals.h"
 #include "common/MD5.h"
 #include "common/ShellQuote.h"
@@ -57,10 +57,10 @@ bool isSafeSiteFolderName(const QString& name) {
 
 std::optional<QString> siteTextProblem(const NewSiteEntry& e) {
     const QList<std::pair<QString, const QString*>> fields = {
-        {QStringLiteral("Site Name"), &e.siteName},   {QStringLiteral("IP Address"), &e.ipAddress},
-        {QStringLiteral("SSH Port"), &e.sshPort},     {QStringLiteral("Telnet Port"), &e.telnetPort},
-        {QStringLiteral("User Name"), &e.userName},   {QStringLiteral("Password"), &e.password},
-        {QStringLiteral("HomeDir"), &e.homedir},      {QStringLiteral("SSH Login"), &e.login},
+        {QStringLiteral("Site Name"), &e.siteName}, {QStringLiteral("IP Address"), &e.ipAddress},
+        {QStringLiteral("SSH Port"), &e.sshPort},   {QStringLiteral("Telnet Port"), &e.telnetPort},
+        {QStringLiteral("User Name"), &e.userName}, {QStringLiteral("Password"), &e.password},
+        {QStringLiteral("HomeDir"), &e.homedir},    {QStringLiteral("SSH Login"), &e.login},
     };
     for (const auto& [label, text] : fields)
         if (const QString p = windows1252Problem(label, *text); !p.isEmpty()) return p;
@@ -191,10 +191,10 @@ namespace {
 QList<std::pair<QString, QString>> siteKeys(const QString& name, const QString& ip,
                                             const NewSiteEntry& e) {
     return {
-        {config::kName, name},         {config::kIPAddress, ip},
-        {config::kSSHPort, e.sshPort}, {config::kTelnetPort, e.telnetPort},
+        {config::kName, name},           {config::kIPAddress, ip},
+        {config::kSSHPort, e.sshPort},   {config::kTelnetPort, e.telnetPort},
         {config::kUserName, e.userName}, {config::kPassword, e.password},
-        {config::kHomedir, e.homedir}, {config::kSSHUser, e.login},
+        {config::kHomedir, e.homedir},   {config::kSSHUser, e.login},
     };
 }
 
@@ -216,12 +216,13 @@ bool writeNewSiteConfiguration(int siteNumber, const QString& name, const NewSit
     const platform::ProfileFile ini(configurationFilePath());
     const QString section = config::siteSection(siteNumber);
     const QList<std::pair<QString, QString>> keys =
-        siteKeys(name, blankTrimmed(e.ipAddress), e) + QList<std::pair<QString, QString>>{
-        {config::kTailPbxFile, newSiteTailPbxFile(brevia)},
-        {config::kTailPmsFile, newSiteTailPmsFile(brevia)},
-        {config::kTailPbxTimeout, QStringLiteral("0")},
-        {config::kTailPmsTimeout, QStringLiteral("0")},
-    };
+        siteKeys(name, blankTrimmed(e.ipAddress), e) +
+        QList<std::pair<QString, QString>>{
+            {config::kTailPbxFile, newSiteTailPbxFile(brevia)},
+            {config::kTailPmsFile, newSiteTailPmsFile(brevia)},
+            {config::kTailPbxTimeout, QStringLiteral("0")},
+            {config::kTailPmsTimeout, QStringLiteral("0")},
+        };
     bool ok = ini.write(config::kSites, config::kNum, siteNumber);
     for (const auto& [key, value] : keys) ok = ini.write(section, key, value) && ok;
     keepConfigurationPrivate();
@@ -275,7 +276,7 @@ QStringList buttonFileQueue(const QStringList& names) {
 }
 
 SiteSetupLists siteSetupLists(const QString& homedir, const QString& login,
-                                  const QString& userDigest) {
+                              const QString& userDigest) {
     auto cd = [](const QString& folder) {
         return ServerStep::bareFolder(
             folder, QStringLiteral("The folder '%1' could not be reached on the server; the "

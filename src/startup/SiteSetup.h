@@ -104,15 +104,16 @@ QString defaultUserDigest();
 QStringList buttonFileQueue(const QStringList& names);
 
 // The server set-up on either side of the button file (buttonFileQueue, run between them as few
-// checked shell lines: runBatched): a bare line that waits for the shell, the access-control folders with their owners and
-// modes, then the default user. The folder changes are the set-up's bare "cd"; the sudo lines
-// after each work on relative names, so a folder that was not reached stops the set-up.
+// checked shell lines: runBatched): a bare line that waits for the shell, the access-control
+// folders with their owners and modes, then the default user. The folder changes are the set-up's
+// bare "cd"; the sudo lines after each work on relative names, so a folder that was not reached
+// stops the set-up.
 struct SiteSetupLists {
     QList<ServerStep> beforeButtons;
     QList<ServerStep> afterButtons;
 };
 SiteSetupLists siteSetupLists(const QString& homedir, const QString& login,
-                                  const QString& userDigest);
+                              const QString& userDigest);
 
 // Runs the set-up in the shell (runServerSteps), stopping at the first folder change that did
 // not arrive, at the first line the session could not run and at a shell line of the button

@@ -342,10 +342,9 @@ void fSites::cmdmodify_Click() {
     }
 
     // Refused while the boxes are still open for a correction.
-    if (const auto problem = siteTextProblem({site, txtIPAddress->text(), txtSSHPort->text(),
-                                              txtTelnetPort->text(), txtUserName->text(),
-                                              txtPassword->text(), txthomedir->text(),
-                                              txtlogin->text()})) {
+    if (const auto problem = siteTextProblem(
+            {site, txtIPAddress->text(), txtSSHPort->text(), txtTelnetPort->text(),
+             txtUserName->text(), txtPassword->text(), txthomedir->text(), txtlogin->text()})) {
         tell(*problem, platform::Icon::Exclamation, titles::kConfigureSites);
         return;
     }
@@ -372,9 +371,9 @@ void fSites::cmdmodify_Click() {
 
     // Saying "saved" here would lose the change at the next start without a word; the window
     // stays open so that the save can be tried again.
-    if (!writeModifiedSite(i, {site, txtIPAddress->text(), txtSSHPort->text(),
-                               txtTelnetPort->text(), txtUserName->text(), txtPassword->text(),
-                               txthomedir->text(), txtlogin->text()})) {
+    if (!writeModifiedSite(
+            i, {site, txtIPAddress->text(), txtSSHPort->text(), txtTelnetPort->text(),
+                txtUserName->text(), txtPassword->text(), txthomedir->text(), txtlogin->text()})) {
         tell(QStringLiteral("The changes could not be saved in ") + configurationFilePath() +
                  QStringLiteral("."),
              platform::Icon::Critical, titles::kConfigureSites);

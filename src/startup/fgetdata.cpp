@@ -2,8 +2,8 @@
 
 #include "changes/SiteTables.h"
 #include "common/DebugLog.h"
-#include "common/LocalFiles.h"
 #include "common/Globals.h"
+#include "common/LocalFiles.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"

@@ -19,7 +19,7 @@ struct OrgTable {
     QString gridName;  // in the log lines: Line, Extension, ...
     QString addForm;   // the windows that add and modify a row
     QString editForm;
-    QString editLog;  // logged as the modify form opens
+    QString editLog;     // logged as the modify form opens
     EndingComma ending;  // only div.csv's rows carry a comma beyond their columns
 };
 

@@ -1,10 +1,10 @@
 #include "tables/frmmanager.h"
 
 #include "common/DebugLog.h"
-#include "common/LocalFiles.h"
 #include "common/ExcelFileV2.h"
 #include "common/Globals.h"
 #include "common/GridExport.h"
+#include "common/LocalFiles.h"
 #include "common/Messages.h"
 #include "common/ProgramClock.h"
 #include "common/SiteContext.h"

@@ -2,15 +2,15 @@
 
 #include "common/DebugLog.h"
 #include "common/LocalFiles.h"
-#include "common/TextFiles.h"
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
+#include "common/TextFiles.h"
 #include "common/TextFormats.h"
 #include "platform/TextCodec.h"
 #include "remote/CheckedLines.h"
-#include "remote/ServerSteps.h"
 #include "remote/FetchFile.h"
+#include "remote/ServerSteps.h"
 #include "remote/ServerWork.h"
 #include "utilities/PrintQueue.h"
 

@@ -1,10 +1,10 @@
 #include "utilities/fhobiccall.h"
 
-#include "common/ThisComputer.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
+#include "common/ThisComputer.h"
 #include "reports/common/SelectionTable.h"
 #include "utilities/TestCall.h"
 #include "utilities/TestCallWork.h"
@@ -152,6 +152,5 @@ void fhobiccall::cmdrun_Click() {
     entry.leave();
     done(QDialog::Accepted);
 }
-
 
 }  // namespace quillon

@@ -35,7 +35,6 @@ public:
     void txtnumber_Change();
     void cmdrun_Click();
 
-
 private:
     ReentryGuard m_sending;
 };

@@ -46,8 +46,8 @@ frmprintjobs::frmprintjobs(QWidget* parent) : QDialog(parent) {
     Command1 = new QPushButton(QStringLiteral("Delete Print Jobs"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setAutoDefault(false);
-    waitpanel = new WaitPanel(this, {QStringLiteral("Deleting Print Jobs")},
-                              WaitPanel::Cancel::AnyWait);
+    waitpanel =
+        new WaitPanel(this, {QStringLiteral("Deleting Print Jobs")}, WaitPanel::Cancel::AnyWait);
     lblrunning = waitpanel->label();
     lblrunning->showInRed(true, true);
     tmrreport = waitpanel->dots();

@@ -16,8 +16,14 @@ void endProgram() {
     if (g_mainLoopRunning) QCoreApplication::exit(0);
 }
 
-bool programEndRequested() { return g_endRequested; }
-void resetProgramEnd() { g_endRequested = false; }
-void setMainLoopRunning(bool running) { g_mainLoopRunning = running; }
+bool programEndRequested() {
+    return g_endRequested;
+}
+void resetProgramEnd() {
+    g_endRequested = false;
+}
+void setMainLoopRunning(bool running) {
+    g_mainLoopRunning = running;
+}
 
 }  // namespace quillon

@@ -76,8 +76,8 @@ WaitPanel::WaitPanel(QWidget* parent, const Progress& progress, Cancel cancel) :
     m_label->setObjectName(progress.labelName);
     m_label->setVisible(false);
     // Named as the window names its dots timer; the window finds it there.
-    m_dots = makeTimer(this, progress.timerName, 1000, TimerShot::Repeating,
-                       [this] { dots_Timer(); });
+    m_dots =
+        makeTimer(this, progress.timerName, 1000, TimerShot::Repeating, [this] { dots_Timer(); });
     m_cancel = makeCancel(this, cancel);
     holdPlace(m_label);
     holdPlace(m_cancel);

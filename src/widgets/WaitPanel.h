@@ -44,8 +44,8 @@ public:
     WaitPanel(QWidget* parent, const Progress& progress, Cancel cancel);
 
     // The window keeps these under its own names; it writes no timer or tick of its own.
-    ProgressLabel* label() const { return m_label; }          // null without Progress
-    QTimer* dots() const { return m_dots; }                   // null without Progress
+    ProgressLabel* label() const { return m_label; }           // null without Progress
+    QTimer* dots() const { return m_dots; }                    // null without Progress
     LongWaitCancel* cancelButton() const { return m_cancel; }  // null with Cancel::None
 
     // Shows the label with its dots running, or hides it and stops them.

@@ -98,9 +98,9 @@ TEST_F(AccessFilesOnServer, ALoginWithNoclobberStillWritesOverTheOldFiles) {
         EXPECT_EQ(SimServer::readSiteFile(QStringLiteral("ACL/USERS/ZED_T.USE")),
                   digest.toLatin1() + "\n");
         ASSERT_TRUE(ssh->changeFolder(ButtonFile::folder(1) + "/").ok());
-        written = runFileWrite(*ssh, ButtonFile::writeLines(1, QStringLiteral("Zed_T"),
-                                                            {QStringLiteral("01.") + pass}, true,
-                                                            SimServer::shellUser()));
+        written = runFileWrite(
+            *ssh, ButtonFile::writeLines(1, QStringLiteral("Zed_T"), {QStringLiteral("01.") + pass},
+                                         true, SimServer::shellUser()));
         ASSERT_TRUE(written.ok()) << pass << ": " << written.text.toStdString();
         EXPECT_EQ(SimServer::readSiteFile(QStringLiteral("ACL/BUTTONS/ZED_T.BUT")),
                   QByteArray("ENABLED BUTTONS DO NOT REMOVE THIS LINE\n01.") + pass + "\n");

@@ -185,7 +185,6 @@ QString madeWith(const QString& patternWord) {
            patternWord + QStringLiteral(R"x() && quillon_keep_exit_trap "$qtmp" && : >|"$qtmp")x");
 }
 
-
 // The system's own lines for checked values; a value its check refuses goes quoted.
 struct WriteCase {
     const char* what;
@@ -208,9 +207,9 @@ protected:
 // logged ones (group, --reference) after them.
 TEST_P(AccessFileWrite, LinesAsTheSystemWritesThem) {
     const FileWrite w = GetParam().write();
-    EXPECT_EQ(QStringList{w.create} + w.content + w.access + w.kept +
-                  QStringList({w.move, w.verify}),
-              GetParam().expected);
+    EXPECT_EQ(
+        QStringList{w.create} + w.content + w.access + w.kept + QStringList({w.move, w.verify}),
+        GetParam().expected);
     EXPECT_EQ(w.discard, R"(rm -f "$qtmp")");
 }
 
@@ -223,44 +222,40 @@ INSTANTIATE_TEST_SUITE_P(
                                                   "varneltail");
                   },
                   {madeWith(QStringLiteral(R"x(.ALICE.XXXXXX)x")),
-                   R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")",
-                   R"(sudo chmod 666 "$qtmp")", R"(sudo chown varneltail "$qtmp")",
-                   R"(sudo chgrp varneltail "$qtmp")", R"(mv -f "$qtmp" ALICE.USE)",
-                   "ls -1 ALICE.USE"}},
+                   R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")", R"(sudo chmod 666 "$qtmp")",
+                   R"(sudo chown varneltail "$qtmp")", R"(sudo chgrp varneltail "$qtmp")",
+                   R"(mv -f "$qtmp" ALICE.USE)", "ls -1 ALICE.USE"}},
         WriteCase{"own password",
                   [] {
                       return UserFile::writeLines("Alice", kSecret1, UserFile::Writer::OwnPassword,
                                                   "varneltail");
                   },
                   {madeWith(QStringLiteral(R"x(.ALICE.XXXXXX)x")),
-                   R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")",
-                   R"(sudo chmod 666 "$qtmp")", R"(sudo chown root "$qtmp")",
-                   R"(sudo chgrp users "$qtmp")", R"(mv -f "$qtmp" ALICE.USE)",
-                   "ls -1 ALICE.USE"}},
+                   R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")", R"(sudo chmod 666 "$qtmp")",
+                   R"(sudo chown root "$qtmp")", R"(sudo chgrp users "$qtmp")",
+                   R"(mv -f "$qtmp" ALICE.USE)", "ls -1 ALICE.USE"}},
         WriteCase{"administrator password: mode and owner kept, group users",
                   [] {
                       return UserFile::writeLines("a.b-c_d", kSecret1,
                                                   UserFile::Writer::AdminPassword, "varneltail");
                   },
                   {madeWith(QStringLiteral(R"x(.A.B-C_D.XXXXXX)x")),
-                   R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")",
-                   R"(sudo chmod 666 "$qtmp")",
+                   R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")", R"(sudo chmod 666 "$qtmp")",
                    R"(sudo chmod --reference=A.B-C_D.USE "$qtmp")",
-                   R"(sudo chown --reference=A.B-C_D.USE "$qtmp")",
-                   R"(sudo chgrp users "$qtmp")", R"(mv -f "$qtmp" A.B-C_D.USE)",
-                   "ls -1 A.B-C_D.USE"}},
-        WriteCase{"add user, button file",
-                  [] {
-                      return ButtonFile::writeLines(1, "alice", {"01.cmddetail", "18.cmdedit"},
-                                                    true, "varneltail");
-                  },
-                  {madeWith(QStringLiteral(R"x(.ALICE.XXXXXX)x")),
-                   "sudo rm -f /usr/varnel/ACL/BUTTONS/ALICE.BUT",
-                   R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp")",
-                   R"(printf '%s\n' 01.cmddetail >>"$qtmp")",
-                   R"(printf '%s\n' 18.cmdedit >>"$qtmp")", R"(sudo chmod 666 "$qtmp")",
-                   R"(sudo chown varneltail "$qtmp")", R"(sudo chgrp varneltail "$qtmp")",
-                   R"(mv -f "$qtmp" ALICE.BUT)", "ls -1 ALICE.BUT"}},
+                   R"(sudo chown --reference=A.B-C_D.USE "$qtmp")", R"(sudo chgrp users "$qtmp")",
+                   R"(mv -f "$qtmp" A.B-C_D.USE)", "ls -1 A.B-C_D.USE"}},
+        WriteCase{
+            "add user, button file",
+            [] {
+                return ButtonFile::writeLines(1, "alice", {"01.cmddetail", "18.cmdedit"}, true,
+                                              "varneltail");
+            },
+            {madeWith(QStringLiteral(R"x(.ALICE.XXXXXX)x")),
+             "sudo rm -f /usr/varnel/ACL/BUTTONS/ALICE.BUT",
+             R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp")",
+             R"(printf '%s\n' 01.cmddetail >>"$qtmp")", R"(printf '%s\n' 18.cmdedit >>"$qtmp")",
+             R"(sudo chmod 666 "$qtmp")", R"(sudo chown varneltail "$qtmp")",
+             R"(sudo chgrp varneltail "$qtmp")", R"(mv -f "$qtmp" ALICE.BUT)", "ls -1 ALICE.BUT"}},
         WriteCase{"rights editing: mode, owner and group kept",
                   [] { return ButtonFile::writeLines(1, "alice", {"03.cmdcost"}, false, ""); },
                   {madeWith(QStringLiteral(R"x(.ALICE.XXXXXX)x")),
@@ -269,33 +264,32 @@ INSTANTIATE_TEST_SUITE_P(
                    R"(sudo chmod --reference=ALICE.BUT "$qtmp")",
                    R"(sudo chown --reference=ALICE.BUT "$qtmp")", R"(mv -f "$qtmp" ALICE.BUT)",
                    "ls -1 ALICE.BUT"}},
-        WriteCase{
-            "values their checks refuse",
-            [] {
-                G().g_SiteHomedir[1] = "/usr/var nel";
-                const FileWrite u = UserFile::writeLines("al ice", "e52d; id",
-                                                         UserFile::Writer::AddUser, "Var Tail");
-                const FileWrite b =
-                    ButtonFile::writeLines(1, "al ice", {"01.cmd$(id)"}, false, "Var Tail");
-                return FileWrite{b.file,
-                                 u.create,
-                                 u.content + u.access + u.kept + QStringList{u.move, b.create} +
-                                     b.content,
-                                 b.access,
-                                 b.kept,
-                                 b.move,
-                                 b.verify,
-                                 b.discard};
-            },
-            {madeWith(QStringLiteral(R"x('.AL ICE.XXXXXX')x")), R"(echo 'e52d; id' >"$qtmp")",
-             R"(sudo chmod 666 "$qtmp")", R"(sudo chown 'Var Tail' "$qtmp")",
-             R"(sudo chgrp 'Var Tail' "$qtmp")", R"(mv -f "$qtmp" 'AL ICE.USE')",
-             madeWith(QStringLiteral(R"x('.AL ICE.XXXXXX')x")),
-             R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp")",
-             R"(printf '%s\n' '01.cmd$(id)' >>"$qtmp")", R"(sudo chmod 666 "$qtmp")",
-             R"(sudo chmod --reference='AL ICE.BUT' "$qtmp")",
-             R"(sudo chown --reference='AL ICE.BUT' "$qtmp")", R"(mv -f "$qtmp" 'AL ICE.BUT')",
-             "ls -1 'AL ICE.BUT'"}}),
+        WriteCase{"values their checks refuse",
+                  [] {
+                      G().g_SiteHomedir[1] = "/usr/var nel";
+                      const FileWrite u = UserFile::writeLines(
+                          "al ice", "e52d; id", UserFile::Writer::AddUser, "Var Tail");
+                      const FileWrite b =
+                          ButtonFile::writeLines(1, "al ice", {"01.cmd$(id)"}, false, "Var Tail");
+                      return FileWrite{
+                          b.file,
+                          u.create,
+                          u.content + u.access + u.kept + QStringList{u.move, b.create} + b.content,
+                          b.access,
+                          b.kept,
+                          b.move,
+                          b.verify,
+                          b.discard};
+                  },
+                  {madeWith(QStringLiteral(R"x('.AL ICE.XXXXXX')x")), R"(echo 'e52d; id' >"$qtmp")",
+                   R"(sudo chmod 666 "$qtmp")", R"(sudo chown 'Var Tail' "$qtmp")",
+                   R"(sudo chgrp 'Var Tail' "$qtmp")", R"(mv -f "$qtmp" 'AL ICE.USE')",
+                   madeWith(QStringLiteral(R"x('.AL ICE.XXXXXX')x")),
+                   R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp")",
+                   R"(printf '%s\n' '01.cmd$(id)' >>"$qtmp")", R"(sudo chmod 666 "$qtmp")",
+                   R"(sudo chmod --reference='AL ICE.BUT' "$qtmp")",
+                   R"(sudo chown --reference='AL ICE.BUT' "$qtmp")",
+                   R"(mv -f "$qtmp" 'AL ICE.BUT')", "ls -1 'AL ICE.BUT'"}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // Lines the rights editor keeps go back byte for byte: what echo would take for an option or
@@ -320,17 +314,17 @@ TEST_P(KeptButtonLine, IsWrittenByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, KeptButtonLine,
-    ::testing::Values(
-        KeptLineCase{"-n", "-n", R"(printf '%s\n' '-n' >>"$qtmp")"},
-        KeptLineCase{"-e", "-e", R"(printf '%s\n' '-e' >>"$qtmp")"},
-        KeptLineCase{"-E", "-E", R"(printf '%s\n' '-E' >>"$qtmp")"},
-        KeptLineCase{"backslashes", R"(99.a\tb\c)", R"(printf '%s\n' '99.a\tb\c' >>"$qtmp")"},
-        KeptLineCase{"empty", "", R"(printf '%s\n' '' >>"$qtmp")"},
-        KeptLineCase{"a tab", "99.cmd\tx", R"(printf '99.cmd\011x\n' >>"$qtmp")"},
-        KeptLineCase{"a tab, % and \\ and a quote", "-%\t\\'",
-                     R"(printf '\055%%\011\\'\''\n' >>"$qtmp")"},
-        KeptLineCase{"a C1 code kept as its byte", QString(QChar(0x81)) + "x",
-                     R"(printf '\201x\n' >>"$qtmp")"}),
+    ::testing::Values(KeptLineCase{"-n", "-n", R"(printf '%s\n' '-n' >>"$qtmp")"},
+                      KeptLineCase{"-e", "-e", R"(printf '%s\n' '-e' >>"$qtmp")"},
+                      KeptLineCase{"-E", "-E", R"(printf '%s\n' '-E' >>"$qtmp")"},
+                      KeptLineCase{"backslashes", R"(99.a\tb\c)",
+                                   R"(printf '%s\n' '99.a\tb\c' >>"$qtmp")"},
+                      KeptLineCase{"empty", "", R"(printf '%s\n' '' >>"$qtmp")"},
+                      KeptLineCase{"a tab", "99.cmd\tx", R"(printf '99.cmd\011x\n' >>"$qtmp")"},
+                      KeptLineCase{"a tab, % and \\ and a quote", "-%\t\\'",
+                                   R"(printf '\055%%\011\\'\''\n' >>"$qtmp")"},
+                      KeptLineCase{"a C1 code kept as its byte", QString(QChar(0x81)) + "x",
+                                   R"(printf '\201x\n' >>"$qtmp")"}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // The digest counts 120 characters: a longer new password, or one with a character the
@@ -438,9 +432,15 @@ TEST(DemoUsers, AreExactlyTheReadmesWithItsPasswordsAndGrants) {
     expectedButtons.sort();
     const QDir acl(QStringLiteral(QUILLON_SOURCE_DIR "/sim/site/ACL"));
     const auto files = QDir::Files | QDir::Hidden;
-    EXPECT_EQ(QDir(acl.filePath(QStringLiteral("USERS"))).entryList(files, QDir::Name).join(' ').toStdString(),
+    EXPECT_EQ(QDir(acl.filePath(QStringLiteral("USERS")))
+                  .entryList(files, QDir::Name)
+                  .join(' ')
+                  .toStdString(),
               expectedUsers.join(' ').toStdString());
-    EXPECT_EQ(QDir(acl.filePath(QStringLiteral("BUTTONS"))).entryList(files, QDir::Name).join(' ').toStdString(),
+    EXPECT_EQ(QDir(acl.filePath(QStringLiteral("BUTTONS")))
+                  .entryList(files, QDir::Name)
+                  .join(' ')
+                  .toStdString(),
               expectedButtons.join(' ').toStdString());
     EXPECT_EQ(users.size(), grantCount.size());
     for (const auto& [user, password] : users) {

@@ -4,9 +4,9 @@
 #include "access/frmLogin.h"
 #include "common/Globals.h"
 #include "menu/fMain.h"
+#include "support/FakeServer.h"
 #include "widgets/AppControl.h"
 #include "widgets/WindowRegistry.h"
-#include "support/FakeServer.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -39,7 +39,8 @@ inline const QStringList kMenuButtons = {
 // program leaves (a blank after the digest, a lower-case digest, a repeated grant, no header, no
 // button file, a button file of the header alone). alice's button file holds a button in
 // capitals, a number the catalogue does not have, a line that is no button and the exit button.
-inline void forEachTestUserFile(const std::function<void(const QString&, const QByteArray&)>& take) {
+inline void forEachTestUserFile(
+    const std::function<void(const QString&, const QByteArray&)>& take) {
     static const QByteArray kSecret1 = "E52D98C459819A11775936D8DFBB7929";
     static const QByteArray kHeader = "ENABLED BUTTONS DO NOT REMOVE THIS LINE\n";
     static const std::pair<const char*, QByteArray> files[] = {

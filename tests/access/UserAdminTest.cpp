@@ -9,8 +9,8 @@
 #include "access/frmmodusers.h"
 #include "common/ButtonCatalogue.h"
 #include "common/Globals.h"
-#include "common/SiteContext.h"
 #include "common/ShellQuote.h"
+#include "common/SiteContext.h"
 #include "common/SiteTargets.h"
 #include "support/ChosenSite.h"
 #include "support/Controls.h"
@@ -58,9 +58,10 @@ const QString kTemp = QStringLiteral(R"("$qtmp")");
 // checked ones as checked(...)), then the move and the listing.
 QStringList writeLines(const QString& file, const QStringList& texts, const QStringList& access) {
     const QString stem = file.left(file.lastIndexOf(QLatin1Char('.')));
-    QStringList lines{checked(QStringLiteral(
-        R"x(quillon_keep_exit_trap() { trap >|"$1"; eval "set -- $(sed -n '/ EXIT$/p' "$1")" 2>/dev/null || set --; case ${3-} in 'rm -f "$qtmp"'*) ;; *) trap -- "rm -f \"\$qtmp\"${3:+; $3}" EXIT ;; esac; }; qtmp=$(mktemp .%1.XXXXXX) && quillon_keep_exit_trap "$qtmp" && : >|"$qtmp")x")
-                                  .arg(stem))};
+    QStringList lines{checked(
+        QStringLiteral(
+            R"x(quillon_keep_exit_trap() { trap >|"$1"; eval "set -- $(sed -n '/ EXIT$/p' "$1")" 2>/dev/null || set --; case ${3-} in 'rm -f "$qtmp"'*) ;; *) trap -- "rm -f \"\$qtmp\"${3:+; $3}" EXIT ;; esac; }; qtmp=$(mktemp .%1.XXXXXX) && quillon_keep_exit_trap "$qtmp" && : >|"$qtmp")x")
+            .arg(stem))};
     QStringList content;
     for (qsizetype i = 0; i < texts.size(); ++i)
         content << (i ? QStringLiteral("printf '%s\\n' %1 >>%2").arg(texts[i], kTemp)
@@ -225,13 +226,12 @@ TEST_F(AddUser, WritesTheButtonFileThenTheUserFile) {
     EXPECT_FALSE(server.shellRequests()[0].folder.has_value());
     QStringList expected{QStringLiteral("cd /usr/varnel/ACL/USERS/"), QStringLiteral("ls ZED.USE"),
                          QStringLiteral("cd /usr/varnel/ACL/BUTTONS/")};
-    QStringList buttons = writeLines(
-        QStringLiteral("ZED.BUT"),
-        {kHeaderLine, QStringLiteral("01.cmddetail"), QStringLiteral("18.cmdedit")},
-        namedAccess(QStringLiteral("varneltail"), QStringLiteral("varneltail")));
+    QStringList buttons =
+        writeLines(QStringLiteral("ZED.BUT"),
+                   {kHeaderLine, QStringLiteral("01.cmddetail"), QStringLiteral("18.cmdedit")},
+                   namedAccess(QStringLiteral("varneltail"), QStringLiteral("varneltail")));
     buttons.insert(1, checked(QStringLiteral("sudo rm -f /usr/varnel/ACL/BUTTONS/ZED.BUT")));
-    expected << buttons
-             << QStringLiteral("cd /usr/varnel/ACL/USERS/")
+    expected << buttons << QStringLiteral("cd /usr/varnel/ACL/USERS/")
              << writeLines(QStringLiteral("ZED.USE"),
                            {QStringLiteral("E52D98C459819A11775936D8DFBB7929")},
                            namedAccess(QStringLiteral("varneltail"), QStringLiteral("varneltail")));
@@ -306,8 +306,9 @@ TEST_P(AddUserFailure, ToldByWhereItFailed) {
     prompter.ok();
     QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
     const QString told = prompter.messages().last();
-    EXPECT_TRUE(told.startsWith(c.mayBeThere ? QStringLiteral("The user zed may not have been added.")
-                                             : QStringLiteral("The user zed was not added.")))
+    EXPECT_TRUE(told.startsWith(c.mayBeThere
+                                    ? QStringLiteral("The user zed may not have been added.")
+                                    : QStringLiteral("The user zed was not added.")))
         << told.toStdString();
     // The password's digest is never shown, not even in the failed line.
     EXPECT_FALSE(told.contains(QLatin1String(kSecret1Digest))) << told.toStdString();
@@ -316,20 +317,19 @@ TEST_P(AddUserFailure, ToldByWhereItFailed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddUserFailure,
-    ::testing::Values(
-        AddFailureCase{"the digest line times out",
-                       R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")",
-                       AddFailureCase::TimesOut, false},
-        AddFailureCase{"the mode line times out", R"(sudo chmod 666 "$qtmp")",
-                       AddFailureCase::TimesOut, false},
-        AddFailureCase{"the move is refused", R"(mv -f "$qtmp" ZED.USE)",
-                       AddFailureCase::Refused, false},
-        AddFailureCase{"the move times out", R"(mv -f "$qtmp" ZED.USE)",
-                       AddFailureCase::TimesOut, true},
-        AddFailureCase{"the file is not listed after the move", "ls -1 ZED.USE",
-                       AddFailureCase::NotListed, true},
-        AddFailureCase{"the listing times out", "ls -1 ZED.USE", AddFailureCase::TimesOut,
-                       true}),
+    ::testing::Values(AddFailureCase{"the digest line times out",
+                                     R"(echo E52D98C459819A11775936D8DFBB7929 >"$qtmp")",
+                                     AddFailureCase::TimesOut, false},
+                      AddFailureCase{"the mode line times out", R"(sudo chmod 666 "$qtmp")",
+                                     AddFailureCase::TimesOut, false},
+                      AddFailureCase{"the move is refused", R"(mv -f "$qtmp" ZED.USE)",
+                                     AddFailureCase::Refused, false},
+                      AddFailureCase{"the move times out", R"(mv -f "$qtmp" ZED.USE)",
+                                     AddFailureCase::TimesOut, true},
+                      AddFailureCase{"the file is not listed after the move", "ls -1 ZED.USE",
+                                     AddFailureCase::NotListed, true},
+                      AddFailureCase{"the listing times out", "ls -1 ZED.USE",
+                                     AddFailureCase::TimesOut, true}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // The reply of "ls <USER>.USE" (after its echo): only "No such file" of that very name frees it.
@@ -404,7 +404,8 @@ TEST_P(AddUserStepFailure, IsToldAndStopsThere) {
     prompter.ok();
     QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
     ASSERT_EQ(prompter.messages().size(), 1);
-    EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("The user zed was not added.\r\n\r\n")))
+    EXPECT_TRUE(
+        prompter.messages()[0].startsWith(QStringLiteral("The user zed was not added.\r\n\r\n")))
         << prompter.messages()[0].toStdString();
     EXPECT_NE(w->result(), QDialog::Accepted);
     EXPECT_EQ(w->txtadduser->text(), QStringLiteral("zed"));
@@ -422,25 +423,26 @@ TEST_P(AddUserStepFailure, IsToldAndStopsThere) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, AddUserStepFailure,
     ::testing::Values(
-        AddStepCase{"AButtonFileContentLine",
-                       [](testsupport::FakeServer& s) {
-                           s.on(QRegularExpression(QRegularExpression::escape(
-                                    QStringLiteral(R"(printf '%s\n' 01.cmddetail >>"$qtmp")"))))
-                               .status(1);
-                       },
-                       // The content's one shell line: the header and the granted row.
-                       R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp" && printf '%s\n' 01.cmddetail >>"$qtmp")",
-                       true},
+        AddStepCase{
+            "AButtonFileContentLine",
+            [](testsupport::FakeServer& s) {
+                s.on(QRegularExpression(QRegularExpression::escape(
+                         QStringLiteral(R"(printf '%s\n' 01.cmddetail >>"$qtmp")"))))
+                    .status(1);
+            },
+            // The content's one shell line: the header and the granted row.
+            R"(echo ENABLED BUTTONS DO NOT REMOVE THIS LINE >"$qtmp" && printf '%s\n' 01.cmddetail >>"$qtmp")",
+            true},
         AddStepCase{"TheUserFileMove",
-                       [](testsupport::FakeServer& s) {
-                           s.on(QStringLiteral(R"(mv -f "$qtmp" ZED.USE)")).status(1);
-                       },
-                       R"(mv -f "$qtmp" ZED.USE)", true},
+                    [](testsupport::FakeServer& s) {
+                        s.on(QStringLiteral(R"(mv -f "$qtmp" ZED.USE)")).status(1);
+                    },
+                    R"(mv -f "$qtmp" ZED.USE)", true},
         AddStepCase{"TheSessionLost",
-                       [](testsupport::FakeServer& s) {
-                           s.on(QStringLiteral(R"(sudo chmod 666 "$qtmp")")).dropsSession();
-                       },
-                       R"(sudo chmod 666 "$qtmp")", false}),
+                    [](testsupport::FakeServer& s) {
+                        s.on(QStringLiteral(R"(sudo chmod 666 "$qtmp")")).dropsSession();
+                    },
+                    R"(sudo chmod 666 "$qtmp")", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A blank typed into the name box is taken out again and told; the rest of the name stays.
@@ -737,8 +739,8 @@ TEST_F(ModifyRights, KeysOnTheBoxWhileGrantsAreReadChangeNothing) {
     listsAfterWrite(QStringLiteral("ALICE.BUT"));
     prompter.ok();
     save();
-    EXPECT_TRUE(printed(server.lines()).contains(
-        QStringLiteral(R"(printf '%s\n' 01.cmddetail >>"$qtmp")")));
+    EXPECT_TRUE(printed(server.lines())
+                    .contains(QStringLiteral(R"(printf '%s\n' 01.cmddetail >>"$qtmp")")));
 }
 
 // A grant of a row the edition does not offer is shown and written again; granting a row and
@@ -762,8 +764,8 @@ TEST_F(ModifyRights, HiddenRowKeptAndMovesRestoreTheOrder) {
     listsAfterWrite(QStringLiteral("X24.BUT"));
     prompter.ok();
     save();
-    EXPECT_TRUE(
-        printed(server.lines()).contains(QStringLiteral(R"(printf '%s\n' 24.cmddatabase >>"$qtmp")")));
+    EXPECT_TRUE(printed(server.lines())
+                    .contains(QStringLiteral(R"(printf '%s\n' 24.cmddatabase >>"$qtmp")")));
 }
 
 // Taking every grant back asks first: No sends nothing, Yes writes the header alone. A user
@@ -808,12 +810,11 @@ TEST_F(ModifyRights, KeepsWhatItDoesNotShow) {
     prompter.ok();
     save();
     EXPECT_EQ(prompter.messages().last(), QStringLiteral("USERS SETTINGS MODIFIED"));
-    EXPECT_EQ(server.linesOf(1),
-              QStringList{QStringLiteral("cd /usr/varnel/ACL/BUTTONS/")} +
-                  writeLines(QStringLiteral("DUPE.BUT"),
-                             {kHeaderLine, "01.cmddetail", "04.cmdstats", "99.cmdexitbackup",
-                              "05."},
-                             keptAccess(QStringLiteral("DUPE.BUT"))));
+    EXPECT_EQ(server.linesOf(1), QStringList{QStringLiteral("cd /usr/varnel/ACL/BUTTONS/")} +
+                                     writeLines(QStringLiteral("DUPE.BUT"),
+                                                {kHeaderLine, "01.cmddetail", "04.cmdstats",
+                                                 "99.cmdexitbackup", "05."},
+                                                keptAccess(QStringLiteral("DUPE.BUT"))));
 }
 
 // The catalogue's edges through the window: the last row (26, not on offer in this edition)
@@ -971,10 +972,10 @@ TEST_F(Passwords, OwnWindowChecksTheOldOneAndWritesAsRoot) {
     EXPECT_EQ(w.result(), QDialog::Accepted);
     ASSERT_EQ(server.shellRequests().size(), 1u);
     const QString digest = UserFile::digestOf(QStringLiteral("pass2"));
-    EXPECT_EQ(server.linesOf(0), QStringList{QStringLiteral("cd /usr/varnel/ACL/USERS/")} +
-                                     writeLines(QStringLiteral("ALICE.USE"), {digest},
-                                                namedAccess(QStringLiteral("root"),
-                                                            QStringLiteral("users"))));
+    EXPECT_EQ(server.linesOf(0),
+              QStringList{QStringLiteral("cd /usr/varnel/ACL/USERS/")} +
+                  writeLines(QStringLiteral("ALICE.USE"), {digest},
+                             namedAccess(QStringLiteral("root"), QStringLiteral("users"))));
     // The old digest before, the new one read back after.
     ASSERT_EQ(server.fetches().size(), 2u);
     for (const auto& f : server.fetches()) EXPECT_EQ(f.remotePath, kUsers + "/ALICE.USE");
@@ -1070,8 +1071,8 @@ TEST_F(AdminOnFake, EveryListedUserIsOneFile) {
     prompter.yes().ok();
     w.cmddeleteuser_Click();
     ASSERT_FALSE(prompter.messages().isEmpty());
-    EXPECT_TRUE(prompter.messages().last().startsWith(
-        QStringLiteral("The user BOB was not deleted.")))
+    EXPECT_TRUE(
+        prompter.messages().last().startsWith(QStringLiteral("The user BOB was not deleted.")))
         << prompter.messages().last().toStdString();
     EXPECT_NE(w.result(), QDialog::Accepted);
     EXPECT_TRUE(server.lines().filter(QStringLiteral("rm -f")).isEmpty());
@@ -1143,8 +1144,7 @@ TEST_F(AdminOnFake, NoServerFolderConnectsNothing) {
         {"any password", [&] { return setUserPassword(1, local, "ALICE", "n").text; }},
         {"deleting", [] { return deleteUser(1, "ALICE").text; }},
     };
-    for (const auto& [what, run] : work)
-        EXPECT_TRUE(run().endsWith(noServerFolderText())) << what;
+    for (const auto& [what, run] : work) EXPECT_TRUE(run().endsWith(noServerFolderText())) << what;
     prompter.ok();
     frmdeluser w;
     ASSERT_EQ(prompter.messages().size(), 1);
@@ -1167,7 +1167,8 @@ struct RefusedAccessCase {
 void PrintTo(const RefusedAccessCase& c, std::ostream* os) {
     *os << c.what;
 }
-class RefusedAccess : public AdminOnFake, public ::testing::WithParamInterface<RefusedAccessCase> {};
+class RefusedAccess : public AdminOnFake,
+                      public ::testing::WithParamInterface<RefusedAccessCase> {};
 
 TEST_P(RefusedAccess, MovesNothingAndSaysSo) {
     const RefusedAccessCase& c = GetParam();
@@ -1198,17 +1199,14 @@ TEST_P(RefusedAccess, MovesNothingAndSaysSo) {
 INSTANTIATE_TEST_SUITE_P(
     Writers, RefusedAccess,
     ::testing::Values(
-        RefusedAccessCase{"add user: the mode",
-                          [](const QString&) {
-                              return addUser(1, "zed", "secret1", {"01.cmddetail"});
-                          },
-                          R"(sudo chmod 666 "$qtmp")", "The user zed was not added.\r\n\r\n"},
-        RefusedAccessCase{"add user: the owner",
-                          [](const QString&) {
-                              return addUser(1, "zed", "secret1", {"01.cmddetail"});
-                          },
-                          R"(sudo chown varneltail "$qtmp")",
-                          "The user zed was not added.\r\n\r\n"},
+        RefusedAccessCase{
+            "add user: the mode",
+            [](const QString&) { return addUser(1, "zed", "secret1", {"01.cmddetail"}); },
+            R"(sudo chmod 666 "$qtmp")", "The user zed was not added.\r\n\r\n"},
+        RefusedAccessCase{
+            "add user: the owner",
+            [](const QString&) { return addUser(1, "zed", "secret1", {"01.cmddetail"}); },
+            R"(sudo chown varneltail "$qtmp")", "The user zed was not added.\r\n\r\n"},
         RefusedAccessCase{"rights editing: the mode",
                           [](const QString&) { return writeGrants(1, "ALICE", {"01.cmddetail"}); },
                           R"(sudo chmod 666 "$qtmp")",
@@ -1218,11 +1216,10 @@ INSTANTIATE_TEST_SUITE_P(
                               return changeOwnPassword(1, local, "alice", "secret1", "secret1");
                           },
                           R"(sudo chown root "$qtmp")", "The password was not changed.\r\n\r\n"},
-        RefusedAccessCase{"any password: the mode",
-                          [](const QString& local) {
-                              return setUserPassword(1, local, "ALICE", "secret1");
-                          },
-                          R"(sudo chmod 666 "$qtmp")", "The password was not changed.\r\n\r\n"},
+        RefusedAccessCase{
+            "any password: the mode",
+            [](const QString& local) { return setUserPassword(1, local, "ALICE", "secret1"); },
+            R"(sudo chmod 666 "$qtmp")", "The password was not changed.\r\n\r\n"},
         RefusedAccessCase{"rights editing: no button file to take the owner from",
                           [](const QString&) { return writeGrants(1, "ALICE", {"01.cmddetail"}); },
                           R"(sudo chown --reference=ALICE.BUT "$qtmp")", ""}),
@@ -1269,34 +1266,34 @@ TEST_P(PasswordBoxes, RefuseWhatTheDigestCannotTellApart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, PasswordBoxes,
-    ::testing::Values(
-        PasswordBoxCase{"add user, 121 characters",
-                        [] {
-                            frmPermissions w;
-                            w.txtadduser->setText(QStringLiteral("zed"));
-                            w.txtaddpasswd->setText(kLong);
-                            w.txtconfirmpasswd->setText(kLong);
-                            QTest::mouseClick(w.cmdadduser, Qt::LeftButton);
-                        },
-                        "at most 120 characters"},
-        PasswordBoxCase{"own password, 121 characters",
-                        [] { ownPassword(QStringLiteral("secret1"), kLong); },
-                        "at most 120 characters"},
-        PasswordBoxCase{"own password, an old one without Windows-1252",
-                        [] {
-                            ownPassword(QString::fromUtf8("p\u0141ss"), QStringLiteral("new"));
-                        },
-                        "The old password may not hold the character"},
-        PasswordBoxCase{"any user's password, 121 characters",
-                        [] {
-                            frmchangepasswd w;
-                            w.cbousers->setCurrentIndex(0);
-                            emit w.cbousers->activated(0);
-                            w.txtnewpasswd->setText(kLong);
-                            w.txtconfirmpasswd->setText(kLong);
-                            QTest::mouseClick(w.cmdchgpasswd, Qt::LeftButton);
-                        },
-                        "at most 120 characters"}),
+    ::testing::Values(PasswordBoxCase{"add user, 121 characters",
+                                      [] {
+                                          frmPermissions w;
+                                          w.txtadduser->setText(QStringLiteral("zed"));
+                                          w.txtaddpasswd->setText(kLong);
+                                          w.txtconfirmpasswd->setText(kLong);
+                                          QTest::mouseClick(w.cmdadduser, Qt::LeftButton);
+                                      },
+                                      "at most 120 characters"},
+                      PasswordBoxCase{"own password, 121 characters",
+                                      [] { ownPassword(QStringLiteral("secret1"), kLong); },
+                                      "at most 120 characters"},
+                      PasswordBoxCase{"own password, an old one without Windows-1252",
+                                      [] {
+                                          ownPassword(QString::fromUtf8("p\u0141ss"),
+                                                      QStringLiteral("new"));
+                                      },
+                                      "The old password may not hold the character"},
+                      PasswordBoxCase{"any user's password, 121 characters",
+                                      [] {
+                                          frmchangepasswd w;
+                                          w.cbousers->setCurrentIndex(0);
+                                          emit w.cbousers->activated(0);
+                                          w.txtnewpasswd->setText(kLong);
+                                          w.txtconfirmpasswd->setText(kLong);
+                                          QTest::mouseClick(w.cmdchgpasswd, Qt::LeftButton);
+                                      },
+                                      "at most 120 characters"}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // ---- the user list at its edges --------------------------------------------------------------

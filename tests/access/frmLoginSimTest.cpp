@@ -81,15 +81,14 @@ TEST_F(LoginOnServer, GoodLoginTurnsOnExactlyTheGrantedButtons) {
                   .read(QStringLiteral("Site2"), QStringLiteral("LastLogin ")),
               QStringLiteral("zed_grants"));
     const QStringList shell = SimServer::shellLines();
-    for (const QString& line : {SimServer::siteDir() + QStringLiteral("/ACL/USERS/"),
-                                QStringLiteral("ZED_GRANTS.USE"),
-                                QStringLiteral("sudo ./do_csv.sh")})
+    for (const QString& line :
+         {SimServer::siteDir() + QStringLiteral("/ACL/USERS/"), QStringLiteral("ZED_GRANTS.USE"),
+          QStringLiteral("sudo ./do_csv.sh")})
         EXPECT_TRUE(std::any_of(shell.begin(), shell.end(),
                                 [&](const QString& sent) { return sent.contains(line); }))
             << line.toStdString() << " not in " << shell.join('|').toStdString();
     EXPECT_FALSE(SimServer::calls(QStringLiteral("do_csv.sh")).isEmpty());
-    for (const char* f :
-         {"ZED_GRANTS.LICU", "ZED_GRANTS.LIC", "ZED_GRANTS.BUTU", "ZED_GRANTS.BUT"})
+    for (const char* f : {"ZED_GRANTS.LICU", "ZED_GRANTS.LIC", "ZED_GRANTS.BUTU", "ZED_GRANTS.BUT"})
         EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/download/") + f))) << f;
     EXPECT_EQ(control<QComboBox>(main, "cboSites")->currentIndex(), 1);
     EXPECT_EQ(opened, QStringList{QStringLiteral("fgetdata")});
@@ -130,10 +129,9 @@ TEST_F(LoginOnServer, TheDemoUserAliceGetsWhatTheReadmeSays) {
 // the tables written: the login goes on within seconds, not after the line's minute, and
 // nothing is typed into it.
 TEST_F(LoginOnServer, ASudoAskingInItsOwnWordsCostsTheLoginSeconds) {
-    for (const char* question :
-         {"[sudo] Passwort f\xc3\xbcr varneltail:", "LDAP Password: ",
-          "Password for varneltail@EXAMPLE.COM: ", "Verification code: ",
-          "Enter PIN for 'PIV Card Holder pin': "}) {
+    for (const char* question : {"[sudo] Passwort f\xc3\xbcr varneltail:", "LDAP Password: ",
+                                 "Password for varneltail@EXAMPLE.COM: ", "Verification code: ",
+                                 "Enter PIN for 'PIV Card Holder pin': "}) {
         SCOPED_TRACE(question);
         SimServer::clearJournal();
         SimServer::setKnob(QStringLiteral("sudo_asks"), QString::fromUtf8(question));

@@ -10,7 +10,9 @@ using quillon::ExcelFileV2;
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text)); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(QByteArray(text));
+}
 
 TEST(ExcelFileV2Test, RecordBytes) {
     EXPECT_EQ(ExcelFileV2::bofRecord(), hex("0900 0400 0200 0A00"));
@@ -46,10 +48,9 @@ TEST(ExcelFileV2Test, LabelLongerThan255BytesIsCut) {
     xls.EWriteString(1, 1, QString(255, QLatin1Char('a')));
     xls.EWriteString(2, 1, QString(300, QLatin1Char('b')));
     ASSERT_TRUE(xls.CloseFile());
-    const QByteArray expected = ExcelFileV2::bofRecord() +
-                                ExcelFileV2::labelRecord(0, 0, QByteArray(255, 'a')) +
-                                hex("0400 0701 0100 0000 000000 FF") + QByteArray(255, 'b') +
-                                ExcelFileV2::eofRecord();
+    const QByteArray expected =
+        ExcelFileV2::bofRecord() + ExcelFileV2::labelRecord(0, 0, QByteArray(255, 'a')) +
+        hex("0400 0701 0100 0000 000000 FF") + QByteArray(255, 'b') + ExcelFileV2::eofRecord();
     EXPECT_EQ(home.read(QStringLiteral("long.xls")), expected);
 }
 
@@ -60,9 +61,9 @@ TEST(ExcelFileV2Test, ExistingFileIsReplacedWhole) {
     ASSERT_TRUE(xls.OpenFile(home.file(QStringLiteral("t.xls"))));
     xls.EWriteDouble(1, 1, 7);
     ASSERT_TRUE(xls.CloseFile());
-    EXPECT_EQ(home.read(QStringLiteral("t.xls")), ExcelFileV2::bofRecord() +
-                                                      ExcelFileV2::numberRecord(0, 0, 7) +
-                                                      ExcelFileV2::eofRecord());
+    EXPECT_EQ(
+        home.read(QStringLiteral("t.xls")),
+        ExcelFileV2::bofRecord() + ExcelFileV2::numberRecord(0, 0, 7) + ExcelFileV2::eofRecord());
 }
 
 TEST(ExcelFileV2Test, CellOutside16BitsFailsTheFileAndKeepsTheOldOne) {

@@ -75,8 +75,7 @@ TEST(GridExport, AnExportNothingOpensIsToldWhereItWasSaved) {
             ASSERT_TRUE(desktop.settle());
             EXPECT_EQ(desktop.opened(), QStringList{path});
             EXPECT_TRUE(QFile(path).size() > 0);
-            EXPECT_EQ(prompter.messages(),
-                      desktop.told(savedButNotOpenedText(path), path));
+            EXPECT_EQ(prompter.messages(), desktop.told(savedButNotOpenedText(path), path));
         }
     }
 }

@@ -14,27 +14,27 @@
 #include "HardeningSite.h"
 #include "KeptSessions.h"
 #include "access/AccessFiles.h"
-#include "access/frmLogin.h"
 #include "access/PasswordWindows.h"
+#include "access/frmLogin.h"
 #include "access/frmPermissions.h"
 #include "access/frmdeluser.h"
 #include "access/frmmodusers.h"
-#include "common/ThisComputer.h"
 #include "common/ButtonCatalogue.h"
-#include "maintenance/BackupLists.h"
 #include "common/ShellQuote.h"
+#include "common/ThisComputer.h"
+#include "maintenance/BackupLists.h"
 #include "menu/fMain.h"
 #include "platform/TextCodec.h"
-#include "reports/selection/fDetailReport.h"
-#include "reports/selection/fWatchdog.h"
-#include "reports/summary/FAreacode.h"
-#include "reports/summary/fstatsreport.h"
 #include "prices/PriceList.h"
 #include "prices/PriceModifyForm.h"
 #include "rates/AreaCodes.h"
 #include "rates/fcallcalc.h"
 #include "rates/frmaddac.h"
 #include "rates/frmeditAC.h"
+#include "reports/selection/fDetailReport.h"
+#include "reports/selection/fWatchdog.h"
+#include "reports/summary/FAreacode.h"
+#include "reports/summary/fstatsreport.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
@@ -49,21 +49,20 @@
 #include "utilities/fdeletecalls.h"
 #include "utilities/fhobiccall.h"
 #include "utilities/frmprintjobs.h"
+#include "widgets/AppControl.h"
 #include "widgets/KeyedPickList.h"
 #include "widgets/ListPair.h"
 #include "widgets/SortableGrid.h"
-#include "widgets/AppControl.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateEdit>
-#include <QTimeEdit>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,6 +70,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimeEdit>
 
 #include <functional>
 #include <memory>
@@ -222,8 +222,7 @@ protected:
         home.write("North/Bats/lt.csv", "1,Administrative\r\n");
     }
 
-    void check(const Field& field, const Outcome& out,
-               const QMap<QString, QByteArray>& before) {
+    void check(const Field& field, const Outcome& out, const QMap<QString, QByteArray>& before) {
         EXPECT_FALSE(QFile::exists(kCanary)) << "the payload ran on the server";
         for (const QString& call : SimServer::entries(QStringLiteral("CALL"))) {
             const QString program = call.section(QLatin1Char(' '), 0, 0);
@@ -305,7 +304,6 @@ public:
         EXPECT_TRUE(w.Command1->isEnabled());
         return out;
     }
-
 };
 
 using testsupport::box;
@@ -333,9 +331,10 @@ Field formField(const char* name, const char* boxName, const char* named, const 
 // The test call: Run, and once the program was handed the record, the record file's bytes.
 Outcome sendTestCall(HostileInputSimTest& t, fhobiccall& w) {
     t.prompter.ok();
-    const TestCall call{w.extensions->currentKey(), w.cbotype->currentText(), w.startdate->date(),
-                        w.starttime->time(),        w.cbotime->currentText(),
-                        w.cbocharge->currentText(), w.txtnumber->text()};
+    const TestCall call{w.extensions->currentKey(), w.cbotype->currentText(),
+                        w.startdate->date(),        w.starttime->time(),
+                        w.cbotime->currentText(),   w.cbocharge->currentText(),
+                        w.txtnumber->text()};
     w.cmdrun_Click();
     Outcome out;
     out.messages = t.prompter.messages();
@@ -410,7 +409,8 @@ Field typedField(const char* name, const char* boxName, const char* named, const
 }
 
 // An area-code record as the server receives it: every run of blanks one blank.
-QString ldAdd(const QString& area, const QString& prefix, const QString& name, const QString& rate) {
+QString ldAdd(const QString& area, const QString& prefix, const QString& name,
+              const QString& rate) {
     return QString("1,add,ld," + area + "," + prefix + "," + name + ",1," + rate)
         .replace(QRegularExpression(" {2,}"), " ");
 }
@@ -457,7 +457,7 @@ Field deleteCallsField(const char* name, int kind, const char* table, const char
 // in the record after "1,add,ext,": number, name, department, equipment, credit, overhead,
 // total, other (the department is picked, so it has no box here).
 Field extensionField(const char* name, int place, const char* named) {
-    static const char* const boxes[] = {"txtextnumber", "txtextname", nullptr, "txtequipment",
+    static const char* const boxes[] = {"txtextnumber", "txtextname",  nullptr,    "txtequipment",
                                         "txtcredit",    "txtoverhead", "txttotal", "txtother"};
     static const char* const valid[] = {"1063", "Hostile", "0100", "0", "0", "0", "0", "0"};
     return formField<fAddext>(
@@ -518,9 +518,8 @@ Outcome changePassword(HostileInputSimTest& t, bool own, const QString& password
     Outcome out;
     out.messages = t.prompter.messages();
     out.stored = HardeningSite::read(file);
-    out.expected = w->result() == QDialog::Accepted
-                       ? UserFile::digestOf(password).toLatin1() + '\n'
-                       : old;
+    out.expected =
+        w->result() == QDialog::Accepted ? UserFile::digestOf(password).toLatin1() + '\n' : old;
     QFile::remove(HardeningSite::file(file));
     return out;
 }
@@ -549,11 +548,11 @@ Field callCalcField(const char* name, int which, const char* valid) {
                 const QString request = HardeningSite::pc() + QStringLiteral("_CCAL.TMP");
                 if (SimServer::calls("ORV_CCAL").contains("0 " + request)) {
                     out.stored = HardeningSite::read(request);
-                    out.expected = platform::toCp1252(
-                                       QStringList{w.txtarea->text(), w.txtprefix->text(),
-                                                   w.txtduration->text(), "0001"}
-                                           .join(',')) +
-                                   '\n';
+                    out.expected =
+                        platform::toCp1252(QStringList{w.txtarea->text(), w.txtprefix->text(),
+                                                       w.txtduration->text(), "0001"}
+                                               .join(',')) +
+                        '\n';
                 }
                 return out;
             },
@@ -590,29 +589,31 @@ QString plantArchive(const QString& payload) {
 
 std::vector<Field> fields() {
     return {
-        formField<fAddDiv>("DivisionName", "txtDivName", "division name", "Hostile",
-                           [](fAddDiv& f) { f.txtdivnumber->setText("61"); },
-                           [](const QString& v) { return "1,add,div,61," + v; }),
-        formField<fAddDiv>("DivisionNumber", "txtdivnumber", "division number", "61",
-                           [](fAddDiv& f) { f.txtDivName->setText("Hostile"); },
-                           [](const QString& v) { return "1,add,div," + v + ",Hostile"; }),
-        formField<fAddDpt>("DepartmentName", "txtdptname", "department name", "Front",
-                           [](fAddDpt& f) {
-                               f.txtdptnumber->setText("181");
-                               tablestest::pick(f.cboDivision, "0003 Operations");
-                           },
-                           [](const QString& v) { return "1,add,dpt,181," + v + ",0003"; }),
-        formField<fAddext>("ExtensionName", "txtextname", "extension name|name for this extension", "Desk",
-                           [](fAddext& f) {
-                               f.txtextnumber->setText("1061");
-                               tablestest::pick(f.cboDepartment, "0100 Front Office");
-                               for (QLineEdit* b : {f.txtequipment, f.txtcredit, f.txtoverhead,
-                                                    f.txttotal, f.txtother})
-                                   b->setText("0");
-                           },
-                           [](const QString& v) {
-                               return "1,add,ext,1061," + v + ",0100,0,0,0,0,0";
-                           }),
+        formField<fAddDiv>(
+            "DivisionName", "txtDivName", "division name", "Hostile",
+            [](fAddDiv& f) { f.txtdivnumber->setText("61"); },
+            [](const QString& v) { return "1,add,div,61," + v; }),
+        formField<fAddDiv>(
+            "DivisionNumber", "txtdivnumber", "division number", "61",
+            [](fAddDiv& f) { f.txtDivName->setText("Hostile"); },
+            [](const QString& v) { return "1,add,div," + v + ",Hostile"; }),
+        formField<fAddDpt>(
+            "DepartmentName", "txtdptname", "department name", "Front",
+            [](fAddDpt& f) {
+                f.txtdptnumber->setText("181");
+                tablestest::pick(f.cboDivision, "0003 Operations");
+            },
+            [](const QString& v) { return "1,add,dpt,181," + v + ",0003"; }),
+        formField<fAddext>(
+            "ExtensionName", "txtextname", "extension name|name for this extension", "Desk",
+            [](fAddext& f) {
+                f.txtextnumber->setText("1061");
+                tablestest::pick(f.cboDepartment, "0100 Front Office");
+                for (QLineEdit* b :
+                     {f.txtequipment, f.txtcredit, f.txtoverhead, f.txttotal, f.txtother})
+                    b->setText("0");
+            },
+            [](const QString& v) { return "1,add,ext,1061," + v + ",0100,0,0,0,0,0"; }),
         formField<fAddext>(
             "ExtensionCredit", "txtcredit", "credit", "0",
             [](fAddext& f) {
@@ -623,66 +624,73 @@ std::vector<Field> fields() {
                     b->setText("0");
             },
             [](const QString& v) { return "1,add,ext,1062,Hostile,0100,0," + v + ",0,0,0"; }),
-        formField<fAddDpt>("DepartmentNumber", "txtdptnumber", "department number", "181",
-                           [](fAddDpt& f) {
-                               f.txtdptname->setText("Hostile");
-                               tablestest::pick(f.cboDivision, "0003 Operations");
-                           },
-                           [](const QString& v) { return "1,add,dpt," + v + ",Hostile,0003"; }),
+        formField<fAddDpt>(
+            "DepartmentNumber", "txtdptnumber", "department number", "181",
+            [](fAddDpt& f) {
+                f.txtdptname->setText("Hostile");
+                tablestest::pick(f.cboDivision, "0003 Operations");
+            },
+            [](const QString& v) { return "1,add,dpt," + v + ",Hostile,0003"; }),
         extensionField("ExtensionNumber", 0, "extension number"),
         extensionField("ExtensionEquipment", 3, "equipment"),
         extensionField("ExtensionOverhead", 5, "overhead"),
         extensionField("ExtensionTotal", 6, "total"),
         extensionField("ExtensionOther", 7, "other"),
         // The modify forms' typed names, after the stored row.
-        typedField("ModifyDivisionName", "txtDivName", "division name", "Ops",
-                   [] { return std::unique_ptr<ChangeForm>(new fEditDiv({"0003", "Operations"})); },
-                   [](const QString& v) { return "1,mod,div,0003,\"Operations\",0003,\"" + v + "\""; }),
-        typedField("ModifyDepartmentName", "txtdptname", "department name", "Front",
-                   [] {
-                       return std::unique_ptr<ChangeForm>(
-                           new feditdpt({"0100", "Front Office", "3"}));
-                   },
-                   [](const QString& v) {
-                       return "1,mod,dpt,0100,\"Front Office\",3,0100,\"" + v + "\",0003 ";
-                   }),
-        typedField("ModifyExtensionName", "txtextname", "extension name|name for this extension",
-                   "Desk",
-                   [] {
-                       return std::unique_ptr<ChangeForm>(new feditext(
-                           {"0012", "Front Desk", "100", "12.50", "0.00", "2.00", "148", "0"}));
-                   },
-                   [](const QString& v) {
-                       return "1,mod,ext,0012,\"Front Desk\",100,12.50,0.00,2.00,148,0,0012,\"" + v +
-                              "\",0100,12.50,0.00,2.00,148,0  ";
-                   }),
+        typedField(
+            "ModifyDivisionName", "txtDivName", "division name", "Ops",
+            [] {
+                return std::unique_ptr<ChangeForm>(new fEditDiv({"0003", "Operations"}));
+            },
+            [](const QString& v) { return "1,mod,div,0003,\"Operations\",0003,\"" + v + "\""; }),
+        typedField(
+            "ModifyDepartmentName", "txtdptname", "department name", "Front",
+            [] {
+                return std::unique_ptr<ChangeForm>(new feditdpt({"0100", "Front Office", "3"}));
+            },
+            [](const QString& v) {
+                return "1,mod,dpt,0100,\"Front Office\",3,0100,\"" + v + "\",0003 ";
+            }),
+        typedField(
+            "ModifyExtensionName", "txtextname", "extension name|name for this extension", "Desk",
+            [] {
+                return std::unique_ptr<ChangeForm>(new feditext(
+                    {"0012", "Front Desk", "100", "12.50", "0.00", "2.00", "148", "0"}));
+            },
+            [](const QString& v) {
+                return "1,mod,ext,0012,\"Front Desk\",100,12.50,0.00,2.00,148,0,0012,\"" + v +
+                       "\",0100,12.50,0.00,2.00,148,0  ";
+            }),
         // The price lists' modify forms: a typed amount goes into both halves of its pair.
-        typedField("DomesticPriceInitialCost", "txtoaic", "cost", "0.20",
-                   [] {
-                       return std::unique_ptr<ChangeForm>(
-                           new frmdomesticpricingmodify(guestLocalPriceLine()));
-                   },
-                   [](const QString& v) {
-                       return "1,mod,rate,250,0.15,0.10,0.15,0.10,0.50,250,250," + v + ",0.10," + v +
-                              ",0.10,0.50,250  \n2,mod,calc,250,10,0.25,7.5,6,30,60,30,60,30,1,0,"
-                              "250,10,0.25,7.5,6,30,60,30,60,30,1,0  ";
-                   }),
-        typedField("InternationalPriceSurcharge", "txtmarkup", "surcharge|markup", "0.25",
-                   [] {
-                       return std::unique_ptr<ChangeForm>(
-                           new frminternationalpricingmodify(guestUkPriceLine()));
-                   },
-                   [](const QString& v) {
-                       return "1,mod,rate,209,1.10,0.90,1.10,0.90,0,209,209,1.10,0.90,1.10,0.90," + v +
-                              ",209  \n2,mod,calc,209,0,0,7.5,6,30,60,60,60,60,0,0,"
-                              "209,0,0,7.5,6,30,60,60,60,60,0,0  ";
-                   }),
-        formField<FAddLine>("LineNumber", "txtlinenumber", "line number", "8",
-                            [](FAddLine& f) {
-                                tablestest::pick(f.cboext, "0012 Front Desk");
-                                tablestest::pick(f.cbolt, "0001 Administrative");
-                            },
-                            [](const QString& v) { return "1,add,line," + v + ",0012,0001"; }),
+        typedField(
+            "DomesticPriceInitialCost", "txtoaic", "cost", "0.20",
+            [] {
+                return std::unique_ptr<ChangeForm>(
+                    new frmdomesticpricingmodify(guestLocalPriceLine()));
+            },
+            [](const QString& v) {
+                return "1,mod,rate,250,0.15,0.10,0.15,0.10,0.50,250,250," + v + ",0.10," + v +
+                       ",0.10,0.50,250  \n2,mod,calc,250,10,0.25,7.5,6,30,60,30,60,30,1,0,"
+                       "250,10,0.25,7.5,6,30,60,30,60,30,1,0  ";
+            }),
+        typedField(
+            "InternationalPriceSurcharge", "txtmarkup", "surcharge|markup", "0.25",
+            [] {
+                return std::unique_ptr<ChangeForm>(
+                    new frminternationalpricingmodify(guestUkPriceLine()));
+            },
+            [](const QString& v) {
+                return "1,mod,rate,209,1.10,0.90,1.10,0.90,0,209,209,1.10,0.90,1.10,0.90," + v +
+                       ",209  \n2,mod,calc,209,0,0,7.5,6,30,60,60,60,60,0,0,"
+                       "209,0,0,7.5,6,30,60,60,60,60,0,0  ";
+            }),
+        formField<FAddLine>(
+            "LineNumber", "txtlinenumber", "line number", "8",
+            [](FAddLine& f) {
+                tablestest::pick(f.cboext, "0012 Front Desk");
+                tablestest::pick(f.cbolt, "0001 Administrative");
+            },
+            [](const QString& v) { return "1,add,line," + v + ",0012,0001"; }),
         storedField(
             "ModifyDivisionStoredName", "name|shell line cannot hold", "Operations",
             [](const QString& p) {
@@ -706,8 +714,7 @@ std::vector<Field> fields() {
             }),
         formField<frmaddac>("AreaCodeAddName", "txtname", "name", "Hostile", fillAreaCode,
                             [](const QString& v) { return ldAdd("312", "555", v, "250"); }),
-        formField<frmaddac>("AreaCodeAddAreaCode", "txtareacode", "area code", "312",
-                            fillAreaCode,
+        formField<frmaddac>("AreaCodeAddAreaCode", "txtareacode", "area code", "312", fillAreaCode,
                             [](const QString& v) { return ldAdd(v, "555", "Hostile", "250"); }),
         formField<frmaddac>("AreaCodeAddPrefix", "txtprefix", "prefix", "555", fillAreaCode,
                             [](const QString& v) { return ldAdd("312", v, "Hostile", "250"); }),
@@ -737,16 +744,20 @@ std::vector<Field> fields() {
                 f->txtname->setText(p);
                 return f;
             },
-            [](const QString& p) { return "1,mod,ld,312,555,Chicago IL,1,250,312,555," + p + ",1,250"; }),
+            [](const QString& p) {
+                return "1,mod,ld,312,555,Chicago IL,1,250,312,555," + p + ",1,250";
+            }),
         storedField(
             "AreaCodeModifyStoredName", "stored name", "Chicago IL",
             [](const QString& p) {
-                auto f = std::make_unique<frmeditAC>(
-                    QStringList{"1", "312", "555", p, "250", "Local"});
+                auto f =
+                    std::make_unique<frmeditAC>(QStringList{"1", "312", "555", p, "250", "Local"});
                 f->txtname->setText("Chicago");
                 return f;
             },
-            [](const QString& p) { return "1,mod,ld,312,555," + p + ",1,250,312,555,Chicago,1,250"; }),
+            [](const QString& p) {
+                return "1,mod,ld,312,555," + p + ",1,250,312,555,Chicago,1,250";
+            }),
         // A key of the mirror's extension table, listed and sent as an item of the request.
         {"ExtensionKeyFromTable",
          "echo '5 <key>' >> <request>.TMP",
@@ -913,7 +924,8 @@ std::vector<Field> fields() {
          [](HostileInputSimTest& t, const QString& payload) {
              return addUser(t, payload, QStringLiteral("secret1"));
          },
-         "HRDNEW", {"ACL/USERS/*", "ACL/BUTTONS/*"}},
+         "HRDNEW",
+         {"ACL/USERS/*", "ACL/BUTTONS/*"}},
         {"NewUserPassword",
          "echo <digest> > <USER>.USE",
          {},
@@ -921,7 +933,8 @@ std::vector<Field> fields() {
          [](HostileInputSimTest& t, const QString& payload) {
              return addUser(t, QStringLiteral("HRDPW"), payload);
          },
-         "secret1", {"ACL/USERS/*", "ACL/BUTTONS/*"}},
+         "secret1",
+         {"ACL/USERS/*", "ACL/BUTTONS/*"}},
         // A new password of the user's own password window and of the administrator's: only
         // its digest reaches the user file.
         passwordField("OwnNewPassword", true),
@@ -977,7 +990,8 @@ std::vector<Field> fields() {
              out.messages = t.prompter.messages();
              return out;
          },
-         "HRDLIST", {"ACL/USERS/*", "ACL/BUTTONS/*"}},
+         "HRDLIST",
+         {"ACL/USERS/*", "ACL/BUTTONS/*"}},
         // A line of a user's button file that the rights editor does not show: saving the
         // user's rights writes it back as it stood, or refuses; nothing else runs.
         {"ButtonFileUnshownLine",
@@ -1009,7 +1023,8 @@ std::vector<Field> fields() {
                  emit w.cbousers->activated(i);
                  if (w.cmdmoduser->isEnabled()) {
                      QTest::mouseClick(w.cmdmoduser, Qt::LeftButton);
-                     if (t.prompter.messages().contains(QStringLiteral("USERS SETTINGS MODIFIED"))) {
+                     if (t.prompter.messages().contains(
+                             QStringLiteral("USERS SETTINGS MODIFIED"))) {
                          out.stored = HardeningSite::read(buttonFile);
                          // The file is read as lines, a lone CR ending one as LF does.
                          out.expected = QByteArray(planted).replace('\r', '\n');
@@ -1021,7 +1036,8 @@ std::vector<Field> fields() {
              QFile::remove(HardeningSite::file(buttonFile));
              return out;
          },
-         "ok", {"ACL/USERS/*", "ACL/BUTTONS/*"}},
+         "ok",
+         {"ACL/USERS/*", "ACL/BUTTONS/*"}},
         // A user file on the server whose name holds the payload, as the administrator's password
         // window lists it: listed only when it names a user, and then its file alone changed.
         {"PasswordWindowListedUser",
@@ -1091,7 +1107,8 @@ std::vector<Field> fields() {
              out.expected = keys.join('\n').toUtf8();
              return out;
          },
-         "7", {"printjob.rtf"}},
+         "7",
+         {"printjob.rtf"}},
         deleteCallsField("DeleteCallsLineTypeKey", 0, "lt.csv", "1,Administrative"),
         deleteCallsField("DeleteCallsExtensionKey", 1, "ext.csv", "12,Front Desk"),
         deleteCallsField("DeleteCallsDepartmentKey", 2, "dpt.csv", "100,Front Office,3"),
@@ -1146,14 +1163,14 @@ std::vector<Field> fields() {
                  for (const QString& e : SimServer::entries("SUDO"))
                      if (e.startsWith("rm")) removals += platform::toCp1252(e) + '\n';
                  out.stored = removals;
-                 out.expected =
-                     platform::toCp1252("rm -f " + name + "\nrm -f " + name + ".info\n");
+                 out.expected = platform::toCp1252("rm -f " + name + "\nrm -f " + name + ".info\n");
              }
              out.messages = t.prompter.messages();
              QFile::remove(HardeningSite::file(kArchiveRecord));
              return out;
          },
-         "site", {"backup/*"}},
+         "site",
+         {"backup/*"}},
         // The same archive name brought back to this computer: listed only when it is an
         // archive name, and then copied whole into the backups folder under that name alone.
         {"RestoreArchiveName",
@@ -1189,14 +1206,14 @@ std::vector<Field> fields() {
              QFile::remove(HardeningSite::file(kArchiveRecord));
              return out;
          },
-         "site", {"backup/*"}},
+         "site",
+         {"backup/*"}},
     };
 }
 
 TEST_P(HostileInputSimTest, EachPayloadIsRefusedByNameOrReachesTheServerAsWritten) {
     const Field& field = GetParam();
-    const QString valid =
-        QString(field.valid).replace(kSiteFolder, HardeningSite::folder());
+    const QString valid = QString(field.valid).replace(kSiteFolder, HardeningSite::folder());
     for (const Payload& payload : payloads()) {
         for (const bool afterValid : {false, true}) {
             if (afterValid && valid.isEmpty()) continue;

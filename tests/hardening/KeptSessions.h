@@ -24,8 +24,9 @@ public:
         if (m_shell && m_shell->held) return m_real.openShell(request, failure);
         if (m_shell && m_shell->session->isOpen() && sameShell(request)) {
             const quillon::LineResult cd =
-                request.folder ? m_shell->session->changeFolder(*request.folder, request.lineTimeoutSec)
-                               : quillon::LineResult{};
+                request.folder
+                    ? m_shell->session->changeFolder(*request.folder, request.lineTimeoutSec)
+                    : quillon::LineResult{};
             if (cd.ok()) {
                 failure = {};
                 return std::make_unique<Shell>(m_shell, request.lineTimeoutSec);
@@ -42,7 +43,8 @@ public:
     std::unique_ptr<quillon::ServerFiles> openFiles(const quillon::FilesRequest& request,
                                                     quillon::ServerFailure& failure) override {
         if (m_files && m_files->held) return m_real.openFiles(request, failure);
-        if (m_files && m_files->session->isOpen() && sameTarget(m_filesRequest.target, request.target) &&
+        if (m_files && m_files->session->isOpen() &&
+            sameTarget(m_filesRequest.target, request.target) &&
             m_filesRequest.timeoutSec == request.timeoutSec) {
             failure = {};
             return std::make_unique<Files>(m_files);

@@ -2,8 +2,8 @@
 // (an ssh-rsa host key, SHA-1 key exchanges, hmac-sha1, CBC ciphers, the password asked as a
 // keyboard-interactive question) with a message of the day whose lines end as prompts do, the
 // login's prompt bare or as Debian gives it, and a start file that has the shell tell of new
-// mail before every prompt and sets noclobber. One case per kind of work and login, each the work's main path as its family's own
-// suite drives it.
+// mail before every prompt and sets noclobber. One case per kind of work and login, each the work's
+// main path as its family's own suite drives it.
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
 
@@ -37,8 +37,8 @@
 #include <QRegularExpression>
 
 #include <functional>
-#include <tuple>
 #include <ostream>
+#include <tuple>
 
 using testsupport::control;
 
@@ -198,7 +198,8 @@ Work changeRequest() {
                     },
                     30000));
                 EXPECT_EQ(t.prompter.messages(), QStringList{QStringLiteral("Div added OK")});
-                EXPECT_TRUE(HardeningSite::read("div.csv").contains(division.toLatin1() + ",Legacy Wing"));
+                EXPECT_TRUE(
+                    HardeningSite::read("div.csv").contains(division.toLatin1() + ",Legacy Wing"));
                 // Reloaded: the mirror holds the server's table with the new row.
                 QByteArray server = HardeningSite::read("div.csv");
                 server.replace("\n", "\r\n");

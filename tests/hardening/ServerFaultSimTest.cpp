@@ -18,10 +18,10 @@
 #include "access/frmPermissions.h"
 #include "access/frmdeluser.h"
 #include "access/frmmodusers.h"
-#include "common/ThisComputer.h"
 #include "common/ButtonCatalogue.h"
 #include "common/ProgramClock.h"
 #include "common/TableMirror.h"
+#include "common/ThisComputer.h"
 #include "maintenance/BackupClaim.h"
 #include "maintenance/BackupLists.h"
 #include "maintenance/fbackup.h"
@@ -58,9 +58,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>

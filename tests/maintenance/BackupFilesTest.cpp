@@ -251,8 +251,8 @@ TEST(BackupListing, ARefusedValueOfTwoRecordsIsToldOnce) {
 // mend; a value whose file was not found is named alone. The line that finds the files matches
 // the value literally at a record's start, run by grep on record files.
 TEST(BackupListing, ARefusedRecordNamesItsFile) {
-    BackupListing l = parseBackupListing({"*,12/1/2008,P,11/01/08,12/01/08,EVIL",
-                                          "a.b,12/1/2008,P,11/01/08,12/01/08,EVIL"});
+    BackupListing l = parseBackupListing(
+        {"*,12/1/2008,P,11/01/08,12/01/08,EVIL", "a.b,12/1/2008,P,11/01/08,12/01/08,EVIL"});
     l.refusedFiles.insert("*", recordFilesOf("hostile.info\nold hostile.info\n"));
     EXPECT_EQ(refusedRecordsText(l),
               "These backup records do not name a backup archive and are left out of the "
@@ -265,11 +265,10 @@ TEST(BackupListing, ARefusedRecordNamesItsFile) {
     writeFile(folder.path() + "/fine.info",
               "143005_120908_OFFICE1.tar.gz,12/9/2008,P,11/09/08,12/09/08,OFFICE1*,x\n");
     writeFile(folder.path() + "/-e.info", "[x],1,P,2,3,EVIL\n");
-    for (const auto& [value, files] :
-         {std::pair{QString("*"), QStringList{"hostile.info"}},
-          std::pair{QString("a.b"), QStringList{"dots.info"}},
-          std::pair{QString("[x]"), QStringList{"-e.info"}},
-          std::pair{QString("none"), QStringList{}}}) {
+    for (const auto& [value, files] : {std::pair{QString("*"), QStringList{"hostile.info"}},
+                                       std::pair{QString("a.b"), QStringList{"dots.info"}},
+                                       std::pair{QString("[x]"), QStringList{"-e.info"}},
+                                       std::pair{QString("none"), QStringList{}}}) {
         SCOPED_TRACE(value.toStdString());
         QProcess bash;
         bash.setWorkingDirectory(folder.path());
@@ -525,10 +524,11 @@ TEST(BackupSteps, PackCheckedWithLongDeadlinesForTheSlowSteps) {
     }
     home.write("KTReports.ini", "[Sites]\r\nBackupTimeout=90\r\n");
     EXPECT_EQ(backupPackSteps("/usr/varnel", "./CALL_PUT5 ", "PC").at(0).deadlineSec, 90);
-    EXPECT_EQ(backupMoveLine("/usr/v'arnel", "120908OFFICE1.tar.gz", "143005_120908_OFFICE1.tar.gz"),
-              "test ! -e '/usr/v'\\''arnel/backup/143005_120908_OFFICE1.tar.gz' && test ! -e "
-              "'/usr/v'\\''arnel/backup/143005_120908_OFFICE1.tar.gz.info' && "
-              "mv 120908OFFICE1.tar.gz '/usr/v'\\''arnel/backup/143005_120908_OFFICE1.tar.gz'");
+    EXPECT_EQ(
+        backupMoveLine("/usr/v'arnel", "120908OFFICE1.tar.gz", "143005_120908_OFFICE1.tar.gz"),
+        "test ! -e '/usr/v'\\''arnel/backup/143005_120908_OFFICE1.tar.gz' && test ! -e "
+        "'/usr/v'\\''arnel/backup/143005_120908_OFFICE1.tar.gz.info' && "
+        "mv 120908OFFICE1.tar.gz '/usr/v'\\''arnel/backup/143005_120908_OFFICE1.tar.gz'");
 }
 
 // The archive leaves the scratch folder under its final name, and only when neither the name
@@ -562,8 +562,9 @@ TEST(BackupSteps, TheMoveReplacesNoArchive) {
         const QString said = QString::fromUtf8(bash.readAll());
         EXPECT_EQ(bash.exitCode(), c.status);
         EXPECT_EQ(!said.isEmpty(), c.says) << said.toStdString();
-        EXPECT_EQ(backupMoveProblem(bash.exitCode(), said).startsWith("The backup's name is "
-                                                                        "already taken"),
+        EXPECT_EQ(backupMoveProblem(bash.exitCode(), said)
+                      .startsWith("The backup's name is "
+                                  "already taken"),
                   c.status == 1 && !c.says);
         for (const QString& f : c.before) EXPECT_EQ(readFile(home.path() + "/backup/" + f), "old");
         const bool moved = c.status == 0;

@@ -651,8 +651,7 @@ TEST_F(BackupSim, AShellLoggedOutWhileTheQuestionIsOpenIsToldAsClosed) {
     prompter.onMessage([](const QString& text) {
         if (text.startsWith("A backup of this site begun on computer OFFICE2"))
             EXPECT_TRUE(testsupport::waitFor(
-                [] { return SimServer::journal().contains(QStringLiteral("LOGIN-EXIT")); },
-                10000));
+                [] { return SimServer::journal().contains(QStringLiteral("LOGIN-EXIT")); }, 10000));
     });
     prompter.yes().ok();
     fbackup f;

@@ -592,9 +592,9 @@ TEST_F(BackupWindows, AClaimTheServerRefusesIsToldAndNothingIsGathered) {
         << prompter.messages()[0].toStdString();
     EXPECT_TRUE(prompter.messages()[0].contains("Permission denied"));
     // A few tries, in case a claim in the way went meanwhile; then nothing more.
-    EXPECT_EQ(server.lines(), (QStringList{"cd '/usr/varnel'", ck(kClaim), ck(kReadClaim),
-                                           ck(kClaim), ck(kReadClaim), ck(kClaim),
-                                           ck(kReadClaim)}));
+    EXPECT_EQ(server.lines(),
+              (QStringList{"cd '/usr/varnel'", ck(kClaim), ck(kReadClaim), ck(kClaim),
+                           ck(kReadClaim), ck(kClaim), ck(kReadClaim)}));
 }
 
 // The session fails on a line of the claim: told as the claim's failure; nothing is gathered,
@@ -632,16 +632,16 @@ TEST_P(ClaimSessionFaults, AreToldAndNothingIsGathered) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ClaimSessionFaults,
-    ::testing::Values(
-        ClaimSessionFault{"TheClaimTimesOut", [](FakeServer& s) { s.on(kClaim).timesOut(); },
-                          kClaim},
-        ClaimSessionFault{"TheReadingDrops", [](FakeServer& s) { s.on(kReadClaim).dropsSession(); },
-                          kReadClaim},
-        ClaimSessionFault{"TheTakeOverTimesOut",
-                          [](FakeServer& s) {
-                              s.on(takeOverOf(claimOf("OFFICE2", 7200))).timesOut();
-                          },
-                          takeOverOf(claimOf("OFFICE2", 7200))}),
+    ::testing::Values(ClaimSessionFault{"TheClaimTimesOut",
+                                        [](FakeServer& s) { s.on(kClaim).timesOut(); }, kClaim},
+                      ClaimSessionFault{"TheReadingDrops",
+                                        [](FakeServer& s) { s.on(kReadClaim).dropsSession(); },
+                                        kReadClaim},
+                      ClaimSessionFault{"TheTakeOverTimesOut",
+                                        [](FakeServer& s) {
+                                            s.on(takeOverOf(claimOf("OFFICE2", 7200))).timesOut();
+                                        },
+                                        takeOverOf(claimOf("OFFICE2", 7200))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The claim could not be removed (the site folder turned read-only): the user hears that it

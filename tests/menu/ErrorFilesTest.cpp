@@ -52,18 +52,24 @@ TEST(ErrorRemoval, RemovesInTheLoginsFolderAndNamesWhatStayed) {
         const char* words;  // their start
     };
     const Case cases[] = {
-        {"all removed", [](FakeServer&) {}, {"ERROR.COM", "ERROR.PMS"},
-         quillon::Outcome::Kind::Done, ""},
+        {"all removed",
+         [](FakeServer&) {},
+         {"ERROR.COM", "ERROR.PMS"},
+         quillon::Outcome::Kind::Done,
+         ""},
         {"one refused",
          [](FakeServer& s) {
-             s.on("sudo rm -f ERROR.COM").reply("rm: cannot remove 'ERROR.COM': Is a directory\n")
+             s.on("sudo rm -f ERROR.COM")
+                 .reply("rm: cannot remove 'ERROR.COM': Is a directory\n")
                  .status(1);
          },
-         {"ERROR.PMS"}, quillon::Outcome::Kind::Failed,
+         {"ERROR.PMS"},
+         quillon::Outcome::Kind::Failed,
          "These error files could not be removed from the server:\r\n\r\nERROR.COM: rm: "},
         {"no session",
          [](FakeServer& s) { s.failOpen(quillon::kSessionUnreachable, "Connection refused"); },
-         {}, quillon::Outcome::Kind::Failed,
+         {},
+         quillon::Outcome::Kind::Failed,
          "The error files were not removed from the server.\r\n\r\nConnection refused"},
     };
     for (const Case& c : cases) {

@@ -2,8 +2,8 @@
 // report folder by its step list, fetched and read; each failure as the outcome the window
 // tells; one listed report fetched from the listed folder.
 #include "MenuTestSupport.h"
-#include "menu/ReportList.h"
 #include "common/Globals.h"
+#include "menu/ReportList.h"
 #include "remote/ServerWaits.h"
 #include "support/FakeServer.h"
 #include "support/TempHome.h"
@@ -39,8 +39,8 @@ protected:
 TEST_F(ReportListOnFake, TheListIsMadeInTheReportFolderFetchedAndRead) {
     for (const bool backup : {false, true}) {
         FakeServer server;
-        const QString folder = backup ? QStringLiteral("/usr/varnel/backup")
-                                      : QStringLiteral("/usr/varnel");
+        const QString folder =
+            backup ? QStringLiteral("/usr/varnel/backup") : QStringLiteral("/usr/varnel");
         server.addFile(folder + "/reports.txt", "RW_A.rep\nRW..up.rep\nRW_B.rep\n");
         QFile stale(local + "/reports.txt");
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
@@ -53,8 +53,9 @@ TEST_F(ReportListOnFake, TheListIsMadeInTheReportFolderFetchedAndRead) {
         ASSERT_EQ(server.shellRequests().size(), 1u);
         EXPECT_EQ(server.shellRequests()[0].folder, folder);
         // Outside backup mode the shell changes to the folder once more before the fetch.
-        EXPECT_EQ(server.lines(), QStringList{"cd '" + folder + "'"} + kListLines +
-                                      (backup ? QStringList() : QStringList{"cd '" + folder + "'"}));
+        EXPECT_EQ(server.lines(),
+                  QStringList{"cd '" + folder + "'"} + kListLines +
+                      (backup ? QStringList() : QStringList{"cd '" + folder + "'"}));
         EXPECT_FALSE(server.isShellOpen(0));
         EXPECT_FALSE(QFile::exists(local + "/reportsunix.txt"));
     }
@@ -83,8 +84,7 @@ TEST_F(ReportListOnFake, EachFailureIsTheOutcomeTold) {
         int linesSent;
     };
     const Case cases[] = {
-        {"line fails",
-         [](FakeServer& s) { s.on("sudo chmod 666 reports.txt").dropsSession(); },
+        {"line fails", [](FakeServer& s) { s.on("sudo chmod 666 reports.txt").dropsSession(); },
          Outcome::Kind::Failed,
          "The list of reports could not be made on the server.\r\n\r\nThe server closed the "
          "session while running: sudo chmod 666 reports.txt",
@@ -95,9 +95,11 @@ TEST_F(ReportListOnFake, EachFailureIsTheOutcomeTold) {
          6},
         {"cancelled",
          [](FakeServer& s) {
-             s.on("sudo chown 'varneltail' reports.txt").blocksUntilCancel().then([](const QString&) {
-                 QTimer::singleShot(20, [] { ServerWaits::instance().cancelCurrent(); });
-             });
+             s.on("sudo chown 'varneltail' reports.txt")
+                 .blocksUntilCancel()
+                 .then([](const QString&) {
+                     QTimer::singleShot(20, [] { ServerWaits::instance().cancelCurrent(); });
+                 });
          },
          Outcome::Kind::Cancelled, "", 3},
     };
@@ -110,8 +112,8 @@ TEST_F(ReportListOnFake, EachFailureIsTheOutcomeTold) {
             EXPECT_EQ(got.outcome.work, QStringLiteral("The list of reports")) << c.what;
         else
             EXPECT_EQ(got.outcome.words(), QString::fromUtf8(c.words)) << c.what;
-        EXPECT_EQ(got.outcome.icon == platform::Icon::Critical,
-                  c.kind == Outcome::Kind::Failed) << c.what;
+        EXPECT_EQ(got.outcome.icon == platform::Icon::Critical, c.kind == Outcome::Kind::Failed)
+            << c.what;
         EXPECT_TRUE(got.names.isEmpty()) << c.what;
         EXPECT_EQ(server.lines().size(), c.linesSent) << c.what;
         EXPECT_FALSE(server.isShellOpen(0)) << c.what;

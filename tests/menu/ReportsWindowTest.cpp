@@ -58,9 +58,7 @@ protected:
         testsupport::configureFakeSite(1);
         reports = home.file(QStringLiteral("Sim/Download/reports"));
     }
-    void TearDown() override {
-        QLocale::setDefault(QLocale::system());
-    }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
     // The list the server's shell lines leave in the report folder, and the reports in it.
     void listOnServer(const QString& remote, const QStringList& names) {
         server.addFile(remote, (names.join('\n') + '\n').toUtf8());
@@ -254,8 +252,9 @@ TEST_F(ReportsWindowTest, AReportThatCannotTakeTheChosenNameIsToldAndKept) {
     doubleClick(window, QStringLiteral("RW_C.rep"));
 
     ASSERT_EQ(prompter.messages().size(), 1);
-    EXPECT_TRUE(prompter.messages()[0].startsWith(
-        QStringLiteral("The report could not be saved as %1").arg(QDir::toNativeSeparators(chosen))));
+    EXPECT_TRUE(
+        prompter.messages()[0].startsWith(QStringLiteral("The report could not be saved as %1")
+                                              .arg(QDir::toNativeSeparators(chosen))));
     EXPECT_EQ(prompter.prompts().back().icon, platform::Icon::Critical);
     EXPECT_EQ(readFile(home.file(QStringLiteral("Sim/RW_C.rep"))), QByteArray("c\n"));
     EXPECT_TRUE(viewer.opened.isEmpty());
@@ -534,16 +533,15 @@ TEST_P(ReportsListedLine, IsLeftOutOrOpensItself) {
     EXPECT_EQ(readFile(chosen), QByteArray("the file of the odd line\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ReportsListedLine,
-    ::testing::Values(ListedLine{"ParentFolder", "../RW_A.rep", false},
-                      ListedLine{"SubFolder", "old/RW_A.rep", false},
-                      ListedLine{"Backslash", "old\\RW_A.rep", false},
-                      ListedLine{"DotsInside", "RW..A.rep", false},
-                      ListedLine{"LeadingBlank", " RW_A.rep", true},
-                      ListedLine{"TrailingBlank", "RW_A.rep ", true},
-                      ListedLine{"TabBefore", "\tRW_A.rep", true}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Lines, ReportsListedLine,
+                         ::testing::Values(ListedLine{"ParentFolder", "../RW_A.rep", false},
+                                           ListedLine{"SubFolder", "old/RW_A.rep", false},
+                                           ListedLine{"Backslash", "old\\RW_A.rep", false},
+                                           ListedLine{"DotsInside", "RW..A.rep", false},
+                                           ListedLine{"LeadingBlank", " RW_A.rep", true},
+                                           ListedLine{"TrailingBlank", "RW_A.rep ", true},
+                                           ListedLine{"TabBefore", "\tRW_A.rep", true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // Only a chosen name that ends exactly in "_CCAL.rtf" turns the call-cost answer into a
 // pricing report; each other spelling of that ending keeps the answer as it came.

@@ -86,20 +86,19 @@ TEST_P(ExitStatus, IsReadFromTheEndOfTheReply) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExitStatus,
-    ::testing::Values(ReplyCase{"rc=0\n", 0, ""},
-                      ReplyCase{"date: cannot set date: Operation not permitted\nrc=1\n", 1,
-                                "date: cannot set date: Operation not permitted"},
-                      // Output without a final line break runs into the status.
-                      ReplyCase{"partial outputrc=127", 127, "partial output"},
-                      // A program that prints "rc=0" itself is not taken for the status before it.
-                      ReplyCase{"rc=0\nfailed\nrc=2\n", 2, "rc=0\nfailed"},
-                      ReplyCase{"", std::nullopt, ""}, ReplyCase{"rc=\n", std::nullopt, "rc="},
-                      ReplyCase{"rc=0 and more\n", std::nullopt, "rc=0 and more"},
-                      // What the shell prints of its own after the status is not the line's.
-                      ReplyCase{"packed\nrc=0\nYou have new mail in /var/mail/varneltail\n", 0,
-                                "packed"},
-                      ReplyCase{"tar: gone\nrc=2\r\nYou have new mail in /var/mail/varneltail", 2,
-                                "tar: gone"}));
+    ::testing::Values(
+        ReplyCase{"rc=0\n", 0, ""},
+        ReplyCase{"date: cannot set date: Operation not permitted\nrc=1\n", 1,
+                  "date: cannot set date: Operation not permitted"},
+        // Output without a final line break runs into the status.
+        ReplyCase{"partial outputrc=127", 127, "partial output"},
+        // A program that prints "rc=0" itself is not taken for the status before it.
+        ReplyCase{"rc=0\nfailed\nrc=2\n", 2, "rc=0\nfailed"}, ReplyCase{"", std::nullopt, ""},
+        ReplyCase{"rc=\n", std::nullopt, "rc="},
+        ReplyCase{"rc=0 and more\n", std::nullopt, "rc=0 and more"},
+        // What the shell prints of its own after the status is not the line's.
+        ReplyCase{"packed\nrc=0\nYou have new mail in /var/mail/varneltail\n", 0, "packed"},
+        ReplyCase{"tar: gone\nrc=2\r\nYou have new mail in /var/mail/varneltail", 2, "tar: gone"}));
 
 // --- the utilities over the fake server -----------------------------------------------------
 

@@ -730,8 +730,10 @@ TEST_P(WaitInput, NothingButCancelReachesTheWaitingWindow) {
     // (A window with a running text hides its start button for the run, its own choice.)
     bool cancelAlone = true;
     for (const WaitPanel* panel : window->findChildren<WaitPanel*>()) {
-        if (panel->label()) cancelAlone = false;
-        else EXPECT_TRUE(panel->isHidden());
+        if (panel->label())
+            cancelAlone = false;
+        else
+            EXPECT_TRUE(panel->isHidden());
     }
     const QSize size = window->size();
     const QMap<const QWidget*, QRect> placed =

@@ -8,12 +8,12 @@
 
 #include "common/Globals.h"
 #include "common/ShowFile.h"
+#include "maintenance/BackupLists.h"
 #include "menu/LiveMonitor.h"
 #include "menu/MonitorPane.h"
 #include "platform/ProfileFile.h"
 #include "remote/LiveTailSession.h"
 #include "remote/ServerWaits.h"
-#include "maintenance/BackupLists.h"
 #include "support/ChosenSite.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
@@ -558,7 +558,8 @@ TEST_F(MonitorWindowTest, AppendsGreenSelectsAllAndStamps) {
     w->callLogPane().session_Data(QStringLiteral("LL.LOG\r\nrec 1\r\n"));
     w->callLogPane().session_Data(QStringLiteral("rec 2\r\n"));
 
-    EXPECT_EQ(control<QPlainTextEdit>(w, "txtCOLL")->toPlainText(), QStringLiteral("\nrec 1\nrec 2\n"));
+    EXPECT_EQ(control<QPlainTextEdit>(w, "txtCOLL")->toPlainText(),
+              QStringLiteral("\nrec 1\nrec 2\n"));
     EXPECT_TRUE(allGreen(control<QPlainTextEdit>(w, "txtCOLL")));
     const QTextCursor sel = control<QPlainTextEdit>(w, "txtCOLL")->textCursor();
     EXPECT_EQ(sel.selectionStart(), 0);
@@ -619,7 +620,8 @@ TEST_F(MonitorWindowTest, FullBoxShowsTheNewestTextUpToItsCap) {
     const Feed feeds[] = {
         {"short lines", QStringList(12, shortLines) << QStringLiteral("newest\r\n")},
         {"long lines", QStringList(11, longLines) << shortLines << longLines},
-        {"one chunk past the cap", {QString(cap + 5000, QLatin1Char('x')) + QStringLiteral("\nend")}},
+        {"one chunk past the cap",
+         {QString(cap + 5000, QLatin1Char('x')) + QStringLiteral("\nend")}},
         {"no line end but the last",
          {QString(cap - 10, QLatin1Char('y')), QString(30, QLatin1Char('z')) + QLatin1Char('\n')}},
     };
@@ -743,7 +745,6 @@ TEST_F(MonitorWindowTest, NoServerFolderConnectsNeitherMonitor) {
     EXPECT_FALSE(w->callLogPane().session()->isConnected());
     EXPECT_FALSE(w->pmsPane().session()->isConnected());
 }
-
 
 // The connecting window's wait for a monitor serves events as every server wait does: meanwhile
 // the menu takes no click.

@@ -41,7 +41,8 @@ TEST_P(ViewerVerdicts, AreTheViewersOwn) {
     ASSERT_TRUE(testsupport::waitFor([&] { return verdict.has_value(); }, 10000));
     EXPECT_EQ(verdict->opened, c.opened);
     EXPECT_EQ(platform::DesktopViewer::running() > 0, c.answeredWhileRunning);
-    if (!c.opened) EXPECT_TRUE(verdict->reason.startsWith(c.reason)) << verdict->reason.toStdString();
+    if (!c.opened)
+        EXPECT_TRUE(verdict->reason.startsWith(c.reason)) << verdict->reason.toStdString();
     EXPECT_FALSE(verdict->reason.contains(QLatin1String("not found")))
         << verdict->reason.toStdString();
     viewer.release();
@@ -52,16 +53,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ViewerVerdicts,
     ::testing::Values(
         VerdictCase{"ExitZeroOpened", "#!/bin/sh\nexit 0\n", true, {}},
-        VerdictCase{"FailureWithItsWords",
-                    "#!/bin/sh\necho \"no method for $1\" >&2\nexit 3\n", false,
-                    QStringLiteral("no method for /tmp/x.rtf")},
+        VerdictCase{"FailureWithItsWords", "#!/bin/sh\necho \"no method for $1\" >&2\nexit 3\n",
+                    false, QStringLiteral("no method for /tmp/x.rtf")},
         VerdictCase{"KilledViewer", "#!/bin/sh\nkill -9 $$\n", false,
                     QStringLiteral("/")},  // "<the command> ended abnormally."
         VerdictCase{"StillRunningOpened",
                     // Also ends once its folder is gone, should the test stop first.
                     "#!/bin/sh\nwhile [ -e \"$0\" ] && [ ! -e \"$(dirname \"$0\")/released\" ]; "
                     "do sleep 0.05; done\nexit 5\n",
-                    true, {}, true},
+                    true,
+                    {},
+                    true},
         VerdictCase{"NotAProgram", "not a script", false, QStringLiteral("/")},
         // xdg-open hands the file to a program its desktop entry names (a terminal for a text
         // editor); when that is missing, the shell's words name a line of the script.
@@ -83,7 +85,8 @@ TEST(DesktopViewer, SilentFailureSaysTheStatus) {
         QStringLiteral("/tmp/x.rtf"),
         [&reason](const platform::ViewerVerdict& v) { reason = v.reason; });
     ASSERT_TRUE(viewer.settle());
-    EXPECT_TRUE(reason.endsWith(QStringLiteral("/viewer ended with exit status 4."))) << reason.toStdString();
+    EXPECT_TRUE(reason.endsWith(QStringLiteral("/viewer ended with exit status 4.")))
+        << reason.toStdString();
 }
 
 TEST(DesktopViewer, AMissingViewerIsNotOpened) {
@@ -91,11 +94,13 @@ TEST(DesktopViewer, AMissingViewerIsNotOpened) {
     qputenv("QUILLON_VIEWER", "/nonexistent/viewer --flag");
     std::optional<platform::ViewerVerdict> verdict;
     platform::DocumentViewer::instance().open(
-        QStringLiteral("/tmp/x.rtf"), [&verdict](const platform::ViewerVerdict& v) { verdict = v; });
+        QStringLiteral("/tmp/x.rtf"),
+        [&verdict](const platform::ViewerVerdict& v) { verdict = v; });
     ASSERT_TRUE(viewer.settle());
     ASSERT_TRUE(verdict.has_value());
     EXPECT_FALSE(verdict->opened);
-    EXPECT_TRUE(verdict->reason.startsWith(QStringLiteral("/nonexistent/viewer could not be started")))
+    EXPECT_TRUE(
+        verdict->reason.startsWith(QStringLiteral("/nonexistent/viewer could not be started")))
         << verdict->reason.toStdString();
 }
 

@@ -175,7 +175,8 @@ TEST(PriceList, AMissingTableGivesNoLinesAndAMessage) {
 const QByteArray kCountries =
     "44,United Kingdom,9,209\r\n"
     "49,Germany,9,210\r\n"
-    "599,Cura\xE7" "ao,9,210\r\n"
+    "599,Cura\xE7"
+    "ao,9,210\r\n"
     "81,Japan,9,231\r\n";
 
 QByteArray internationalRates() {
@@ -217,8 +218,9 @@ TEST(InternationalPriceList, TheGuestRuleAtItsBoundary) {
     for (int r : {229, 230, 229 + kAdminRowOffset, 230 + kAdminRowOffset})
         calc += QByteArray::number(r) + ",10,0.25,7.5,6,30,60,30,60,30,1,0\r\n";
     const QByteArray cc = "1,Below,9,229\r\n2,AtTheBound,9,230\r\n";
-    EXPECT_EQ(names(buildPriceList(PriceListKind::International, PriceSet::Guest, {rates, calc, cc})),
-              QStringList{"Below"});
+    EXPECT_EQ(
+        names(buildPriceList(PriceListKind::International, PriceSet::Guest, {rates, calc, cc})),
+        QStringList{"Below"});
     const PriceList admin =
         buildPriceList(PriceListKind::International, PriceSet::Admin, {rates, calc, cc});
     EXPECT_EQ(names(admin), (QStringList{"Below", "AtTheBound"}));
@@ -350,13 +352,13 @@ TEST(DemoPriceTables, EveryLineSavesAsItStands) {
             const PriceList list = buildPriceList(kind, set, tables);
             EXPECT_FALSE(list.lines.isEmpty()) << priceListCaption(kind, set).toStdString();
             for (const PriceLine& line : list.lines) {
-                const std::string where =
-                    priceListCaption(kind, set).toStdString() + " " + line.cells.join(',').toStdString();
+                const std::string where = priceListCaption(kind, set).toStdString() + " " +
+                                          line.cells.join(',').toStdString();
                 EXPECT_EQ(differingHalves(line), QStringList()) << where;
                 const PriceEdit shown = shownPrices(line);
-                for (const QString& value : {shown.ddit, shown.oaic, shown.ddat, shown.oaac,
-                                             shown.markup, shown.pmkup, shown.fmkup, shown.ptax,
-                                             shown.thres})
+                for (const QString& value :
+                     {shown.ddit, shown.oaic, shown.ddat, shown.oaac, shown.markup, shown.pmkup,
+                      shown.fmkup, shown.ptax, shown.thres})
                     EXPECT_EQ(amountProblem(QStringLiteral("value"), value), QString()) << where;
             }
         }

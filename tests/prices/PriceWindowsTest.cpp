@@ -137,7 +137,8 @@ TEST_F(PriceWindowTest, TheControlsStandBelowTheGrid) {
     list.resize(900, 600);
     list.show();
     const QRect grid = list.pricinggrid->geometry();
-    for (QWidget* w : std::initializer_list<QWidget*>{list.optguest, list.optadmin, list.cmdmodify}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{list.optguest, list.optadmin, list.cmdmodify}) {
         EXPECT_GE(w->geometry().top(), grid.bottom()) << w->objectName().toStdString();
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
     }
@@ -146,8 +147,7 @@ TEST_F(PriceWindowTest, TheControlsStandBelowTheGrid) {
 
 // Every shown column is as wide as its longest text, the longest category's too.
 TEST_F(PriceWindowTest, EachColumnIsWideEnoughForItsText) {
-    server.addFile(FakeSite::folder() + "/calc.csv",
-                   kCalc + "246,0,0,5,6,30,60,60,60,60,0,0\n");
+    server.addFile(FakeSite::folder() + "/calc.csv", kCalc + "246,0,0,5,6,30,60,60,60,60,0,0\n");
     server.addFile(FakeSite::folder() + "/rate.csv", kRate + "246,0.30,0.20,0.30,0.20,0,246\n");
     frmdomesticpricing list;
     list.show();
@@ -632,8 +632,7 @@ TEST_F(ModifyFormTest, CancelIsDisabledWhileSendingAndEnabledWhileWaiting) {
     EXPECT_FALSE(f.cmdcancelwait->isHidden());
     prompter.ok();
     QTest::mouseClick(f.cmdcancelwait, Qt::LeftButton);
-    EXPECT_EQ(prompter.messages(),
-              QStringList{cancelledWaitText("The request")});
+    EXPECT_EQ(prompter.messages(), QStringList{cancelledWaitText("The request")});
     EXPECT_FALSE(f.isVisible());
 }
 

@@ -309,7 +309,8 @@ TEST_F(AreaCodeTest, TheFirstAndLastRowsOpenTheirOwnValues) {
     ASSERT_EQ(last, 6);
     for (const bool sorted : {false, true}) {
         for (const int row : {1, last}) {
-            SCOPED_TRACE(QStringLiteral("row %1%2").arg(row).arg(sorted ? " sorted" : "").toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("row %1%2").arg(row).arg(sorted ? " sorted" : "").toStdString());
             if (sorted) {
                 grid->SortByColumn(3);
                 grid->SortByColumn(3);  // descending by location

@@ -205,7 +205,8 @@ TEST(DemoAreaCodes, EachHasTheClassOfWhereItIsAndItsPriceRows) {
         EXPECT_GE(leads.rate, 0) << where;
         EXPECT_GE(leads.calc, 0) << where;
     }
-    for (const auto& [place, cls] : expected) ADD_FAILURE() << "no area code of " << place.toStdString();
+    for (const auto& [place, cls] : expected)
+        ADD_FAILURE() << "no area code of " << place.toStdString();
 }
 
 }  // namespace

@@ -139,12 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"fields are printed as received", standard("617,555, BOSTON ,5,0002"), 11,
                  "LOCATION               BOSTON "},
         // The server's answer is Windows-1252: byte E9 is the é of Montréal.
-        LineCase{"a location beyond ASCII", standard("514,555,Montr\xE9" "al QC,5,0002"), 11,
-                 "LOCATION              Montr\xE9" "al QC"},
+        LineCase{"a location beyond ASCII",
+                 standard("514,555,Montr\xE9"
+                          "al QC,5,0002"),
+                 11,
+                 "LOCATION              Montr\xE9"
+                 "al QC"},
         LineCase{"an amount of 8 characters is not cut", standard("617,555,X,5,0002", "12345678"),
                  27, "TOTAL                $ 12345678"},
-        LineCase{"the stamp follows the label", standard("617,555,X,5,0002"), 3,
-                 "Report Ran:now"},
+        LineCase{"the stamp follows the label", standard("617,555,X,5,0002"), 3, "Report Ran:now"},
         // Each mark of a layout alone: only the exact word picks the other wording.
         LineCase{"exactly 19 fields", standard("617,555,X,5,0002"), 27,
                  "TOTAL                $     9.99"},
@@ -158,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Area Code              011"},
         LineCase{"011 with a blank is an area code", standard("011 ,44,X,5,0002"), 10,
                  "Prefix                44"},
-        LineCase{"11 is an area code", standard("11,44,X,5,0002"), 10,
-                 "Prefix                44"},
+        LineCase{"11 is an area code", standard("11,44,X,5,0002"), 10, "Prefix                44"},
         LineCase{"TIV asking for 011", tiv().replace("TIV,617", "TIV,011"), 10,
                  "Country Code          555"}));
 

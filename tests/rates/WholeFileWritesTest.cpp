@@ -1,8 +1,8 @@
 // Every file the program writes whole, on a disk that fills up halfway: the writer says it
 // failed, the file it would have replaced keeps its old bytes, no temporary file stays and
 // nothing is opened. A writer that only checked commit() would rename the cut file into place.
-#include "common/TextFiles.h"
 #include "common/GridExport.h"
+#include "common/TextFiles.h"
 #include "rates/PricingReport.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingViewer.h"

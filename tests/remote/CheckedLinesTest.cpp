@@ -94,8 +94,9 @@ TEST(CheckedLines, AFailedLineIsQuotedAsWritten) {
     const QList<std::pair<QString, QString>> cases = {
         {"sudo ./ORV_RHOBIC 0 A.TMP",
          "No answer from the server within 60 seconds to: sudo ./ORV_RHOBIC 0 A.TMP"},
-        {refused, "A shell line cannot hold the character U+0141, which has no Windows-1252 "
-                  "code: echo ? > C.TMP"},
+        {refused,
+         "A shell line cannot hold the character U+0141, which has no Windows-1252 "
+         "code: echo ? > C.TMP"},
         {"sudo ./ORV_RHOBIC 0 B.TMP",
          "The server closed the session while running: sudo ./ORV_RHOBIC 0 B.TMP"},
     };
@@ -137,8 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, UnnamedDeadline,
     ::testing::Values(
         DeadlineCase{"Run", [](ServerShell& s, const ShellRequest&) { s.run("ls"); }},
-        DeadlineCase{"RunChecked",
-                     [](ServerShell& s, const ShellRequest&) { s.runChecked("ls"); }},
+        DeadlineCase{"RunChecked", [](ServerShell& s, const ShellRequest&) { s.runChecked("ls"); }},
         DeadlineCase{"ChangeFolder",
                      [](ServerShell& s, const ShellRequest&) { s.changeFolder("/usr/a b"); }},
         DeadlineCase{"ChangeFolderAsWritten",
@@ -151,10 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                          QStringList queue{"echo a > T", "echo b >> T"};
                          s.runQueue(queue);
                      }},
-        DeadlineCase{"RunCheckedLines",
-                     [](ServerShell&, const ShellRequest& r) {
-                         runCheckedLines(r, {"sudo ./ORV_UNLOCK ext.db", "sudo ./ORV_UNLOCK lt.db"});
-                     }}),
+        DeadlineCase{
+            "RunCheckedLines",
+            [](ServerShell&, const ShellRequest& r) {
+                runCheckedLines(r, {"sudo ./ORV_UNLOCK ext.db", "sudo ./ORV_UNLOCK lt.db"});
+            }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -110,15 +110,13 @@ TEST_P(Negotiated, EverySessionLogsWhatItsConnectionNegotiated) {
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, Negotiated,
-    ::testing::Values(Negotiation{"Current", &SimServer::port, &SimServer::isUp,
-                                  "curve25519-sha256", "ssh-ed25519",
-                                  "chacha20-poly1305@openssh.com", "aead-poly1305"},
-                      Negotiation{"Legacy", &SimServer::legacyPort, &SimServer::isLegacyUp,
-                                  "diffie-hellman-group14-sha1", "ssh-rsa", "aes256-cbc",
-                                  "hmac-sha1"},
-                      Negotiation{"BothKinds", &SimServer::bothPort, &SimServer::isBothUp,
-                                  "curve25519-sha256", "rsa-sha2-512", "aes256-ctr",
-                                  "hmac-sha2-256-etm@openssh.com"}),
+    ::testing::Values(
+        Negotiation{"Current", &SimServer::port, &SimServer::isUp, "curve25519-sha256",
+                    "ssh-ed25519", "chacha20-poly1305@openssh.com", "aead-poly1305"},
+        Negotiation{"Legacy", &SimServer::legacyPort, &SimServer::isLegacyUp,
+                    "diffie-hellman-group14-sha1", "ssh-rsa", "aes256-cbc", "hmac-sha1"},
+        Negotiation{"BothKinds", &SimServer::bothPort, &SimServer::isBothUp, "curve25519-sha256",
+                    "rsa-sha2-512", "aes256-ctr", "hmac-sha2-256-etm@openssh.com"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The program's debug log has the connection's line of the shell and of the file transfer,
@@ -249,19 +247,19 @@ TEST_P(SudoAsks, TheLineIsInterruptedToldAndTheNextLineRuns) {
         << journal.lines().join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Questions, SudoAsks,
-                         ::testing::Values(
-                             Question{"SudoOfToday", "1", "[sudo] password for varneltail:"},
-                             Question{"OlderSudo", "Password:", "Password:"},
-                             Question{"TranslatedSudo", "[sudo] Passwort f\xc3\xbcr varneltail:",
-                                      "[sudo] Passwort f\xc3\x83\xc2\xbcr varneltail:"},
-                             Question{"LdapModule", "LDAP Password: ", "LDAP Password:"},
-                             Question{"KerberosRealm", "Password for varneltail@EXAMPLE.COM: ",
-                                      "Password for varneltail@EXAMPLE.COM:"},
-                             Question{"SecondFactor", "Verification code: ", "Verification code:"},
-                             Question{"SmartCardPin", "Enter PIN for 'PIV Card Holder pin': ",
-                                      "Enter PIN for 'PIV Card Holder pin':"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Questions, SudoAsks,
+    ::testing::Values(Question{"SudoOfToday", "1", "[sudo] password for varneltail:"},
+                      Question{"OlderSudo", "Password:", "Password:"},
+                      Question{"TranslatedSudo", "[sudo] Passwort f\xc3\xbcr varneltail:",
+                               "[sudo] Passwort f\xc3\x83\xc2\xbcr varneltail:"},
+                      Question{"LdapModule", "LDAP Password: ", "LDAP Password:"},
+                      Question{"KerberosRealm", "Password for varneltail@EXAMPLE.COM: ",
+                               "Password for varneltail@EXAMPLE.COM:"},
+                      Question{"SecondFactor", "Verification code: ", "Verification code:"},
+                      Question{"SmartCardPin", "Enter PIN for 'PIV Card Holder pin': ",
+                               "Enter PIN for 'PIV Card Holder pin':"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Work that prints a progress text naming a password word and ending in a colon, and goes on a
 // while later on the same line, is left to finish: it is no question, however it reads.
@@ -270,8 +268,8 @@ TEST_F(SiteTest, APasswordWordedProgressTextThatGoesOnIsNoQuestion) {
     auto shell = ServerWork::instance().openShell(
         shellRequestForSite(0, SiteFolder::Home, kShellControl), failure);
     ASSERT_TRUE(shell) << failure.text.toStdString();
-    const LineResult r = shell->runChecked(
-        QStringLiteral("printf 'Checking passwords: '; sleep 1.5; echo done"));
+    const LineResult r =
+        shell->runChecked(QStringLiteral("printf 'Checking passwords: '; sleep 1.5; echo done"));
     ASSERT_TRUE(r.ok()) << r.failure.text.toStdString();
     EXPECT_EQ(r.reply, QStringLiteral("Checking passwords: done\n"));
 }

@@ -156,18 +156,19 @@ TEST(LineBatches, AnAppendOfOneWordIsWhatAPrintfMayWrite) {
         {"echo  '5 O'\\''Brien' >>PC_DETAIL.TMP", "'5 O'\\''Brien'"},
         {"echo 01.cmddetail >>default_buttons", "01.cmddetail"},
         {"echo '1,add,div,7,Sales' >> .PC_1.todo.tmp", "'1,add,div,7,Sales'"},
-        {"echo 'L lp' >PC_DETAIL.TMP", std::nullopt},      // creates the file
-        {"echo a b >>f", std::nullopt},                     // two words: two lines in a printf
-        {"echo '-n' >>f", std::nullopt},                    // echo's option
+        {"echo 'L lp' >PC_DETAIL.TMP", std::nullopt},  // creates the file
+        {"echo a b >>f", std::nullopt},                // two words: two lines in a printf
+        {"echo '-n' >>f", std::nullopt},               // echo's option
         {"echo -e >>f", std::nullopt},
-        {"echo 'a\\tb' >>f", std::nullopt},                // a backslash some echo reads
-        {"echo \"x\" >>f", std::nullopt},                   // double quotes
-        {"echo 'x' >>\"$qtmp\"", std::nullopt},             // a file named by a variable
+        {"echo 'a\\tb' >>f", std::nullopt},      // a backslash some echo reads
+        {"echo \"x\" >>f", std::nullopt},        // double quotes
+        {"echo 'x' >>\"$qtmp\"", std::nullopt},  // a file named by a variable
         {"printf '%s\\n' 'x' >>f", std::nullopt},
     };
     for (const auto& [line, word] : cases) {
         const std::optional<EchoAppend> got = echoAppend(line);
-        EXPECT_EQ(got ? std::optional<QString>(got->word) : std::nullopt, word) << line.toStdString();
+        EXPECT_EQ(got ? std::optional<QString>(got->word) : std::nullopt, word)
+            << line.toStdString();
     }
     EXPECT_EQ(echoAppend("echo 'DS 120926'>>PC_DETAIL.TMP")->redirect, " >>PC_DETAIL.TMP");
 }
@@ -182,8 +183,8 @@ TEST(LineBatches, ALongRunOfAppendsGoesAsPrintfLines) {
     };
     const auto packed = [](const QStringList& lines) {
         QStringList out;
-        for (const LineBatch& b : packLines(lines, LineCheck::Checked, kMaxTypedLineBytes,
-                                            Appends::InPrintf))
+        for (const LineBatch& b :
+             packLines(lines, LineCheck::Checked, kMaxTypedLineBytes, Appends::InPrintf))
             out << b.line;
         return out;
     };

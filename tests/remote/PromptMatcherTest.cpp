@@ -194,9 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kMarked},
         MatchCase{"BracketedPasteCutByTheRead",
                   QByteArray("echo hi"),
-                  {{"echo hi\x1b[?20", false},
-                   {"04l\r\nhi\r\n\x1b", false},
-                   {"[?2004h$ ", true}},
+                  {{"echo hi\x1b[?20", false}, {"04l\r\nhi\r\n\x1b", false}, {"[?2004h$ ", true}},
                   "hi\n",
                   kBareUnmarked},
         MatchCase{"AnEscapeOfTheOutputStays",
@@ -281,34 +279,30 @@ TEST_P(PasswordQuestion, IsTheLastLineAfterTheEcho) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tails, PasswordQuestion,
-    ::testing::Values(QuestionCase{"Sudo", "sudo x\r\n[sudo] password for varneltail: ", true},
-                      QuestionCase{"OldSudo", "sudo x\r\nPassword:", true},
-                      QuestionCase{"OldSudoWithBlank", "sudo x\r\nPassword: ", true},
-                      QuestionCase{"AfterOutput", "sudo x\r\nstarting\r\nPassword:", true},
-                      QuestionCase{"BeforeTheEcho", "Password:", false},
-                      QuestionCase{"OutputGoesOn", "sudo x\r\nPassword: reset\r\n", false},
-                      QuestionCase{"WordInALine", "sudo x\r\nthe Password: field", false},
-                      QuestionCase{"OtherQuestion", "sudo x\r\nOverwrite? ", false},
-                      // A sudo in another language, a PAM module's, a Kerberos realm's.
-                      QuestionCase{"TranslatedSudo",
-                                   "sudo x\r\n[sudo] Passwort f\xc3\xbcr varneltail:", true},
-                      QuestionCase{"LdapModule", "sudo x\r\nLDAP Password: ", true},
-                      QuestionCase{"KerberosRealm",
-                                   "sudo x\r\nPassword for varneltail@EXAMPLE.COM: ", true},
-                      QuestionCase{"FrenchModule", "sudo x\r\nMot de passe : ", true},
-                      // A second factor's question, and a smart card's.
-                      QuestionCase{"VerificationCode", "sudo x\r\nVerification code: ", true},
-                      QuestionCase{"SmartCardPin",
-                                   "sudo x\r\nEnter PIN for 'PIV Card Holder pin': ", true},
-                      QuestionCase{"Passcode", "sudo x\r\nEnter PASSCODE:", true},
-                      QuestionCase{"OneTimePassword", "sudo x\r\nOTP: ", true},
-                      QuestionCase{"WordsThatOnlyHoldThem",
-                                   "sudo x\r\nCopying spin-offs, options and tokens to:",
-                                   false},
-                      // A line that ends in a colon and names no password is output going on.
-                      QuestionCase{"WorkThatPausesAtAColon", "sudo x\r\nCopying tables:", false},
-                      QuestionCase{"TranslatedSudoOutputGoesOn",
-                                   "sudo x\r\n[sudo] Passwort: x\r\ndone", false}));
+    ::testing::Values(
+        QuestionCase{"Sudo", "sudo x\r\n[sudo] password for varneltail: ", true},
+        QuestionCase{"OldSudo", "sudo x\r\nPassword:", true},
+        QuestionCase{"OldSudoWithBlank", "sudo x\r\nPassword: ", true},
+        QuestionCase{"AfterOutput", "sudo x\r\nstarting\r\nPassword:", true},
+        QuestionCase{"BeforeTheEcho", "Password:", false},
+        QuestionCase{"OutputGoesOn", "sudo x\r\nPassword: reset\r\n", false},
+        QuestionCase{"WordInALine", "sudo x\r\nthe Password: field", false},
+        QuestionCase{"OtherQuestion", "sudo x\r\nOverwrite? ", false},
+        // A sudo in another language, a PAM module's, a Kerberos realm's.
+        QuestionCase{"TranslatedSudo", "sudo x\r\n[sudo] Passwort f\xc3\xbcr varneltail:", true},
+        QuestionCase{"LdapModule", "sudo x\r\nLDAP Password: ", true},
+        QuestionCase{"KerberosRealm", "sudo x\r\nPassword for varneltail@EXAMPLE.COM: ", true},
+        QuestionCase{"FrenchModule", "sudo x\r\nMot de passe : ", true},
+        // A second factor's question, and a smart card's.
+        QuestionCase{"VerificationCode", "sudo x\r\nVerification code: ", true},
+        QuestionCase{"SmartCardPin", "sudo x\r\nEnter PIN for 'PIV Card Holder pin': ", true},
+        QuestionCase{"Passcode", "sudo x\r\nEnter PASSCODE:", true},
+        QuestionCase{"OneTimePassword", "sudo x\r\nOTP: ", true},
+        QuestionCase{"WordsThatOnlyHoldThem",
+                     "sudo x\r\nCopying spin-offs, options and tokens to:", false},
+        // A line that ends in a colon and names no password is output going on.
+        QuestionCase{"WorkThatPausesAtAColon", "sudo x\r\nCopying tables:", false},
+        QuestionCase{"TranslatedSudoOutputGoesOn", "sudo x\r\n[sudo] Passwort: x\r\ndone", false}));
 
 // The first prompt is the one after the marker's own output: prompt-like lines of a message of
 // the day before it, and the marker's echo (which keeps its quotes), do not end the wait.

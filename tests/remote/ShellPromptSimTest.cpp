@@ -97,9 +97,8 @@ TEST_P(LoginPrompt, AMailNoticeReachesNoReplyAndFailsNoLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Prompts, LoginPrompt,
-    ::testing::Values(Prompt{"Bare", ""}, Prompt{"Debian", "debian"},
-                      Prompt{"RedHat", "redhat"}, Prompt{"Bash", "bash"},
-                      Prompt{"ReadOnlyDebian", "", "PS1=\\u@\\h:\\w\\$ "},
+    ::testing::Values(Prompt{"Bare", ""}, Prompt{"Debian", "debian"}, Prompt{"RedHat", "redhat"},
+                      Prompt{"Bash", "bash"}, Prompt{"ReadOnlyDebian", "", "PS1=\\u@\\h:\\w\\$ "},
                       Prompt{"ReadOnlyRedHatAndPromptCommand", "", "PS1\nPROMPT_COMMAND"}),
     [](const auto& info) { return std::string(info.param.name); });
 

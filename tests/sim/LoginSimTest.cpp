@@ -82,7 +82,8 @@ TEST_F(LoginTest, PromptAndMailKnobsShowWhatADistributionsLoginShows) {
                 << first->constData();
         } else {
             EXPECT_EQ(first->toStdString(), p.home.toStdString());
-            EXPECT_EQ(ssh.line("cd backup", "\r\n" + p.backup), ("cd backup\r\n" + p.backup).toStdString());
+            EXPECT_EQ(ssh.line("cd backup", "\r\n" + p.backup),
+                      ("cd backup\r\n" + p.backup).toStdString());
         }
         EXPECT_EQ(ssh.line("echo tell-me", "$ "),
                   "echo tell-me\r\ntell-me\r\nYou have new mail in /var/mail/varneltail\r\n" +

@@ -17,8 +17,7 @@ protected:
 
 TEST_F(SiteFixtures, WhatATestLeavesIsNamedUntilItIsTakenAway) {
     const QByteArray shippedLog = SimServer::readSiteFile(log);
-    ASSERT_TRUE(SimServer::leftovers().isEmpty())
-        << SimServer::leftovers().join(' ').toStdString();
+    ASSERT_TRUE(SimServer::leftovers().isEmpty()) << SimServer::leftovers().join(' ').toStdString();
 
     SimServer::writeSiteFile(user, "E52D98C459819A11775936D8DFBB7929\n");
     SimServer::writeSiteFile(folder + QStringLiteral("/inside/probe.txt"), "x\n");
@@ -29,8 +28,9 @@ TEST_F(SiteFixtures, WhatATestLeavesIsNamedUntilItIsTakenAway) {
                            log + QStringLiteral(" (changed)")}));
 
     // A name in the demo's user folder that came some other way than writeSiteFile.
-    ASSERT_EQ(SimServer::runAs(SimServer::shellUser(), QStringLiteral("touch ACL/BUTTONS/ZED_LEFT.BUT")),
-              0);
+    ASSERT_EQ(
+        SimServer::runAs(SimServer::shellUser(), QStringLiteral("touch ACL/BUTTONS/ZED_LEFT.BUT")),
+        0);
     EXPECT_TRUE(SimServer::leftovers().contains(QStringLiteral("ACL/BUTTONS/ZED_LEFT.BUT")));
     SimServer::removeSiteFile(QStringLiteral("ACL/BUTTONS/ZED_LEFT.BUT"));
 
@@ -38,8 +38,7 @@ TEST_F(SiteFixtures, WhatATestLeavesIsNamedUntilItIsTakenAway) {
     EXPECT_FALSE(SimServer::siteFileExists(user));
     EXPECT_FALSE(SimServer::siteFileExists(folder));
     EXPECT_EQ(SimServer::readSiteFile(log), shippedLog);
-    EXPECT_TRUE(SimServer::leftovers().isEmpty())
-        << SimServer::leftovers().join(' ').toStdString();
+    EXPECT_TRUE(SimServer::leftovers().isEmpty()) << SimServer::leftovers().join(' ').toStdString();
 }
 
 // The same fixtures taken away by hand: nothing is left, and the demo's call log holds what it
@@ -50,8 +49,7 @@ TEST_F(SiteFixtures, AFixtureTakenAwayIsNotNamed) {
     SimServer::writeSiteFile(log, QByteArray());
     SimServer::removeSiteFile(user);
     SimServer::writeSiteFile(log, shippedLog);
-    EXPECT_TRUE(SimServer::leftovers().isEmpty())
-        << SimServer::leftovers().join(' ').toStdString();
+    EXPECT_TRUE(SimServer::leftovers().isEmpty()) << SimServer::leftovers().join(' ').toStdString();
 }
 
 }  // namespace

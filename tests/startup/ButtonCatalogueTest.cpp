@@ -1,6 +1,6 @@
+#include "common/ButtonCatalogue.h"
 #include "support/ProgramWindows.h"
 #include "widgets/WindowRegistry.h"
-#include "common/ButtonCatalogue.h"
 
 #include "common/Globals.h"
 #include "menu/fMain.h"

@@ -11,8 +11,8 @@
 #include "common/ConfigNames.h"
 #include "common/Globals.h"
 #include "common/TableMirror.h"
-#include "platform/ProfileFile.h"
 #include "menu/fMain.h"
+#include "platform/ProfileFile.h"
 #include "support/ChosenSite.h"
 #include "support/DebugLogLines.h"
 #include "support/ScriptedPrompter.h"
@@ -91,7 +91,8 @@ TEST_F(ConnectingToSim, LeavesExactlyTheMirrorAndLogsEachStepInOrder) {
     const QStringList shell = SimServer::shellLines();
     const qsizetype cd = shell.indexOf("cd /usr/varnel");
     ASSERT_GE(cd, 0) << shell.join("|").toStdString();
-    EXPECT_EQ(shell.indexOf("./do_csv.sh; echo \"rc=$?\""), cd + 1) << shell.join("|").toStdString();
+    EXPECT_EQ(shell.indexOf("./do_csv.sh; echo \"rc=$?\""), cd + 1)
+        << shell.join("|").toStdString();
 
     const QStringList order = {
         "tmrNowLoad_Timer fired",

@@ -275,9 +275,9 @@ TEST_F(ServerSetup, AButtonShellLineThatFailsStopsAndKeepsTheRestOfTheQueue) {
         EXPECT_EQ(run.sent.last(), withExitStatus(shellLine));
         EXPECT_EQ(run.outcome.failure.line, named);
         EXPECT_EQ(run.outcome.text,
-                  timesOut ? QStringLiteral("No answer from the server within 60 seconds to: ") +
-                                 named
-                           : QStringLiteral("bash: default_buttons: Permission denied"));
+                  timesOut
+                      ? QStringLiteral("No answer from the server within 60 seconds to: ") + named
+                      : QStringLiteral("bash: default_buttons: Permission denied"));
         EXPECT_EQ(run.queue, queued);
     }
 }

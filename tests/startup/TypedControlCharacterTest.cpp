@@ -32,12 +32,13 @@ TEST_P(TypedControlCharacter, IsRefusedByEveryCheck) {
     EXPECT_FALSE(isValidUserName(text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, TypedControlCharacter,
-    ::testing::Values(CharCase{0x01, true}, CharCase{0x1F, true}, CharCase{0x7F, true},
-                      CharCase{0x80, true}, CharCase{0x81, true}, CharCase{0x8D, true},
-                      CharCase{0x90, true}, CharCase{0x9D, true}, CharCase{0x9F, true},
-                      CharCase{0xA0, false}, CharCase{0xE9, false}, CharCase{0x20AC, false}),
-    [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Characters, TypedControlCharacter,
+                         ::testing::Values(CharCase{0x01, true}, CharCase{0x1F, true},
+                                           CharCase{0x7F, true}, CharCase{0x80, true},
+                                           CharCase{0x81, true}, CharCase{0x8D, true},
+                                           CharCase{0x90, true}, CharCase{0x9D, true},
+                                           CharCase{0x9F, true}, CharCase{0xA0, false},
+                                           CharCase{0xE9, false}, CharCase{0x20AC, false}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace

@@ -196,9 +196,9 @@ TEST_F(ScriptFiles, DeletingTheBatsFolderNeverDeletesThroughALink) {
         const QString target = QString::fromLatin1(c.target).replace("Shared", shared);
         home.write(shared + QStringLiteral("/keep.txt"), "someone else's");
         // Read-only: the deletion makes its own files writable, never a target's.
-        QFile::setPermissions(home.file(shared + QStringLiteral("/keep.txt")),
-                              QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                  QFileDevice::ReadOther);
+        QFile::setPermissions(
+            home.file(shared + QStringLiteral("/keep.txt")),
+            QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         home.write(site + QStringLiteral("/Bats/Detail.shp"), "x");
         const QString link = home.file(site + QLatin1Char('/') + QLatin1String(c.link));
         if (QFileInfo(link).isDir()) QDir(link).removeRecursively();

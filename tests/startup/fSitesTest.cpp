@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QRegularExpression>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTest>
 
@@ -476,8 +476,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"portWithOption", "East", "127.0.0.1", "22 -oProxyCommand=x", "/usr/varnel",
                     "varneltail", false, "Invalid SSH Port."},
         // A character the configuration file and the server's text cannot hold, in any box.
-        RefusedCase{"nameWithoutAWindows1252Code", "\xc5\x81\xc3\xb3" "d\xc5\xba", "127.0.0.1", nullptr,
-                    "/usr/varnel", "varneltail", false, "The Site Name may not hold"},
+        RefusedCase{"nameWithoutAWindows1252Code",
+                    "\xc5\x81\xc3\xb3"
+                    "d\xc5\xba",
+                    "127.0.0.1", nullptr, "/usr/varnel", "varneltail", false,
+                    "The Site Name may not hold"},
         RefusedCase{"ipWithoutAWindows1252Code", "East", "127.0.0.\xe2\x91\xa0", nullptr,
                     "/usr/varnel", "varneltail", false, "The IP Address may not hold"},
         RefusedCase{"portZero", "East", "127.0.0.1", "0", "/usr/varnel", "varneltail", false,

@@ -6,7 +6,9 @@ namespace testsupport {
 
 using platform::Answer;
 
-ScriptedPrompter::ScriptedPrompter() { platform::Prompter::setInstance(this); }
+ScriptedPrompter::ScriptedPrompter() {
+    platform::Prompter::setInstance(this);
+}
 ScriptedPrompter::~ScriptedPrompter() {
     platform::Prompter::setInstance(nullptr);
     // An answer nobody asked for is a prompt the window did not show.
@@ -42,8 +44,11 @@ QStringList ScriptedPrompter::messages() const {
     return out;
 }
 
-std::optional<ScriptedPrompter::Step> ScriptedPrompter::next(Prompt::Kind kind, const QString& what) {
-    auto isFile = [](Prompt::Kind k) { return k == Prompt::Kind::SaveFile || k == Prompt::Kind::OpenFile; };
+std::optional<ScriptedPrompter::Step> ScriptedPrompter::next(Prompt::Kind kind,
+                                                             const QString& what) {
+    auto isFile = [](Prompt::Kind k) {
+        return k == Prompt::Kind::SaveFile || k == Prompt::Kind::OpenFile;
+    };
     if (m_script.empty()) {
         ADD_FAILURE() << "unexpected prompt: " << what.toStdString();
         return std::nullopt;
@@ -67,8 +72,13 @@ Answer ScriptedPrompter::message(const QString& text, const QString& title, plat
 
 std::optional<QString> ScriptedPrompter::input(const QString& prompt, const QString& title,
                                                const QString& defaultText) {
-    m_prompts.push_back({Prompt::Kind::Input, prompt, title, platform::Icon::None,
-                         platform::Buttons::OkCancel, {}, defaultText});
+    m_prompts.push_back({Prompt::Kind::Input,
+                         prompt,
+                         title,
+                         platform::Icon::None,
+                         platform::Buttons::OkCancel,
+                         {},
+                         defaultText});
     auto s = next(Prompt::Kind::Input, prompt);
     if (!s) return std::nullopt;
     return s->text;

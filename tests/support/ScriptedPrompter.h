@@ -14,7 +14,7 @@ namespace testsupport {
 
 struct Prompt {
     enum class Kind { Message, Input, SaveFile, OpenFile } kind;
-    QString text;   // message text or input prompt or dialog title
+    QString text;  // message text or input prompt or dialog title
     QString title;
     platform::Icon icon = platform::Icon::None;
     platform::Buttons buttons = platform::Buttons::Ok;
@@ -33,10 +33,10 @@ public:
     ScriptedPrompter& ok() { return answer(platform::Answer::Ok); }
     ScriptedPrompter& yes() { return answer(platform::Answer::Yes); }
     ScriptedPrompter& no() { return answer(platform::Answer::No); }
-    ScriptedPrompter& inputText(const QString& text);     // an input box answered with text
-    ScriptedPrompter& cancelInput();                      // an input box cancelled
-    ScriptedPrompter& filePath(const QString& path);      // a file dialog answered with path
-    ScriptedPrompter& cancelFile();                       // a file dialog cancelled
+    ScriptedPrompter& inputText(const QString& text);  // an input box answered with text
+    ScriptedPrompter& cancelInput();                   // an input box cancelled
+    ScriptedPrompter& filePath(const QString& path);   // a file dialog answered with path
+    ScriptedPrompter& cancelFile();                    // a file dialog cancelled
 
     const std::vector<Prompt>& prompts() const { return m_prompts; }
     // The texts of the message boxes shown so far.

@@ -133,7 +133,8 @@ private:
                     // MSG_NOSIGNAL: a side that went away must not end the test with SIGPIPE.
                     if (n > 0) (void)!::send(to, buf, static_cast<size_t>(n), MSG_NOSIGNAL);
                     if (n > 0 && to == c && rate > 0)
-                        std::this_thread::sleep_for(std::chrono::microseconds(n * 1'000'000 / rate));
+                        std::this_thread::sleep_for(
+                            std::chrono::microseconds(n * 1'000'000 / rate));
                     if (n > 0 && to == c && stallBudget_ >= 0 && (stallBudget_ -= n) <= 0) {
                         stallBudget_ = -1;
                         stalled_ = true;

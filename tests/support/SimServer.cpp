@@ -240,7 +240,8 @@ bool SimServer::isReadyLine(const QString& typed) {
     // bracketed paste; a live monitor's turns off bracketed paste and types its start lines.
     static const QRegularExpression readyLine(QStringLiteral(
         "^(set \\+C|PS1='\\$ '|PS2='> '|PS0=|"
-        "__quillon_mark\\(\\) \\{ .*\\}; PROMPT_COMMAND=\"__quillon_mark;\\$\\{PROMPT_COMMAND-\\}\"|"
+        "__quillon_mark\\(\\) \\{ .*\\}; "
+        "PROMPT_COMMAND=\"__quillon_mark;\\$\\{PROMPT_COMMAND-\\}\"|"
         "bind 'set enable-bracketed-paste off' 2>/dev/null|echo QUILLON-READY-[0-9a-f]+)$"));
     return readyLine.match(QString(typed).remove(QStringLiteral("''"))).hasMatch();
 }

@@ -18,11 +18,15 @@ public:
     enum class Outcome { Opens, OpensNothing };
 
     explicit StandInViewer(Outcome outcome, int patienceMs = platform::DesktopViewer::kPatienceMs)
-        : m_outcome(outcome), m_desktop(patienceMs), m_old(qgetenv("QUILLON_VIEWER")), m_hadOld(qEnvironmentVariableIsSet("QUILLON_VIEWER")) {
+        : m_outcome(outcome),
+          m_desktop(patienceMs),
+          m_old(qgetenv("QUILLON_VIEWER")),
+          m_hadOld(qEnvironmentVariableIsSet("QUILLON_VIEWER")) {
         const QByteArray end = outcome == Outcome::Opens
                                    ? QByteArray("exit 0\n")
-                                   : QByteArray("echo \"xdg-open: no method available for opening "
-                                                "'$1'\" >&2\nexit 3\n");
+                                   : QByteArray(
+                                         "echo \"xdg-open: no method available for opening "
+                                         "'$1'\" >&2\nexit 3\n");
         writeScript("#!/bin/sh\nprintf '%s\\n' \"$1\" >>\"$(dirname \"$0\")/opened\"\n" + end);
         platform::DocumentViewer::setInstance(&m_desktop);
     }
@@ -92,5 +96,5 @@ private:
 
 // Both outcomes, for a test that shows a file each way.
 inline constexpr StandInViewer::Outcome kViewerOutcomes[] = {StandInViewer::Outcome::Opens,
-                                                            StandInViewer::Outcome::OpensNothing};
+                                                             StandInViewer::Outcome::OpensNothing};
 }  // namespace testsupport

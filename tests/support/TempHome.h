@@ -28,7 +28,9 @@ public:
         quillon::resetGlobals();
     }
     QString path() const { return m_dir.path(); }
-    QString file(const QString& relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+    QString file(const QString& relative) const {
+        return m_dir.path() + QLatin1Char('/') + relative;
+    }
     // Writes bytes to a file below the folder, making folders on the way.
     void write(const QString& relative, const QByteArray& bytes) const {
         const QString p = file(relative);

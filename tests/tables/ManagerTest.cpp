@@ -6,12 +6,12 @@
 
 #include "TablesTestSupport.h"
 #include "common/DebugLog.h"
-#include "common/TextFiles.h"
 #include "common/ExcelFileV2.h"
 #include "common/Globals.h"
 #include "common/GridExport.h"
 #include "common/ProgramClock.h"
 #include "common/SiteContext.h"
+#include "common/TextFiles.h"
 #include "reports/common/ReportTable.h"
 #include "support/ChosenSite.h"
 #include "support/Controls.h"

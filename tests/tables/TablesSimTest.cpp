@@ -412,7 +412,9 @@ TEST_F(TablesSimTest, CancelEndsTheWaitAndClosingIsRefused) {
         testsupport::click(f, "cmdsave");
         ASSERT_EQ(f.state(), ChangeExchange::State::Waiting);
         EXPECT_TRUE(testsupport::waitFor(
-            [] { return !SimServer::shellLines().filter(QRegularExpression("^test -s ")).isEmpty(); },
+            [] {
+                return !SimServer::shellLines().filter(QRegularExpression("^test -s ")).isEmpty();
+            },
             10000));  // a poll or two
         prompter.ok();
         if (!cancel) {

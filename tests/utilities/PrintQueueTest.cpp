@@ -180,7 +180,8 @@ TEST_F(PrintJobsWindow, EachListHasItsTwoHeadersAndTheRunningLabelIsRed) {
                 at.x() < area.right())
                 over << label->text();
         }
-        EXPECT_EQ(over, (QStringList{"ID #", "Name of Print Job"})) << list->objectName().toStdString();
+        EXPECT_EQ(over, (QStringList{"ID #", "Name of Print Job"}))
+            << list->objectName().toStdString();
     }
     const QLabel* label = w.lblrunning;
     EXPECT_EQ(label->text(), "Deleting Print Jobs");

@@ -58,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"LongDistance",
                                  with([](TestCall& c) { c.typeText = "LONG DISTANCE"; }),
                                  "0101,B,120926,1404,3,1.00,411"},
-                      RecordCase{"Interstate",
-                                 with([](TestCall& c) { c.typeText = "INTERSTATE"; }),
+                      RecordCase{"Interstate", with([](TestCall& c) { c.typeText = "INTERSTATE"; }),
                                  "0101,A,120926,1404,3,1.00,411"},
                       RecordCase{"ForeignInTheMorning", with([](TestCall& c) {
                                      c.typeText = "FOREIGN";

@@ -260,10 +260,9 @@ TEST(ProgressLabelTest, AWindowsOwnNumberOfDotsEndsTheRun) {
 // The panel's label runs its dots exactly while it is shown; the names are the window's.
 TEST(WaitPanelTest, ShowsTheRunningLabelWithItsDotsUnderTheWindowsNames) {
     QWidget window;
-    auto* panel = new WaitPanel(&window,
-                                {"Connecting to North", ProgressLabel::kMostDots,
-                                 "lblgetdata", "tmrgetdata"},
-                                WaitPanel::Cancel::Offered);
+    auto* panel = new WaitPanel(
+        &window, {"Connecting to North", ProgressLabel::kMostDots, "lblgetdata", "tmrgetdata"},
+        WaitPanel::Cancel::Offered);
     window.show();
     EXPECT_EQ(window.findChild<QLabel*>("lblgetdata"), panel->label());
     EXPECT_EQ(window.findChild<QTimer*>("tmrgetdata"), panel->dots());
@@ -373,7 +372,8 @@ TEST(WaitPanelTest, ACancelAloneTakesRoomOnlyWhileAWaitRuns) {
 TEST(TellOutcomeTest, TellsEachKindItsOneWay) {
     const QString list = QStringLiteral("The list");
     const ServerFailure cancel{kSessionCancelled, QStringLiteral("ended"), QString()};
-    const ServerFailure timeout{kSessionTimedOut, QStringLiteral("No answer."), QStringLiteral("ls")};
+    const ServerFailure timeout{kSessionTimedOut, QStringLiteral("No answer."),
+                                QStringLiteral("ls")};
     const QString cancelled = cancelledWaitText(list);
     struct Case {
         const char* name;

@@ -3,8 +3,8 @@
 #include "reports/common/ReportRetrieval.h"
 
 #include "common/DebugLog.h"
-#include "common/LocalFiles.h"
 #include "common/Globals.h"
+#include "common/LocalFiles.h"
 #include "common/Messages.h"
 #include "common/ProgramClock.h"
 #include "common/ShowFile.h"

@@ -1,11 +1,11 @@
 #include "reports/common/ReportWindow.h"
 
 #include "common/DebugLog.h"
-#include "common/ThisComputer.h"
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/SiteContext.h"
 #include "common/TextFormats.h"
+#include "common/ThisComputer.h"
 #include "remote/ServerWaits.h"
 #include "reports/common/ReportHandOver.h"
 #include "reports/common/ReportRun.h"
@@ -311,7 +311,5 @@ void ReportWindow::finishRun() {
     logBeforeHandOver();
     ReportHandOver::instance().executeBatFileForReport(m_kind.reportNumber, parentWidget());
 }
-
-
 
 }  // namespace quillon

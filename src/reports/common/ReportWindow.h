@@ -8,7 +8,6 @@
 // what its request holds; it copies none of the run.
 #include "common/ReentryGuard.h"
 #include "reports/common/ReportRequest.h"
-#include "common/ReentryGuard.h"
 #include "widgets/ProgressLabel.h"
 #include "widgets/WaitPanel.h"
 
@@ -76,7 +75,6 @@ public:
     void Command1_Click();
     void Optdate_Click(int index);
     void txtinterval_Change();
-
 
 protected:
     explicit ReportWindow(const ReportKind& kind, QString intervalMessage, QWidget* parent);

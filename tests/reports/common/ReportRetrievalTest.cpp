@@ -172,8 +172,9 @@ TEST_F(RetrievalTest, AReportThatCannotTakeTheChosenNameIsToldAndKept) {
     prompter.filePath(chosen).ok();
     executeBatFileForReport(2, nullptr);
     ASSERT_EQ(prompter.messages().size(), 1);
-    EXPECT_TRUE(prompter.messages()[0].startsWith(
-        QStringLiteral("The report could not be saved as %1").arg(QDir::toNativeSeparators(chosen))));
+    EXPECT_TRUE(
+        prompter.messages()[0].startsWith(QStringLiteral("The report could not be saved as %1")
+                                              .arg(QDir::toNativeSeparators(chosen))));
     EXPECT_EQ(prompter.prompts().back().icon, platform::Icon::Critical);
     EXPECT_EQ(home.read(QStringLiteral("Sim/detail.rep")), QByteArray("the new detail report\n"));
     EXPECT_TRUE(viewer.opened.isEmpty());
@@ -309,10 +310,11 @@ TEST_F(RetrievalTest, ASessionThatDoesNotOpenIsToldAndShowsNoOldCopy) {
 
     executeBatFileForReport(2, nullptr);
 
-    EXPECT_EQ(prompter.messages(),
-              QStringList{"The report /usr/varnel/RETR_DETAIL.rep could not be brought back "
-                          "from the server.\r\n\r\nThe server 10.0.0.9 refused the login varnel: wrong "
-                          "password?"});
+    EXPECT_EQ(
+        prompter.messages(),
+        QStringList{"The report /usr/varnel/RETR_DETAIL.rep could not be brought back "
+                    "from the server.\r\n\r\nThe server 10.0.0.9 refused the login varnel: wrong "
+                    "password?"});
     EXPECT_EQ(prompter.prompts().front().icon, platform::Icon::Critical);
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/detail.rep"))));
     EXPECT_TRUE(viewer.opened.isEmpty());
@@ -389,14 +391,15 @@ TEST_P(ReportEntry, BringsBackTheRunsReportUnderItsOwnNames) {
     EXPECT_EQ(viewer.opened, QStringList{chosen});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, ReportEntry,
-    ::testing::Values(EntryCase{2, "detail.rep", "12-09_14-30_detail.rtf"},
-                      EntryCase{3, "sum.rep", "12-09_14-30_sum.rtf"},
-                      EntryCase{9, "area.rep", "12-09_14-30_area.rtf"},
-                      EntryCase{14, "auth.rep", "12-09_14-30_auth.rtf"},
-                      EntryCase{16, "unused.rep", "12-09_14-30_unused.rtf"}),
-    [](const auto& info) { return "Report" + std::to_string(info.param.number); });
+INSTANTIATE_TEST_SUITE_P(Numbers, ReportEntry,
+                         ::testing::Values(EntryCase{2, "detail.rep", "12-09_14-30_detail.rtf"},
+                                           EntryCase{3, "sum.rep", "12-09_14-30_sum.rtf"},
+                                           EntryCase{9, "area.rep", "12-09_14-30_area.rtf"},
+                                           EntryCase{14, "auth.rep", "12-09_14-30_auth.rtf"},
+                                           EntryCase{16, "unused.rep", "12-09_14-30_unused.rtf"}),
+                         [](const auto& info) {
+                             return "Report" + std::to_string(info.param.number);
+                         });
 
 // The first entry is the telnet one: configured, so nothing is told, and it fetches nothing.
 TEST_F(RetrievalTest, TheFirstEntryFetchesNothingAndTellsNothing) {
@@ -465,21 +468,29 @@ INSTANTIATE_TEST_SUITE_P(
     Places, ReportElsewhere,
     ::testing::Values(
         ElsewhereCase{"StartFolderOfTheLogin",
-                      [](FakeServer& s) { s.addFile(QStringLiteral("RETR_DETAIL.rep"), "x"); }, false},
+                      [](FakeServer& s) { s.addFile(QStringLiteral("RETR_DETAIL.rep"), "x"); },
+                      false},
         ElsewhereCase{"BackupFolderOutsideBackupMode",
-                      [](FakeServer& s) { s.addFile(QStringLiteral("/usr/varnel/backup/RETR_DETAIL.rep"), "x"); },
+                      [](FakeServer& s) {
+                          s.addFile(QStringLiteral("/usr/varnel/backup/RETR_DETAIL.rep"), "x");
+                      },
                       false},
-        ElsewhereCase{"SiteFolderInBackupMode",
-                      [](FakeServer& s) { s.addFile(QStringLiteral("/usr/varnel/RETR_DETAIL.rep"), "x"); },
-                      true},
-        ElsewhereCase{"AnotherSitesFolder",
-                      [](FakeServer& s) { s.addFile(QStringLiteral("/usr/other/RETR_DETAIL.rep"), "x"); },
-                      false},
-        ElsewhereCase{"AnotherSpelling",
-                      [](FakeServer& s) { s.addFile(QStringLiteral("/usr/varnel/retr_detail.rep"), "x"); },
-                      false},
+        ElsewhereCase{
+            "SiteFolderInBackupMode",
+            [](FakeServer& s) { s.addFile(QStringLiteral("/usr/varnel/RETR_DETAIL.rep"), "x"); },
+            true},
+        ElsewhereCase{
+            "AnotherSitesFolder",
+            [](FakeServer& s) { s.addFile(QStringLiteral("/usr/other/RETR_DETAIL.rep"), "x"); },
+            false},
+        ElsewhereCase{
+            "AnotherSpelling",
+            [](FakeServer& s) { s.addFile(QStringLiteral("/usr/varnel/retr_detail.rep"), "x"); },
+            false},
         ElsewhereCase{"AnotherExtension",
-                      [](FakeServer& s) { s.addFile(QStringLiteral("/usr/varnel/RETR_DETAIL.rep.old"), "x"); },
+                      [](FakeServer& s) {
+                          s.addFile(QStringLiteral("/usr/varnel/RETR_DETAIL.rep.old"), "x");
+                      },
                       false}),
     [](const auto& info) { return std::string(info.param.what); });
 

@@ -59,9 +59,12 @@ QString wordText(const QString& word) {
     QString text;
     bool quoted = false;
     for (qsizetype i = 0; i < word.size(); ++i) {
-        if (word.at(i) == QLatin1Char('\'')) quoted = !quoted;
-        else if (!quoted && word.at(i) == QLatin1Char('\\')) text += word.at(++i);
-        else text += word.at(i);
+        if (word.at(i) == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && word.at(i) == QLatin1Char('\\'))
+            text += word.at(++i);
+        else
+            text += word.at(i);
     }
     return text;
 }

@@ -23,7 +23,8 @@ TEST(SelectionTableTest, AGroupOnSeveralLinesIsListedOnceWithItsFirstName) {
     testsupport::TempHome home;
     // Windows-1252, as the server writes its tables: byte E9 is the é of Réception.
     home.write("trunk.csv",
-               "5,North A\r\n5,North B\r\n12,R\xE9" "ception\r\n05,North C\r\n7\r\n7,Late\r\n");
+               "5,North A\r\n5,North B\r\n12,R\xE9"
+               "ception\r\n05,North C\r\n7\r\n7,Late\r\n");
     const QString path = home.file("trunk.csv");
     const SelectionTable once = readSelectionTable(path, true, KeyRepeats::FirstLineOnly);
     EXPECT_EQ(shown(once), (QStringList{"0005|0005 North A", "0012|0012 Réception", "0007|0007 "}));

@@ -18,11 +18,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QPushButton>
-#include <QTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <memory>
 #include <ostream>
@@ -209,12 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UnfinishedRun{"NoReportLeft",
                       [](FakeServer& s) { s.on(QRegularExpression("^test -f ")).reply(""); }},
-        UnfinishedRun{"SessionLost",
-                      [](FakeServer& s) { s.on(QRegularExpression("^\\./ORV_B2 ")).dropsSession(); }},
+        UnfinishedRun{
+            "SessionLost",
+            [](FakeServer& s) { s.on(QRegularExpression("^\\./ORV_B2 ")).dropsSession(); }},
         UnfinishedRun{"CancelledByTheUser",
                       [](FakeServer& s) {
-                          s.on(QRegularExpression("^\\./ORV_B2 ")).blocksUntilCancel().then(
-                              [](const QString&) {
+                          s.on(QRegularExpression("^\\./ORV_B2 "))
+                              .blocksUntilCancel()
+                              .then([](const QString&) {
                                   for (QWidget* top : QApplication::topLevelWidgets())
                                       if (auto* cancel = top->findChild<QPushButton*>(
                                               QStringLiteral("cmdcancelwait")))
