@@ -45,8 +45,9 @@ function(quillon_test_binary name sources properties)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE quillon_testsupport ${ARGN})
   target_compile_definitions(${name} PRIVATE QUILLON_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # Each test is labelled with its binary, so a run can leave out whole suites (ctest -LE).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${properties}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${name} ${properties}
     SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
 
