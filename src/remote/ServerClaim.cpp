@@ -167,10 +167,12 @@ QString takeOverLine(const QString& path, const FoundClaim& found, const OwnClai
 
 QString withSignsOfLife(const QString& step, const QString& path, int everySec) {
     const QString quoted = shellQuote(path);
-    // The loop holds no end of the terminal: nothing waits for it once the step has ended.
+    // The loop holds no end of the terminal: nothing waits for it once the step has ended. It
+    // watches the process the step is exec'd in; a POSIX shell has no $BASHPID, so that
+    // process's id is the parent of a process exec'd from a command substitution inside it.
     return QStringLiteral(
-               "(%1; q=$BASHPID; (while sleep %2 && kill -0 $q 2>/dev/null; do %1; "
-               "done) </dev/null >/dev/null 2>&1 & exec %3)")
+               "(%1; q=$(exec sh -c 'echo $PPID'); (while sleep %2 && kill -0 $q 2>/dev/null; "
+               "do %1; done) </dev/null >/dev/null 2>&1 & exec %3)")
         .arg(touchNow(quoted))
         .arg(std::max(1, everySec))
         .arg(step);

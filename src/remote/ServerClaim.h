@@ -14,10 +14,10 @@
 // are ended, and only then is the renamed claim removed; a claim that changed meanwhile is put
 // back (a hard link, which never replaces one made since). A session "runs" while it has a
 // process that is not a zombie: an ended shell whose sshd is stuck on a stalled link runs
-// nothing. The lines use bash, procps (ps, pkill), GNU date and sleep; times are the server's
-// `date`, also in the file's time (touch -t), so a server whose clock moves judges every claim
-// by the one clock. No I/O here but
-// claimServerName, which runs the lines through the caller's shell.
+// nothing. The lines are POSIX shell (bash, dash, ksh) with procps (ps, pkill), GNU date and sleep;
+// times are the server's `date`, also in the file's time (touch -t), so a server whose clock moves
+// judges every claim by the one clock. No I/O here but claimServerName, which runs the lines
+// through the caller's shell.
 #include "remote/ServerWork.h"
 
 #include <QDateTime>

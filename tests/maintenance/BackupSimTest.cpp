@@ -45,6 +45,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -724,6 +725,39 @@ TEST_F(BackupSim, TheClaimLinesHoldOnTheServersShell) {
     EXPECT_NE(run(releaseLine(path, a), &out), 0);
     EXPECT_EQ(out, "");
     EXPECT_NE(run(readClaimLine(path)), 0);
+}
+
+// The step's refresh under each shell a login may land in: the claim is kept fresh while the
+// step runs, and nothing touches it once the step has ended.
+TEST_F(BackupSim, TheClaimIsKeptFreshUnderEveryLoginShell) {
+    const QString path = site.file(kBackupClaimFile);
+    const auto ageSec = [&] {
+        return QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime());
+    };
+    const auto makeOld = [&] {
+        return SimServer::runAs(SimServer::shellUser(),
+                                "touch -c -d '-1 hour' " + shellQuote(path)) == 0;
+    };
+    for (const char* shell : {"bash", "dash", "mksh"}) {
+        SCOPED_TRACE(shell);
+        if (!QFileInfo::exists(QStringLiteral("/bin/") + shell)) {
+            ADD_FAILURE() << "no /bin/" << shell << " (sim/start installs it)";
+            continue;
+        }
+        const OwnClaim a{"PCA", "AAAA0001", "111"};
+        QProcess holder;
+        holder.start("runuser", {"-u", SimServer::shellUser(), "--", "setsid", shell, "-c",
+                                 "cd " + shellQuote(site.folder()) + " && " + claimLine(path, a) +
+                                     " && " + withSignsOfLife("sleep 3", path, 1)});
+        ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo::exists(path); }, 5000));
+        ASSERT_TRUE(makeOld());
+        EXPECT_TRUE(testsupport::waitFor([&] { return ageSec() < 60; }, 2500)) << ageSec();
+        ASSERT_TRUE(holder.waitForFinished(10000));
+        ASSERT_TRUE(makeOld());
+        QThread::msleep(1600);
+        EXPECT_GT(ageSec(), 3000);
+        QFile::remove(path);
+    }
 }
 
 }  // namespace

@@ -182,7 +182,8 @@ TEST(ClaimLines, AreTheseExactly) {
     EXPECT_EQ(takeOverLine(kPath, found, kOwn), takeOver("77 40 3000", "true"));
     EXPECT_EQ(withSignsOfLife("./CALL_PUT5 ", kPath, 60),
               "(touch -c -t \"$(date +%Y%m%d%H%M.%S)\" " + kQuoted +
-                  "; q=$BASHPID; (while sleep 60 && kill -0 $q 2>/dev/null; do touch -c -t "
+                  "; q=$(exec sh -c 'echo $PPID'); (while sleep 60 && kill -0 $q 2>/dev/null; "
+                  "do touch -c -t "
                   "\"$(date +%Y%m%d%H%M.%S)\" " +
                   kQuoted + "; done) </dev/null >/dev/null 2>&1 & exec ./CALL_PUT5 )");
     EXPECT_TRUE(withSignsOfLife("gzip *.tar", kPath, 0).contains("while sleep 1 &&"));
