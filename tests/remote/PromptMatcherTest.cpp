@@ -65,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
                   QByteArray("echo next"),
                   {{"late-output\r\n", false}, {"echo next\r\nnext\r\n", false}, {"$ ", true}},
                   "next\n"},
+        // Stray output whose line ends as the typed line does is not its echo.
+        MatchCase{"StrayOutputEndingLikeTheLine",
+                  QByteArray("ls"),
+                  {{"als\r\n", false}, {"ls\r\nkept\r\n$ ", true}},
+                  "kept\n"},
         MatchCase{"StrayOutputRunIntoTheEcho",
                   QByteArray("echo next"),
                   {{"late-outputecho next\r\nnext\r\n$ ", true}},
@@ -320,6 +325,17 @@ TEST(ReadyMarker, OnlyThePromptAfterTheMarkersOutputCounts) {
     EXPECT_TRUE(m.complete());
     EXPECT_EQ(m.afterEcho(), "$ ");
     EXPECT_EQ(m.reply(), "");
+}
+
+// A marker that comes first and in two reads (a shell that prints nothing before it) is found,
+// also where the terminal ends its line without a carriage return.
+TEST(ReadyMarker, IsFoundAtTheStartInPieces) {
+    PromptMatcher m = PromptMatcher::afterLine("QUILLON-READY-5a");
+    m.add("QUILLON-RE");
+    EXPECT_FALSE(m.complete());
+    m.add("ADY-5a\n$ ");
+    EXPECT_TRUE(m.complete());
+    EXPECT_EQ(m.afterEcho(), "$ ");
 }
 
 }  // namespace
