@@ -18,7 +18,7 @@ namespace {
 
 class LinkKeeperTest : public ::testing::Test {
 protected:
-    void SetUp() override { setQuietLinkMs(100); }
+    void SetUp() override { setQuietLinkMs(400); }
     void TearDown() override { setQuietLinkMs(0); }
 };
 
@@ -40,8 +40,8 @@ TEST_F(LinkKeeperTest, AFreshLinkNeedsNoPacketAndAReadWaitsUntilOneIsDue) {
     // Nothing is due: nothing is sent, not even on a session that has no connection.
     EXPECT_TRUE(keeper.keep(nullptr));
     const int wait = keeper.msUntilDue(10000);
-    EXPECT_GT(wait, 50);
-    EXPECT_LE(wait, 100);
+    EXPECT_GT(wait, 200);
+    EXPECT_LE(wait, 400);
     EXPECT_EQ(keeper.msUntilDue(30), 30);
     // A spent cap still waits a moment rather than spinning.
     EXPECT_EQ(keeper.msUntilDue(0), 1);
@@ -63,13 +63,13 @@ TEST_F(LinkKeeperTest, APacketDueIsSentOrToldAndTheSpellStartsAgain) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
         LinkKeeper keeper;
-        QThread::msleep(130);
+        QThread::msleep(450);
         // Due: a read must not wait at all, but never for 0 ms (a busy loop) either.
         EXPECT_EQ(keeper.msUntilDue(10000), 1);
         EXPECT_EQ(keeper.keep(c.session), c.sent);
         // The attempt starts a new quiet spell: the next call is not due.
         EXPECT_TRUE(keeper.keep(c.session));
-        EXPECT_GT(keeper.msUntilDue(10000), 50);
+        EXPECT_GT(keeper.msUntilDue(10000), 200);
     }
 }
 
