@@ -120,12 +120,14 @@ LineEnd sendLine(ssh_channel ch, const ShellEnd& end, const QByteArray& typed, b
     const ReadResult r = readUntilPrompt(ch, matcher, deadline, &idle.keeper);
     if (r == ReadResult::PasswordQuestion) return interruptQuestion(ch, end, deadline);
     // An end before the shell read the line: it was logging itself out as the line came (its
-    // farewell came; the terminal may still echo what nobody reads), or it had gone before
-    // anything was echoed. Only a line of plain ASCII is surely echoed as typed when read; any
-    // other may have run unrecognised.
-    const bool plain = std::all_of(typed.begin(), typed.end(), [](char c) { return c > 0; });
+    // farewell came; the terminal may still echo what nobody reads), or the server closed the
+    // shell before anything was echoed. Only a line of plain ASCII is surely echoed as typed
+    // when read; any other may have run unrecognised. A link that broke (no close from the
+    // server) may have carried the line and lost only its echo: that one may have run.
+    const bool plain =
+        std::all_of(typed.begin(), typed.end(), [](char c) { return c != 0 && uchar(c) < 0x80; });
     if (r == ReadResult::Dropped &&
-        (idleLogout(matcher.received()) || (!matcher.echoed() && plain)))
+        (idleLogout(matcher.received()) || (!matcher.echoed() && plain && ssh_channel_is_eof(ch))))
         return LineEnd::ClosedBefore;
     return asLineEnd(r);
 }

@@ -242,4 +242,20 @@ TEST_F(RemoteShellTest, AShellThatLogsItselfOutWhileIdleIsToldAndRunsNothing) {
     EXPECT_FALSE(SimServer::shellLines().contains(line));
 }
 
+// A link that breaks before the line's echo came back (the server's end of the session killed:
+// no close from the server) may have carried the line, which may have run: it is never told as
+// a line that did not run.
+TEST_F(RemoteShellTest, ALinkThatBreaksBeforeTheEchoIsNotToldAsNeverRun) {
+    // Without a line editor and with the terminal's echo off, nothing of a line comes back.
+    ASSERT_TRUE(shell.execute(QStringLiteral("set +o emacs +o vi 2>/dev/null; stty -echo")));
+    const QString made = QStringLiteral("/tmp/quillon-ran-") + token();
+    const QString line = QStringLiteral("touch ") + made + QStringLiteral("; kill -9 $PPID");
+    EXPECT_FALSE(shell.execute(line));
+    EXPECT_EQ(shell.errorCode(), kSessionFailed);
+    EXPECT_FALSE(shell.errorString().contains(QStringLiteral("Nothing of it ran")))
+        << shell.errorString().toStdString();
+    EXPECT_TRUE(QFile::exists(made));
+    QFile::remove(made);
+}
+
 }  // namespace
