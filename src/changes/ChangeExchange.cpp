@@ -62,7 +62,10 @@ QStringList ChangeExchange::prepare(const QStringList& records) {
     m_records = records;
     m_written = m_todo;
     m_hidden = unpublishedName(m_todo, ThisRunToken());
-    return records.isEmpty() ? QStringList() : requestLines(records, m_todo, ThisRunToken());
+    const QStringList lines =
+        records.isEmpty() ? QStringList() : requestLines(records, m_todo, ThisRunToken());
+    m_publishing = lines.isEmpty() ? QString() : lines.last();
+    return lines;
 }
 
 Outcome ChangeExchange::failedFor(const ServerFailure& failure) const {
@@ -199,7 +202,7 @@ Outcome ChangeExchange::send(QStringList& lstCommands) {
                                     : failure);
     }
 
-    const QString publishing = publishLine(m_hidden, m_todo);
+    const QString& publishing = m_publishing;
     while (!lstCommands.isEmpty()) {
         if (lstCommands.first() == publishing) {
             if (const auto refusal = lineRefusal(typedLine(publishing)))

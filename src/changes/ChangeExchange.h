@@ -110,6 +110,7 @@ private:
     // a later one, and their hidden part (unpublishedName) on the server.
     QString m_written;
     QString m_hidden;
+    QString m_publishing;  // the request's last line, as prepared
     std::unique_ptr<ServerShell> m_shell;
     // From the first line until the session is closed, polls and the time between them
     // included, the program waits on the server.

@@ -25,8 +25,10 @@ struct BlockingCore {
     QString error;
     int code = kSessionOk;
 
+    // A closed session has nothing to read between calls; the next connect sets its reads again.
     void closeOnWorker() {
         if (!ownedWorker) return;
+        ownedWorker->setIdle({}, 0);
         ownedWorker->post([this] { conn.close(); });
     }
     // A call that waits is cut off; the close runs on the worker after it.

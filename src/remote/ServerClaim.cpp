@@ -68,7 +68,13 @@ bool isPlainWord(const QString& word) {
 }  // namespace
 
 OwnClaim ownClaim(const QString& pc, const QString& token, const QDateTime& now) {
-    return {pc, token, QLocale::c().toString(now, QStringLiteral("yyyyMMddHHmmsszzz"))};
+    // The name goes into the claim's lines as it stands: one plain word, whatever the computer
+    // is called.
+    QString word = pc.trimmed();
+    static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_-]"));
+    word.replace(other, QStringLiteral("_"));
+    return {word.isEmpty() ? QStringLiteral("_") : word.left(64), token,
+            QLocale::c().toString(now, QStringLiteral("yyyyMMddHHmmsszzz"))};
 }
 
 QString claimLine(const QString& path, const OwnClaim& claim) {

@@ -28,8 +28,8 @@
 
 namespace quillon {
 
-// This run's claim: the computer's name (a plain word), the running copy's token and a stamp
-// of this run, so that a later run of the same copy is another claim.
+// This run's claim: the computer's name (made one plain word), the running copy's token and a
+// stamp of this run, so that a later run of the same copy is another claim.
 struct OwnClaim {
     QString pc;
     QString token;

@@ -25,11 +25,10 @@ ReadResult readUntilPrompt(ssh_channel ch, PromptMatcher& matcher, Clock::time_p
     char chunk[16384];
     const auto dropped = [ch] { return ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch); };
     for (;;) {
-        if (matcher.asksPassword()) {
+        if (const QString question = matcher.question(); !question.isEmpty()) {
             // A question waits; output that only paused there goes on within the grace.
-            const int grace = matcher.question().startsWith(QLatin1String("[sudo] "))
-                                  ? kSudoQuestionGraceMs
-                                  : kQuestionGraceMs;
+            const int grace = question.startsWith(QLatin1String("[sudo] ")) ? kSudoQuestionGraceMs
+                                                                            : kQuestionGraceMs;
             const int n = ssh_channel_read_timeout(ch, chunk, sizeof chunk, 0,
                                                    std::min(msLeft(deadline), grace));
             if (n > 0) {
@@ -39,8 +38,7 @@ ReadResult readUntilPrompt(ssh_channel ch, PromptMatcher& matcher, Clock::time_p
             }
             if (n < 0 || dropped()) return ReadResult::Dropped;
             if (msLeft(deadline) == 0) return ReadResult::TimedOut;
-            if (matcher.asksPassword()) return ReadResult::PasswordQuestion;
-            continue;
+            return ReadResult::PasswordQuestion;
         }
         if (matcher.complete()) {
             // Take what is already here too: a prompt-like text in the middle of output.

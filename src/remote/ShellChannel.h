@@ -38,8 +38,7 @@ ReadResult readUntilPrompt(ssh_channel ch, PromptMatcher& matcher, Clock::time_p
 // shell is ready at the prompt that follows the marker's own output. What came after that
 // output (the prompt) goes to `rest`. Whatever the lines before it printed (a read-only
 // setting's complaint, a command a shell does not have) comes before the marker and is no
-// one's reply. A login that resets its terminal may throw away what was typed ahead: a marker
-// that never comes while the shell sits quiet at a prompt is typed again.
+// one's reply.
 // With `end`, the session's own settings (sessionSetupLines) go first, and `end` says what the
 // shell made of them: the mark when it prints it, and the prompt it shows.
 ReadResult waitForShell(ssh_channel ch, Clock::time_point deadline, QByteArray* rest = nullptr,

@@ -69,30 +69,28 @@ TableMirrorResult pullTables(const QString& siteName, const OpenFiles& open,
     // No copy from an earlier pull may survive one that fetches: a table that does not arrive
     // has no file.
     removeEverySpelling(folder, mirrorFiles);
-    {
-        // All 13 in flight at once over the one session.
-        std::vector<FileToFetch> wanted;
-        for (const QString& t : mirrorTables())
-            wanted.push_back({serverFolder + QLatin1Char('/') + t + ".csv", scratch(t)});
-        const FetchedFiles fetched = session->fetchAll(wanted);
-        bool endTold = false;
-        for (qsizetype i = 0; i < mirrorTables().size(); ++i) {
-            const ServerFailure& f = fetched.files[size_t(i)];
-            if (f.ok()) {
-                arrived << mirrorTables()[i];
-                continue;
-            }
-            // What closed the session (a time-out, a Cancel) is told once: the rest could not come.
-            const bool ofTheEnd =
-                !fetched.ended.ok() && f.code == fetched.ended.code && f.text == fetched.ended.text;
-            if (ofTheEnd && endTold) continue;
-            endTold = endTold || ofTheEnd;
-            failures << f.text;
-            // The first failure stands, but a wait the user ended is what the pull is told as.
-            if (failure.ok() || f.code == kSessionCancelled) failure = f;
+    // All 13 in flight at once over the one session.
+    std::vector<FileToFetch> wanted;
+    for (const QString& t : mirrorTables())
+        wanted.push_back({serverFolder + QLatin1Char('/') + t + ".csv", scratch(t)});
+    const FetchedFiles fetched = session->fetchAll(wanted);
+    bool endTold = false;
+    for (qsizetype i = 0; i < mirrorTables().size(); ++i) {
+        const ServerFailure& f = fetched.files[size_t(i)];
+        if (f.ok()) {
+            arrived << mirrorTables()[i];
+            continue;
         }
-        session->close();
+        // What closed the session (a time-out, a Cancel) is told once: the rest could not come.
+        const bool ofTheEnd =
+            !fetched.ended.ok() && f.code == fetched.ended.code && f.text == fetched.ended.text;
+        if (ofTheEnd && endTold) continue;
+        endTold = endTold || ofTheEnd;
+        failures << f.text;
+        // The first failure stands, but a wait the user ended is what the pull is told as.
+        if (failure.ok() || f.code == kSessionCancelled) failure = f;
     }
+    session->close();
 
     for (const QString& t : mirrorTables()) {
         const bool came = arrived.contains(t);

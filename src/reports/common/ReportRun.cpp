@@ -13,8 +13,6 @@
 
 #include "common/TextFormats.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -36,14 +34,6 @@ Outcome refused(const QString& message) {
 }
 Outcome failed(const ServerFailure& failure, const QString& message) {
     return logged(Outcome::failed(kTheReport, failure, message, platform::Icon::Critical));
-}
-
-// The computer's name as a claim carries it: one plain word.
-QString claimComputerName() {
-    QString pc = GetPCName().trimmed();
-    static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_-]"));
-    pc.replace(other, QStringLiteral("_"));
-    return pc.isEmpty() ? QStringLiteral("_") : pc.left(64);
 }
 }  // namespace
 
@@ -167,7 +157,7 @@ Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, 
 
     claim.m_request = request;
     claim.m_path = claimPath(folder, reportFileName);
-    const OwnClaim own = ownClaim(claimComputerName(), ThisRunToken(), programNow());
+    const OwnClaim own = ownClaim(GetPCName(), ThisRunToken(), programNow());
     const ClaimRun claimed =
         claimServerName([shell](const QString& line) { return shell->runChecked(line); },
                         claim.m_path, own, claimStaleSec(), [](const FoundClaim&) { return true; },
