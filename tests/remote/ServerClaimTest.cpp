@@ -19,6 +19,24 @@ const OwnClaim kOwn = ownClaim("DESK", "C0FFEE01", QDateTime(QDate(2008, 12, 9),
 const QString kPath = "/usr/var nel/x.claim";
 const QString kQuoted = "'/usr/var nel/x.claim'";
 
+// Whatever the computer is called, its name goes into the claim's lines as one plain word.
+TEST(OwnClaims, CarryTheComputersNameAsOnePlainWord) {
+    const struct {
+        QString pc;
+        QString word;
+    } cases[] = {
+        {"DESK-2_b", "DESK-2_b"},
+        {" front desk.local ", "front_desk_local"},
+        {"a$(rm -rf x)'\"", "a__rm_-rf_x___"},
+        {"", "_"},
+        {"   ", "_"},
+        {QString(70, QLatin1Char('N')), QString(64, QLatin1Char('N'))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ownClaim(c.pc, "C0FFEE01", QDateTime::currentDateTime()).pc, c.word)
+            << c.pc.toStdString();
+}
+
 struct ReadCase {
     const char* name;
     const char* reply;  // of the read line
