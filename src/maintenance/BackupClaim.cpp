@@ -7,14 +7,7 @@ QString backupClaimPath(const QString& home) {
 }
 
 QString claimHeldText(const FoundClaim& found, const OwnClaim& claim) {
-    if (anotherCopyHere(found, claim))
-        return QStringLiteral(
-            "Another copy of the program on this computer is making a backup of this site; try "
-            "again when it has finished");
-    return QStringLiteral(
-               "Another computer (%1) is making a backup of this site; try again when it has "
-               "finished")
-        .arg(found.owner);
+    return heldClaimText(found, claim, QStringLiteral("making a backup of this site"));
 }
 
 QString takeOverQuestion(const FoundClaim& found) {

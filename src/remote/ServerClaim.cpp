@@ -196,6 +196,16 @@ bool anotherCopyHere(const FoundClaim& found, const OwnClaim& claim) {
     return found.owner.compare(claim.pc, Qt::CaseInsensitive) == 0 && found.token != claim.token;
 }
 
+QString heldClaimText(const FoundClaim& found, const OwnClaim& claim, const QString& doing) {
+    if (anotherCopyHere(found, claim))
+        return QStringLiteral(
+                   "Another copy of the program on this computer is %1; try again "
+                   "when it has finished")
+            .arg(doing);
+    return QStringLiteral("Another computer (%1) is %2; try again when it has finished")
+        .arg(found.owner, doing);
+}
+
 QString claimAgeText(qint64 seconds) {
     constexpr qint64 kMinute = 60, kHour = 60 * kMinute, kDay = 24 * kHour;
     if (seconds < kMinute) return counted(seconds, "second");

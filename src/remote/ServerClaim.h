@@ -80,6 +80,9 @@ QString withSignsOfLife(const QString& step, const QString& path, int everySec);
 bool mayTakeOver(const FoundClaim& found, const OwnClaim& claim, qint64 staleSec);
 // Whether the claim is another running copy's on this same computer name.
 bool anotherCopyHere(const FoundClaim& found, const OwnClaim& claim);
+// A claim held, told by what its holder is doing ("running a report"): another copy on this
+// computer, or another computer by its name.
+QString heldClaimText(const FoundClaim& found, const OwnClaim& claim, const QString& doing);
 // "2 hours 5 minutes" and the like.
 QString claimAgeText(qint64 seconds);
 

@@ -95,14 +95,7 @@ QString ReportRun::claimPath(const QString& folder, const QString& reportFileNam
 }
 
 QString ReportRun::heldText(const FoundClaim& found, const OwnClaim& own) {
-    if (anotherCopyHere(found, own))
-        return QStringLiteral(
-            "Another copy of the program on this computer is running a report; try again when "
-            "it has finished");
-    return QStringLiteral(
-               "Another computer (%1) is running a report; try again when it has "
-               "finished")
-        .arg(found.owner);
+    return heldClaimText(found, own, QStringLiteral("running a report"));
 }
 
 int ReportRun::reportDeadlineSec() {
