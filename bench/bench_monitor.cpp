@@ -6,6 +6,7 @@
 #include "common/Globals.h"
 #include "menu/LiveMonitor.h"
 #include "menu/MonitorPane.h"
+#include "remote/ssh/RealServerWork.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -76,6 +77,7 @@ double feed(MonitorPane& pane, int& next, int lines) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    quillon::installRealServerWork();
     G().g_CallLogState = LiveMonitor::kPrint;
 
     QWidget window;

@@ -10,9 +10,12 @@
 #include "common/Globals.h"
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"
-#include "remote/RemoteSession.h"
 #include "remote/ServerWork.h"
 #include "remote/TablePull.h"
+#include "remote/ssh/FileTransferSession.h"
+#include "remote/ssh/LiveTailSession.h"
+#include "remote/ssh/RealServerWork.h"
+#include "remote/ssh/RemoteShellSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +38,7 @@ constexpr int kShellLines = 200;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    quillon::installRealServerWork();
     if (!standInRunning("bench_remote")) return 0;
     const auto tmpDir = temporaryProgramFolder();
     const QString tmp = tmpDir->path();

@@ -8,8 +8,8 @@
 #include "common/SiteContext.h"
 #include "common/TableMirror.h"
 #include "platform/Prompter.h"
-#include "remote/RealServerWork.h"
 #include "remote/ServerWork.h"
+#include "remote/ssh/RealServerWork.h"
 #include "reports/selection/fDetailReport.h"
 
 #include <QApplication>
@@ -138,6 +138,7 @@ RunTimes timeRun(int items) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    quillon::installRealServerWork();
     if (!standInRunning("bench_reportrun")) return 0;
     const auto tmpDir = temporaryProgramFolder();
     const QString site = makeOwnSite(tmpDir->path());

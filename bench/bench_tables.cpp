@@ -12,6 +12,7 @@
 #include "platform/DocumentViewer.h"
 #include "platform/SystemInfo.h"
 #include "platform/TextCodec.h"
+#include "remote/ssh/RealServerWork.h"
 #include "tables/frmmanager.h"
 #include "widgets/SortableGrid.h"
 
@@ -93,6 +94,7 @@ bool report(const char* what, double ms, double plain) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    quillon::installRealServerWork();
     QTemporaryDir home;
     platform::SystemInfo::setProgramFolder(home.path());
     NoViewer viewer;

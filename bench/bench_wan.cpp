@@ -25,10 +25,10 @@
 #include "common/ThisComputer.h"
 #include "relay/DelayRelay.h"
 #include "remote/LineBatches.h"
-#include "remote/LiveTailSession.h"
-#include "remote/RealServerWork.h"
 #include "remote/ServerWork.h"
 #include "remote/TablePull.h"
+#include "remote/ssh/LiveTailSession.h"
+#include "remote/ssh/RealServerWork.h"
 #include "reports/common/ReportRequest.h"
 #include "reports/common/ReportRun.h"
 #include "reports/common/SelectionTable.h"
@@ -205,6 +205,7 @@ int itemLinesIn(const QByteArray& report) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    quillon::installRealServerWork();
     if (!standInRunning("bench_wan")) return 0;
     const int rttMs = environmentNumber("QUILLON_BENCH_RTT_MS", 100);
     const int rate = environmentNumber("QUILLON_BENCH_RATE", 0);

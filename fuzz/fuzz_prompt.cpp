@@ -1,7 +1,7 @@
 // The prompt matcher on what a shell sends back: the typed line first, then the received bytes
 // in chunks cut where the input has a 0x01 byte (as reads from the socket cut them).
 #include "FuzzInput.h"
-#include "remote/PromptMatcher.h"
+#include "remote/ssh/PromptMatcher.h"
 
 #include <cstdlib>
 

@@ -4,8 +4,8 @@
 // from 1, so the corpus can answer them) leaves nothing at the local path of a file that did
 // not arrive, and no temporary file.
 #include "FuzzInput.h"
-#include "remote/ParallelFetch.h"
-#include "remote/SftpPackets.h"
+#include "remote/ssh/ParallelFetch.h"
+#include "remote/ssh/SftpPackets.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 #include "common/Messages.h"
 #include "menu/MainMenu.h"
 #include "platform/SystemInfo.h"
+#include "remote/ssh/RealServerWork.h"
 #include "widgets/AppControl.h"
 #include "widgets/WaitGuard.h"
 #include "widgets/WindowRegistry.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     // the user can see is closed (the splash window when KTReports.ini is missing).
     QApplication::setQuitOnLastWindowClosed(true);
     platform::SystemInfo::initFromArguments(QApplication::arguments());
+    quillon::installRealServerWork();
     quillon::registerWindows();
     quillon::installMainMenu();
     quillon::installWaitGuard();

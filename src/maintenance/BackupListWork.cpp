@@ -7,7 +7,7 @@
 #include "common/SiteTargets.h"
 #include "common/TextFiles.h"
 #include "platform/SaveFile.h"
-#include "remote/SessionError.h"
+#include "remote/ServerFailure.h"
 
 #include <QDir>
 #include <QFile>

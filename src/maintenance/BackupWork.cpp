@@ -2,7 +2,7 @@
 
 #include "common/DebugLog.h"
 #include "common/SiteContext.h"
-#include "remote/SessionError.h"
+#include "remote/ServerFailure.h"
 #include "remote/ShellControl.h"
 
 #include <QFile>

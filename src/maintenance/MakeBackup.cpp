@@ -8,8 +8,8 @@
 #include "common/ThisComputer.h"
 #include "maintenance/BackupClaim.h"
 #include "maintenance/BackupFiles.h"
+#include "remote/ServerFailure.h"
 #include "remote/ServerSteps.h"
-#include "remote/SessionError.h"
 
 #include <QFileInfo>
 #include <QSet>

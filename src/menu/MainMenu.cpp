@@ -2,8 +2,8 @@
 
 #include "menu/MonitorPane.h"
 #include "menu/fMain.h"
-#include "remote/LiveTailSession.h"
 #include "remote/ServerWaits.h"
+#include "remote/ssh/LiveTailSession.h"
 #include "widgets/MainWindowPort.h"
 
 #include <QEventLoop>

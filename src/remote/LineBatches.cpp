@@ -1,7 +1,6 @@
 #include "remote/LineBatches.h"
 
 #include "remote/CheckedLines.h"
-#include "remote/PromptMatcher.h"
 #include "remote/ShellLines.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "remote/ServerSteps.h"
 
-#include "remote/SessionError.h"
+#include "remote/ServerFailure.h"
 
 #include <memory>
 

@@ -4,7 +4,6 @@
 
 #include "common/ShellQuote.h"
 #include "remote/CheckedLines.h"
-#include "remote/RealServerWork.h"
 #include "remote/ShellLines.h"
 
 #include <QFile>
@@ -140,15 +139,40 @@ LineResult ServerShell::runQueue(QStringList& lines, int deadlineSec) {
 
 namespace {
 ServerWork* g_installed = nullptr;
+ServerWork* g_real = nullptr;
+
+// Until a program installs its engine every session is refused, with a reason, never a crash.
+class NoEngine : public ServerWork {
+public:
+    std::unique_ptr<ServerShell> openShell(const ShellRequest&, ServerFailure& failure) override {
+        failure = refusal();
+        return nullptr;
+    }
+    std::unique_ptr<ServerFiles> openFiles(const FilesRequest&, ServerFailure& failure) override {
+        failure = refusal();
+        return nullptr;
+    }
+
+private:
+    static ServerFailure refusal() {
+        return {kSessionFailed, QStringLiteral("No server engine is installed in this program."),
+                QString()};
+    }
+};
 }  // namespace
 
 ServerWork& ServerWork::instance() {
-    static RealServerWork real;
-    return g_installed ? *g_installed : real;
+    static NoEngine none;
+    if (g_installed) return *g_installed;
+    return g_real ? *g_real : none;
 }
 
 void ServerWork::install(ServerWork* work) {
     g_installed = work;
+}
+
+void ServerWork::installReal(ServerWork* work) {
+    g_real = work;
 }
 
 }  // namespace quillon

@@ -4,7 +4,7 @@
 // window these read as blocking calls; its timers keep running while they wait. Tests install
 // a fake (tests/support/FakeServer.h) in place of the real side to see every byte sent.
 #include "common/SiteTargets.h"
-#include "remote/SessionError.h"
+#include "remote/ServerFailure.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,21 +15,6 @@
 #include <vector>
 
 namespace quillon {
-
-// One failure value for everything.
-struct ServerFailure {
-    int code = kSessionOk;  // a SessionError
-    QString text;           // for the user: what failed and why
-    QString line;           // the shell line that failed; empty for connect/transfer
-    bool ok() const { return code == kSessionOk; }
-    // The first failure of a connect or a call stands: later ones do not overwrite it.
-    void set(int c, const QString& t) {
-        if (code == kSessionOk) {
-            code = c;
-            text = t;
-        }
-    }
-};
 
 struct LineResult {
     ServerFailure failure;
@@ -166,6 +151,8 @@ public:
 
     static ServerWork& instance();          // the real one unless a test installed another
     static void install(ServerWork* work);  // not owned; nullptr restores the real one
+    // The engine's own (remote/ssh/RealServerWork.h), installed once by each program's main.
+    static void installReal(ServerWork* work);
 };
 
 }  // namespace quillon

@@ -6,6 +6,14 @@
 
 namespace quillon {
 
+QString decodeServerText(const QByteArray& bytes) {
+    return platform::fromCp1252(bytes);
+}
+
+QByteArray encodeServerText(const QString& text) {
+    return platform::toCp1252(text);
+}
+
 QString typedLine(const QString& line) {
     return line.endsWith(QLatin1Char('\n')) ? line.chopped(1) : line;
 }

@@ -7,11 +7,17 @@
 // quotes too; such a server needs set input-meta on, set convert-meta off and set output-meta on in
 // the login's ~/.inputrc. Names sent over SFTP go as UTF-8; every name the program fetches is
 // ASCII.
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
 
 namespace quillon {
+
+// Text on the server's shell is Windows-1252, as the system's files are: each byte one
+// character, both ways.
+QString decodeServerText(const QByteArray& bytes);
+QByteArray encodeServerText(const QString& text);
 
 // The most bytes one line may take as the session types it, its final LF included: a pty in
 // canonical mode keeps at most 4,095 bytes of a line and cuts the rest, so a line as typed

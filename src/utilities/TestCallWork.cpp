@@ -2,8 +2,8 @@
 
 #include "common/DebugLog.h"
 #include "common/SiteTargets.h"
+#include "remote/ServerFailure.h"
 #include "remote/ServerSteps.h"
-#include "remote/SessionError.h"
 #include "remote/ShellControl.h"
 
 namespace quillon {

@@ -9,8 +9,8 @@
 
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
+#include "remote/ServerFailure.h"
 #include "remote/ServerWaits.h"
-#include "remote/SessionError.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
 #include "support/ScriptedPrompter.h"

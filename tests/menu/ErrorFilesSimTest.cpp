@@ -2,6 +2,8 @@
 // they stand, and the window's removal sends only the known files, in the login's start folder.
 #include "MenuTestSupport.h"
 #include "menu/ErrorFiles.h"
+#include "menu/ErrorIndicator.h"
+#include "menu/MonitorPane.h"
 #include "menu/fErrors.h"
 #include "support/ProgramWindows.h"
 
@@ -9,9 +11,11 @@
 #include "menu/fMain.h"
 #include "remote/CheckedLines.h"
 #include "support/ChosenSite.h"
+#include "support/Connections.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +103,43 @@ TEST_F(ErrorFilesSimTest, RemovalSendsOnlyTheListedServerFilesAndNoLocalName) {
     EXPECT_EQ(SimServer::readSiteFile(QStringLiteral("canary.txt")), QByteArray("alive"));
     SimServer::removeSiteFile(QStringLiteral("canary.txt"));
     EXPECT_EQ(local(), QStringList{"error x; rm -rf ~"});
+}
+
+// The main window left logged in polls the error files once a minute all day: each poll's
+// session goes with its connection, and so does a monitor's old session when it reconnects.
+TEST_F(ErrorFilesSimTest, TheMainWindowHoldsNoMoreConnectionsPollAfterPoll) {
+    testsupport::ScriptedPrompter prompter;
+    menutest::MainWindowOnSite main(QStringLiteral("Site1"));
+    SimServer::writeSiteFile(QStringLiteral("ERROR.COM"), "com\n");
+    G().g_PullErrors = true;
+    const int port = SimServer::port();
+    quillon::ErrorIndicator& errors = main.w->errorIndicator();
+
+    errors.tmrGetErrors_Timer();
+    ASSERT_EQ(local(), QStringList{"ERROR.COM.RTF"});
+    const int afterFirst = testsupport::connectionsTo(port);
+    for (int poll = 2; poll <= 10; ++poll) {
+        errors.tmrGetErrors_Timer();
+        EXPECT_LE(testsupport::connectionsTo(port), afterFirst) << "after poll " << poll;
+    }
+
+    quillon::MonitorPane& monitor = main.w->callLogPane();
+    const auto printing = [] { return G().g_CallLogState == QStringLiteral("PRINT"); };
+    monitor.reconnect();
+    ASSERT_TRUE(testsupport::waitFor(printing, 20000));
+    errors.tmrGetErrors_Timer();
+    const int withMonitor = testsupport::connectionsTo(port);
+    EXPECT_LE(withMonitor, afterFirst + 1);
+    for (int again = 1; again <= 3; ++again) {
+        monitor.reconnect();
+        ASSERT_TRUE(testsupport::waitFor(printing, 20000));
+        errors.tmrGetErrors_Timer();
+        // The dropped session's socket may take a moment to go on the monitor's own thread.
+        EXPECT_TRUE(testsupport::waitFor(
+            [&] { return testsupport::connectionsTo(port) <= withMonitor; }, 5000))
+            << "after reconnect " << again << ": " << testsupport::connectionsTo(port);
+    }
+    monitor.drop();
 }
 
 }  // namespace

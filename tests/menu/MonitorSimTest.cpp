@@ -3,7 +3,7 @@
 #include "MenuTestSupport.h"
 #include "menu/MonitorPane.h"
 #include "menu/fMain.h"
-#include "remote/LiveTailSession.h"
+#include "remote/ssh/LiveTailSession.h"
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
 #include "widgets/WindowRegistry.h"

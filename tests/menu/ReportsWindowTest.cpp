@@ -12,7 +12,7 @@
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
 #include "menu/fMain.h"
-#include "remote/SessionError.h"
+#include "remote/ServerFailure.h"
 #include "reports/common/ReportTable.h"
 #include "support/FakeServer.h"
 

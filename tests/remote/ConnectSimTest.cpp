@@ -1,6 +1,8 @@
-#include "remote/RemoteSession.h"
+#include "remote/ssh/FileTransferSession.h"
+#include "remote/ssh/LiveTailSession.h"
+#include "remote/ssh/RemoteShellSession.h"
 
-#include "remote/Connection.h"
+#include "remote/ssh/Connection.h"
 
 #include "SessionTestSupport.h"
 #include "support/SimServer.h"

@@ -2,8 +2,8 @@
 // The server's side of the SFTP requests a fetch sends (open, fstat, read, close of version 3),
 // answered from files held in memory, and the answers' bytes, for tests that put a fault in
 // what a server sends: over LoopbackSshServer, or over an SftpChannel of the test's own.
-#include "remote/ParallelFetch.h"
-#include "remote/SftpPackets.h"
+#include "remote/ssh/ParallelFetch.h"
+#include "remote/ssh/SftpPackets.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "remote/FileTransferSession.h"
+#include "remote/ssh/FileTransferSession.h"
 
 #include "SessionTestSupport.h"
 #include "remote/ServerWork.h"

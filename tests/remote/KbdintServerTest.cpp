@@ -1,7 +1,7 @@
 // The login against a server that asks its keyboard-interactive questions in rounds (as PAM does
 // for an expired password): a libssh server of the test's own on a loopback port, which records
 // every answer it receives. The password goes to the password's question and to nothing else.
-#include "remote/Connection.h"
+#include "remote/ssh/Connection.h"
 
 #include "LoopbackSshServer.h"
 #include "support/TempHome.h"

@@ -3,9 +3,11 @@
 // what each kind of session negotiates and logs, the host-key check of an RSA key, a sudo that
 // asks for a password and a message of the day before the first prompt.
 #include "remote/CheckedLines.h"
-#include "remote/RemoteSession.h"
 #include "remote/ServerWork.h"
 #include "remote/ShellControl.h"
+#include "remote/ssh/FileTransferSession.h"
+#include "remote/ssh/LiveTailSession.h"
+#include "remote/ssh/RemoteShellSession.h"
 
 #include "SessionTestSupport.h"
 #include "common/SiteTargets.h"

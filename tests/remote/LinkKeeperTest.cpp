@@ -1,10 +1,10 @@
 // When the keeper sends its packet and how long a read may wait for it: a wait must end by the
 // moment a packet is due (never at once, never past its cap), and a packet with no link to go
 // on is told.
-#include "remote/LinkKeeper.h"
+#include "remote/ssh/LinkKeeper.h"
 
 #include "LoopbackSshServer.h"
-#include "remote/Connection.h"
+#include "remote/ssh/Connection.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "remote/LiveTailSession.h"
+#include "remote/ssh/LiveTailSession.h"
 
 #include "SessionTestSupport.h"
 #include "common/ShellQuote.h"

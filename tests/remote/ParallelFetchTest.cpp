@@ -1,12 +1,12 @@
 // The fetch of several files over one SFTP session (remote/ParallelFetch.h) against a server in
 // memory: answers out of order and left over from libssh's requests, an answer that cannot be
 // read or makes no sense (ending the fetch, no half file), and two fetches of one file at once.
-#include "remote/ParallelFetch.h"
+#include "remote/ssh/ParallelFetch.h"
 
 #include "FakeSftpFiles.h"
 #include "LoopbackSshServer.h"
-#include "remote/FileTransferSession.h"
 #include "remote/SessionTexts.h"
+#include "remote/ssh/FileTransferSession.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "remote/PromptMatcher.h"
+#include "remote/ssh/PromptMatcher.h"
 
 #include "platform/TextCodec.h"
-#include "remote/ShellChannel.h"
 #include "remote/ShellLines.h"
+#include "remote/ssh/ShellChannel.h"
 
 #include <gtest/gtest.h>
 

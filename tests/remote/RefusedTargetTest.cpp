@@ -1,7 +1,7 @@
 // A site whose SSHPort is no port number: every kind of session, real and fake, refuses it with
 // the message that names the site and the value, before anything is connected.
-#include "remote/LiveTailSession.h"
 #include "remote/ServerWork.h"
+#include "remote/ssh/LiveTailSession.h"
 
 #include "common/Globals.h"
 #include "support/FakeServer.h"

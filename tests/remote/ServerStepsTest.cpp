@@ -3,7 +3,7 @@
 #include "remote/ServerSteps.h"
 
 #include "remote/CheckedLines.h"
-#include "remote/SessionError.h"
+#include "remote/ServerFailure.h"
 #include "support/FakeServer.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The waits of a connect that no socket shut can end: a channel the server never confirms, told
 // in the deadline's words, and a host name whose lookup stalls (a resolver of the test's own,
 // never the machine's DNS), which neither a dropped session nor the window waits for.
-#include "remote/Connection.h"
-#include "remote/FileTransferSession.h"
-#include "remote/RealServerWork.h"
-#include "remote/RemoteShellSession.h"
+#include "remote/ssh/Connection.h"
+#include "remote/ssh/FileTransferSession.h"
+#include "remote/ssh/RealServerWork.h"
+#include "remote/ssh/RemoteShellSession.h"
 
 #include "LoopbackSshServer.h"
 #include "support/TempHome.h"

@@ -1,6 +1,6 @@
 // The SFTP answers read from a server's bytes (remote/SftpPackets.h): each kind whole, cut
 // short or oversized, in any pieces, and the requests a fetch writes.
-#include "remote/SftpPackets.h"
+#include "remote/ssh/SftpPackets.h"
 
 #include "FakeSftpFiles.h"
 

@@ -1,10 +1,10 @@
-#include "remote/RemoteShellSession.h"
+#include "remote/ssh/RemoteShellSession.h"
 
 #include "SessionTestSupport.h"
 #include "common/Globals.h"
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"
-#include "remote/FileTransferSession.h"
+#include "remote/ssh/FileTransferSession.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"

@@ -2,7 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/SiteContext.h"
-#include "remote/FileTransferSession.h"
+#include "remote/ssh/FileTransferSession.h"
 #include "support/ChosenSite.h"
 #include "support/FakeServer.h"
 #include "support/SimServer.h"

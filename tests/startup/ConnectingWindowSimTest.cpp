@@ -5,7 +5,7 @@
 #include "support/ProgramWindows.h"
 
 #include "relay/DelayRelay.h"
-#include "remote/LinkKeeper.h"
+#include "remote/ssh/LinkKeeper.h"
 
 #include "common/ConfigFile.h"
 #include "common/ConfigNames.h"

@@ -2,8 +2,8 @@
 
 #include "remote/CheckedLines.h"
 #include "remote/LineBatches.h"
-#include "remote/PromptMatcher.h"
 #include "remote/ServerWork.h"
+#include "remote/ssh/PromptMatcher.h"
 #include "reports/common/ReportRequest.h"
 #include "support/FakeServer.h"
 #include "support/ReportClaims.h"

@@ -1,4 +1,4 @@
-#include "remote/LinkKeeper.h"
+#include "remote/ssh/LinkKeeper.h"
 
 #include <algorithm>
 #include <atomic>

@@ -4,7 +4,7 @@
 // probe. libssh answers a probe as soon as it reads the packet, so a session reads its
 // connection whenever it waits (and between calls, from its worker); and after a quiet spell
 // it sends a packet of its own (an SSH ignore message), so the link never looks idle.
-#include "remote/Watchdog.h"
+#include "remote/ssh/Watchdog.h"
 
 #include <libssh/libssh.h>
 

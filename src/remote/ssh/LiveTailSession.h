@@ -2,7 +2,7 @@
 // A non-blocking shell for the live monitors: connect returns at once; the session reports
 // through signals on the user-interface thread.
 #include "common/SiteTargets.h"
-#include "remote/SessionError.h"
+#include "remote/ServerFailure.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "remote/ShellChannel.h"
+#include "remote/ssh/ShellChannel.h"
 
 #include <QRandomGenerator>
 

@@ -2,9 +2,10 @@
 // One SSH connection: connect, check the host key against known_hosts in the program folder,
 // log in; and the owners of the libssh handles, so that no path leaks or frees one twice.
 #include "common/SiteTargets.h"
+#include "remote/ServerFailure.h"
 #include "remote/ServerWork.h"
-#include "remote/SessionError.h"
-#include "remote/Watchdog.h"
+#include "remote/ssh/HostSocket.h"
+#include "remote/ssh/Watchdog.h"
 
 #include <QString>
 
@@ -70,11 +71,16 @@ public:
     // The channel is freed with the session from now on.
     void adoptShell(SshChannel channel);
     void setSftp(SftpSession sftp);
+    // The TCP socket made for the session: libssh does not close a socket it was given, so the
+    // connection closes it once the session is freed.
+    void ownSocket(int fd);
     void close();
 
 private:
     ssh_session m_session = nullptr;
-    ssh_channel m_shell = nullptr;  // owned by m_session
+    int m_socket = -1;
+    unsigned long m_socketInode = 0;  // to close only that socket, never a number reused since
+    ssh_channel m_shell = nullptr;    // owned by m_session
     SftpSession m_sftp;
     std::shared_ptr<SocketGuard> m_guard;
 };
@@ -88,17 +94,6 @@ private:
 // known_hosts.
 SshConnection openSsh(const SessionTarget& t, Clock::time_point deadline,
                       const std::shared_ptr<SocketGuard>& guard, ServerFailure& f);
-
-// The addresses of a host name, in the order to try them, or why there are none.
-struct HostAddresses {
-    std::vector<QByteArray> addresses;  // each a sockaddr's bytes (sockaddr_in, sockaddr_in6)
-    QString error;                      // the resolver's words when there is none
-};
-// How a host name becomes addresses: the system's lookup (getaddrinfo) unless a test put in
-// another (one that stalls). It runs on a thread of its own that may outlive the session.
-using HostResolver = std::function<HostAddresses(const QByteArray& host, int port)>;
-// Tests: puts in a resolver (empty: the system's) and returns the one before.
-HostResolver setHostResolver(HostResolver resolver);
 
 // Opens a session channel on a logged-in connection. Right after the login the server sends its
 // host keys (a global request that wants no answer) and, its Nagle on until a terminal is asked

@@ -1,6 +1,6 @@
 #pragma once
-// Why server work failed: errorCode() of the blocking sessions, the code of
-// LiveTailSession::connected() and of every ServerFailure.
+// How server work fails: one failure value for everything (a SessionError code, a text for the
+// user, the failed line), the code of every session and of the live tail's connect.
 #include <QString>
 
 namespace quillon {
@@ -18,6 +18,21 @@ enum SessionError {
     kSessionNoSuchFile = 8,      // a fetch: the server has no such file (or folder), as SFTP's
                                  // SSH_FX_NO_SUCH_FILE / SSH_FX_NO_SUCH_PATH told it; the
                                  // session stays open. Its text is noSuchRemoteFileText()
+};
+
+// One failure value for everything.
+struct ServerFailure {
+    int code = kSessionOk;  // a SessionError
+    QString text;           // for the user: what failed and why
+    QString line;           // the shell line that failed; empty for connect/transfer
+    bool ok() const { return code == kSessionOk; }
+    // The first failure of a connect or a call stands: later ones do not overwrite it.
+    void set(int c, const QString& t) {
+        if (code == kSessionOk) {
+            code = c;
+            text = t;
+        }
+    }
 };
 
 }  // namespace quillon

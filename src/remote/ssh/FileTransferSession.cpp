@@ -1,14 +1,14 @@
-#include "remote/FileTransferSession.h"
+#include "remote/ssh/FileTransferSession.h"
 
 #include "platform/SaveFile.h"
 #include "remote/SessionTexts.h"
 
-#include "remote/BlockingCore.h"
-#include "remote/Connection.h"
-#include "remote/LinkKeeper.h"
-#include "remote/ParallelFetch.h"
 #include "remote/ServerWaits.h"
 #include "remote/ServerWork.h"
+#include "remote/ssh/BlockingCore.h"
+#include "remote/ssh/Connection.h"
+#include "remote/ssh/LinkKeeper.h"
+#include "remote/ssh/ParallelFetch.h"
 
 #include <QFile>
 #include <QSaveFile>

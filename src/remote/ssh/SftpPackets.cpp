@@ -1,4 +1,4 @@
-#include "remote/SftpPackets.h"
+#include "remote/ssh/SftpPackets.h"
 
 namespace quillon::sftp {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The shell on a connection: opening it, typing into it and reading until its prompt.
-#include "remote/Connection.h"
-#include "remote/LinkKeeper.h"
-#include "remote/PromptMatcher.h"
+#include "remote/ssh/Connection.h"
+#include "remote/ssh/LinkKeeper.h"
+#include "remote/ssh/PromptMatcher.h"
 
 #include <QByteArray>
 #include <QList>

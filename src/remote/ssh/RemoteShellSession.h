@@ -3,7 +3,7 @@
 // the caller waits in a local event loop, so its timers keep running. Every wait has a
 // deadline; a time-out is a failure with a message, never a success.
 #include "common/SiteTargets.h"
-#include "remote/SessionError.h"
+#include "remote/ServerFailure.h"
 
 #include <QObject>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "remote/RemoteShellSession.h"
+#include "remote/ssh/RemoteShellSession.h"
 
 #include "remote/SessionTexts.h"
 
-#include "remote/BlockingCore.h"
-#include "remote/Connection.h"
 #include "remote/ServerWaits.h"
-#include "remote/ShellChannel.h"
 #include "remote/ShellLines.h"
+#include "remote/ssh/BlockingCore.h"
+#include "remote/ssh/Connection.h"
+#include "remote/ssh/ShellChannel.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "remote/Connection.h"
+#include "remote/ssh/Connection.h"
 
 #include "remote/SessionTexts.h"
 
@@ -16,6 +16,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -152,6 +153,8 @@ SshConnection& SshConnection::operator=(SshConnection&& other) noexcept {
     if (this != &other) {
         close();
         m_session = std::exchange(other.m_session, nullptr);
+        m_socket = std::exchange(other.m_socket, -1);
+        m_socketInode = std::exchange(other.m_socketInode, 0);
         m_shell = std::exchange(other.m_shell, nullptr);
         m_sftp = std::move(other.m_sftp);
         m_guard = std::move(other.m_guard);
@@ -167,15 +170,29 @@ void SshConnection::setSftp(SftpSession sftp) {
     m_sftp = std::move(sftp);
 }
 
+void SshConnection::ownSocket(int fd) {
+    struct stat st {};
+    m_socket = fd;
+    m_socketInode = fstat(fd, &st) == 0 ? st.st_ino : 0;
+}
+
 void SshConnection::close() {
     m_sftp.reset();
     m_shell = nullptr;
-    if (!m_session) return;
-    if (m_guard) m_guard->detach();
-    forgetHostKeyAlgorithm(m_session);
-    ssh_disconnect(m_session);
-    ssh_free(m_session);
-    m_session = nullptr;
+    if (m_session) {
+        if (m_guard) m_guard->detach();
+        forgetHostKeyAlgorithm(m_session);
+        ssh_disconnect(m_session);
+        ssh_free(m_session);
+        m_session = nullptr;
+    }
+    // Left open, the socket would hold the connection and the server's session for as long as
+    // the program runs. A libssh that closed it itself leaves the number free, maybe reused.
+    if (m_socket >= 0) {
+        struct stat st {};
+        if (fstat(m_socket, &st) == 0 && st.st_ino == m_socketInode) ::close(m_socket);
+        m_socket = -1;
+    }
 }
 
 QString connectedText(const SessionTarget& t, ssh_session s) {
@@ -338,140 +355,7 @@ bool authenticate(ssh_session s, const SessionTarget& t, ServerFailure& f) {
     return false;
 }
 
-// --- the host's address and the TCP connection ---------------------------------------------
-
-HostAddresses systemLookup(const QByteArray& host, int port) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const int rc =
-        getaddrinfo(host.constData(), QByteArray::number(port).constData(), &hints, &found);
-    HostAddresses result;
-    if (rc != 0) {
-        result.error = QString::fromLocal8Bit(gai_strerror(rc));
-        return result;
-    }
-    for (const addrinfo* a = found; a; a = a->ai_next)
-        result.addresses.emplace_back(reinterpret_cast<const char*>(a->ai_addr),
-                                      qsizetype(a->ai_addrlen));
-    freeaddrinfo(found);
-    return result;
-}
-
-std::mutex& resolverMutex() {
-    static std::mutex m;
-    return m;
-}
-HostResolver& installedResolver() {
-    static HostResolver r;
-    return r;
-}
-
-// What a lookup found, shared by the thread that asks and the connect that waits for it: the
-// connect may give up and go, the lookup then ends alone and frees it.
-struct PendingLookup {
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    HostAddresses result;
-};
-
-// The host's addresses; nullopt when the deadline passed or the guard was cut first.
-std::optional<HostAddresses> lookUp(const QByteArray& host, int port, Clock::time_point deadline,
-                                    const SocketGuard& guard) {
-    HostResolver resolver;
-    {
-        std::lock_guard lock(resolverMutex());
-        resolver = installedResolver();
-    }
-    if (!resolver) resolver = systemLookup;
-    auto pending = std::make_shared<PendingLookup>();
-    try {
-        std::thread([pending, resolver = std::move(resolver), host, port] {
-            HostAddresses found = resolver(host, port);
-            std::lock_guard lock(pending->m);
-            pending->result = std::move(found);
-            pending->done = true;
-            pending->cv.notify_all();
-        }).detach();
-    } catch (const std::system_error& e) {
-        return HostAddresses{{}, QString::fromLocal8Bit(e.what())};
-    }
-    std::unique_lock lock(pending->m);
-    while (!pending->done) {
-        const int left = msLeft(deadline);
-        if (left == 0 || guard.fired) return std::nullopt;
-        // Short waits: a cut of the guard wakes nobody.
-        pending->cv.wait_for(lock, std::chrono::milliseconds(std::min(left, 20)));
-    }
-    return std::move(pending->result);
-}
-
-// A socket of our own, closed unless handed on.
-class OwnSocket {
-public:
-    explicit OwnSocket(int fd = -1) : m_fd(fd) {}
-    ~OwnSocket() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    OwnSocket(OwnSocket&& o) noexcept : m_fd(std::exchange(o.m_fd, -1)) {}
-    OwnSocket& operator=(OwnSocket&& o) noexcept {
-        std::swap(m_fd, o.m_fd);
-        return *this;
-    }
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
-enum class TcpEnd { Connected, Refused, TimedOut };
-
-// Connects to the first address that takes it, as libssh would have: non-blocking, without
-// Nagle (a typed line is one small packet). `why` is the last address's failure.
-TcpEnd connectTcp(const HostAddresses& found, Clock::time_point deadline, const SocketGuard& guard,
-                  OwnSocket& out, QString& why) {
-    for (const QByteArray& address : found.addresses) {
-        const auto* sa = reinterpret_cast<const sockaddr*>(address.constData());
-        OwnSocket sock(::socket(sa->sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-        if (sock.get() < 0) {
-            why = QString::fromLocal8Bit(std::strerror(errno));
-            continue;
-        }
-        const int one = 1;
-        setsockopt(sock.get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        int error = 0;
-        if (::connect(sock.get(), sa, socklen_t(address.size())) != 0) {
-            error = errno;
-            while (error == EINPROGRESS || error == EINTR) {
-                const int left = msLeft(deadline);
-                if (left == 0 || guard.fired) return TcpEnd::TimedOut;
-                pollfd p{sock.get(), POLLOUT, 0};
-                // Short waits: a cut of the guard does not reach a socket libssh has not got.
-                if (::poll(&p, 1, std::min(left, 20)) <= 0) continue;
-                socklen_t length = sizeof error;
-                getsockopt(sock.get(), SOL_SOCKET, SO_ERROR, &error, &length);
-            }
-        }
-        if (error == 0) {
-            out = std::move(sock);
-            return TcpEnd::Connected;
-        }
-        why = QString::fromLocal8Bit(std::strerror(error));
-    }
-    return TcpEnd::Refused;
-}
-
 }  // namespace
-
-HostResolver setHostResolver(HostResolver resolver) {
-    std::lock_guard lock(resolverMutex());
-    return std::exchange(installedResolver(), std::move(resolver));
-}
 
 SshConnection openSsh(const SessionTarget& t, Clock::time_point deadline,
                       const std::shared_ptr<SocketGuard>& guard, ServerFailure& f) {
@@ -537,8 +421,9 @@ SshConnection openSsh(const SessionTarget& t, Clock::time_point deadline,
                 kSessionUnreachable,
                 QStringLiteral("Could not connect to the server %1: %2").arg(hostLabel(t), why));
     }
-    // From here libssh owns the socket and closes it with the session.
+    // From here the connection holds the socket: libssh uses it and the connection closes it.
     const socket_t fd = sock.release();
+    conn.ownSocket(fd);
     ssh_options_set(s, SSH_OPTIONS_FD, &fd);
     int connected = SSH_ERROR;
     {

@@ -8,8 +8,8 @@
 // (SftpPackets.h); one that cannot be read or makes no sense (a short or oversized packet, an
 // answer to no request, more data than asked) ends the fetch: nothing after it can be trusted.
 // Runs on the session's worker; the watchdog's cut ends it.
+#include "remote/ServerFailure.h"
 #include "remote/ServerWork.h"
-#include "remote/SessionError.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "remote/Watchdog.h"
+#include "remote/ssh/Watchdog.h"
 
 #include <sys/socket.h>
 

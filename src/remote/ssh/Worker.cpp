@@ -1,4 +1,4 @@
-#include "remote/Worker.h"
+#include "remote/ssh/Worker.h"
 
 #include "remote/ServerWaits.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 // What both blocking sessions keep on the caller's side: their worker, the guard of their
 // socket and how the last call ended.
-#include "remote/Connection.h"
-#include "remote/SessionError.h"
+#include "remote/ServerFailure.h"
 #include "remote/SessionTexts.h"
-#include "remote/Watchdog.h"
-#include "remote/Worker.h"
+#include "remote/ssh/Connection.h"
+#include "remote/ssh/Watchdog.h"
+#include "remote/ssh/Worker.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "remote/LiveTailSession.h"
+#include "remote/ssh/LiveTailSession.h"
 
-#include "remote/Connection.h"
-#include "remote/ShellChannel.h"
+#include "remote/ssh/Connection.h"
+#include "remote/ssh/ShellChannel.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -15,4 +15,7 @@ public:
     std::unique_ptr<FilesAhead> openFilesAhead(const FilesRequest& request) override;
 };
 
+// Makes the real side the one ServerWork::instance() gives: each program's main calls it once.
+void installRealServerWork();
+
 }  // namespace quillon

@@ -2,8 +2,8 @@
 // File transfers from a server over SFTP, as plain calls (the I/O runs on a worker thread
 // while the caller's event loop runs). Every transfer has a deadline.
 #include "common/SiteTargets.h"
+#include "remote/ServerFailure.h"
 #include "remote/ServerWork.h"
-#include "remote/SessionError.h"
 
 #include <QObject>
 #include <QString>

@@ -1,20 +1,10 @@
-#include "remote/PromptMatcher.h"
-
-#include "platform/TextCodec.h"
+#include "remote/ssh/PromptMatcher.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 
 namespace quillon {
-
-QString decodeServerText(const QByteArray& bytes) {
-    return platform::fromCp1252(bytes);
-}
-
-QByteArray encodeServerText(const QString& text) {
-    return platform::toCp1252(text);
-}
 
 PromptMatcher PromptMatcher::forLine(const QByteArray& line, const ShellEnd& end) {
     PromptMatcher m;

@@ -2,6 +2,8 @@
 // When a shell line is done, from what the shell sent back: no I/O here, only the received
 // text. The shell echoes the line as typed and a line end, prints the line's output and then
 // its prompt; the line is complete when the text after its own echo ends in the prompt.
+#include "remote/ShellLines.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -24,11 +26,6 @@ struct ShellEnd {
     QByteArray mark;    // empty: the shell prints none (a shell that refused the setting)
     QByteArray prompt;  // the prompt the shell showed once ready; empty: not known
 };
-
-// Text on the server's shell is Windows-1252, as the system's files are: each byte one
-// character, both ways.
-QString decodeServerText(const QByteArray& bytes);
-QByteArray encodeServerText(const QString& text);
 
 class PromptMatcher {
 public:

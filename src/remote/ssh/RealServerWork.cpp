@@ -1,12 +1,12 @@
-#include "remote/RealServerWork.h"
+#include "remote/ssh/RealServerWork.h"
 
 #include "common/SessionLog.h"
 #include "remote/CheckedLines.h"
-#include "remote/FileTransferSession.h"
-#include "remote/RemoteShellSession.h"
 #include "remote/SessionTexts.h"
 #include "remote/ShellControl.h"
-#include "remote/Watchdog.h"
+#include "remote/ssh/FileTransferSession.h"
+#include "remote/ssh/RemoteShellSession.h"
+#include "remote/ssh/Watchdog.h"
 
 #include <algorithm>
 #include <memory>
@@ -146,6 +146,11 @@ std::unique_ptr<ServerShell> RealServerWork::openShell(const ShellRequest& reque
     }
     failure = {};
     return shell;
+}
+
+void installRealServerWork() {
+    static RealServerWork real;
+    ServerWork::installReal(&real);
 }
 
 std::unique_ptr<ServerFiles> RealServerWork::openFiles(const FilesRequest& request,

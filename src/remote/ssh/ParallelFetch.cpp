@@ -1,8 +1,8 @@
-#include "remote/ParallelFetch.h"
+#include "remote/ssh/ParallelFetch.h"
 
 #include "platform/SaveFile.h"
 #include "remote/SessionTexts.h"
-#include "remote/SftpPackets.h"
+#include "remote/ssh/SftpPackets.h"
 
 #include <QFile>
 #include <QSaveFile>
