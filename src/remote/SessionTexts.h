@@ -59,6 +59,23 @@ inline QString closedBeforeSent(const QString& line) {
 inline QString droppedWhileRunning(const QString& line) {
     return QStringLiteral("The server closed the session while running: %1").arg(line);
 }
+// The link to the server stopped carrying anything: the server answered none of the
+// keep-alives for `seconds` (a firewall or a line that forgot the connection without a word).
+inline QString linkLost(int seconds) {
+    return QStringLiteral(
+               "The connection to the server stopped answering: nothing came back for %1 "
+               "seconds, not even to the program's keep-alive messages. The link was closed.")
+        .arg(seconds);
+}
+// The same while a line ran: what the line did on the server is not known.
+inline QString linkLostWhileRunning(int seconds, const QString& line) {
+    return QStringLiteral(
+               "The connection to the server stopped answering while running: %1. Nothing came "
+               "back for %2 seconds, not even to the program's keep-alive messages; the line may "
+               "have run in part or whole on the server.")
+        .arg(line)
+        .arg(seconds);
+}
 // The long wait's Cancel during a line.
 inline QString lineCancelled() {
     return QStringLiteral("Cancelled by the user; the server may still finish the work.");
