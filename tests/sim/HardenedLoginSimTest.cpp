@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSysInfo>
 
 using testsupport::OpenSshClient;
@@ -314,6 +315,90 @@ TEST_F(HardenedLoginTest, TableWriterPrintsAPasswordWordedProgressAndGoesOn) {
     ssh.finish();
     EXPECT_EQ(SimServer::calls("do_csv.sh"), QStringList{""});
     EXPECT_TRUE(SimServer::readSiteFile("ext.csv").startsWith("1001,"));
+}
+
+struct StartFileCase {
+    const char* setting;  // SimServer::harden
+    const char* line;     // typed after the first prompt
+    const char* reply;    // a pattern of all that comes back for it
+    bool journalled;      // the line is in the journal
+    bool ends;            // the session ends after the line
+    int waitsMs;          // the reply takes at least that long
+};
+
+void PrintTo(const StartFileCase& c, std::ostream* os) {
+    *os << c.setting;
+}
+
+class StartFileSetting : public HardenedLoginTest,
+                         public ::testing::WithParamInterface<StartFileCase> {};
+
+// What a site's start files add to the login, each alone, as the line typed at its prompt shows
+// it.
+TEST_P(StartFileSetting, ShowsInTheLinesReply) {
+    const StartFileCase& c = GetParam();
+    ASSERT_TRUE(SimServer::harden(c.setting));
+    auto ssh = shell();
+    ASSERT_TRUE(ssh.until("$ ").has_value()) << ssh.errors().constData();
+    QElapsedTimer took;
+    took.start();
+    ssh.send(QByteArray(c.line) + "\n");
+    const QRegularExpression reply(QStringLiteral("^%1$").arg(QString::fromUtf8(c.reply)));
+    const auto got = ssh.until(reply);
+    ASSERT_TRUE(got.has_value()) << ssh.finish().constData();
+    EXPECT_GE(took.elapsed(), c.waitsMs);
+    if (c.ends) {
+        EXPECT_TRUE(ssh.endsWithin(5000));
+    } else {
+        ssh.send("exit\n");
+    }
+    const QByteArray rest = ssh.finish();
+    if (c.ends) EXPECT_EQ(rest.toStdString(), "");
+    QStringList typed;
+    if (c.journalled) typed << c.line;
+    if (c.journalled && !c.ends) typed << "exit";
+    EXPECT_EQ(joined(SimServer::shellLines()), joined(typed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, StartFileSetting,
+    ::testing::Values(
+        // The date, with no line end, between the echo and the output.
+        StartFileCase{"readonly-ps0", "PS0=; echo hi",
+                      "PS0=; echo hi\r\n\\w{3} \\w{3} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d \\w+ "
+                      "\\d{4}-bash: PS0: readonly variable\r\n\\$ ",
+                      true, false, 0},
+        StartFileCase{"cdpath", "cd backup", "cd backup\r\n/usr/varnel/backup\r\n\\$ ", true, false,
+                      0},
+        StartFileCase{
+            "colour-term", "echo $TERM; ls -d backup",
+            "echo \\$TERM; ls -d backup\r\nxterm\r\n\x1b\\[0m\x1b\\[01;34mbackup\x1b\\[0m\r\n"
+            "\\$ ",
+            true, false, 0},
+        StartFileCase{"errexit", "false; echo never", "false; echo never\r\n", true, true, 0},
+        // The audit snippet's trap replaces the journal's, and lets every command run.
+        StartFileCase{"debug-trap", "trap -p DEBUG",
+                      "trap -p DEBUG\r\ntrap -- 'history -a' DEBUG\r\n\\$ ", false, false, 0},
+        StartFileCase{"slow-prompt", "echo hi", "echo hi\r\nhi\r\n\\$ ", true, false, 900}),
+    [](const ::testing::TestParamInfo<StartFileCase>& info) {
+        return QString::fromUtf8(info.param.setting).remove('-').toStdString();
+    });
+
+// A banner that waits for Enter before the shell starts: 40 lines, the last one
+// "Press Enter to continue..." without a line end, and no prompt until a line end comes.
+TEST_F(HardenedLoginTest, PressEnterBannerWaitsBeforeThePrompt) {
+    ASSERT_TRUE(SimServer::harden("press-enter"));
+    auto ssh = shell();
+    const auto banner = ssh.until("Press Enter to continue...");
+    ASSERT_TRUE(banner.has_value()) << ssh.errors().constData();
+    EXPECT_EQ(banner->count("\r\n"), 39);
+    EXPECT_FALSE(ssh.until("$ ", 1500).has_value());
+    ssh.send("\n");
+    EXPECT_EQ(ssh.until("$ ").value_or("").toStdString(), "\r\n$ ");
+    EXPECT_EQ(ssh.line("echo hi"), "echo hi\r\nhi\r\n$ ");
+    ssh.send("exit\n");
+    ssh.finish();
+    EXPECT_EQ(joined(SimServer::journal()), joined({"SHELL echo hi", "SHELL exit"}));
 }
 
 struct HardeningCase {

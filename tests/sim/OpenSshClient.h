@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <signal.h>
@@ -68,19 +69,17 @@ public:
     // Everything received until the output ends in `suffix`; the rest stays for the next
     // call. Empty optional on time-out.
     std::optional<QByteArray> until(const QByteArray& suffix, int ms = 15000) {
-        QDeadlineTimer deadline(ms);
-        while (!m_buffer.endsWith(suffix)) {
-            if (deadline.hasExpired() || m_proc.state() == QProcess::NotRunning) {
-                m_buffer += m_proc.readAllStandardOutput();
-                if (m_buffer.endsWith(suffix)) break;
-                return std::nullopt;
-            }
-            m_proc.waitForReadyRead(100);
-            m_buffer += m_proc.readAllStandardOutput();
-        }
-        QByteArray out;
-        out.swap(m_buffer);
-        return out;
+        return upTo([&] { return m_buffer.endsWith(suffix) ? m_buffer.size() : -1; }, ms);
+    }
+    // Everything received up to the end of the first match of `end`, which may come in the
+    // middle of what was received; the rest stays for the next call.
+    std::optional<QByteArray> until(const QRegularExpression& end, int ms = 15000) {
+        return upTo(
+            [&]() -> qsizetype {
+                const QRegularExpressionMatch m = end.match(QString::fromLatin1(m_buffer));
+                return m.hasMatch() ? m.capturedEnd() : -1;
+            },
+            ms);
     }
     // Sends a line and returns what came back up to the next prompt, the echo included.
     std::string line(const QByteArray& text, const QByteArray& prompt = "\r\n$ ") {
@@ -114,6 +113,23 @@ public:
     }
 
 private:
+    // What came before the end `endOf` finds in the buffer (-1: none yet), waiting for more.
+    template <typename EndOf>
+    std::optional<QByteArray> upTo(EndOf endOf, int ms) {
+        QDeadlineTimer deadline(ms);
+        qsizetype end = endOf();
+        while (end < 0) {
+            const bool last = deadline.hasExpired() || m_proc.state() == QProcess::NotRunning;
+            if (!last) m_proc.waitForReadyRead(100);
+            m_buffer += m_proc.readAllStandardOutput();
+            end = endOf();
+            if (last && end < 0) return std::nullopt;
+        }
+        QByteArray out = m_buffer.left(end);
+        m_buffer.remove(0, end);
+        return out;
+    }
+
     void sendSignal(int sig) {
         if (const qint64 pid = m_proc.processId(); pid > 0) ::kill(static_cast<pid_t>(pid), sig);
     }

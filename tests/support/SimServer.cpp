@@ -236,6 +236,8 @@ QStringList SimServer::journal() {
 }
 
 bool SimServer::isReadyLine(const QString& typed) {
+    // The line that starts the session's own shell, which runs every later line as this text.
+    if (typed.contains(QLatin1String("command eval \"$__ql\""))) return true;
     // A shell session sets its prompts first, each setting a line of its own, and turns off
     // bracketed paste; a live monitor's turns off bracketed paste and types its start lines.
     static const QRegularExpression readyLine(QStringLiteral(
@@ -318,6 +320,24 @@ bool SimServer::harden(const QString& setting) {
         // prompts do; and one whose shell is a Korn shell.
         {"login-sh", {{"login_shell", "dash"}, {"motd", ""}}},
         {"login-ksh", {{"login_shell", "mksh"}}},
+        // What a site's start files add: a read-only PS0 that prints the date before each
+        // command's output, an exported CDPATH, a colour terminal with Debian's colour aliases,
+        // errexit, the audit snippet's DEBUG trap (no typed line journalled), a prompt command
+        // that takes a second, a banner that waits for Enter before the shell starts.
+        {"readonly-ps0", {{"readonly", "PS0"}}},
+        {"cdpath", {{"cdpath", ""}}},
+        {"colour-term", {{"colour_term", ""}}},
+        {"errexit", {{"errexit", ""}}},
+        {"debug-trap", {{"debug_trap", ""}}},
+        {"slow-prompt", {{"slow_prompt", ""}}},
+        {"press-enter", {{"press_enter", ""}}},
+        // Logins whose shell is ksh93, BusyBox's ash, zsh with a .zshrc of the login's own,
+        // zsh without start files (its new-user menu waits for a key), or tcsh.
+        {"login-ksh93", {{"login_shell", "ksh93"}}},
+        {"login-busybox", {{"login_shell", "busybox"}}},
+        {"login-zsh", {{"login_shell", "zsh"}}},
+        {"login-zsh-bare", {{"login_shell", "zsh-bare"}}},
+        {"login-tcsh", {{"login_shell", "tcsh"}}},
     };
     for (const Setting& s : settings) {
         if (setting != QLatin1String(s.name)) continue;

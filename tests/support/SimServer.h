@@ -35,11 +35,13 @@ struct SimServer {
     static QString stateDir();
 
     // Journal lines, in order: "SHELL <line>", "CALL <program> <args>", "SUDO <command> <args>"
-    // and "SUDO-SKIPPED <command> <args>" (and the sudo_asks knob's lines). The line every shell
-    // session types to find its first prompt (`echo QUILLON-READY-<n>`, quoted) is left out: it
-    // is the session's own, not the work's.
+    // and "SUDO-SKIPPED <command> <args>" (and the sudo_asks knob's lines). The line a shell
+    // session types at the login's prompt to start its own shell (it holds
+    // `command eval "$__ql"`), and the marker line an older session typed to find its first
+    // prompt (`echo QUILLON-READY-<n>`, quoted), are left out: they are the session's own, not
+    // the work's.
     static QStringList journal();
-    // Whether a typed line (a SHELL entry's text) is that marker line.
+    // Whether a typed line (a SHELL entry's text) is one of those lines.
     static bool isReadyLine(const QString& typed);
     static void clearJournal();
     // The text after "<tag> " of each line with that tag ("SHELL", "SUDO", "SUDO-SKIPPED").
@@ -56,9 +58,16 @@ struct SimServer {
     static void clearKnobs();
     // Sets the knobs that make the login one of a hardened server, by the setting's name:
     // "readonly-prompt-command" (a read-only PROMPT_COMMAND='history -a', the audit snippet),
-    // "readonly-ps1" (a read-only PS1='[\u@\h \W]\$ '), "bracketed-paste" (the login's inputrc
-    // turns bracketed paste on), "login-sh" (the login lands in dash, after a message of the
-    // day), "login-ksh" (in mksh). False, and nothing set, for any other name.
+    // "readonly-ps1" (a read-only PS1='[\u@\h \W]\$ '), "readonly-ps0" (a read-only
+    // PS0='$(date)'), "bracketed-paste" (the login's inputrc turns bracketed paste on), "cdpath"
+    // (CDPATH=.:$HOME exported), "colour-term" (TERM=xterm, dircolors and Debian's colour
+    // aliases), "errexit" (set -o errexit), "debug-trap" (extdebug and trap 'history -a' DEBUG:
+    // no typed line of the login journalled), "slow-prompt" (a prompt command that sleeps a
+    // second), "press-enter" (a 40-line banner waiting at "Press Enter to continue..."),
+    // "login-sh" (the login lands in dash, after a message of the day), "login-ksh" (in mksh),
+    // "login-ksh93", "login-busybox", "login-zsh" (with a .zshrc), "login-zsh-bare" (no start
+    // file: zsh's new-user menu waits for a key), "login-tcsh". False, and nothing set, for any
+    // other name.
     static bool harden(const QString& setting);
     // Whether the installed answerer reads that knob: a test whose point is the knob fails
     // rather than pass on an older answerer (run sim/start to install this one).
