@@ -45,29 +45,36 @@ void LiveMonitor::beginReconnect() {
     state() = kReconnecting;
 }
 
+void LiveMonitor::tailStarted() {
+    // The start stands for the echo the tail command once had: the text before it is none of
+    // the log's.
+    if (state() != kReconnecting) return;
+    state() = kPrint;
+    buffer().clear();
+}
+
 QStringList LiveMonitor::setupCommands(int patienceSec) const {
     const int site = SiteContext::current().index();
     const QString home = siteInRange(site) ? G().g_SiteHomedir[site] : QString();
     return {changeFolderLine(home), keepAliveDefinition(patienceSec)};
 }
 
-QStringList LiveMonitor::startCommands() const {
+QString LiveMonitor::startLine() const {
     // The followed file is a shell expression from the site's configuration (partner sites
     // follow a pipeline), so it goes to the shell as configured.
-    return {tailCommand() + QLatin1Char('\n')};
+    return tailCommand();
 }
 
 QString LiveMonitor::keepAliveDefinition(int patienceSec) {
-    // A function whose body is a subshell: a job of its own at the prompt (or a part of the
-    // pipeline's), without job control inside, so the background tail is announced by no
-    // "[1] <pid>" and is in the job's process group. $$ is the login shell even in there;
-    // its hang-up passes to the job. `command` reaches the real tail; an alias would come first.
+    // A function whose body is a subshell, so the background tail is announced by no
+    // "[1] <pid>" and goes with the line. $$ is the session's shell even in there; its hang-up
+    // ends the session. `command` reaches the real tail, not this function.
     // Each round waits up to `tenths` for a key; `rounds` empty ones in a row end it.
     const int wanted = std::max(1, patienceSec) * 10;
     const int rounds = (wanted + 249) / 250;
     const int tenths = (wanted + rounds - 1) / rounds;
     return QStringLiteral(
-               "unalias tail 2>/dev/null; tail() ( command tail \"$@\" & t=$!; stty -echo "
+               "tail() ( command tail \"$@\" & t=$!; stty -echo "
                "-icanon min 0 time %1 2>/dev/null; n=0; while [ $n -lt %2 ]; do if [ -n "
                "\"$(dd bs=1 count=1 2>/dev/null)\" ]; then n=0; else n=$((n+1)); fi; done; "
                "kill $t 2>/dev/null; kill -HUP $$ )")
@@ -82,11 +89,12 @@ QString LiveMonitor::connectFailureMessage(const QString& why) const {
     return why.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + why;
 }
 
-QString LiveMonitor::lostMessage() const {
-    return QStringLiteral(
-               "The connection for %1 was lost: the server ended the session. No "
-               "more records are shown until it is connected again.")
-        .arg(traceName());
+QString LiveMonitor::lostMessage(const QString& why) const {
+    const QString text = QStringLiteral(
+                             "The connection for %1 was lost: the server ended the session. No "
+                             "more records are shown until it is connected again.")
+                             .arg(traceName());
+    return why.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + why;
 }
 
 QString LiveMonitor::startOverdueMessage(int seconds) const {

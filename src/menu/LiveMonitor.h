@@ -28,17 +28,20 @@ public:
 
     // The followed file of the current site: a file name or a shell expression, as configured.
     QString followedFile() const;
-    // "tail -f " and the followed file, as the shell echoes it back.
+    // "tail -f " and the followed file: the line the session runs, and its echo on a partner
+    // server.
     QString tailCommand() const;
 
-    // Before a session is opened: waits for the echo of the tail command again.
+    // Before a session is opened: waits for the tail to start again.
     void beginReconnect();
+    // The session's tail has started: what it prints from now on is shown.
+    void tailStarted();
     // The lines the session runs before it is ready, each a line of its own: cd to the site's
-    // server folder and the keep-alive's definition of `tail`. Typed before the session's ready
-    // marker, whatever they print (a shell's complaint) is never shown as a record.
+    // server folder and the keep-alive's definition of `tail`. Whatever they print (a shell's
+    // complaint) is never shown as a record.
     QStringList setupCommands(int patienceSec = kKeepAlivePatienceSec) const;
-    // The line sent once the session is ready: the tail command.
-    QStringList startCommands() const;
+    // The line run once the session is ready: the tail command.
+    QString startLine() const;
 
     // The keep-alive. A tail -f notices a gone PC only when it writes, and a link that drops
     // without a close leaves sshd waiting, so a quiet log would be followed for ever: while a
@@ -48,18 +51,18 @@ public:
     static constexpr int kKeepAlivePatienceSec = 30;
     static inline const QString kKeepAliveKey = QStringLiteral(" ");
     // One shell line defining `tail` for the tail command: the real tail in the background,
-    // and in the foreground a silent read of the keys, so none is echoed (and a reader in the
-    // background would be stopped by the terminal). The followed file may be a pipeline;
-    // the reader's end kills the tail, and the session's shell, which ends the rest of the job.
-    // POSIX only, for a login shell that is sh, ksh or bash: the terminal gives the read its
-    // time limit (stty time, in tenths of a second up to 25.5 s, so the patience is counted
+    // and in the foreground a silent read of the keys, so none is echoed. The followed file may
+    // be a pipeline; the reader's end kills the tail, and the session's shell, which ends the
+    // rest of the line. POSIX only, for the program's own shell: the terminal gives the read
+    // its time limit (stty time, in tenths of a second up to 25.5 s, so the patience is counted
     // in rounds), and dd takes one key at a time.
     static QString keepAliveDefinition(int patienceSec = kKeepAlivePatienceSec);
     // The connect failed; `why` is the session's own words (which step failed and how).
     QString connectFailureMessage(const QString& why = QString()) const;
-    // The server ended the session after it had connected.
-    QString lostMessage() const;
-    // The tail command's echo has not come back within `seconds` of the start lines.
+    // The server ended the session after it had connected; `why` is the session's own words
+    // when it knows more (a link that stopped answering).
+    QString lostMessage(const QString& why = QString()) const;
+    // The tail has not started within `seconds` of its line.
     QString startOverdueMessage(int seconds) const;
 
     // One received chunk: the text to append to the box, or nothing when the chunk is not shown.

@@ -88,6 +88,7 @@ MonitorPane::MonitorPane(LiveMonitor::Kind kind, QWidget* parent)
     m_session->setObjectName(QLatin1String(names.session));
     m_session->log = sessionDebugLog(QLatin1String(names.session));
     connect(m_session, &LiveTailSession::connected, this, &MonitorPane::session_Connected);
+    connect(m_session, &LiveTailSession::started, this, &MonitorPane::session_Started);
     connect(m_session, &LiveTailSession::dataReceived, this, &MonitorPane::session_Data);
     connect(m_session, &LiveTailSession::disconnected, this, &MonitorPane::session_Disconnected);
     m_start = makeTimer(this, QLatin1String(names.startTimer), 0, TimerShot::Single,
@@ -121,9 +122,9 @@ void MonitorPane::session_Connected(int errorCode, const QString& errorText) {
         tell(m_monitor.connectFailureMessage(errorText));
         return;
     }
-    for (const QString& line : m_monitor.startCommands()) m_session->send(line);
+    m_session->run(m_monitor.startLine());
     m_keepAlive->start();
-    // A server that takes the lines and never echoes the tail would leave the monitor waiting
+    // A server that takes the line and never starts the tail would leave the monitor waiting
     // without a word; once the tail runs, a quiet log is no fault.
     m_start->start(lineTimeoutSec() * 1000);
 }
@@ -135,10 +136,14 @@ void MonitorPane::startOverdue() {
     tell(m_monitor.startOverdueMessage(m_start->interval() / 1000));
 }
 
-void MonitorPane::session_Disconnected() {
+void MonitorPane::session_Started() {
+    m_monitor.tailStarted();
+}
+
+void MonitorPane::session_Disconnected(const QString& why) {
     m_start->stop();
     m_keepAlive->stop();
-    tell(m_monitor.lostMessage());
+    tell(m_monitor.lostMessage(why));
 }
 
 void MonitorPane::keepAliveTick() {

@@ -31,8 +31,10 @@ public:
     // The session's events and the box's text-change handler.
     void session_Connected(int errorCode, const QString& errorText);
     void session_Data(const QString& text);
-    // The server ended a connected session.
-    void session_Disconnected();
+    // The tail started in the session's shell.
+    void session_Started();
+    // The server ended a connected session (`why`: the session's words, when it knows more).
+    void session_Disconnected(const QString& why = QString());
     void box_Change();
     // The keep-alive timer's tick: one key to the running tail.
     void keepAliveTick();

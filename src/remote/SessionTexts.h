@@ -55,9 +55,35 @@ inline QString closedBeforeSent(const QString& line) {
                "(the server may log out a shell left idle); try again.")
         .arg(line);
 }
-// The server ended the session while the line ran.
+// The server ended the session after the line had started (the line may have ended it).
 inline QString droppedWhileRunning(const QString& line) {
-    return QStringLiteral("The server closed the session while running: %1").arg(line);
+    return QStringLiteral(
+               "The server closed the session while running: %1. It ran in part: what it did "
+               "before the session ended stays done.")
+        .arg(line);
+}
+// The link broke (no close from the server) before the line was known to have started.
+inline QString linkBrokeWhileRunning(const QString& line) {
+    return QStringLiteral(
+               "The connection to the server broke while sending: %1. It may have run in part or "
+               "whole on the server.")
+        .arg(line);
+}
+// A line stopped at a question that is not sudo's own, or came after output of the line: it
+// was interrupted once no output followed for a while.
+inline QString stoppedAtQuestion(const QString& line, const QString& question) {
+    return QStringLiteral(
+               "The server stopped at what looked like a question: '%2'; it may have run in part. "
+               "The line was interrupted and nothing was typed into the question: %1")
+        .arg(line, question);
+}
+// The login printed something and then waited, without a shell prompt: a banner waiting for
+// Enter, a menu, a restricted shell.
+inline QString loginStopped(const QString& lastLine, const QString& host) {
+    return QStringLiteral(
+               "The server's login stopped at: %1. The login at %2 must go straight to a shell "
+               "prompt: the program answers no banner, menu or question of a login.")
+        .arg(lastLine.isEmpty() ? QStringLiteral("(nothing)") : lastLine, host);
 }
 // The link to the server stopped carrying anything: the server answered none of the
 // keep-alives for `seconds` (a firewall or a line that forgot the connection without a word).

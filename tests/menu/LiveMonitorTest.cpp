@@ -2,7 +2,9 @@
 
 #include "common/Globals.h"
 #include "support/ChosenSite.h"
+#include "support/OwnShellTerminal.h"
 #include "support/TempHome.h"
+#include "support/TerminalShell.h"
 #include "support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,8 @@ using quillon::G;
 using quillon::LiveMonitor;
 
 namespace {
+
+using testsupport::TerminalShell;
 
 void configureSite(int site) {
     G().g_SiteHomedir[site] = QStringLiteral("/usr/varnel");
@@ -188,6 +192,27 @@ TEST(LiveMonitor, TwinsUseTheirOwnStateAndBuffer) {
     EXPECT_EQ(pms.connectFailureMessage(), QStringLiteral("Unable To Connect for PMS Trace"));
 }
 
+// The session's shell says when the tail starts: from then on everything it prints is shown,
+// and only a new opening waits again. Text buffered before the start is none of the log's.
+TEST(LiveMonitor, TheTailsStartShowsWhatFollowsUntilTheNextOpening) {
+    testsupport::TempHome home;
+    const testsupport::ChosenSite chosen(1);
+    configureSite(1);
+    LiveMonitor monitor(LiveMonitor::Kind::CallLog);
+    monitor.tailStarted();
+    EXPECT_EQ(G().g_CallLogState, QString()) << "a start outside an opening changes nothing";
+    monitor.beginReconnect();
+    EXPECT_FALSE(monitor.receive(QStringLiteral("stray")).has_value());
+    monitor.tailStarted();
+    EXPECT_EQ(G().g_CallLogState, QStringLiteral("PRINT"));
+    EXPECT_TRUE(G().g_CallLogBuffer.isEmpty());
+    EXPECT_EQ(monitor.receive(QStringLiteral("rec 1\r\n")), QStringLiteral("rec 1\r\n"));
+    monitor.tailStarted();
+    EXPECT_EQ(monitor.receive(QStringLiteral("rec 2")), QStringLiteral("rec 2"));
+    monitor.beginReconnect();
+    EXPECT_FALSE(monitor.receive(QStringLiteral("rec 3")).has_value());
+}
+
 TEST(LiveMonitor, BufferOfAnEchoThatNeverCameStaysForTheNextSession) {
     testsupport::TempHome home;
     const testsupport::ChosenSite chosen(1);
@@ -205,7 +230,7 @@ TEST(LiveMonitor, BufferOfAnEchoThatNeverCameStaysForTheNextSession) {
 // The keep-alive's definition of tail with the patience of 30 seconds (two rounds of 15), as
 // typed.
 const QString kDefinition30 = QStringLiteral(
-    "unalias tail 2>/dev/null; tail() ( command tail \"$@\" & t=$!; stty -echo -icanon min 0 "
+    "tail() ( command tail \"$@\" & t=$!; stty -echo -icanon min 0 "
     "time 150 2>/dev/null; n=0; while [ $n -lt 2 ]; do if [ -n \"$(dd bs=1 count=1 "
     "2>/dev/null)\" ]; then n=0; else n=$((n+1)); fi; done; kill $t 2>/dev/null; kill -HUP $$ "
     ")");
@@ -220,9 +245,8 @@ TEST(LiveMonitor, StartCommandsQuoteTheFolderAndKeepTheFollowedExpression) {
 
     EXPECT_EQ(monitor.setupCommands(),
               (QStringList{QStringLiteral("cd '/srv/it'\\''s here'"), kDefinition30}));
-    EXPECT_EQ(monitor.startCommands(),
-              QStringList{QStringLiteral("tail -f /var/log/pbx.log | grep -v ping\n")});
-    // The echo it waits for is the same expression.
+    EXPECT_EQ(monitor.startLine(), QStringLiteral("tail -f /var/log/pbx.log | grep -v ping"));
+    // The echo a partner server's text is read after is the same expression.
     monitor.beginReconnect();
     EXPECT_TRUE(monitor.receive(QStringLiteral("$ tail -f /var/log/pbx.log | grep -v ping\r\n"))
                     .has_value());
@@ -324,127 +348,6 @@ TEST(LiveMonitor, DisplayTextLeavesOutCarriageReturns) {
 
 // --- the keep-alive on a terminal ------------------------------------------------------------
 
-// A local interactive shell on a terminal of its own, as sshd gives the login shell one: what
-// the monitor types goes in, what the terminal shows comes out. `shell` is bash or a POSIX sh.
-class TerminalShell {
-public:
-    // `folder` gets the line editor's settings of the server's logins: no bracketed paste.
-    explicit TerminalShell(const QString& folder, const char* shell = "/bin/bash") {
-        const QString inputrc = folder + QStringLiteral("/.inputrc");
-        QFile settings(inputrc);
-        if (!settings.open(QIODevice::WriteOnly) ||
-            settings.write("set enable-bracketed-paste off\nset bell-style none\n") < 0)
-            return;
-        settings.close();
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) return;
-        const winsize size{24, 4000, 0, 0};  // as wide as the session's terminal
-        ::ioctl(m_master, TIOCSWINSZ, &size);
-        const std::string terminal = ::ptsname(m_master);
-        // Made before the fork: the child only calls what is safe between fork and exec.
-        const std::string path = "PATH=" + std::string(qgetenv("PATH").constData());
-        const std::string rc = "INPUTRC=" + inputrc.toStdString();
-        const bool bash = QByteArray(shell).endsWith("bash");
-        const char* argv[] = {shell, bash ? "--norc" : "-i", bash ? "--noprofile" : nullptr,
-                              bash ? "-i" : nullptr, nullptr};
-        const char* envp[] = {"PS1=$ ",     "TERM=dumb", "LANG=C", "LC_ALL=C",
-                              path.c_str(), rc.c_str(),  nullptr};
-        m_pid = ::fork();
-        m_session = m_pid;
-        if (m_pid == 0) {
-            ::setsid();
-            const int fd = ::open(terminal.c_str(), O_RDWR);
-            ::ioctl(fd, TIOCSCTTY, 0);
-            ::dup2(fd, 0);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-            if (fd > 2) ::close(fd);
-            ::execve(shell, const_cast<char**>(argv), const_cast<char**>(envp));
-            ::_exit(127);
-        }
-    }
-    ~TerminalShell() {
-        if (m_master >= 0) ::close(m_master);  // the hang-up ends the shell and its jobs
-        if (m_pid > 0 && !ended(5000)) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        // Whatever the session still runs was started here; nothing may outlive the test.
-        for (const pid_t pid : processes([this](pid_t, const QByteArray& stat) {
-                 return m_session > 0 && sessionOf(stat) == m_session;
-             }))
-            ::kill(pid, SIGKILL);
-    }
-    bool started() const { return m_pid > 0; }
-
-    void type(const QString& text) {
-        const QByteArray bytes = text.toLatin1();
-        (void)!::write(m_master, bytes.constData(), size_t(bytes.size()));
-    }
-    // What the terminal showed within ms (less once the shell is gone).
-    QByteArray readFor(int ms) {
-        QByteArray out;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms) {
-            pollfd p{m_master, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            char buf[4096];
-            const ssize_t n = ::read(m_master, buf, sizeof buf);
-            if (n <= 0) break;
-            out.append(buf, n);
-        }
-        return out;
-    }
-    // True once the shell has ended (within ms).
-    bool ended(int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        do {
-            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return true;
-            }
-            ::usleep(20000);
-        } while (clock.elapsed() < ms);
-        return false;
-    }
-
-    // The processes whose arguments are exactly `args`, working in `folder` (so that a test
-    // run beside this one, following a file of the same name, is not counted).
-    static std::vector<pid_t> running(const QByteArrayList& args, const QString& folder) {
-        const QByteArray wanted = args.join('\0') + '\0';
-        const QString where = QFileInfo(folder).canonicalFilePath();
-        return processes([&wanted, &where](pid_t pid, const QByteArray&) {
-            QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
-            return f.open(QIODevice::ReadOnly) && f.readAll() == wanted &&
-                   QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget() == where;
-        });
-    }
-
-private:
-    static pid_t sessionOf(const QByteArray& stat) {
-        // pid (name) state ppid pgrp session ...: the name may hold blanks, so count after it.
-        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        return fields.size() > 3 ? pid_t(fields[3].toInt()) : -1;
-    }
-    static std::vector<pid_t> processes(const std::function<bool(pid_t, const QByteArray&)>& is) {
-        std::vector<pid_t> found;
-        for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            bool number = false;
-            const pid_t pid = pid_t(name.toInt(&number));
-            if (!number) continue;
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-            if (stat.open(QIODevice::ReadOnly) && is(pid, stat.readAll())) found.push_back(pid);
-        }
-        return found;
-    }
-
-    int m_master = -1;
-    pid_t m_pid = -1;      // until it is reaped
-    pid_t m_session = -1;  // the shell's session, for what it leaves behind
-};
-
 struct KeepAliveCase {
     const char* name;
     QString followed;             // in the test's folder
@@ -461,11 +364,11 @@ protected:
     testsupport::TempHome home;
 };
 
-// The set-up and start lines in an interactive shell on a terminal, as the server's login shell
-// gets them (bash, or a POSIX sh for a login whose shell is /bin/sh): while keys come the tail
-// follows the file past the patience, and neither the keys nor a job notice show among the
-// records; once they stop, the tail and the rest of its pipeline end, and so does the shell,
-// within the patience and room for a busy machine.
+// The set-up and start lines in the program's own shell, started in a login shell on a
+// terminal as the sessions start it (bash, or a POSIX sh for a login whose shell is /bin/sh):
+// while keys come the tail follows the file past the patience, and neither the keys nor a job
+// notice show among the records; once they stop, the tail and the rest of its pipeline end,
+// and so does the session, within the patience and room for a busy machine.
 TEST_P(KeepAliveShell, TheTailLivesWhileKeysComeAndEndsWithThem) {
     const KeepAliveCase& c = GetParam();
     constexpr int kPatienceSec = 2;
@@ -485,42 +388,41 @@ TEST_P(KeepAliveShell, TheTailLivesWhileKeysComeAndEndsWithThem) {
     G().g_SiteTailPbxFile[1] = c.followed;
     LiveMonitor monitor(LiveMonitor::Kind::CallLog);
 
-    TerminalShell shell(folder.path(), c.shell);
-    ASSERT_TRUE(shell.started());
-    QByteArray shown = shell.readFor(300);
-    for (const QString& line : monitor.setupCommands(kPatienceSec))
-        shell.type(line + QLatin1Char('\n'));
+    TerminalShell login(folder.path(), c.shell);
+    ASSERT_TRUE(login.started());
+    testsupport::OwnShellTerminal shell(login);
+    ASSERT_TRUE(shell.start());
     // The session is ready only once the set-up has run: what it printed is shown nowhere.
-    shown = shell.readFor(300);
-    for (const QString& line : monitor.startCommands()) shell.type(line);
+    for (const QString& line : monitor.setupCommands(kPatienceSec))
+        ASSERT_TRUE(shell.run(line.toLatin1())) << line.toStdString();
+    const int tail = shell.send(monitor.startLine().toLatin1());
     const QByteArrayList tailArgs{"tail", "-f", "COLL.LOG"};
     QElapsedTimer keys;
     keys.start();
     bool appended = false;
     // Keys for twice the patience and more; a record written meanwhile.
     while (keys.elapsed() < 2 * kPatienceSec * 1000 + 1000) {
-        shown += shell.readFor(kKeyMs);
-        shell.type(LiveMonitor::kKeepAliveKey);
+        shell.read(kKeyMs);
+        login.type(LiveMonitor::kKeepAliveKey);
         if (!appended && keys.elapsed() > kPatienceSec * 1000) {
             append("rec 2 kept\nrec 3 dropped\n");
             appended = true;
         }
     }
-    shown += shell.readFor(300);
+    shell.read(300);
     EXPECT_EQ(TerminalShell::running(tailArgs, folder.path()).size(), 1u)
         << "the tail ended while keys came";
     if (!c.pipelineRest.isEmpty())
         EXPECT_EQ(TerminalShell::running(c.pipelineRest, folder.path()).size(), 1u);
-    const QByteArray echo = "tail -f " + c.followed.toLatin1() + "\r\n";
-    const qsizetype at = shown.indexOf(echo);
-    ASSERT_GE(at, 0) << shown.toStdString();
+    ASSERT_TRUE(shell.frames().started(tail));
+    EXPECT_FALSE(shell.frames().ended(tail));
     const QByteArray records = c.pipelineRest.isEmpty()
                                    ? "rec 1 kept\r\nrec 2 kept\r\nrec 3 dropped\r\n"
                                    : "rec 1 kept\r\nrec 2 kept\r\n";
-    EXPECT_EQ(shown.mid(at + echo.size()).toStdString(), records.toStdString());
+    EXPECT_EQ(shell.frames().output(tail).toStdString(), records.toStdString());
 
     // The keys stop, as when the link to the PC is gone.
-    EXPECT_TRUE(shell.ended((kPatienceSec + 10) * 1000)) << "the shell outlived the patience";
+    EXPECT_TRUE(login.ended((kPatienceSec + 10) * 1000)) << "the session outlived the patience";
     EXPECT_TRUE(testsupport::waitFor(
         [&] {
             return TerminalShell::running(tailArgs, folder.path()).empty() &&

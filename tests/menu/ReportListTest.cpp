@@ -87,7 +87,8 @@ TEST_F(ReportListOnFake, EachFailureIsTheOutcomeTold) {
         {"line fails", [](FakeServer& s) { s.on("sudo chmod 666 reports.txt").dropsSession(); },
          Outcome::Kind::Failed,
          "The list of reports could not be made on the server.\r\n\r\nThe server closed the "
-         "session while running: sudo chmod 666 reports.txt",
+         "session while running: sudo chmod 666 reports.txt. It ran in part: what it did before "
+         "the session ended stays done.",
          4},
         {"no list", [](FakeServer&) {}, Outcome::Kind::Failed,
          "The list of reports could not be brought back from the server.\r\n\r\nCould not "

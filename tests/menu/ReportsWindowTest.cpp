@@ -323,7 +323,8 @@ TEST_F(ReportsWindowTest, AFailingStepIsToldAndLeavesTheListEmpty) {
         {"session dropped",
          [](FakeServer& s) { s.on("sudo chmod 666 reports.txt").dropsSession(); },
          "The list of reports could not be made on the server.\r\n\r\nThe server closed the "
-         "session while running: sudo chmod 666 reports.txt",
+         "session while running: sudo chmod 666 reports.txt. It ran in part: what it did before "
+         "the session ended stays done.",
          4},
         {"no list", [](FakeServer&) {},
          "The list of reports could not be brought back from the server.\r\n\r\nCould not "

@@ -50,7 +50,8 @@ TEST(CheckedLines, EachLineEndsOnItsOwnAndALostSessionStopsTheRest) {
                                "div.db",
                                "the server gave no exit status",
                                "The server closed the session while running: sudo ./ORV_UNLOCK "
-                               "trunk.db",
+                               "trunk.db. It ran in part: what it did before the session "
+                               "ended stays done.",
                                "not sent, the connection was lost"};
     for (int i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(run.lines[i].line, lines[i]);
@@ -98,7 +99,8 @@ TEST(CheckedLines, AFailedLineIsQuotedAsWritten) {
          "A shell line cannot hold the character U+0141, which has no Windows-1252 "
          "code: echo ? > C.TMP"},
         {"sudo ./ORV_RHOBIC 0 B.TMP",
-         "The server closed the session while running: sudo ./ORV_RHOBIC 0 B.TMP"},
+         "The server closed the session while running: sudo ./ORV_RHOBIC 0 B.TMP. It ran in "
+         "part: what it did before the session ended stays done."},
     };
     for (const auto& [line, text] : cases) {
         const LineResult r = shell->runChecked(line);

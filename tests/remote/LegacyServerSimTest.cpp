@@ -195,6 +195,7 @@ struct Question {
     const char* name;
     const char* knob;   // the sudo_asks knob: its question
     const char* shown;  // the question as the message quotes it
+    bool sudosOwn;      // sudo's own words: asked before the command, told in a moment
 };
 
 void PrintTo(const Question& q, std::ostream* os) {
@@ -205,8 +206,9 @@ class SudoAsks : public SiteTest, public ::testing::WithParamInterface<Question>
 
 // The line ends at the question, long before its deadline, told as a question nobody answered
 // and naming the line as written and the question; nothing is typed into the question, the
-// command never runs, and the next line of the same shell runs as usual. A second factor's
-// question is one too.
+// command never runs, and the next line of the same shell runs as usual. sudo's own question
+// is told as one asked before the command ran; any other, a second factor's too, once nothing
+// more came for a while, as one the line may have stopped at after running in part.
 TEST_P(SudoAsks, TheLineIsInterruptedToldAndTheNextLineRuns) {
     SimServer::setKnob(QStringLiteral("sudo_asks"), QString::fromUtf8(GetParam().knob));
     ShellRequest request = shellRequestForSite(0, SiteFolder::Home, kShellControl);
@@ -219,16 +221,21 @@ TEST_P(SudoAsks, TheLineIsInterruptedToldAndTheNextLineRuns) {
     QElapsedTimer clock;
     clock.start();
     const LineResult r = shell->runChecked(line);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), GetParam().sudosOwn ? 2000 : 5000);
     EXPECT_EQ(r.failure.code, kSessionPasswordAsked) << r.failure.text.toStdString();
     EXPECT_EQ(r.failure.line, line);
+    const QString shown = QString::fromUtf8(GetParam().shown);
     EXPECT_EQ(r.failure.text,
-              QStringLiteral("The server asked the shell login \"") +
-                  QString::fromUtf8(GetParam().shown) +
-                  QStringLiteral("\" while running: sudo ./ORV_UNLOCK ext.db. The command was not "
-                                 "run; nothing was typed into the question. The shell login must "
-                                 "be allowed to run it without a password or a code (sudo "
-                                 "NOPASSWD)."));
+              GetParam().sudosOwn
+                  ? QStringLiteral("The server asked the shell login \"") + shown +
+                        QStringLiteral("\" while running: sudo ./ORV_UNLOCK ext.db. The command "
+                                       "was not run; nothing was typed into the question. The "
+                                       "shell login must be allowed to run it without a password "
+                                       "or a code (sudo NOPASSWD).")
+                  : QStringLiteral("The server stopped at what looked like a question: '") + shown +
+                        QStringLiteral("'; it may have run in part. The line was interrupted and "
+                                       "nothing was typed into the question: sudo ./ORV_UNLOCK "
+                                       "ext.db"));
 
     const QString next = QStringLiteral("echo next-") + token();
     const LineResult after = shell->run(next);
@@ -251,16 +258,16 @@ TEST_P(SudoAsks, TheLineIsInterruptedToldAndTheNextLineRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Questions, SudoAsks,
-    ::testing::Values(Question{"SudoOfToday", "1", "[sudo] password for varneltail:"},
-                      Question{"OlderSudo", "Password:", "Password:"},
+    ::testing::Values(Question{"SudoOfToday", "1", "[sudo] password for varneltail:", true},
+                      Question{"OlderSudo", "Password:", "Password:", false},
                       Question{"TranslatedSudo", "[sudo] Passwort f\xc3\xbcr varneltail:",
-                               "[sudo] Passwort f\xc3\x83\xc2\xbcr varneltail:"},
-                      Question{"LdapModule", "LDAP Password: ", "LDAP Password:"},
+                               "[sudo] Passwort f\xc3\x83\xc2\xbcr varneltail:", true},
+                      Question{"LdapModule", "LDAP Password: ", "LDAP Password:", false},
                       Question{"KerberosRealm", "Password for varneltail@EXAMPLE.COM: ",
-                               "Password for varneltail@EXAMPLE.COM:"},
-                      Question{"SecondFactor", "Verification code: ", "Verification code:"},
+                               "Password for varneltail@EXAMPLE.COM:", false},
+                      Question{"SecondFactor", "Verification code: ", "Verification code:", false},
                       Question{"SmartCardPin", "Enter PIN for 'PIV Card Holder pin': ",
-                               "Enter PIN for 'PIV Card Holder pin':"}),
+                               "Enter PIN for 'PIV Card Holder pin':", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Work that prints a progress text naming a password word and ending in a colon, and goes on a

@@ -5,7 +5,7 @@
 #include "remote/LineBatches.h"
 
 #include "remote/CheckedLines.h"
-#include "remote/ssh/PromptMatcher.h"
+#include "remote/ShellLines.h"
 #include "support/FakeServer.h"
 
 #include <gtest/gtest.h>

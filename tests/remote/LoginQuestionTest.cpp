@@ -1,6 +1,7 @@
 // The questions a server asks at a keyboard-interactive login: the password answers the
 // password's question only; any other is told to the user with its text.
 #include "remote/ssh/Connection.h"
+#include "remote/ssh/ServerQuestions.h"
 
 #include <gtest/gtest.h>
 

@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
             [](FakeServer& s, ServerShell&) { s.on("sudo chgrp ops restore.txt").dropsSession(); },
             1, kSessionFailed,
             "A step on the server failed.\r\n\r\nThe server closed the session while "
-            "running: sudo chgrp ops restore.txt"},
+            "running: sudo chgrp ops restore.txt. It ran in part: what it did before the session "
+            "ended stays done."},
         // The set-up's cd goes bare; cd's complaint is the failure.
         StepsCase{"ABareFolderChangeThatDoesNotArrive",
                   [](FakeServer& s, ServerShell&) {

@@ -106,9 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A hardened login's own settings keep working under the session's: its prompt command sees
-// each line's real exit status (the session's mark hands it on), alone or held read-only, and
-// a PS0 that prints before each line's output reaches no reply (the session clears it).
+// A hardened login's own settings stay the login's: its prompt command, alone or held read-only,
+// runs before the session's own shell starts and never between the lines that shell runs, and
+// a PS0 that prints before each command's output reaches no reply.
 struct OwnSetting {
     const char* name;
     const char* readonly;  // the knob readonly; empty: none
@@ -130,14 +130,14 @@ TEST_P(LoginsOwnSettings, SeeTheRealStatusAndPrintIntoNoReply) {
         shellRequestForSite(0, SiteFolder::Home, kShellControl), failure);
     ASSERT_TRUE(shell) << failure.text.toStdString();
     journal.startHere();
+    const QStringList before = SimServer::entries(QStringLiteral("PROMPT-STATUS"));
+    EXPECT_FALSE(before.isEmpty()) << "the login's prompt command never ran";
     EXPECT_EQ(shell->run(QStringLiteral("echo one")).reply, QStringLiteral("one\n"));
     EXPECT_EQ(shell->run(QStringLiteral("ls no-such-file-here")).reply,
               QStringLiteral("ls: cannot access 'no-such-file-here': No such file or directory\n"));
     EXPECT_EQ(shell->run(QStringLiteral("(exit 7)")).reply, QString());
     EXPECT_EQ(shell->run(QStringLiteral("true")).reply, QString());
-    // The status each prompt's command saw, from the first line typed on.
-    QStringList seen = SimServer::entries(QStringLiteral("PROMPT-STATUS"));
-    EXPECT_EQ(seen.mid(seen.size() - 4), (QStringList{"0", "2", "7", "0"}))
+    EXPECT_EQ(SimServer::entries(QStringLiteral("PROMPT-STATUS")), before)
         << SimServer::journal().join('\n').toStdString();
 }
 

@@ -132,18 +132,19 @@ TEST_F(RemoteShellTest, ControlCharactersInAQuotedValueAreRefused) {
     EXPECT_EQ(*reply, "ok-" + t + "\n");
 }
 
-TEST_F(RemoteShellTest, UnbalancedQuoteReturnsAtContinuationPrompt) {
+// A line that leaves a quote open returns at once with the shell's complaint: it is its own
+// line's fault, and the shell waits for no rest of it.
+TEST_F(RemoteShellTest, UnbalancedQuoteReturnsAtOnceAndLeavesTheShellReady) {
     const QString t = token();
     QElapsedTimer clock;
     clock.start();
     const auto open = shell.execute("echo 'open-" + t, 10);
     ASSERT_TRUE(open) << shell.errorString().toStdString();
     EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_EQ(*open, QString());
-    // The next line closes the quote: the shell was waiting for it.
-    const auto closed = shell.execute(QStringLiteral("closed'"));
-    ASSERT_TRUE(closed);
-    EXPECT_EQ(*closed, "open-" + t + "\nclosed\n");
+    EXPECT_FALSE(open->contains("open-" + t)) << open->toStdString();
+    const auto next = shell.execute("echo 'closed-" + t + "'");
+    ASSERT_TRUE(next) << shell.errorString().toStdString();
+    EXPECT_EQ(*next, "closed-" + t + "\n");
 }
 
 TEST_F(RemoteShellTest, BackupModeWorksInTheBackupFolder) {
@@ -229,8 +230,8 @@ namespace {
 // A login whose shell logs itself out when left idle (TMOUT, as hardened servers set it) while
 // the program holds the session between steps: the session knows it is gone, and the next line
 // is told as one that never reached the shell, not as one that was running.
-TEST_F(RemoteShellTest, AShellThatLogsItselfOutWhileIdleIsToldAndRunsNothing) {
-    ASSERT_TRUE(shell.execute(QStringLiteral("TMOUT=1")));
+TEST_F(RemoteShellTest, AShellThatEndsWhileIdleIsToldAndRunsNothing) {
+    ASSERT_TRUE(shell.execute(QStringLiteral("(sleep 1; kill -HUP $$) >/dev/null 2>&1 &")));
     EXPECT_TRUE(testsupport::waitFor([this] { return !shell.isConnected(); }, 5000));
     const QString line = QStringLiteral("echo after-") + token();
     EXPECT_FALSE(shell.execute(line));
@@ -242,20 +243,20 @@ TEST_F(RemoteShellTest, AShellThatLogsItselfOutWhileIdleIsToldAndRunsNothing) {
     EXPECT_FALSE(SimServer::shellLines().contains(line));
 }
 
-// A link that breaks before the line's echo came back (the server's end of the session killed:
-// no close from the server) may have carried the line, which may have run: it is never told as
-// a line that did not run.
-TEST_F(RemoteShellTest, ALinkThatBreaksBeforeTheEchoIsNotToldAsNeverRun) {
-    // Without a line editor and with the terminal's echo off, nothing of a line comes back.
-    ASSERT_TRUE(shell.execute(QStringLiteral("set +o emacs +o vi 2>/dev/null; stty -echo")));
+// A line that touches a file and then ends its own shell ran in part: it is told so, never as
+// a line of which nothing ran.
+TEST_F(RemoteShellTest, ALineThatEndsItsShellIsToldAsRunInPart) {
     const QString made = QStringLiteral("/tmp/quillon-ran-") + token();
-    const QString line = QStringLiteral("touch ") + made + QStringLiteral("; kill -9 $PPID");
+    const QString line = QStringLiteral("touch ") + made + QStringLiteral("; kill -9 $$");
     EXPECT_FALSE(shell.execute(line));
     EXPECT_EQ(shell.errorCode(), kSessionFailed);
-    EXPECT_FALSE(shell.errorString().contains(QStringLiteral("Nothing of it ran")))
-        << shell.errorString().toStdString();
+    EXPECT_EQ(shell.errorString(),
+              QStringLiteral("The server closed the session while running: ") + line +
+                  QStringLiteral(". It ran in part: what it did before the session ended stays "
+                                 "done."));
     EXPECT_TRUE(QFile::exists(made));
     QFile::remove(made);
+    EXPECT_FALSE(shell.isConnected());
 }
 
 }  // namespace

@@ -392,11 +392,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "The SSH Login or the HomeDir is not valid.", 0, 0},
         NewServerCase{"NotOpened", "ops", refuseOpen, K::Failed, kSessionUnreachable,
                       "Connection refused by 10.0.0.5:22.", 0, 0},
-        NewServerCase{"DroppedAtAButtonLine", "ops", dropAtAudit, K::Failed, kSessionFailed,
-                      "The server closed the session while running: the 4 lines from echo "
-                      "ENABLED BUTTONS DO NOT REMOVE THIS LINE >default_buttons to echo "
-                      "03.cmdcost >>default_buttons",
-                      20, 4},
+        NewServerCase{
+            "DroppedAtAButtonLine", "ops", dropAtAudit, K::Failed, kSessionFailed,
+            "The server closed the session while running: the 4 lines from echo "
+            "ENABLED BUTTONS DO NOT REMOVE THIS LINE >default_buttons to echo "
+            "03.cmdcost >>default_buttons. It ran in part: what it did before the session "
+            "ended stays done.",
+            20, 4},
         NewServerCase{"Cancelled", "ops", cancelAtMkdir, K::Cancelled, kSessionCancelled,
                       "The set-up was cancelled.", 3, 0}));
 

@@ -650,7 +650,9 @@ TEST_F(SiteEditor, NewSiteSetsUpItsServerOrStopsAtTheFailingLine) {
                   QStringLiteral("An error occurred adding a Site:\r\n\r\nThe server closed "
                                  "the session while running: the 24 lines from echo ENABLED "
                                  "BUTTONS DO NOT REMOVE THIS LINE >default_buttons to echo ") +
-                      names.last() + QStringLiteral(" >>default_buttons"));
+                      names.last() +
+                      QStringLiteral(" >>default_buttons. It ran in part: what it did before the "
+                                     "session ended stays done."));
         EXPECT_FALSE(programEndRequested());
         EXPECT_TRUE(editor->isEnabled());
     }

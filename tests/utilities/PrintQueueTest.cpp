@@ -358,11 +358,13 @@ TEST_F(PrintJobsWindow, ALostSessionTellsEveryJobLeftInTheQueue) {
     prompter.ok();
     testsupport::click(w, "Command1");
     EXPECT_EQ(server.linesOf(1), QStringList{withExitStatus("sudo lprm 12")});
-    EXPECT_EQ(prompter.messages().last(),
-              "These print jobs were not removed:\r\n"
-              "12: The server closed the session while running: sudo lprm 12\r\n"
-              "12345: not sent, the connection was lost\r\n"
-              "345: not sent, the connection was lost");
+    EXPECT_EQ(
+        prompter.messages().last(),
+        "These print jobs were not removed:\r\n"
+        "12: The server closed the session while running: sudo lprm 12. It ran in part: what it "
+        "did before the session ended stays done.\r\n"
+        "12345: not sent, the connection was lost\r\n"
+        "345: not sent, the connection was lost");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "remote/ssh/Connection.h"
 
 #include "remote/SessionTexts.h"
+#include "remote/ssh/ServerQuestions.h"
 
 #include "platform/SystemInfo.h"
 
@@ -43,20 +44,6 @@ QString timeoutText(const SessionTarget& t, int seconds) {
     return QStringLiteral("No answer from the server %1 within %2 seconds.")
         .arg(hostLabel(t))
         .arg(seconds);
-}
-
-bool isPasswordQuestion(const QString& prompt, bool echo) {
-    if (echo) return false;
-    const QString text = prompt.simplified().toLower();
-    // "Password:", "alice@host's password:", "LDAP Password:", "Password for a@REALM:", and
-    // the translations PAM modules print.
-    static const QRegularExpression names(QStringLiteral(
-        "password|passwort|mot de passe|contrase\\x{F1}a|senha|wachtwoord|l\\x{F6}senord|passord"));
-    // A question the login's password does not answer: a new one, the new one again, a code.
-    static const QRegularExpression other(QStringLiteral(
-        "\\b(new|again|retype|re-?enter|repeat|confirm|verify|verification|one[- ]time|otp|code|"
-        "token|pin|neue[sr]?|wiederhol\\w*|nouveau|nouvelle|nuev[ao]|nov[ao]|nieuw)\\b"));
-    return text.contains(names) && !text.contains(other);
 }
 
 QString unansweredQuestionText(const SessionTarget& t, const QString& prompt,

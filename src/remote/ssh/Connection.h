@@ -27,10 +27,6 @@ QString timeoutText(const SessionTarget& t, int seconds);
 // host key is named by the signature negotiated (an RSA key as rsa-sha2-512 or ssh-rsa).
 QString connectedText(const SessionTarget& t, ssh_session s);
 
-// Whether a keyboard-interactive question of the server's asks for the login's password (not
-// echoed, naming a password, and no new, repeated or one-time one): the one question the password
-// answers. A current or old password is the login's own too.
-bool isPasswordQuestion(const QString& prompt, bool echo);
 // The login's failure when the server asks something else (an expired password's "New
 // password:", a one-time code): the question's text, and the server's words before it.
 QString unansweredQuestionText(const SessionTarget& t, const QString& prompt,

@@ -7,7 +7,16 @@ namespace quillon {
 
 namespace {
 std::atomic<int> g_quietLinkMs{kDefaultQuietLinkMs};
+std::atomic<int> g_lostLinkMs{kDefaultLostLinkMs};
 }  // namespace
+
+int lostLinkMs() {
+    return g_lostLinkMs.load();
+}
+
+void setLostLinkMs(int ms) {
+    g_lostLinkMs.store(ms > 0 ? ms : kDefaultLostLinkMs);
+}
 
 int quietLinkMs() {
     return g_quietLinkMs.load();

@@ -14,6 +14,10 @@ namespace quillon {
 int quietLinkMs();
 void setQuietLinkMs(int ms);  // 0 or less: the default again
 inline constexpr int kDefaultQuietLinkMs = 10000;
+// How long a link may carry nothing back, keep-alives' answers included, before it is lost.
+int lostLinkMs();
+void setLostLinkMs(int ms);  // 0 or less: the default again
+inline constexpr int kDefaultLostLinkMs = 30000;
 // How often a session's worker reads its connection between calls.
 inline constexpr int kIdleReadMs = 500;
 

@@ -1,11 +1,13 @@
 #include "remote/ssh/LiveTailSession.h"
 
+#include "remote/SessionTexts.h"
+#include "remote/ShellLines.h"
 #include "remote/ssh/Connection.h"
 #include "remote/ssh/ShellChannel.h"
 
 #include <QPointer>
-#include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -15,21 +17,34 @@ namespace quillon {
 
 namespace {
 
+// What the UI thread hands the session's thread: a line to run framed, or keys as typed.
+struct Outgoing {
+    QByteArray bytes;
+    bool line = false;
+};
+
 // What the UI thread and the session's thread share; the thread keeps it alive after the
 // session object has let go of it.
 struct TailState {
     std::mutex m;
     QPointer<QObject> owner;  // read and reset under m only
     std::shared_ptr<SocketGuard> guard = std::make_shared<SocketGuard>();
-    QByteArray outgoing;
+    std::deque<Outgoing> outgoing;
     bool stop = false;
 };
 
-// On the session's thread: connects, logs in and waits for the shell to be ready; the
-// connection, or none with the reason in f. `greeting` is what came after the ready mark.
+// The calls of the session's thread that reach the user interface.
+struct TailEvents {
+    std::function<void()> started;
+    std::function<void(const QByteArray&)> output;
+    std::function<void(int)> ended;
+};
+
+// On the session's thread: connects, logs in, starts the program's shell and runs the set-up
+// lines; the connection, or none with the reason in f.
 SshConnection openTail(TailState& st, const SessionTarget& target, Clock::time_point deadline,
                        int seconds, const QList<QByteArray>& setup, ServerFailure& f,
-                       QByteArray& greeting, QString& connectedLine) {
+                       ShellFrames& frames, int& sent, QString& connectedLine) {
     ArmedWatchdog dog(st.guard, deadline);
     SshConnection conn = openSsh(target, deadline, st.guard, f);
     if (!conn) return conn;
@@ -37,36 +52,98 @@ SshConnection openTail(TailState& st, const SessionTarget& target, Clock::time_p
     SshChannel channel = openShellChannel(conn.session(), target, deadline, seconds, *st.guard, f);
     if (!channel) return {};
     conn.adoptShell(std::move(channel));
-    // Ready means at the prompt, so the first lines sent are not typed ahead.
-    const ReadResult r = waitForShell(conn.shell(), deadline, &greeting, nullptr, setup);
-    if (r == ReadResult::TimedOut || r == ReadResult::PasswordQuestion || st.guard->fired)
-        f.set(kSessionTimedOut, timeoutText(target, seconds));
-    else if (r == ReadResult::Dropped)
-        f.set(kSessionFailed,
-              QStringLiteral("The server %1 closed the session.").arg(hostLabel(target)));
-    return f.ok() ? std::move(conn) : SshConnection();
+    OwnShell shell;
+    switch (startOwnShell(conn.shell(), deadline, shell)) {
+        case ShellStart::Ready:
+            break;
+        case ShellStart::Stopped:
+            f.set(kSessionFailed, sessiontexts::loginStopped(shell.stoppedAt, hostLabel(target)));
+            return {};
+        case ShellStart::TimedOut:
+            f.set(kSessionTimedOut, timeoutText(target, seconds));
+            return {};
+        case ShellStart::Dropped:
+            if (st.guard->fired) f.set(kSessionTimedOut, timeoutText(target, seconds));
+            f.set(kSessionFailed,
+                  QStringLiteral("The server %1 closed the session.").arg(hostLabel(target)));
+            return {};
+    }
+    frames = ShellFrames(shell.token);
+    frames.add(shell.afterReady);
+    LinkKeeper keeper;
+    for (const QByteArray& line : setup) {
+        AskedQuestion asked;
+        if (!writeAll(conn.shell(), line + '\n')) {
+            f.set(kSessionFailed,
+                  QStringLiteral("The server %1 closed the session.").arg(hostLabel(target)));
+            return {};
+        }
+        switch (awaitLineEnd(conn.shell(), frames, ++sent, deadline, keeper, asked)) {
+            case LineEnd::Reply:
+            case LineEnd::Question:
+                frames.takeOutput(sent);
+                break;
+            case LineEnd::TimedOut:
+            case LineEnd::QuestionBusy:
+                f.set(kSessionTimedOut, timeoutText(target, seconds));
+                return {};
+            case LineEnd::LinkLost:
+                f.set(kSessionFailed, sessiontexts::linkLost(lostLinkMs() / 1000));
+                return {};
+            default:
+                if (st.guard->fired) f.set(kSessionTimedOut, timeoutText(target, seconds));
+                f.set(kSessionFailed,
+                      QStringLiteral("The server %1 closed the session.").arg(hostLabel(target)));
+                return {};
+        }
+    }
+    return conn;
 }
 
-// On the session's thread: sends what the user typed and hands on what comes, until the
-// session is stopped (false) or the server drops it (true).
-bool followTail(TailState& st, ssh_channel ch, const std::function<void(const QString&)>& text) {
+// On the session's thread: runs the lines and sends the keys the user interface hands over,
+// and hands on what the line prints, until the session is stopped (nullopt) or ends: then why
+// (empty when the server closed it).
+std::optional<QString> followTail(TailState& st, ssh_channel ch, ShellFrames& frames, int sent,
+                                  const TailEvents& events) {
     char chunk[16384];
+    LinkKeeper keeper;
+    int running = 0;  // the line given to run(), once sent
+    bool startTold = false;
     for (;;) {
-        QByteArray out;
+        std::deque<Outgoing> out;
         {
             std::lock_guard lock(st.m);
-            if (st.stop) return false;
+            if (st.stop) return std::nullopt;
             out.swap(st.outgoing);
         }
-        if (!out.isEmpty() && !writeAll(ch, out)) return true;
+        for (const Outgoing& o : out) {
+            if (!writeAll(ch, o.line ? o.bytes + '\n' : o.bytes)) return QString();
+            if (o.line) {
+                running = ++sent;
+                startTold = false;
+            }
+        }
         // Short waits, so sent text and a disconnect are taken up quickly.
         const int n = ssh_channel_read_timeout(ch, chunk, sizeof chunk, 0, 50);
         if (n > 0) {
-            // One byte is one character: a chunk never ends inside one.
-            const QString got = decodeServerText(QByteArray(chunk, n));
-            if (!got.isEmpty()) text(got);
+            keeper.heard();
+            frames.add(QByteArrayView(chunk, n));
         } else if (n < 0 || ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch)) {
-            return true;
+            return QString();
+        } else if (!keeper.keep(ssh_channel_get_session(ch))) {
+            return sessiontexts::linkLost(lostLinkMs() / 1000);
+        }
+        frames.takeOutside();
+        if (running == 0 || !frames.started(running)) continue;
+        if (!startTold) {
+            startTold = true;
+            events.started();
+        }
+        if (const QByteArray printed = frames.takeOutput(running); !printed.isEmpty())
+            events.output(printed);
+        if (frames.ended(running)) {
+            events.ended(frames.status());
+            running = 0;
         }
     }
 }
@@ -101,7 +178,7 @@ void LiveTailSession::connectToHost(const SessionTarget& target, int timeoutSec,
     st->owner = this;
     d->state = st;
     const quint64 gen = ++d->generation;
-    QList<QByteArray> setup{bracketedPasteOffLine()};
+    QList<QByteArray> setup;
     for (const QString& line : setupLines) {
         emit sending(line + QLatin1Char('\n'));
         setup << encodeServerText(line);
@@ -122,10 +199,11 @@ void LiveTailSession::connectToHost(const SessionTarget& target, int timeoutSec,
 
     d->threads.emplace_back([st, target, deadline, seconds, setup, deliver] {
         ServerFailure f;
-        QByteArray greeting;
         QString connectedLine;
+        ShellFrames frames{QByteArray()};
+        int sent = 0;
         SshConnection conn =
-            openTail(*st, target, deadline, seconds, setup, f, greeting, connectedLine);
+            openTail(*st, target, deadline, seconds, setup, f, frames, sent, connectedLine);
         bool stopped = false;
         {
             std::lock_guard lock(st->m);
@@ -139,29 +217,44 @@ void LiveTailSession::connectToHost(const SessionTarget& target, int timeoutSec,
                 });
             return;
         }
-        deliver([greeting, connectedLine](LiveTailSession* self, Impl* impl) {
+        deliver([connectedLine](LiveTailSession* self, Impl* impl) {
             impl->connected = true;
             if (self->log) self->log(connectedLine);
             emit self->connected(kSessionOk, QString());
-            if (!greeting.isEmpty()) emit self->dataReceived(decodeServerText(greeting));
         });
-        const bool dropped = followTail(*st, conn.shell(), [&deliver](const QString& text) {
-            deliver([text](LiveTailSession* self, Impl*) { emit self->dataReceived(text); });
-        });
+        const TailEvents events{
+            [&deliver] { deliver([](LiveTailSession* self, Impl*) { emit self->started(); }); },
+            [&deliver](const QByteArray& printed) {
+                // One byte is one character: a chunk never ends inside one.
+                deliver([text = decodeServerText(printed)](LiveTailSession* self, Impl*) {
+                    emit self->dataReceived(text);
+                });
+            },
+            [&deliver](int status) {
+                deliver([status](LiveTailSession* self, Impl*) { emit self->ended(status); });
+            }};
+        const std::optional<QString> why = followTail(*st, conn.shell(), frames, sent, events);
         conn.close();
-        if (dropped)
-            deliver([](LiveTailSession* self, Impl* impl) {
+        if (why)
+            deliver([why = *why](LiveTailSession* self, Impl* impl) {
                 impl->connected = false;
-                emit self->disconnected();
+                emit self->disconnected(why);
             });
     });
+}
+
+void LiveTailSession::run(const QString& line) {
+    emit sending(line + QLatin1Char('\n'));
+    if (!d->state) return;
+    std::lock_guard lock(d->state->m);
+    d->state->outgoing.push_back({encodeServerText(line), true});
 }
 
 void LiveTailSession::send(const QString& text) {
     emit sending(text);
     if (!d->state) return;
     std::lock_guard lock(d->state->m);
-    d->state->outgoing += encodeServerText(text);
+    d->state->outgoing.push_back({encodeServerText(text), false});
 }
 
 void LiveTailSession::disconnect() {

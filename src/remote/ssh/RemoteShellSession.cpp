@@ -6,6 +6,7 @@
 #include "remote/ShellLines.h"
 #include "remote/ssh/BlockingCore.h"
 #include "remote/ssh/Connection.h"
+#include "remote/ssh/ServerQuestions.h"
 #include "remote/ssh/ShellChannel.h"
 
 #include <algorithm>
@@ -19,133 +20,88 @@ QString cancelledText() {
     return sessiontexts::lineCancelled();
 }
 
-// How a line's wait on the worker ended.
-enum class LineEnd {
-    Reply,
-    StillBusy,  // the line before it had not finished by the deadline: this one was not sent
-    TimedOut,
-    Dropped,
-    ClosedBefore,       // the shell had ended before the line reached it: nothing of it ran
-    PasswordAsked,      // interrupted at a password question, back at the prompt
-    PasswordAskedBusy,  // interrupted, but the prompt has not come back yet
-};
-
-LineEnd asLineEnd(ReadResult r) {
-    switch (r) {
-        case ReadResult::Prompt:
-            return LineEnd::Reply;
-        case ReadResult::TimedOut:
-            return LineEnd::TimedOut;
-        default:
-            return LineEnd::Dropped;
-    }
+qint64 msSince(Clock::time_point then) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - then).count();
 }
 
-// Nobody may answer a password question: Ctrl-C ends it (and the command), and the shell's
-// prompt follows, so the next line starts clean.
-LineEnd interruptQuestion(ssh_channel ch, const ShellEnd& end, Clock::time_point deadline) {
-    if (!writeAll(ch, QByteArray(1, '\x03'))) return LineEnd::Dropped;
-    PromptMatcher back = PromptMatcher::withoutEcho(end);
-    switch (readUntilPrompt(ch, back, deadline)) {
-        case ReadResult::Prompt:
-            return LineEnd::PasswordAsked;
-        case ReadResult::Dropped:
-            return LineEnd::Dropped;
-        default:
-            return LineEnd::PasswordAskedBusy;
-    }
-}
-
-// What the worker keeps of the shell between lines: read while nobody waits, so that the
-// server's probes are answered and a shell that ends meanwhile is known.
+// The program's shell between lines, read while nobody waits: the server's probes are
+// answered, a link that stopped answering is known, a shell that ends meanwhile is known, and a
+// session idle for the server's idle limit is closed before the server would end it.
 struct IdleShell {
-    QByteArray received;  // what came after the last prompt (a line still running, a notice)
-    // The channel was closed or ended meanwhile; the caller's side reads it too.
     std::atomic<bool> ended{false};
+    std::atomic<bool> linkLost{false};
     LinkKeeper keeper;
+    Clock::time_point lastLine = Clock::now();
+    int idleLimitSec = 0;
 
     // On the worker, for a new connection.
-    void reset() {
-        received.clear();
+    void reset(int limitSec) {
         ended = false;
+        linkLost = false;
         keeper.heard();
+        lastLine = Clock::now();
+        idleLimitSec = limitSec;
     }
 
     // On the worker, between calls.
-    void read(ssh_channel ch) {
+    void read(SshConnection& conn, ShellFrames& frames) {
+        ssh_channel ch = conn.shell();
         if (!ch || ended) return;
         char chunk[4096];
         int n = 0;
         while ((n = ssh_channel_read_nonblocking(ch, chunk, sizeof chunk, 0)) > 0) {
             keeper.heard();
-            received.append(chunk, n);
-            // A line left running may print a lot meanwhile: its last part is what counts.
-            if (received.size() > 1024 * 1024) received.remove(0, received.size() - 512 * 1024);
+            frames.add(QByteArrayView(chunk, n));
         }
-        if (n < 0 || ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch) ||
-            !keeper.keep(ssh_channel_get_session(ch)))
+        if (n < 0 || ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch)) {
             ended = true;
+        } else if (!keeper.keep(ssh_channel_get_session(ch))) {
+            linkLost = true;
+            ended = true;
+        } else if (idleLimitSec > 0 && msSince(lastLine) >= idleMs()) {
+            // The server's own limit would end the session without a word: the program ends
+            // it a little before, between lines.
+            ended = true;
+            conn.close();
+        }
+    }
+
+    qint64 idleMs() const {
+        const qint64 limit = qint64(idleLimitSec) * 1000;
+        return limit - std::min<qint64>(5000, limit / 10);
     }
 };
-
-// What a shell prints as it logs itself out at its idle limit (TMOUT): bash's and the Korn
-// shells' words. Once it came, no line typed after it is read.
-bool idleLogout(const QByteArray& text) {
-    return text.contains("timed out waiting for input");
-}
-
-// On the worker: waits out a line still running, sends this one and reads to its prompt.
-LineEnd sendLine(ssh_channel ch, const ShellEnd& end, const QByteArray& typed, bool unfinished,
-                 Clock::time_point deadline, PromptMatcher& matcher, IdleShell& idle) {
-    idle.read(ch);
-    QByteArray earlier;
-    earlier.swap(idle.received);
-    if (unfinished) {
-        PromptMatcher rest = PromptMatcher::withoutEcho(end);
-        rest.add(earlier);
-        const ReadResult r = rest.complete() ? ReadResult::Prompt
-                                             : readUntilPrompt(ch, rest, deadline, &idle.keeper);
-        if (r != ReadResult::Prompt)
-            return r == ReadResult::TimedOut ? LineEnd::StillBusy : LineEnd::Dropped;
-    }
-    // Text that came after the last prompt (a background job's, say) is not this line's.
-    char stale[4096];
-    while (ssh_channel_read_nonblocking(ch, stale, sizeof stale, 0) > 0) {
-    }
-    if (idle.ended || ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch) ||
-        (!unfinished && idleLogout(earlier)))
-        return LineEnd::ClosedBefore;
-    if (!writeAll(ch, typed + '\n')) return LineEnd::ClosedBefore;
-    idle.keeper.heard();
-    const ReadResult r = readUntilPrompt(ch, matcher, deadline, &idle.keeper);
-    if (r == ReadResult::PasswordQuestion) return interruptQuestion(ch, end, deadline);
-    // An end before the shell read the line: it was logging itself out as the line came (its
-    // farewell came; the terminal may still echo what nobody reads), or the server closed the
-    // shell before anything was echoed. Only a line of plain ASCII is surely echoed as typed
-    // when read; any other may have run unrecognised. A link that broke (no close from the
-    // server) may have carried the line and lost only its echo: that one may have run.
-    const bool plain =
-        std::all_of(typed.begin(), typed.end(), [](char c) { return c != 0 && uchar(c) < 0x80; });
-    if (r == ReadResult::Dropped &&
-        (idleLogout(matcher.received()) || (!matcher.echoed() && plain && ssh_channel_is_eof(ch))))
-        return LineEnd::ClosedBefore;
-    return asLineEnd(r);
-}
 
 }  // namespace
 
 struct RemoteShellSession::Impl : BlockingCore {
-    // The line whose prompt has not come yet: its output is still on the way.
+    OwnShell shell;
+    ShellFrames frames{QByteArray()};  // on the worker only
+    int sent = 0;                      // lines sent since the shell became ready
+    // The line whose end mark has not come yet (its number, its text): its output is still on
+    // the way, and the next line waits for it.
+    int unfinished = 0;
     QString unfinishedLine;
-    // How this session's shell ends a line (found when it became ready).
-    ShellEnd end;
-    // The question a line stopped at, as the shell showed it.
-    QString question;
     IdleShell idle;  // on the worker only
+    AskedQuestion asked;
 
     // From the connect on, the worker reads the shell between lines.
     void readWhileIdle() {
-        worker().setIdle([this] { idle.read(conn.shell()); }, kIdleReadMs);
+        worker().setIdle([this] { idle.read(conn, frames); }, kIdleReadMs);
+    }
+
+    // Closes on the worker; a shell at rest is told the session ends (Ctrl-D), so that the
+    // login's own exit runs as it would for a user.
+    void closeShell() {
+        if (!ownedWorker) return;
+        ownedWorker->setIdle({}, 0);
+        ownedWorker->post([this] {
+            if (ssh_channel ch = conn.shell(); ch && !idle.ended && frames.ended(sent)) {
+                writeAll(ch, QByteArray(1, '\x04'));
+                ssh_channel_send_eof(ch);
+            }
+            conn.close();
+        });
     }
 
     using Log = std::function<void(const QString&)>;
@@ -156,37 +112,35 @@ struct RemoteShellSession::Impl : BlockingCore {
         if (!connected) return fail(kSessionFailed, sessiontexts::notConnected());
         return true;
     }
-    // The reply of a line that came back to its prompt, logged.
-    QString replyOf(const PromptMatcher& matcher, const Log& log) {
-        unfinishedLine.clear();
-        if (const QByteArray prompt = matcher.promptShown(); !prompt.isEmpty()) end.prompt = prompt;
-        const QString reply = matcher.reply();
-        if (log) {
-            log(reply);
-            // Not the line's: a mail notice, the server's own prompt command.
-            if (const QString said = matcher.notices(); !said.isEmpty())
-                log(QStringLiteral("(the shell before its prompt: %1)").arg(said));
-        }
-        return reply;
-    }
-    // The session's error after a line that did not come back to its prompt.
-    void lineFailed(LineEnd ended, const QString& line, int seconds, const Log& log);
+    // The session's error after a line that did not end by its end mark.
+    void lineFailed(LineEnd ended, int n, const QString& line, int seconds, const Log& log);
 };
 
-void RemoteShellSession::Impl::lineFailed(LineEnd ended, const QString& line, int seconds,
+void RemoteShellSession::Impl::lineFailed(LineEnd ended, int n, const QString& line, int seconds,
                                           const Log& log) {
+    const auto closeSession = [this] {
+        connected = false;
+        unfinished = 0;
+        unfinishedLine.clear();
+        closeOnWorker();
+    };
     switch (ended) {
         case LineEnd::Reply:
             return;
-        case LineEnd::PasswordAsked:
-        case LineEnd::PasswordAskedBusy:
-            unfinishedLine = ended == LineEnd::PasswordAskedBusy ? line : QString();
-            fail(kSessionPasswordAsked, sessiontexts::passwordAsked(line, question));
+        case LineEnd::Question:
+        case LineEnd::QuestionBusy:
+            if (ended == LineEnd::QuestionBusy) {
+                unfinished = n;
+                unfinishedLine = line;
+            }
+            if (isSudoQuestion(asked.text) && !asked.afterOutput)
+                fail(kSessionPasswordAsked, sessiontexts::passwordAsked(line, asked.text));
+            else
+                fail(kSessionPasswordAsked, sessiontexts::stoppedAtQuestion(line, asked.text));
             break;
         case LineEnd::ClosedBefore:
             fail(kSessionFailed, sessiontexts::closedBeforeSent(line));
-            connected = false;
-            closeOnWorker();
+            closeSession();
             break;
         case LineEnd::StillBusy:
             fail(kSessionTimedOut,
@@ -196,16 +150,23 @@ void RemoteShellSession::Impl::lineFailed(LineEnd ended, const QString& line, in
                      .arg(unfinishedLine));
             break;
         case LineEnd::TimedOut:
+            unfinished = n;
             unfinishedLine = line.isEmpty() ? QStringLiteral("(empty line)") : line;
             fail(kSessionTimedOut, sessiontexts::lineTimedOut(seconds, line));
             break;
+        case LineEnd::LinkLost:
+            fail(kSessionFailed, sessiontexts::linkLostWhileRunning(lostLinkMs() / 1000, line));
+            closeSession();
+            break;
+        case LineEnd::RanInPart:
         case LineEnd::Dropped:
             if (guard->fired)
                 fail(kSessionTimedOut, sessiontexts::lineTimedOut(seconds, line, true));
-            else
+            else if (ended == LineEnd::RanInPart)
                 fail(kSessionFailed, sessiontexts::droppedWhileRunning(line));
-            connected = false;
-            closeOnWorker();
+            else
+                fail(kSessionFailed, sessiontexts::linkBrokeWhileRunning(line));
+            closeSession();
             break;
     }
     if (log) log(error);
@@ -214,7 +175,10 @@ void RemoteShellSession::Impl::lineFailed(LineEnd ended, const QString& line, in
 RemoteShellSession::RemoteShellSession(QObject* parent) : QObject(parent), d(new Impl) {}
 
 RemoteShellSession::~RemoteShellSession() {
-    d->destroy();
+    *d->alive = false;
+    if (d->busy) d->guard->fire();
+    d->closeShell();
+    d->ownedWorker.reset();
 }
 
 bool RemoteShellSession::connectToHost(const SessionTarget& target, int timeoutSec) {
@@ -237,22 +201,28 @@ bool RemoteShellSession::connectToHost(const SessionTarget& target, int timeoutS
             openShellChannel(conn.session(), target, deadline, seconds, *p->guard, f);
         if (channel) {
             conn.adoptShell(std::move(channel));
-            ShellEnd end;
-            switch (waitForShell(conn.shell(), deadline, nullptr, &end)) {
-                case ReadResult::Prompt:
+            OwnShell shell;
+            switch (startOwnShell(conn.shell(), deadline, shell)) {
+                case ShellStart::Ready:
                     p->conn = std::move(conn);
-                    p->end = end;
-                    p->idle.reset();
+                    p->frames = ShellFrames(shell.token);
+                    p->frames.add(shell.afterReady);
+                    p->idle.reset(shell.idleLimitSec);
+                    p->shell = shell;
+                    p->sent = 0;
                     ok = true;
                     return;
-                case ReadResult::TimedOut:
-                case ReadResult::PasswordQuestion:
+                case ShellStart::Stopped:
+                    f.set(kSessionFailed,
+                          sessiontexts::loginStopped(shell.stoppedAt, hostLabel(target)));
+                    return;
+                case ShellStart::TimedOut:
                     f.set(kSessionTimedOut,
                           QStringLiteral("The server %1 showed no shell prompt within %2 seconds.")
                               .arg(hostLabel(target))
                               .arg(seconds));
                     break;
-                case ReadResult::Dropped:
+                case ShellStart::Dropped:
                     break;
             }
         }
@@ -268,22 +238,29 @@ bool RemoteShellSession::connectToHost(const SessionTarget& target, int timeoutS
         f = ServerFailure{kSessionCancelled, cancelledText(), {}};
     }
     d->connected = ok;
+    d->unfinished = 0;
     d->unfinishedLine.clear();
     if (ok) d->readWhileIdle();
     if (!ok) d->fail(f.code, f.text);
     if (log) log(ok ? connected : d->error);
+    if (ok && log)
+        log(QStringLiteral("The program's shell: %1%2")
+                .arg(d->shell.name, d->shell.idleLimitSec > 0
+                                        ? QStringLiteral("; the login's idle limit: %1 seconds")
+                                              .arg(d->shell.idleLimitSec)
+                                        : QString()));
     return ok;
 }
 
 bool RemoteShellSession::waitForPrompt(int timeoutSec) {
-    // connectToHost returns only once the first prompt has come; a line still running is
+    // connectToHost returns only once the program's shell is ready; a line still running is
     // what there may be to wait for.
     if (!d->connected) {
         // A failed connect's own reason stays the one to show.
         if (d->code == kSessionOk) d->fail(kSessionFailed, sessiontexts::notConnected());
         return false;
     }
-    if (d->unfinishedLine.isEmpty()) return true;
+    if (d->unfinished == 0) return true;
     const auto r = execute(QString(), timeoutSec);  // an empty line, once the old one is done
     return r.has_value();
 }
@@ -295,8 +272,6 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
     const auto deadline = deadlineIn(seconds);
     if (log) log(line);
     const QByteArray typed = encodeServerText(line);
-    PromptMatcher matcher = PromptMatcher::forLine(typed, d->end);
-    const bool unfinished = !d->unfinishedLine.isEmpty();
     Impl* p = d.get();
     d->startWait();
     const std::shared_ptr<bool> alive = d->alive;
@@ -304,26 +279,72 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
     const ServerWaits::Cancellable cancellable([p, alive] {
         if (*alive) p->cancel();
     });
-    LineEnd ended = LineEnd::Dropped;
-    runBlocking(p->worker(), [p, typed, unfinished, deadline, &ended, &matcher] {
+    LineEnd ended = LineEnd::ClosedBefore;
+    int n = 0;
+    QByteArray outside;
+    QString reply;
+    runBlocking(p->worker(), [p, typed, deadline, &ended, &n, &outside, &reply] {
         // A safety net only: the reads end at the deadline on their own.
         ArmedWatchdog dog(p->guard, deadline + std::chrono::seconds(2));
-        ended = sendLine(p->conn.shell(), p->end, typed, unfinished, deadline, matcher, p->idle);
+        ssh_channel ch = p->conn.shell();
+        p->asked = {};
+        p->idle.read(p->conn, p->frames);
+        if (p->unfinished > 0) {
+            AskedQuestion again;
+            switch (awaitLineEnd(ch, p->frames, p->unfinished, deadline, p->idle.keeper, again)) {
+                case LineEnd::Reply:
+                case LineEnd::Question:
+                    break;
+                case LineEnd::TimedOut:
+                case LineEnd::QuestionBusy:
+                    ended = LineEnd::StillBusy;
+                    return;
+                case LineEnd::LinkLost:
+                    ended = LineEnd::LinkLost;
+                    return;
+                default:
+                    ended = LineEnd::ClosedBefore;  // the shell ended under the old line
+                    return;
+            }
+        }
+        outside = p->frames.takeOutside();
+        if (p->idle.ended || !ch || ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch)) {
+            ended = p->idle.linkLost ? LineEnd::LinkLost : LineEnd::ClosedBefore;
+            return;
+        }
+        if (!writeAll(ch, typed + '\n')) {
+            ended = LineEnd::ClosedBefore;
+            return;
+        }
+        n = ++p->sent;
+        p->idle.keeper.heard();
+        ended = awaitLineEnd(ch, p->frames, n, deadline, p->idle.keeper, p->asked);
+        p->idle.lastLine = Clock::now();
+        // Taken here: between calls the worker reads on into the frames.
+        if (ended == LineEnd::Reply) reply = p->frames.reply(n);
     });
     if (!*alive) return {};
     d->busy = false;
+    if (log && !outside.trimmed().isEmpty())
+        log(QStringLiteral("(the server printed between lines: %1)")
+                .arg(decodeServerText(outside).trimmed()));
     if (d->cancelled) {
         // The socket was shut under the line: whatever it was doing, the session is over.
         d->connected = false;
+        d->unfinished = 0;
         d->unfinishedLine.clear();
         d->closeOnWorker();
         d->fail(kSessionCancelled, cancelledText());
         if (log) log(d->error);
         return std::nullopt;
     }
-    if (ended == LineEnd::Reply) return d->replyOf(matcher, log);
-    d->question = matcher.question();
-    d->lineFailed(ended, line, seconds, log);
+    if (ended == LineEnd::Reply) {
+        d->unfinished = 0;
+        d->unfinishedLine.clear();
+        if (log) log(reply);
+        return reply;
+    }
+    d->lineFailed(ended, n, line, seconds, log);
     return std::nullopt;
 }
 
@@ -341,12 +362,16 @@ void RemoteShellSession::cancel() {
 }
 
 void RemoteShellSession::disconnect() {
-    d->disconnect();
+    if (d->busy) d->guard->fire();
+    if (d->connected || d->ownedWorker) d->closeShell();
+    d->connected = false;
+    d->unfinished = 0;
     d->unfinishedLine.clear();
 }
 
 bool RemoteShellSession::isConnected() const {
-    // A shell that ended while nobody used it (one that logs itself out when idle) is gone.
+    // A shell that ended while nobody used it, or one the program closed at the server's idle
+    // limit, is gone.
     return d->connected && !d->idle.ended;
 }
 QString RemoteShellSession::errorString() const {

@@ -20,18 +20,18 @@ public:
     explicit RemoteShellSession(QObject* parent = nullptr);
     ~RemoteShellSession() override;  // disconnects
 
-    // Connects, authenticates, opens bash on a "dumb" PTY and waits until it is ready, all
-    // within timeoutSec (0 or less: kServerTimeoutSec). False with errorString() on failure
-    // (wrong password, closed port, changed host key, time-out).
+    // Connects, authenticates, opens the login's shell on a "dumb" PTY and starts the
+    // program's own shell in it (ShellFrames.h), all within timeoutSec (0 or less:
+    // kServerTimeoutSec). False with errorString() on failure (wrong password, closed port,
+    // changed host key, a login that stopped before its shell, time-out).
     bool connectToHost(const SessionTarget& target, int timeoutSec);
-    // Waits for the first prompt.
+    // Waits until a line still running has ended.
     bool waitForPrompt(int timeoutSec = kLineTimeoutSec);
-    // Sends line + LF (one line: a final LF is dropped; a line break or another control
-    // character inside is refused, as the shell would take it for an editing key) and
-    // waits until the text after the line's echo ends in the prompt.
-    // Returns the text between the echo and the prompt, CR LF as LF; nullopt on time-out or a
-    // dropped session. After a time-out the session stays open: the next call first waits
-    // (within its own deadline) for the prompt of the line that is still running.
+    // Sends line + LF to the program's shell (one line: a final LF is dropped; a line break or
+    // another control character inside is refused unsent) and waits for its end mark.
+    // Returns what the line printed, CR LF as LF; nullopt on time-out, a question, a lost link
+    // or an ended session. After a time-out the session stays open: the next call first waits
+    // (within its own deadline) for the end of the line that is still running.
     std::optional<QString> execute(const QString& line, int timeoutSec = kLineTimeoutSec);
     // "cd " + shellQuote(folder), and checks that the shell got there.
     bool changeFolder(const QString& folder, int timeoutSec = kLineTimeoutSec);

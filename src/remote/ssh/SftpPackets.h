@@ -1,6 +1,6 @@
 #pragma once
 // The SFTP packets (version 3) that a fetch of several files speaks itself (ParallelFetch.h),
-// without I/O, as PromptMatcher reads a shell: the requests it writes, and a reader that takes
+// without I/O, as ShellFrames reads the shell: the requests it writes, and a reader that takes
 // the server's bytes in whatever pieces they come and gives its answers whole. Every length,
 // count and field of an answer is the server's word: none is trusted past the bytes that came.
 // What the reader cannot take is named in `problem`, for the failure the user is told:

@@ -1,6 +1,6 @@
 #include "remote/ssh/ShellChannel.h"
 
-#include <QRandomGenerator>
+#include "remote/ssh/ServerQuestions.h"
 
 #include <algorithm>
 
@@ -20,102 +20,113 @@ SshChannel openShellChannel(ssh_session s, const SessionTarget& t, Clock::time_p
     return nullptr;
 }
 
-ReadResult readUntilPrompt(ssh_channel ch, PromptMatcher& matcher, Clock::time_point deadline,
-                           LinkKeeper* keeper) {
+namespace {
+
+bool channelEnded(ssh_channel ch) {
+    return ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch);
+}
+
+qint64 msSince(Clock::time_point then) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - then).count();
+}
+
+}  // namespace
+
+ShellStart startOwnShell(ssh_channel ch, Clock::time_point deadline, OwnShell& shell) {
+    shell.token = newShellToken();
+    LoginWatch login(shell.token);
+    bool typed = false;
+    auto lastHeard = Clock::now();
     char chunk[16384];
-    const auto dropped = [ch] { return ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch); };
     for (;;) {
-        if (const QString question = matcher.question(); !question.isEmpty()) {
-            // A question waits; output that only paused there goes on within the grace.
-            const int grace = question.startsWith(QLatin1String("[sudo] ")) ? kSudoQuestionGraceMs
-                                                                            : kQuestionGraceMs;
-            const int n = ssh_channel_read_timeout(ch, chunk, sizeof chunk, 0,
-                                                   std::min(msLeft(deadline), grace));
-            if (n > 0) {
-                if (keeper) keeper->heard();
-                matcher.add(QByteArrayView(chunk, n));
-                continue;
-            }
-            if (n < 0 || dropped()) return ReadResult::Dropped;
-            if (msLeft(deadline) == 0) return ReadResult::TimedOut;
-            return ReadResult::PasswordQuestion;
+        if (login.ready()) {
+            shell.idleLimitSec = login.idleLimitSec();
+            shell.name = login.shellName();
+            shell.afterReady = login.afterReady();
+            return ShellStart::Ready;
         }
-        if (matcher.complete()) {
-            // Take what is already here too: a prompt-like text in the middle of output.
-            const int more = ssh_channel_read_nonblocking(ch, chunk, sizeof chunk, 0);
-            if (more > 0) {
-                matcher.add(QByteArrayView(chunk, more));
-                continue;
-            }
-            return ReadResult::Prompt;
+        // What is here already comes first: a prompt is judged by the end of a burst.
+        int n = ssh_channel_read_nonblocking(ch, chunk, sizeof chunk, 0);
+        if (n > 0) {
+            login.add(QByteArrayView(chunk, n));
+            lastHeard = Clock::now();
+            continue;
+        }
+        if (n < 0 || channelEnded(ch)) return ShellStart::Dropped;
+        if (!typed && login.atPrompt()) {
+            // Whatever the login is (a motd line may end as a prompt does and the shell come
+            // later), the line waits in the terminal until its shell reads it.
+            if (!writeAll(ch, ownShellLine(shell.token) + '\n')) return ShellStart::Dropped;
+            login.typedOwnLine();
+            typed = true;
+            lastHeard = Clock::now();
+            continue;
+        }
+        const qint64 quiet = msSince(lastHeard);
+        const bool stopped = typed ? login.backAtPrompt() && quiet >= kLoginBackAtPromptMs
+                                   : login.printedAnything() && quiet >= kLoginQuietMs;
+        if (stopped) {
+            shell.stoppedAt = login.lastLine();
+            return ShellStart::Stopped;
         }
         const int left = msLeft(deadline);
-        if (left == 0) return ReadResult::TimedOut;
-        const int n = ssh_channel_read_timeout(ch, chunk, sizeof chunk, 0,
-                                               keeper ? keeper->msUntilDue(left) : left);
+        if (left == 0) return ShellStart::TimedOut;
+        n = ssh_channel_read_timeout(ch, chunk, sizeof chunk, 0, std::min(left, 100));
         if (n > 0) {
-            if (keeper) keeper->heard();
-            matcher.add(QByteArrayView(chunk, n));
-        } else if (n < 0 || dropped()) {
-            return ReadResult::Dropped;
-        } else if (keeper && !keeper->keep(ssh_channel_get_session(ch))) {
-            return ReadResult::Dropped;
+            login.add(QByteArrayView(chunk, n));
+            lastHeard = Clock::now();
+        } else if (n < 0 || channelEnded(ch)) {
+            return ShellStart::Dropped;
         }
     }
 }
 
-QByteArray readyLine(const QByteArray& marker) {
-    // Printed, the two quotes are gone: the marker's output is a line of its own that its echo
-    // (which keeps them) never is. Plain echo and '' read the same in sh, ksh, csh and bash.
-    const qsizetype half = marker.size() / 2;
-    return "echo " + marker.left(half) + "''" + marker.mid(half);
-}
-
-QByteArray bracketedPasteOffLine() {
-    return "bind 'set enable-bracketed-paste off' 2>/dev/null";
-}
-
-QList<QByteArray> sessionSetupLines(const QByteArray& markWord) {
-    // The mark comes from a function that hands the line's exit status on to the server's own
-    // prompt command (${..-}: also under nounset); a function call forks nothing.
-    return {"set +C",
-            "PS1='$ '",
-            "PS2='" + QByteArray(kContinuationPrompt) + "'",
-            "PS0=",
-            "__quillon_mark() { __quillon_rc=$?; printf '\\036" + markWord +
-                "\\036\\n'; return $__quillon_rc; }; "
-                "PROMPT_COMMAND=\"__quillon_mark;${PROMPT_COMMAND-}\"",
-            bracketedPasteOffLine()};
-}
-
-QByteArray endMark(const QByteArray& markWord) {
-    return '\x1e' + markWord + '\x1e';
-}
-
-ReadResult waitForShell(ssh_channel ch, Clock::time_point deadline, QByteArray* rest, ShellEnd* end,
-                        const QList<QByteArray>& before) {
-    PromptMatcher first = PromptMatcher::withoutEcho();
-    if (const ReadResult r = readUntilPrompt(ch, first, deadline); r != ReadResult::Prompt)
-        return r;
-    const QByteArray hex =
-        QByteArray::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFull, 16);
-    const QByteArray marker = "QUILLON-READY-" + hex;
-    const QByteArray markWord = "QUILLON-DONE-" + hex;
-    QList<QByteArray> lines = end ? sessionSetupLines(markWord) : QList<QByteArray>();
-    lines << before << readyLine(marker);
-    if (!writeAll(ch, lines.join('\n') + '\n')) return ReadResult::Dropped;
-    PromptMatcher ready = PromptMatcher::afterLine(marker);
-    const ReadResult r = readUntilPrompt(ch, ready, deadline);
-    if (r != ReadResult::Prompt) return r;
-    const QByteArray after = ready.afterEcho();
-    if (rest) *rest = after;
-    if (end) {
-        // The prompt command ran before the prompt came: no mark by now is none at all.
-        const QByteArray mark = endMark(markWord);
-        end->mark = after.contains(mark) ? mark : QByteArray();
-        end->prompt = after.mid(after.lastIndexOf('\n') + 1);
+LineEnd awaitLineEnd(ssh_channel ch, ShellFrames& frames, int n, Clock::time_point deadline,
+                     LinkKeeper& keeper, AskedQuestion& asked) {
+    char chunk[16384];
+    const auto ended = [&](bool closedByServer) {
+        if (frames.started(n)) return LineEnd::RanInPart;
+        return closedByServer ? LineEnd::ClosedBefore : LineEnd::Dropped;
+    };
+    // The question the output stops at now, and since when.
+    QString standing;
+    auto standingSince = Clock::now();
+    for (;;) {
+        if (frames.ended(n)) return asked.text.isEmpty() ? LineEnd::Reply : LineEnd::Question;
+        const int left = msLeft(deadline);
+        if (left == 0) return asked.text.isEmpty() ? LineEnd::TimedOut : LineEnd::QuestionBusy;
+        int wait = keeper.msUntilDue(left);
+        if (asked.text.isEmpty()) {
+            const QString question = frames.question(n);
+            if (question != standing) {
+                standing = question;
+                standingSince = Clock::now();
+            }
+            if (!standing.isEmpty()) {
+                const qint64 grace =
+                    isSudoQuestion(standing) ? kSudoQuestionGraceMs : kQuestionGraceMs;
+                const qint64 stood = msSince(standingSince);
+                if (stood >= grace) {
+                    // Nobody may answer it: Ctrl-C ends the command and the rest of its line,
+                    // and the end mark follows.
+                    asked.text = standing;
+                    asked.afterOutput = frames.printedBefore(n, standing);
+                    if (!writeAll(ch, QByteArray(1, '\x03'))) return ended(ssh_channel_is_eof(ch));
+                    keeper.heard();
+                    continue;
+                }
+                wait = std::min<qint64>(wait, grace - stood);
+            }
+        }
+        const int got = ssh_channel_read_timeout(ch, chunk, sizeof chunk, 0, std::max(1, wait));
+        if (got > 0) {
+            keeper.heard();
+            frames.add(QByteArrayView(chunk, got));
+            continue;
+        }
+        if (got < 0 || channelEnded(ch)) return ended(ssh_channel_is_eof(ch));
+        if (!keeper.keep(ssh_channel_get_session(ch))) return LineEnd::LinkLost;
     }
-    return r;
 }
 
 bool writeAll(ssh_channel ch, const QByteArray& data) {

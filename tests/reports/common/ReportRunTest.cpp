@@ -3,7 +3,7 @@
 #include "remote/CheckedLines.h"
 #include "remote/LineBatches.h"
 #include "remote/ServerWork.h"
-#include "remote/ssh/PromptMatcher.h"
+#include "remote/ShellLines.h"
 #include "reports/common/ReportRequest.h"
 #include "support/FakeServer.h"
 #include "support/ReportClaims.h"

@@ -288,12 +288,14 @@ TEST_F(SelectionRunTest, AFailedStepIsToldAndTheRunButtonComesBack) {
         {"dropped while writing",
          [](FakeServer& s) { s.on(within("echo 'S' >>TESTPC_DETAIL.TMP")).dropsSession(); },
          "The report was not run: the request could not be written (" + request +
-             ").\r\n\r\nThe server closed the session while running: " + request,
+             ").\r\n\r\nThe server closed the session while running: " + request +
+             ". It ran in part: what it did before the session ended stays done.",
          false},
         {"dropped while running",
          [](FakeServer& s) { s.on("./ORV_B1 2 TESTPC_DETAIL.TMP").dropsSession(); },
          "The connection was lost while the report ran (The server closed the session while "
-         "running: ./ORV_B1 2 TESTPC_DETAIL.TMP). Nothing was fetched.",
+         "running: ./ORV_B1 2 TESTPC_DETAIL.TMP. It ran in part: what it did before the session "
+         "ended stays done.). Nothing was fetched.",
          true},
     };
     for (const Case& c : cases) {

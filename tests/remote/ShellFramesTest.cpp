@@ -1,0 +1,344 @@
+// The program's own shell and how its replies are read: the line that starts it, in every shell
+// a login may have; the login's bytes until it is ready; the frames of each line, cut across
+// reads anywhere; and the questions a line may stop at.
+#include "remote/ssh/ShellFrames.h"
+
+#include "platform/TextCodec.h"
+#include "remote/ShellLines.h"
+#include "remote/ssh/ServerQuestions.h"
+#include "support/OwnShellTerminal.h"
+#include "support/TerminalShell.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+using namespace quillon;
+
+namespace {
+
+const QByteArray kToken = "Q00c0ffee0042";
+
+QByteArray start(int n) {
+    return "\x1e" + kToken + "S" + QByteArray::number(n) + "\x1e\r\n";
+}
+QByteArray end(int n, int status, bool interrupted = false) {
+    return "\x1e" + kToken + "E" + QByteArray::number(n) + ":" + QByteArray::number(status) + ":" +
+           (interrupted ? "1" : "") + "\x1e\r\n";
+}
+
+// --- the frames -----------------------------------------------------------------------------
+
+struct FrameCase {
+    const char* name;
+    QByteArray received;  // after the ready mark
+    int line;
+    bool started;
+    bool ended;
+    int status;
+    const char* reply;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Frames : public ::testing::TestWithParam<FrameCase> {};
+
+// Whole, and cut into two reads at every place: the same marks, the same reply.
+TEST_P(Frames, AreReadAlikeWholeOrCutAnywhere) {
+    const FrameCase& c = GetParam();
+    for (qsizetype cut = 0; cut <= c.received.size(); ++cut) {
+        ShellFrames f(kToken);
+        f.add(c.received.left(cut));
+        f.add(c.received.mid(cut));
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(f.started(c.line), c.started);
+        EXPECT_EQ(f.ended(c.line), c.ended);
+        if (c.ended) EXPECT_EQ(f.status(), c.status);
+        EXPECT_EQ(f.reply(c.line), QString::fromUtf8(c.reply));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Frames,
+    ::testing::Values(
+        FrameCase{"Plain", start(1) + "one\r\ntwo\r\n" + end(1, 0), 1, true, true, 0, "one\ntwo\n"},
+        FrameCase{"NothingPrinted", start(1) + end(1, 0), 1, true, true, 0, ""},
+        FrameCase{"OutputWithoutLineEnd", start(1) + "abc" + end(1, 3), 1, true, true, 3, "abc"},
+        FrameCase{"NotStartedYet", "noise\r\n", 1, false, false, 0, ""},
+        FrameCase{"StartedOnly", start(1) + "half", 1, true, false, 0, "half"},
+        // What comes between lines (a background job's, a notice) is no line's.
+        FrameCase{"NoiseAround", "job done\r\n" + start(1) + "x\r\n" + end(1, 0) + "late\r\n", 1,
+                  true, true, 0, "x\n"},
+        // The second line after the first: the first one's output is not the second's.
+        FrameCase{"SecondLine", start(1) + "a\r\n" + end(1, 0) + start(2) + "b\r\n" + end(2, 1), 2,
+                  true, true, 1, "b\n"},
+        FrameCase{"EarlierLineOnly", start(1) + "a\r\n" + end(1, 0), 2, false, false, 0, ""},
+        // A mark's own line end is the mark's; a blank line the line printed is its own.
+        FrameCase{"LeadingBlankLine", start(1) + "\r\nx" + end(1, 0), 1, true, true, 0, "\nx"},
+        FrameCase{"BareLineEnds", "\x1e" + kToken + "S1\x1e\nx\n\x1e" + kToken + "E1:0:\x1e\n", 1,
+                  true, true, 0, "x\n"},
+        // The record separator in output, and another session's mark, are output.
+        FrameCase{"ForeignSeparator", start(1) + "a\x1e" + "b\r\n" + end(1, 0), 1, true, true, 0,
+                  "a\x1e"
+                  "b\n"},
+        FrameCase{"OtherToken", start(1) + "\x1eQ111111111111E1:0:\x1e" + end(1, 2), 1, true, true,
+                  2, "\x1eQ111111111111E1:0:\x1e"},
+        // Windows-1252 both ways, also where the bytes would read as UTF-8.
+        FrameCase{"Windows1252", start(1) + "\x80 \x93q\x94 caf\xe9 \xc3\xa9\r\n" + end(1, 0), 1,
+                  true, true, 0, "\u20ac \u201cq\u201d caf\u00e9 \u00c3\u00a9\n"},
+        FrameCase{"Interrupted", start(1) + "[sudo] password for x: ^C\r\n" + end(1, 130, true), 1,
+                  true, true, 130, "[sudo] password for x: ^C\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FramesOfALine, TellAnInterruptAndHandTheirOutputOverOnce) {
+    ShellFrames f(kToken);
+    f.add(start(1) + "rec 1\r\n");
+    EXPECT_EQ(f.takeOutput(1), "rec 1\r\n");
+    f.add("rec 2\r\n");
+    EXPECT_EQ(f.takeOutput(1), "rec 2\r\n");
+    EXPECT_EQ(f.takeOutput(2), QByteArray());
+    f.add(end(1, 130, true) + "after\r\n");
+    EXPECT_TRUE(f.ended(1));
+    EXPECT_TRUE(f.interrupted());
+    EXPECT_EQ(f.takeOutside(), "after\r\n");
+    EXPECT_EQ(f.takeOutside(), QByteArray());
+}
+
+// A line may hold every character that has a Windows-1252 byte, sent as that byte; one without
+// is refused rather than sent as another byte.
+TEST(ServerText, ALineHoldsOnlyWhatWindows1252Can) {
+    QByteArray high;
+    for (int b = 0x80; b <= 0xFF; ++b) high.append(static_cast<char>(b));
+    EXPECT_EQ(lineRefusal("echo '" + platform::fromCp1252(high) + "'"), std::nullopt);
+    EXPECT_EQ(encodeServerText(QString::fromUtf8("\u20ac caf\u00e9")), QByteArray("\x80 caf\xe9"));
+    for (const char* text : {"\u0151", "\u20ac\u0100", "\U0001F600", "\u0080"}) {
+        const auto refusal = lineRefusal("echo '" + QString::fromUtf8(text) + "' >x");
+        ASSERT_TRUE(refusal) << text;
+        EXPECT_TRUE(refusal->contains("no Windows-1252 code")) << refusal->toStdString();
+    }
+}
+
+// --- the questions --------------------------------------------------------------------------
+
+// A line that stops at a question waits for an answer nobody types; output that only holds the
+// word, or goes on after it, is no question.
+struct QuestionCase {
+    const char* name;
+    const char* printed;  // by the line, after its start mark
+    bool asks;
+    bool sudo = false;
+    bool afterOutput = false;
+};
+
+void PrintTo(const QuestionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Questions : public ::testing::TestWithParam<QuestionCase> {};
+
+TEST_P(Questions, AreTheLastLineOfTheLinesOutput) {
+    const QuestionCase& c = GetParam();
+    ShellFrames f(kToken);
+    f.add("Password: \r\n" + start(1) + c.printed);
+    const QString q = f.question(1);
+    EXPECT_EQ(!q.isEmpty(), c.asks) << q.toStdString();
+    EXPECT_EQ(isSudoQuestion(q), c.sudo);
+    EXPECT_EQ(f.printedBefore(1, q), c.afterOutput);
+    // Once the line ended, nothing waits.
+    f.add(end(1, 1));
+    EXPECT_TRUE(f.question(1).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, Questions,
+    ::testing::Values(
+        QuestionCase{"Sudo", "[sudo] password for varneltail: ", true, true},
+        QuestionCase{"OldSudo", "Password:", true},
+        QuestionCase{"OldSudoWithBlank", "Password: ", true},
+        QuestionCase{"AfterOutput", "starting\r\nPassword:", true, false, true},
+        QuestionCase{"SudoAfterOutput", "copied\r\n[sudo] password for x: ", true, true, true},
+        QuestionCase{"OutputGoesOn", "Password: reset\r\n", false},
+        QuestionCase{"WordInALine", "the Password: field", false},
+        QuestionCase{"OtherQuestion", "Overwrite? ", false},
+        // A sudo in another language, a PAM module's, a Kerberos realm's.
+        QuestionCase{"TranslatedSudo", "[sudo] Passwort f\xc3\xbcr varneltail:", true, true},
+        QuestionCase{"TranslatedSudoWithoutColon", "[sudo] Mot de passe de x ", true, true},
+        QuestionCase{"LdapModule", "LDAP Password: ", true},
+        QuestionCase{"KerberosRealm", "Password for varneltail@EXAMPLE.COM: ", true},
+        QuestionCase{"FrenchModule", "Mot de passe : ", true},
+        QuestionCase{"SwedishModule", "L\xf6senord: ", true},
+        // A second factor's question, and a smart card's.
+        QuestionCase{"VerificationCode", "Verification code: ", true},
+        QuestionCase{"SmartCardPin", "Enter PIN for 'PIV Card Holder pin': ", true},
+        QuestionCase{"Passcode", "Enter PASSCODE:", true},
+        QuestionCase{"OneTimePassword", "OTP: ", true},
+        QuestionCase{"WordsThatOnlyHoldThem", "Copying spin-offs, options and tokens to:", false},
+        // A line that ends in a colon and names no password is output going on.
+        QuestionCase{"WorkThatPausesAtAColon", "Copying tables:", false},
+        QuestionCase{"ProgressPassword", "Checking passwords: ", true},
+        QuestionCase{"TranslatedSudoOutputGoesOn", "[sudo] Passwort: x\r\ndone", false},
+        QuestionCase{"LongLine",
+                     "xyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"
+                     "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"
+                     "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy password: ",
+                     false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the login ------------------------------------------------------------------------------
+
+struct LoginCase {
+    const char* name;
+    QByteArray printed;
+    bool atPrompt;
+    const char* lastLine;
+};
+
+void PrintTo(const LoginCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Login : public ::testing::TestWithParam<LoginCase> {};
+
+TEST_P(Login, ShowsAPromptOrTellsWhereItStopped) {
+    const LoginCase& c = GetParam();
+    LoginWatch w(kToken);
+    w.add(c.printed);
+    EXPECT_EQ(w.atPrompt(), c.atPrompt);
+    EXPECT_EQ(w.lastLine(), QString::fromUtf8(c.lastLine));
+    EXPECT_FALSE(w.ready());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logins, Login,
+    ::testing::Values(
+        LoginCase{"BarePrompt", "$ ", true, "$"},
+        LoginCase{"Debian", "Linux pbx 4.9\r\n\r\nvarneltail@pbx:~$ ", true,
+                  "Linux pbx 4.9 / varneltail@pbx:~$"},
+        LoginCase{"ZshPercent", "pbx% ", true, "pbx%"},
+        LoginCase{"TcshAngle", "pbx:~> ", true, "pbx:~>"},
+        LoginCase{"Root", "[root@pbx ~]# ", true, "[root@pbx ~]#"},
+        // busybox asks the terminal where its cursor is after the prompt.
+        LoginCase{"BusyboxCursorQuery", "~ $ \x1b[6n", true, "~ $"},
+        LoginCase{"ColouredPrompt", "\x1b]0;pbx\x07\x1b[01;32mpbx\x1b[00m$ \x1b[?2004h", true,
+                  "pbx$"},
+        LoginCase{"PressEnter", "Authorised use only.\r\n\r\nPress Enter to continue...", false,
+                  "Press Enter to continue..."},
+        LoginCase{"Menu", "1) Reports\r\n2) Shell\r\n--- Type one of the keys ---\r\n", false,
+                  "--- Type one of the keys ---"},
+        LoginCase{"PromptLikeMotdLineEnded", "Welcome $ \r\nLast login: today\r\n", false,
+                  "Last login: today"},
+        // The program's own line, echoed by the login, is none of the login's words.
+        LoginCase{"RestrictedShell",
+                  "$ sh -c '\\036" + kToken + "R' ; exit\r\nrbash: sh: restricted\r\n$ ", true,
+                  "rbash: sh: restricted / $"},
+        LoginCase{"Nothing", "", false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoginReady, TellsTheIdleLimitAndTheShellAndKeepsWhatFollows) {
+    const QByteArray ready = "\x1e" + kToken + "R600:/usr/xpg4/bin/sh\x1e\r\n";
+    for (qsizetype cut = 0; cut <= ready.size(); ++cut) {
+        LoginWatch w(kToken);
+        w.add("motd\r\n$ " + ready.left(cut));
+        w.add(ready.mid(cut) + start(1).left(4));
+        SCOPED_TRACE(cut);
+        ASSERT_TRUE(w.ready());
+        EXPECT_EQ(w.idleLimitSec(), 600);
+        EXPECT_EQ(w.shellName(), QStringLiteral("/usr/xpg4/bin/sh"));
+        // What followed the mark is the frames', whole.
+        ShellFrames f(kToken);
+        f.add(w.afterReady());
+        f.add(start(1).mid(4) + "x" + end(1, 0));
+        EXPECT_EQ(f.reply(1), QStringLiteral("x"));
+        EXPECT_EQ(f.takeOutside().trimmed(), QByteArray());
+    }
+    LoginWatch none(kToken);
+    none.add("\x1e" + kToken + "R:sh\x1e\n");
+    EXPECT_EQ(none.idleLimitSec(), 0);
+}
+
+// --- the line that starts the shell, in every shell a login may have --------------------------
+
+TEST(OwnShellLine, TypesNothingAShellOfTheLoginsWouldReadAsItsOwn) {
+    const QByteArray line = ownShellLine(kToken);
+    // Two single-quoted words and nothing else the login's shell reads: no history `!`, no
+    // comment `#`, no redirection outside the quotes.
+    EXPECT_TRUE(line.startsWith("sh -c '"));
+    EXPECT_TRUE(line.endsWith("'; exit"));
+    EXPECT_EQ(line.count('\''), 4) << line.toStdString();
+    EXPECT_FALSE(line.contains('!'));
+    EXPECT_FALSE(line.contains('#'));
+    EXPECT_FALSE(line.contains('\n'));
+    // The marks are printed by printf, so the echo of the line never holds one.
+    EXPECT_FALSE(line.contains('\x1e'));
+    EXPECT_TRUE(line.contains(kToken));
+    EXPECT_LT(line.size(), 1500);
+}
+
+struct ShellCase {
+    const char* name;
+    QList<QByteArray> login;
+};
+
+void PrintTo(const ShellCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OwnShellInLogin : public ::testing::TestWithParam<ShellCase> {};
+
+// In each login shell: the program's shell becomes ready, runs lines with their statuses and
+// bytes above 0x7F as they are, a syntax error is only its line's, Ctrl-C ends a line and the
+// rest of it but not the shell, the folder stays from line to line, and exit ends the session.
+TEST_P(OwnShellInLogin, RunsFramedLines) {
+    const ShellCase& c = GetParam();
+    if (!QFile::exists(QString::fromLatin1(c.login.first())))
+        GTEST_SKIP() << c.login.first().toStdString() << " is not installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    testsupport::TerminalShell login(folder.path(), c.login);
+    testsupport::OwnShellTerminal shell(login);
+    ASSERT_TRUE(shell.start()) << "the program's shell did not become ready";
+
+    EXPECT_EQ(shell.run("printf 'caf\xe9\\n'; (exit 3)"), QString::fromUtf8("caf\u00e9\n"));
+    EXPECT_EQ(shell.frames().status(), 3);
+    EXPECT_EQ(shell.run("cd /tmp; pwd"), QStringLiteral("/tmp\n"));
+    EXPECT_EQ(shell.run("pwd"), QStringLiteral("/tmp\n"));
+    const std::optional<QString> broken = shell.run("echo \"open");
+    ASSERT_TRUE(broken.has_value()) << "a syntax error ended the shell";
+    EXPECT_NE(shell.frames().status(), 0);
+    EXPECT_EQ(shell.run("echo still"), QStringLiteral("still\n"));
+
+    const int slow = shell.send("sleep 5; echo not-after-the-interrupt");
+    shell.read(300);
+    login.typeBytes("\x03");
+    shell.read(3000, slow);
+    ASSERT_TRUE(shell.frames().ended(slow));
+    EXPECT_TRUE(shell.frames().interrupted());
+    EXPECT_EQ(shell.frames().reply(slow), QString());
+    EXPECT_EQ(shell.run("echo next"), QStringLiteral("next\n"));
+
+    const int last = shell.send("printf partly; exit 4");
+    shell.read(2000);
+    EXPECT_TRUE(shell.frames().started(last));
+    EXPECT_FALSE(shell.frames().ended(last));
+    // What the login prints as it exits after it (bash's "exit") follows on the terminal.
+    EXPECT_TRUE(shell.frames().reply(last).startsWith(QStringLiteral("partly")));
+    EXPECT_TRUE(login.ended(5000)) << "the login's exit did not follow";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, OwnShellInLogin,
+                         ::testing::Values(ShellCase{"Bash",
+                                                     {"/bin/bash", "--norc", "--noprofile", "-i"}},
+                                           ShellCase{"Dash", {"/bin/dash", "-i"}},
+                                           ShellCase{"Mksh", {"/bin/mksh", "-i"}},
+                                           ShellCase{"Ksh93", {"/bin/ksh93", "-i"}},
+                                           ShellCase{"Busybox", {"/bin/busybox", "sh", "-i"}},
+                                           ShellCase{"Zsh", {"/bin/zsh", "-f", "-i"}},
+                                           ShellCase{"Tcsh", {"/bin/tcsh", "-f", "-i"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
