@@ -3,7 +3,7 @@
 #include "menu/MonitorPane.h"
 #include "menu/fMain.h"
 #include "remote/ServerWaits.h"
-#include "remote/ssh/LiveTailSession.h"
+#include "remote/ssh/RealServerWork.h"
 #include "widgets/MainWindowPort.h"
 
 #include <QEventLoop>

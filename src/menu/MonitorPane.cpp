@@ -5,7 +5,7 @@
 #include "common/SessionLog.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
-#include "remote/ssh/LiveTailSession.h"
+#include "remote/ssh/RealServerWork.h"
 #include "widgets/Timers.h"
 
 #include <QColor>

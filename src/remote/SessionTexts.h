@@ -81,8 +81,8 @@ inline QString stoppedAtQuestion(const QString& line, const QString& question) {
 // Enter, a menu, a restricted shell.
 inline QString loginStopped(const QString& lastLine, const QString& host) {
     return QStringLiteral(
-               "The server's login stopped at: %1. The login at %2 must go straight to a shell "
-               "prompt: the program answers no banner, menu or question of a login.")
+               "The server's login stopped at: %1 (the login at %2 must go straight to a shell "
+               "prompt; the program answers no banner, menu or question of a login)")
         .arg(lastLine.isEmpty() ? QStringLiteral("(nothing)") : lastLine, host);
 }
 // The link to the server stopped carrying anything: the server answered none of the

@@ -328,7 +328,8 @@ TEST_F(BackupSim, ABackupFolderGoneBeforeTheRestoreDeletesNoTable) {
     prompter.yes().ok();
     r.Command1_Click();
     EXPECT_TRUE(prompter.exhausted());
-    EXPECT_TRUE(prompter.messages().last().contains("No such file"))
+    EXPECT_TRUE(prompter.messages().last().contains("Could not change to the folder " +
+                                                    site.file("backup") + " on the server: "))
         << prompter.messages().last().toStdString();
     for (const QString& t : backupTables()) EXPECT_EQ(site.read(t), live[t]) << t.toStdString();
     EXPECT_TRUE(site.exists("CALLS.DAT"));

@@ -1,5 +1,5 @@
 // The live call-log monitor end to end, on the stand-in server: what the server logs shows in
-// the main window, and the tail command's own echo does not.
+// the main window, and nothing else does: no set-up line, no tail command, no blank line before.
 #include "MenuTestSupport.h"
 #include "menu/MonitorPane.h"
 #include "menu/fMain.h"
@@ -47,7 +47,7 @@ protected:
 
 using testsupport::waitFor;
 
-TEST_F(MonitorSimTest, CallLogShowsWhatTheServerLogsAfterTheEcho) {
+TEST_F(MonitorSimTest, CallLogShowsWhatTheServerLogsAndNothingElse) {
     testsupport::SimServer::configureSite(1);
     testsupport::ChosenSite site(1, QStringLiteral("Site1"));
     testsupport::SimServer::writeSiteFile(QStringLiteral("COLL.LOG"), QByteArray());
@@ -57,7 +57,7 @@ TEST_F(MonitorSimTest, CallLogShowsWhatTheServerLogsAfterTheEcho) {
 
     w->callLogPane().reconnect();
     ASSERT_TRUE(waitFor([] { return G().g_CallLogState == QStringLiteral("PRINT"); }, 20000))
-        << "the echo of the tail command never came; state " << G().g_CallLogState.toStdString();
+        << "the tail never started; state " << G().g_CallLogState.toStdString();
 
     {
         QFile log(testsupport::SimServer::siteDir() + QStringLiteral("/COLL.LOG"));
@@ -76,9 +76,11 @@ TEST_F(MonitorSimTest, CallLogShowsWhatTheServerLogsAfterTheEcho) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     ASSERT_TRUE(arrived) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("cd "))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("tail -f"))) << text.toStdString();
-    EXPECT_TRUE(text.startsWith(QLatin1Char('\n'))) << text.toStdString();
+    // The log's last lines as tail shows them, the new record last, and nothing before.
+    const QByteArray log = testsupport::SimServer::readSiteFile(QStringLiteral("COLL.LOG"));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("0912 1405 201 5551234 00:01:10\n")))
+        << text.toStdString();
+    EXPECT_TRUE(QString::fromLatin1(log).endsWith(text)) << text.toStdString();
     EXPECT_TRUE(prompter.prompts().empty());
     testsupport::SimServer::undoWrites();  // the demo's call log as it was
 }
@@ -230,7 +232,7 @@ TEST_F(KeepAliveSimTest, KeysKeepTheTailPastThePatience) {
     EXPECT_TRUE(
         waitFor([box] { return box->toPlainText().contains(QStringLiteral("5551234")); }, 30000));
     EXPECT_EQ(box->toPlainText().toStdString(),
-              ("\n0912 1400 " + word + "\n0912 1405 201 5551234 00:01:10\n").toStdString());
+              ("0912 1400 " + word + "\n0912 1405 201 5551234 00:01:10\n").toStdString());
     EXPECT_TRUE(pane.session()->isConnected());
     EXPECT_TRUE(prompter.prompts().empty());
 }

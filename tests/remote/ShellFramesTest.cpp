@@ -330,6 +330,23 @@ TEST_P(OwnShellInLogin, RunsFramedLines) {
     EXPECT_TRUE(login.ended(5000)) << "the login's exit did not follow";
 }
 
+// The session's end hangs the terminal up: an EXIT trap a line set (a temporary file's removal)
+// still runs, as it would at the shell's own end.
+TEST(OwnShellHangUp, StillRunsTheExitTrapALineSet) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString mark = folder.filePath(QStringLiteral("removed"));
+    {
+        testsupport::TerminalShell login(folder.path(), "/bin/bash");
+        testsupport::OwnShellTerminal shell(login);
+        ASSERT_TRUE(shell.start());
+        ASSERT_TRUE(shell.run("trap 'touch " + mark.toLatin1() + "' EXIT"));
+        shell.send("sleep 30");
+        shell.read(200);
+    }
+    EXPECT_TRUE(QFile::exists(mark));
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, OwnShellInLogin,
                          ::testing::Values(ShellCase{"Bash",
                                                      {"/bin/bash", "--norc", "--noprofile", "-i"}},

@@ -3,6 +3,7 @@
 // checked line its own status, under every prompt.
 #include "remote/ServerWork.h"
 #include "remote/ShellControl.h"
+#include "remote/ssh/ShellChannel.h"
 
 #include "SessionTestSupport.h"
 #include "support/SimServer.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <memory>
 #include <ostream>
@@ -144,6 +146,53 @@ TEST_P(LoginsOwnSettings, SeeTheRealStatusAndPrintIntoNoReply) {
 INSTANTIATE_TEST_SUITE_P(Hardened, LoginsOwnSettings,
                          ::testing::Values(OwnSetting{"PromptCommand", ""},
                                            OwnSetting{"ReadOnlyPromptCommand", "PROMPT_COMMAND"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A login that stops before its shell (a banner that waits for Enter, zsh's menu for a login
+// without start files) is told within seconds of going quiet, with the last line it printed:
+// nothing is typed into it, and no shell line runs.
+struct Stop {
+    const char* name;
+    const char* setting;  // SimServer::harden
+    const char* lastLine;
+};
+
+void PrintTo(const Stop& s, std::ostream* os) {
+    *os << s.name;
+}
+
+class LoginStops : public SiteTest, public ::testing::WithParamInterface<Stop> {};
+
+TEST_P(LoginStops, IsToldWithItsLastLineWithinSeconds) {
+    ASSERT_TRUE(SimServer::harden(QString::fromLatin1(GetParam().setting)));
+    ShellRequest request = shellRequestForSite(0, SiteFolder::Home, kShellControl);
+    request.connectTimeoutSec = 60;
+    ServerFailure failure;
+    QElapsedTimer clock;
+    clock.start();
+    auto shell = ServerWork::instance().openShell(request, failure);
+    EXPECT_FALSE(shell);
+    EXPECT_LT(clock.elapsed(), kLoginQuietMs + 4000);
+    EXPECT_EQ(failure.code, kSessionFailed);
+    EXPECT_EQ(failure.text,
+              QStringLiteral("The server's login stopped at: ") +
+                  QString::fromLatin1(GetParam().lastLine) +
+                  QStringLiteral(" (the login at 127.0.0.1 port %1 must go straight to a shell "
+                                 "prompt; the program answers no banner, menu or question of a "
+                                 "login)")
+                      .arg(SimServer::port()));
+    EXPECT_TRUE(SimServer::shellLines().isEmpty()) << SimServer::journal().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Logins, LoginStops,
+                         ::testing::Values(Stop{"PressEnter", "press-enter",
+                                                "Press Enter to continue..."},
+                                           Stop{"ZshNewUserMenu", "login-zsh-bare",
+                                                "--- Type one of the keys in parentheses ---"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

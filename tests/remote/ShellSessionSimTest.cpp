@@ -243,6 +243,37 @@ TEST_F(RemoteShellTest, AShellThatEndsWhileIdleIsToldAndRunsNothing) {
     EXPECT_FALSE(SimServer::shellLines().contains(line));
 }
 
+// The server's idle limit (its exported TMOUT, read at the login) is the program's to keep now
+// that the login's shell waits for the program's own: a session left idle is closed a moment
+// before the limit, never while a line runs, and the line sent after is told it never ran.
+TEST_F(SiteTest, ASessionIdleForTheServersLimitIsClosedButNoLineIsCut) {
+    SimServer::setKnob(QStringLiteral("tmout"), QStringLiteral("2"));
+    RemoteShellSession shell;
+    QStringList log;
+    shell.log = [&log](const QString& text) { log << text; };
+    ASSERT_TRUE(shell.connectToHost(shellTargetForSite(0), 30))
+        << shell.errorString().toStdString();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("The program's shell: sh; the login's idle limit: 2 "
+                                    "seconds")))
+        << log.join('\n').toStdString();
+    // Longer than the limit, but running.
+    EXPECT_EQ(shell.execute(QStringLiteral("sleep 3; echo slept")), QStringLiteral("slept\n"))
+        << shell.errorString().toStdString();
+    QElapsedTimer idle;
+    idle.start();
+    ASSERT_TRUE(testsupport::waitFor([&shell] { return !shell.isConnected(); }, 5000));
+    EXPECT_GE(idle.elapsed(), 1500);
+    EXPECT_LT(idle.elapsed(), 2000 + 1000);
+    const QString line = QStringLiteral("echo late-") + token();
+    EXPECT_FALSE(shell.execute(line));
+    EXPECT_EQ(shell.errorString(),
+              QStringLiteral("The server had closed the session before this was sent: ") + line +
+                  QStringLiteral(". Nothing of it ran (the server may log out a shell left "
+                                 "idle); try again."));
+    EXPECT_FALSE(SimServer::shellLines().contains(line));
+}
+
 // A line that touches a file and then ends its own shell ran in part: it is told so, never as
 // a line of which nothing ran.
 TEST_F(RemoteShellTest, ALineThatEndsItsShellIsToldAsRunInPart) {

@@ -22,6 +22,9 @@ def run(files):
 
 SOUND = {
     'platform/P.h': '#pragma once\n',
+    'remote/ssh/RealServerWork.h': '#include "remote/ssh/Worker.h"\n',
+    'remote/ssh/Worker.h': '#pragma once\n',
+    'app/main.cpp': '#include "remote/ssh/RealServerWork.h"\n',
     'common/C.h': '#include "platform/P.h"\n',
     'widgets/W.h': '#include "common/C.h"\n',
     'startup/S.cpp': '#include "widgets/W.h"\n',
@@ -39,6 +42,8 @@ CASES = [
     ('base includes window', {'remote/R.cpp': '#include "startup/S.h"\n'},
      'includes the window folder startup'),
     ('has_include', {'menu/X.cpp': '#if __has_include("a.h")\n#endif\n'}, '__has_include'),
+    ('engine by a side door', {'menu/N.cpp': '#include "remote/ssh/Worker.h"\n'},
+     'not its door remote/ssh/RealServerWork.h'),
 ]
 
 failed = 0

@@ -1,7 +1,10 @@
 #pragma once
-// The real side of ServerWork: shells on RemoteShellSession, file transfers on
-// FileTransferSession, the shell's lines in the debug log under the request's control name.
+// The sessions' engine's one door: the real side of ServerWork (shells on RemoteShellSession,
+// file transfers on FileTransferSession, the shell's lines in the debug log under the request's
+// control name), and the live monitors' sessions (LiveTailSession). Nothing outside
+// remote/ssh includes another of its headers (tools/check-layers).
 #include "remote/ServerWork.h"
+#include "remote/ssh/LiveTailSession.h"
 
 namespace quillon {
 

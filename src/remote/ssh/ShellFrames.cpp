@@ -47,13 +47,15 @@ QByteArray ownShellLine(const QByteArray& token) {
         "test \\$((x+1)) = 2\" 2>/dev/null; then exec $s -c \"$1\" \"$s\" \"$t\"; fi; done; "
         "echo \"The server has no POSIX shell for the program (tried sh, /usr/xpg4/bin/sh, ksh, "
         "bash).\"";
-    // The loop: options a login may export through the environment off, no echo; each line
-    // read whole and run by eval in a function, so that a Ctrl-C (its trap returns from the
-    // function) ends the line and the shell goes on, and a syntax error is only the line's.
+    // The loop: options a login may export through the environment off, no echo; a hang-up (the
+    // session's end) exits, so that an EXIT trap a line set still runs; each line read whole and
+    // run by eval in a function, so that a Ctrl-C (its trap returns from the function) ends the
+    // line and the shell goes on, and a syntax error is only the line's.
     const QByteArray mark = "printf \"\\036" + token;
     const QByteArray loop =
-        "set +e +u +x +v +f +a +C 2>/dev/null; stty -echo 2>/dev/null; __qi=; trap \"__qi=1\" "
-        "INT; __qn=0; __qq() { trap \"__qi=1; return 130\" INT; command eval \"$__ql\"; }; " +
+        "set +e +u +x +v +f +a +C 2>/dev/null; stty -echo 2>/dev/null; trap \"exit 129\" HUP; "
+        "trap \"exit 143\" TERM; __qi=; trap \"__qi=1\" INT; __qn=0; __qq() { trap \"__qi=1; "
+        "return 130\" INT; command eval \"$__ql\"; }; " +
         mark +
         "R%s:%s\\036\\n\" \"$1\" \"$0\"; while :; do if IFS= read -r __ql; then :; elif [ -n "
         "\"$__qi\" ]; then __qi=; continue; else exit; fi; __qn=$((__qn+1)); " +
