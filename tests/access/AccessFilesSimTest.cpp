@@ -134,6 +134,10 @@ QStringList temporaries() {
 
 TEST_P(StoppedWrite, LeavesNoTemporaryFileOnTheServer) {
     const Stop& c = GetParam();
+    // The login's exit trap is a bash start file's: a run whose login lands in another shell
+    // has none.
+    if (c.loginsExitTrap && qEnvironmentVariable("QUILLON_SIM_HARDEN").startsWith("login-"))
+        GTEST_SKIP() << "the login's own exit trap is bash's";
     const QStringList before = temporaries();  // another run's, not this write's
     c.knobs();
     if (c.loginsExitTrap) SimServer::setKnob(QStringLiteral("login_exit"));

@@ -48,13 +48,16 @@ QByteArray ownShellLine(const QByteArray& token) {
         "echo \"The server has no POSIX shell for the program (tried sh, /usr/xpg4/bin/sh, ksh, "
         "bash).\"";
     // The loop: options a login may export through the environment off, no echo; a hang-up (the
-    // session's end) exits, so that an EXIT trap a line set still runs; each line read whole and
+    // session's end) exits, so that an EXIT trap a line set still runs, and the second hang-up
+    // the login's shell passes on reaches neither it nor what it runs (ignored, not caught, so
+    // its commands ignore it too); each line read whole and
     // run by eval in a function, so that a Ctrl-C (its trap returns from the function) ends the
     // line and the shell goes on, and a syntax error is only the line's.
     const QByteArray mark = "printf \"\\036" + token;
     const QByteArray loop =
-        "set +e +u +x +v +f +a +C 2>/dev/null; stty -echo 2>/dev/null; trap \"exit 129\" HUP; "
-        "trap \"exit 143\" TERM; __qi=; trap \"__qi=1\" INT; __qn=0; __qq() { trap \"__qi=1; "
+        "set +e +u +x +v +f +a +C 2>/dev/null; stty -echo 2>/dev/null; trap \"trap \\\"\\\" HUP "
+        "TERM; exit 129\" HUP; trap \"trap \\\"\\\" HUP TERM; exit 143\" TERM; __qi=; trap "
+        "\"__qi=1\" INT; __qn=0; __qq() { trap \"__qi=1; "
         "return 130\" INT; command eval \"$__ql\"; }; " +
         mark +
         "R%s:%s\\036\\n\" \"$1\" \"$0\"; while :; do if IFS= read -r __ql; then :; elif [ -n "
