@@ -2,7 +2,9 @@
 //  1. the table pull (13 tables, ext with 50,000 rows) against `sftp -b` fetching the same
 //     13 files in one session;
 //  2. 200 shell lines through one shell of ServerWork against the same lines through one
-//     `ssh -tt` session fed from a script.
+//     `ssh -tt` session fed from a script;
+//  3. the login (connect, the program's shell, the folder) under a login whose prompt command
+//     takes a second, against the same login without it.
 // OpenSSH gets the passwords from an SSH_ASKPASS script (SSH_ASKPASS_REQUIRE=force), reads no
 // configuration (-F /dev/null) and keeps its host keys in the bench's own temporary folder.
 // Each side runs several rounds, alternating; the medians are compared.
@@ -157,8 +159,35 @@ int main(int argc, char** argv) {
     report(kLoopback, QStringLiteral("13 tables, ext 50,000 rows (pull vs sftp -b)"),
            median(oursPull), median(theirsPull));
     report(kLoopback, QStringLiteral("200 shell lines (session vs ssh -tt script)"),
-           median(oursShell), median(theirsShell), 0.8);
+           median(oursShell), median(theirsShell), 0.6);
     std::printf("  of which our 200 lines alone: %.1f ms (%.2f ms a line)\n", median(oursLinesOnly),
                 median(oursLinesOnly) / kShellLines);
+
+    // --- 3. a slow prompt command -------------------------------------------------------
+    // The login's prompt command runs before the program's shell starts, and never again.
+    const QString slowKnob = kState + QStringLiteral("/knobs/slow_prompt");
+    std::vector<double> plainLogin, slowLogin;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const bool slow : {false, true}) {
+            if (slow) writeFile(slowKnob, "1", QFile::Permissions(0x6666));
+            QElapsedTimer t;
+            t.start();
+            ServerFailure failure;
+            const auto shell = ServerWork::instance().openShell(
+                {shellTarget, site, QString(), 60}, failure);
+            (slow ? slowLogin : plainLogin).push_back(t.nsecsElapsed() / 1e6);
+            QFile::remove(slowKnob);
+            if (!shell) {
+                std::printf("bench_remote: login failed: %s\n", qPrintable(failure.text));
+                return 1;
+            }
+            shell->close();
+        }
+    }
+    const double extra = median(slowLogin) - median(plainLogin);
+    std::printf("%-26s %-46s slow %8.1f ms   plain %8.1f ms   more %.1f ms (goal at most 2000 ms: "
+                "%s)\n",
+                qPrintable(kLoopback), "login under a 1 s prompt command", median(slowLogin),
+                median(plainLogin), extra, extra <= 2000 ? "met" : "NOT met");
     return 0;
 }

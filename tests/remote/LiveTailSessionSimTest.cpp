@@ -2,6 +2,7 @@
 
 #include "SessionTestSupport.h"
 #include "common/ShellQuote.h"
+#include "remote/ssh/LinkKeeper.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
 
@@ -28,24 +29,30 @@ protected:
     testsupport::TempHome home;
 };
 
-TEST_F(LiveTailTest, ConnectsInTheBackgroundAndStreams) {
+// The line runs in the session's own shell: its start is told, what it prints comes in chunks
+// as it comes, and its end with its status; the set-up lines' output reaches nobody.
+TEST_F(LiveTailTest, ConnectsInTheBackgroundAndStreamsOnlyItsLine) {
     LiveTailSession tail;
     QSignalSpy connected(&tail, &LiveTailSession::connected);
+    QSignalSpy started(&tail, &LiveTailSession::started);
     QSignalSpy data(&tail, &LiveTailSession::dataReceived);
+    QSignalSpy ended(&tail, &LiveTailSession::ended);
     QElapsedTimer clock;
     clock.start();
-    tail.connectToHost(simShell(), 30);
+    const QString t = token();
+    tail.connectToHost(simShell(), 30, {"cd " + shellQuote(SimServer::siteDir()), "echo setup-" + t});
     EXPECT_LT(clock.elapsed(), 200);
     ASSERT_TRUE(connected.wait(30000));
     EXPECT_EQ(connected.at(0).at(0).toInt(), 0);
     EXPECT_EQ(connected.at(0).at(1).toString(), QString());
     EXPECT_TRUE(tail.isConnected());
-    const QString t = token();
-    tail.send("cd " + shellQuote(SimServer::siteDir()) + "\n");
-    tail.send("for i in 1 2 3; do echo tick-$i-" + t + "; sleep 0.2; done\n");
-    QTRY_VERIFY_WITH_TIMEOUT(received(data).contains("tick-3-" + t), 10000);
+    tail.run("pwd; for i in 1 2 3; do echo tick-$i-" + t + "; sleep 0.2; done; (exit 4)");
+    ASSERT_TRUE(started.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(ended.count() == 1, 10000);
+    EXPECT_EQ(ended.at(0).at(0).toInt(), 4);
     const QString text = received(data);
-    EXPECT_LT(text.indexOf("tick-1-" + t), text.indexOf("tick-2-" + t));
+    EXPECT_EQ(text, SimServer::siteDir() + "\r\ntick-1-" + t + "\r\ntick-2-" + t + "\r\ntick-3-" + t +
+                        "\r\n");
     EXPECT_GT(data.count(), 2);  // chunks arrive as they come, not at the end
 }
 
@@ -56,7 +63,7 @@ TEST_F(LiveTailTest, DisconnectEndsItWithoutFurtherSignals) {
     QSignalSpy gone(&tail, &LiveTailSession::disconnected);
     tail.connectToHost(simShell(), 30);
     ASSERT_TRUE(connected.wait(30000));
-    tail.send(QStringLiteral("while :; do echo busy; sleep 0.05; done\n"));
+    tail.run(QStringLiteral("while :; do echo busy; sleep 0.05; done"));
     QTRY_VERIFY_WITH_TIMEOUT(received(data).contains(QStringLiteral("busy")), 10000);
     QElapsedTimer clock;
     clock.start();
@@ -74,6 +81,38 @@ TEST_F(LiveTailTest, DisconnectEndsItWithoutFurtherSignals) {
     tail.connectToHost(simShell(), 30);
     ASSERT_TRUE(connected.wait(30000));
     EXPECT_EQ(connected.last().at(0).toInt(), 0);
+}
+
+// A link that stops carrying anything, without a close (a firewall that forgot it): the
+// session's keep-alives go unanswered and it is told lost, with why, long before TCP would give
+// up; the line it ran never ended.
+TEST_F(LiveTailTest, ALinkThatStopsAnsweringIsToldLost) {
+    setQuietLinkMs(500);
+    setLostLinkMs(3000);
+    StallProxy relay(SimServer::port());
+    SessionTarget target = simShell();
+    target.port = relay.port();
+    LiveTailSession tail;
+    QSignalSpy connected(&tail, &LiveTailSession::connected);
+    QSignalSpy started(&tail, &LiveTailSession::started);
+    QSignalSpy gone(&tail, &LiveTailSession::disconnected);
+    tail.connectToHost(target, 30);
+    ASSERT_TRUE(connected.wait(30000));
+    ASSERT_EQ(connected.at(0).at(0).toInt(), 0) << connected.at(0).at(1).toString().toStdString();
+    tail.run(QStringLiteral("sleep 600"));
+    ASSERT_TRUE(started.wait(10000));
+    QElapsedTimer clock;
+    clock.start();
+    relay.stall();
+    ASSERT_TRUE(gone.wait(20000)) << "never told lost";
+    EXPECT_LT(clock.elapsed(), 3000 + 5000);
+    EXPECT_EQ(gone.at(0).at(0).toString(),
+              QStringLiteral("The connection to the server stopped answering: nothing came back "
+                             "for 3 seconds, not even to the program's keep-alive messages. The "
+                             "link was closed."));
+    EXPECT_FALSE(tail.isConnected());
+    setQuietLinkMs(0);
+    setLostLinkMs(0);
 }
 
 TEST_F(LiveTailTest, ClosingWhileItStillConnectsDoesNotWaitForTheDeadline) {
@@ -105,8 +144,9 @@ TEST_F(LiveTailTest, ServerDroppingTheSessionIsReported) {
     QSignalSpy gone(&tail, &LiveTailSession::disconnected);
     tail.connectToHost(simShell(), 30);
     ASSERT_TRUE(connected.wait(30000));
-    tail.send(QStringLiteral("exit\n"));
+    tail.run(QStringLiteral("exit"));
     ASSERT_TRUE(gone.wait(10000));
+    EXPECT_EQ(gone.at(0).at(0).toString(), QString()) << "the server's close is no lost link";
     EXPECT_FALSE(tail.isConnected());
 }
 

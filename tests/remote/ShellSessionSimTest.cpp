@@ -5,6 +5,7 @@
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"
 #include "remote/ssh/FileTransferSession.h"
+#include "remote/ssh/LinkKeeper.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
@@ -272,6 +273,35 @@ TEST_F(SiteTest, ASessionIdleForTheServersLimitIsClosedButNoLineIsCut) {
                   QStringLiteral(". Nothing of it ran (the server may log out a shell left "
                                  "idle); try again."));
     EXPECT_FALSE(SimServer::shellLines().contains(line));
+}
+
+// A link that stops carrying anything while a line runs (a firewall that forgot it): the line
+// fails within the keep-alives' patience with words about the link, never as a line that did not
+// run, and the session is closed.
+TEST_F(SiteTest, ALineOnALinkThatStopsAnsweringFailsWithinSeconds) {
+    setQuietLinkMs(500);
+    setLostLinkMs(3000);
+    StallProxy relay(SimServer::port());
+    SessionTarget target = shellTargetForSite(0);
+    target.port = relay.port();
+    RemoteShellSession shell;
+    ASSERT_TRUE(shell.connectToHost(target, 30)) << shell.errorString().toStdString();
+    QTimer::singleShot(500, [&relay] { relay.stall(); });
+    const QString line = QStringLiteral("sleep 30; echo done");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(shell.execute(line, 60));
+    EXPECT_LT(clock.elapsed(), 500 + 3000 + 5000);
+    EXPECT_EQ(shell.errorCode(), kSessionFailed);
+    EXPECT_EQ(shell.errorString(),
+              QStringLiteral("The connection to the server stopped answering while running: ") +
+                  line +
+                  QStringLiteral(". Nothing came back for 3 seconds, not even to the program's "
+                                 "keep-alive messages; the line may have run in part or whole on "
+                                 "the server."));
+    EXPECT_FALSE(shell.isConnected());
+    setQuietLinkMs(0);
+    setLostLinkMs(0);
 }
 
 // A line that touches a file and then ends its own shell ran in part: it is told so, never as
