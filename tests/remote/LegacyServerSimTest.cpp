@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -281,6 +282,33 @@ TEST_F(SiteTest, APasswordWordedProgressTextThatGoesOnIsNoQuestion) {
         shell->runChecked(QStringLiteral("printf 'Checking passwords: '; sleep 1.5; echo done"));
     ASSERT_TRUE(r.ok()) << r.failure.text.toStdString();
     EXPECT_EQ(r.reply, QStringLiteral("Checking passwords: done\n"));
+}
+
+// The same text pausing past the grace looks like a question and is interrupted, but is told
+// as a line that may have run in part (its first commands did), never as one that was not run;
+// the next line runs.
+TEST_F(SiteTest, AProgressTextPausingPastTheGraceIsToldAsMayHaveRunInPart) {
+    ServerFailure failure;
+    auto shell = ServerWork::instance().openShell(
+        shellRequestForSite(0, SiteFolder::Home, kShellControl), failure);
+    ASSERT_TRUE(shell) << failure.text.toStdString();
+    const QString made = QStringLiteral("/tmp/quillon-progress-") + token();
+    const QString line =
+        "touch " + made + "; printf 'Checking passwords: '; sleep 6; echo done; rm -f " + made;
+    QElapsedTimer clock;
+    clock.start();
+    const LineResult r = shell->runChecked(line);
+    EXPECT_LT(clock.elapsed(), 5500);
+    EXPECT_EQ(r.failure.code, kSessionPasswordAsked);
+    EXPECT_EQ(r.failure.text,
+              QStringLiteral("The server stopped at what looked like a question: 'Checking "
+                             "passwords:'; it may have run in part. The line was interrupted and "
+                             "nothing was typed into the question: ") +
+                  line);
+    EXPECT_FALSE(r.failure.text.contains(QStringLiteral("not run")));
+    EXPECT_TRUE(QFile::exists(made)) << "its first command ran";
+    QFile::remove(made);
+    EXPECT_EQ(shell->run(QStringLiteral("echo next")).reply, QStringLiteral("next\n"));
 }
 
 // --- a message of the day --------------------------------------------------------------------
