@@ -12,9 +12,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <list>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -59,7 +61,7 @@ struct Connection {
     Flow up;
     Flow down;
     bool dead = false;
-    bool forgotten = false;  // dropped as idle: nothing passes, nothing is closed
+    bool forgotten = false;  // dropped as idle or stalled: nothing passes, nothing is closed
 };
 
 void setNonBlocking(int fd) {
@@ -83,6 +85,11 @@ struct DelayRelay::Impl {
     std::atomic<bool> stop{false};
     std::atomic<int> accepted{0};
     std::atomic<int> forgotten{0};
+    // stall(): how many were asked and how many done, the relay's thread doing them.
+    std::mutex stallMutex;
+    std::condition_variable stallDone;
+    int stallsAsked = 0;
+    int stallsDone = 0;
     std::list<Connection> connections;
     Clock::time_point linkFree[2]{};  // when each link has carried what it was given
     std::thread thread;
@@ -94,8 +101,17 @@ struct DelayRelay::Impl {
     void deliver(Connection& c, int to, Flow& flow, Clock::time_point now);
     void hold(Flow& flow, const char* bytes, size_t size, Clock::time_point now);
     bool forgetIfIdle(Connection& c, Clock::time_point now);
+    void stallIfAsked();
     static void close(Connection& c);
 };
+
+void DelayRelay::Impl::stallIfAsked() {
+    std::lock_guard lock(stallMutex);
+    if (stallsDone == stallsAsked) return;
+    for (Connection& c : connections) c.forgotten = true;
+    stallsDone = stallsAsked;
+    stallDone.notify_all();
+}
 
 bool DelayRelay::Impl::forgetIfIdle(Connection& c, Clock::time_point now) {
     if (c.forgotten) return true;
@@ -210,6 +226,7 @@ void DelayRelay::Impl::run() {
     std::vector<pollfd> fds;
     std::vector<Polled> polled;
     while (!stop) {
+        stallIfAsked();
         Clock::time_point now = Clock::now();
         Clock::time_point next = now + std::chrono::seconds(1);
         for (Connection& c : connections) {
@@ -329,6 +346,15 @@ int DelayRelay::connections() const {
 
 int DelayRelay::dropped() const {
     return d->forgotten;
+}
+
+void DelayRelay::stall() {
+    if (!d->thread.joinable()) return;
+    std::unique_lock lock(d->stallMutex);
+    const int asked = ++d->stallsAsked;
+    const char c = 1;
+    (void)!::write(d->wake[1], &c, 1);
+    d->stallDone.wait(lock, [&] { return d->stallsDone >= asked; });
 }
 
 }  // namespace quillon::bench

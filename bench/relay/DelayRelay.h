@@ -7,7 +7,8 @@
 // of TCP's handshake, so the server's first bytes arrive two round trips after the connect,
 // as they would over the link. Any number of connections at once (OpenSSH and libssh open one
 // per session), on one thread of its own. It can also forget an idle connection, as a firewall
-// between the program and a site does.
+// between the program and a site does, or stop every connection at once (stall()), as a
+// firewall or a line that dies under them.
 #include <memory>
 #include <string>
 
@@ -38,6 +39,10 @@ public:
     int connections() const;
     // Connections dropped as idle so far (LinkShape::idleDropMs).
     int dropped() const;
+    // Every connection open now stops passing anything either way, the bytes on their way
+    // included, and neither end is closed (no FIN, no RST): a link that died without a word.
+    // Connections made afterwards pass as before. Returns once the relay has done it.
+    void stall();
 
 private:
     struct Impl;

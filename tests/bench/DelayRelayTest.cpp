@@ -1,7 +1,8 @@
 // The benchmarks' delay relay against a server of the test's own: what goes through arrives
 // whole and in order both ways, never before the link's delay (a new connection's first bytes
 // not before the handshake's), never faster than the rate, and a run of small writes is
-// delayed once, not once per write. An idle connection is forgotten as a firewall forgets it.
+// delayed once, not once per write. An idle connection is forgotten as a firewall forgets it,
+// and stall() stops every connection at once as a link that dies without a word.
 #include "relay/DelayRelay.h"
 #include "support/Wait.h"
 
@@ -327,6 +328,34 @@ TEST(DelayRelayIdle, AConnectionCarryingBytesStaysAndOneWithoutIdleTimeToo) {
     EXPECT_EQ(busy.exchange('c'), "cc");
     EXPECT_EQ(quiet.exchange('r'), "rr");
     EXPECT_EQ(plain.dropped(), 0);
+}
+
+// stall() stops what was on its way and everything after, both ways, and tells neither end: no
+// end of stream, not even when one end closes. A connection made afterwards passes, and a
+// stall is no idle drop.
+TEST(DelayRelayStall, EveryConnectionStopsAtOnceWithoutAWordAndNewOnesPass) {
+    Listener server;
+    DelayRelay relay("127.0.0.1", server.port, {.oneWayDelayMs = 100});
+    ASSERT_GT(relay.port(), 0) << relay.error();
+    Pair first(relay.port(), server.fd);
+    Pair second(relay.port(), server.fd);
+    ASSERT_GE(first.server, 0);
+    ASSERT_GE(second.server, 0);
+    EXPECT_EQ(first.exchange('a'), "aa");
+    // On its way when the link stops: it never arrives.
+    ::send(first.client, "x", 1, MSG_NOSIGNAL);
+    relay.stall();
+    ::send(second.server, "y", 1, MSG_NOSIGNAL);
+    EXPECT_EQ(arrivingWithin(first.server, 400), "");
+    EXPECT_EQ(arrivingWithin(second.client, 400), "");
+    ::shutdown(first.client, SHUT_WR);
+    ::close(second.server);
+    second.server = -1;
+    EXPECT_EQ(arrivingWithin(first.server, 300), "") << "a closing end reached the other";
+    EXPECT_EQ(arrivingWithin(second.client, 300), "") << "a closing end reached the other";
+    Pair next(relay.port(), server.fd);
+    EXPECT_EQ(next.exchange('n'), "nn");
+    EXPECT_EQ(relay.dropped(), 0);
 }
 
 }  // namespace

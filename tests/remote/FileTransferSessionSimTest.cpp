@@ -1,10 +1,14 @@
 #include "remote/ssh/FileTransferSession.h"
 
 #include "SessionTestSupport.h"
+#include "relay/DelayRelay.h"
 #include "remote/ServerWork.h"
+#include "remote/ssh/LinkKeeper.h"
+#include "support/DebugLogLines.h"
 #include "support/FileSizeLimit.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -345,5 +350,155 @@ TEST_F(FileTransferTest, AStallDuringAFetchOfSeveralEndsAtTheDeadline) {
     EXPECT_EQ(localFiles(), QStringList{"small.csv"}) << localFiles().join(' ').toStdString();
     SimServer::removeSiteFile(name + ".small");
 }
+
+// ---- a link that stops answering ------------------------------------------------------------
+
+// Through a relay that forgets a link idle for a second, as a firewall does, and can stop every
+// link at once without a word, with a quiet spell and a loss time of the test's own: a link
+// that stopped is lost 1.5 s after its last bytes came.
+class LostLinkSimTest : public FileTransferTest {
+protected:
+    static constexpr int kQuietMs = 300;
+    static constexpr int kLostMs = 1500;
+    // The loss time, the idle reads' pace and room for a busy machine.
+    static constexpr int kFoundWithinMs = kLostMs + kIdleReadMs + 3000;
+
+    void SetUp() override {
+        FileTransferTest::SetUp();
+        setQuietLinkMs(kQuietMs);
+        setLostLinkMs(kLostMs);
+    }
+    void TearDown() override {
+        setQuietLinkMs(0);
+        setLostLinkMs(0);
+        FileTransferTest::TearDown();
+    }
+    SessionTarget throughRelay() const {
+        SessionTarget t = simFiles();
+        t.port = relay.port();
+        return t;
+    }
+
+    bench::DelayRelay relay{"127.0.0.1",
+                            SimServer::port(),
+                            {.oneWayDelayMs = 0, .bytesPerSecond = 2'000'000, .idleDropMs = 1000}};
+};
+
+// Idle, the session's keep-alives and their answers keep the link from being forgotten. Once it
+// stops without a word the session is found gone within the loss time (not when TCP gives up, a
+// quarter of an hour later), and a fetch asked of it fails at once, told so. Connected again,
+// it is up as any new one.
+TEST_F(LostLinkSimTest, AnIdleSessionIsKeptAliveAndFoundGoneOnceTheLinkStops) {
+    SimServer::writeSiteFile(name, "1,Front Desk\n");
+    FileTransferSession files;
+    ASSERT_TRUE(files.connectToHost(throughRelay(), 30)) << files.errorString().toStdString();
+    // Three of the relay's idle times, nothing asked: real time is the thing tested.
+    QTest::qWait(3000);
+    EXPECT_TRUE(files.isConnected());
+    EXPECT_EQ(relay.dropped(), 0);
+
+    relay.stall();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(testsupport::waitFor([&] { return !files.isConnected(); }, kFoundWithinMs));
+    // The last answer came at most a quiet spell before the stall.
+    EXPECT_GE(clock.elapsed(), kLostMs - kQuietMs - 200);
+    clock.restart();
+    EXPECT_FALSE(files.getFile(dl("t.csv"), name));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(isLinkLostText(files.errorString())) << files.errorString().toStdString();
+    EXPECT_TRUE(localFiles().isEmpty()) << localFiles().join(' ').toStdString();
+
+    ASSERT_TRUE(files.connectToHost(throughRelay(), 30)) << files.errorString().toStdString();
+    EXPECT_TRUE(files.isConnected());
+    EXPECT_TRUE(files.getFile(dl("t.csv"), name)) << files.errorString().toStdString();
+}
+
+// A file session opened ahead waits, idle, longer than the firewall keeps an idle link (its
+// quiet spell is longer here): the firewall forgets it, the idle reads find it lost, and taking
+// it connects afresh at once, not after a check's answer that cannot come (5 s).
+TEST_F(LostLinkSimTest, ASessionOpenedAheadThatWasForgottenIsReplacedAtOnceWhenTaken) {
+    testsupport::startDebugLog();
+    SimServer::writeSiteFile(name, "1,Front Desk\n");
+    setQuietLinkMs(60000);
+    setLostLinkMs(60000);
+    const std::unique_ptr<FilesAhead> ahead =
+        ServerWork::instance().openFilesAhead(FilesRequest{throughRelay(), 30});
+    // Connected, then idle for the relay's idle time.
+    ASSERT_TRUE(testsupport::waitFor([&] { return relay.dropped() == 1; }, 30000));
+    setQuietLinkMs(kQuietMs);
+    setLostLinkMs(kLostMs);
+    // The idle reads' time to find it lost: real time is the thing tested.
+    QTest::qWait(kLostMs + 2 * kIdleReadMs);
+
+    QElapsedTimer clock;
+    clock.start();
+    ServerFailure failure;
+    const std::unique_ptr<ServerFiles> files = ahead->take(failure);
+    ASSERT_TRUE(files) << failure.text.toStdString();
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(relay.connections(), 2);
+    const QStringList log = testsupport::debugLogMessages();
+    EXPECT_TRUE(log.join('\n').contains("no longer answered")) << log.join('\n').toStdString();
+    const ServerFailure fetched = files->fetch(name, dl("t.csv"));
+    EXPECT_TRUE(fetched.ok()) << fetched.text.toStdString();
+    EXPECT_EQ(home.read("dl/t.csv"), "1,Front Desk\n");
+}
+
+struct LostFetchCase {
+    const char* name;
+    bool several;  // getFiles of two, else getFile
+};
+
+void PrintTo(const LostFetchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LostLinkFetchSimTest : public LostLinkSimTest,
+                             public ::testing::WithParamInterface<LostFetchCase> {};
+
+// The link stops while a file comes, the transfer's deadline far off: the fetch fails within the
+// loss time of the stall, told as a lost link, leaves no file, half or whole, and closes the
+// session.
+TEST_P(LostLinkFetchSimTest, AFetchOverALinkThatStopsFailsWithinTheLossTime) {
+    QByteArray bytes;
+    for (int i = 0; i < 4'000'000; ++i) bytes += char((i * 11 + i / 1013) & 0xff);
+    SimServer::writeSiteFile(name, bytes);
+    FileTransferSession files;
+    ASSERT_TRUE(files.connectToHost(throughRelay(), 60)) << files.errorString().toStdString();
+    QElapsedTimer clock;
+    qint64 stalledAt = -1;
+    // The file takes two seconds through the relay.
+    QTimer::singleShot(600, [&] {
+        relay.stall();
+        stalledAt = clock.elapsed();
+    });
+    clock.start();
+    QString told;
+    int code = kSessionOk;
+    if (GetParam().several) {
+        const FetchedFiles r = files.getFiles(fetchesOf({name, name}, {dl("a.bin"), dl("b.bin")}));
+        told = r.ended.text;
+        code = r.ended.code;
+        for (const ServerFailure& f : r.files) EXPECT_EQ(f.text, told);
+    } else {
+        EXPECT_FALSE(files.getFile(dl("a.bin"), name));
+        told = files.errorString();
+        code = files.errorCode();
+    }
+    const qint64 ended = clock.elapsed();
+    ASSERT_GE(stalledAt, 0) << "the fetch ended before the link stopped: " << told.toStdString();
+    EXPECT_GE(ended - stalledAt, kLostMs - 200);
+    EXPECT_LT(ended - stalledAt, kLostMs + 3000);
+    EXPECT_EQ(code, kSessionFailed);
+    EXPECT_TRUE(isLinkLostText(told)) << told.toStdString();
+    EXPECT_FALSE(files.isConnected());
+    EXPECT_TRUE(localFiles().isEmpty()) << localFiles().join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fetches, LostLinkFetchSimTest,
+                         ::testing::Values(LostFetchCase{"OneFile", false},
+                                           LostFetchCase{"Several", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,7 +2,9 @@
 // A libssh server of the test's own on a loopback port, for what the stand-in's sshd never does:
 // it takes one connection and any password, and then either never confirms a channel, or
 // speaks SFTP through the test's function, which answers each request packet with the bytes
-// of its choice (a short packet, an oversized length, an answer to no request).
+// of its choice (a short packet, an oversized length, an answer to no request). It counts the
+// client's keep-alives (keepalive@openssh.com) and answers them as OpenSSH does, with a
+// refusal, or, for a link that went silent, not at all.
 #include "common/SiteTargets.h"
 
 #include <QByteArray>
@@ -14,6 +16,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -53,6 +56,9 @@ public:
         ssh_bind_free(m_bind);
     }
     int port() const { return m_port; }
+    // Keep-alives that reached it so far.
+    int keepAlives() const { return m_keepAlives; }
+    void answerKeepAlives(bool answer) { m_answerKeepAlives = answer; }
     quillon::SessionTarget target() const {
         quillon::SessionTarget t;
         t.host = QStringLiteral("127.0.0.1");
@@ -67,10 +73,28 @@ private:
         const auto* u = reinterpret_cast<const unsigned char*>(p);
         return uint32_t(u[0]) << 24 | uint32_t(u[1]) << 16 | uint32_t(u[2]) << 8 | uint32_t(u[3]);
     }
+    static void globalRequest(ssh_session, ssh_message m, void* self) {
+        auto* server = static_cast<LoopbackSshServer*>(self);
+        if (ssh_message_subtype(m) != SSH_GLOBAL_REQUEST_KEEPALIVE) {
+            ssh_message_reply_default(m);
+            return;
+        }
+        ++server->m_keepAlives;
+        if (!server->m_answerKeepAlives) return;
+        // As across a real link the answer never comes within the call that sent the request:
+        // the client takes it in on a later call.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ssh_message_reply_default(m);
+    }
     void serve() {
         ssh_session s = ssh_new();
         const long seconds = 10;  // a client that went quiet ends the server too
         ssh_options_set(s, SSH_OPTIONS_TIMEOUT, &seconds);
+        ssh_callbacks_struct callbacks{};
+        callbacks.userdata = this;
+        callbacks.global_request_function = &LoopbackSshServer::globalRequest;
+        ssh_callbacks_init(&callbacks);
+        ssh_set_callbacks(s, &callbacks);
         ssh_channel channel = nullptr;
         if (ssh_bind_accept(m_bind, s) == SSH_OK && ssh_handle_key_exchange(s) == SSH_OK) {
             bool sftp = false;
@@ -123,6 +147,8 @@ private:
     }
 
     SftpAnswers m_answers;
+    std::atomic<int> m_keepAlives{0};
+    std::atomic<bool> m_answerKeepAlives{true};
     ssh_bind m_bind = nullptr;
     int m_port = 0;
     std::thread m_thread;

@@ -1,17 +1,20 @@
 // The fetch of several files over one SFTP session (remote/ParallelFetch.h) against a server in
 // memory: answers out of order and left over from libssh's requests, an answer that cannot be
-// read or makes no sense (ending the fetch, no half file), and two fetches of one file at once.
+// read or makes no sense (ending the fetch, no half file), two fetches of one file at once, and
+// a server whose files stop coming, over a link that still answers its keep-alives or not.
 #include "remote/ssh/ParallelFetch.h"
 
 #include "FakeSftpFiles.h"
 #include "LoopbackSshServer.h"
 #include "remote/SessionTexts.h"
 #include "remote/ssh/FileTransferSession.h"
+#include "remote/ssh/LinkKeeper.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 using namespace quillon;
@@ -214,6 +217,62 @@ TEST_F(ParallelFetchTest, AMalformedAnswerAfterEveryFileCameClosesTheSessionAndK
     EXPECT_FALSE(files.isConnected());
     EXPECT_EQ(home.read("dl/big.bin"), big);
     EXPECT_EQ(localFiles(), QStringList({"big.bin", "small.csv"}));
+}
+
+// The server stops sending the big file's data. While it answers the keep-alives the link is
+// up, and the transfer waits for its deadline (a server that is only slow); once nothing at all
+// comes, the link is lost after the loss time, long before the deadline. Either way the
+// session closes and no half file stays.
+TEST_F(ParallelFetchTest, FilesThatStopComingWaitTheirDeadlineUnlessTheLinkIsLost) {
+    constexpr int kDeadlineSec = 3;
+    constexpr int kLostMs = 1000;
+    setQuietLinkMs(200);
+    setLostLinkMs(kLostMs);
+    const struct {
+        const char* link;
+        bool answersKeepAlives;
+        int code;
+        int atLeastMs;
+        int atMostMs;
+    } cases[] = {
+        {"up", true, kSessionTimedOut, kDeadlineSec * 1000 - 100, kDeadlineSec * 1000 + 1500},
+        {"lost", false, kSessionFailed, kLostMs - 100, kLostMs + 1500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        int reads = 0;
+        LoopbackSshServer sshServer([&](const QByteArray& packet) {
+            const SftpRequest r = readRequest(packet);
+            if (r.type == sftp::kRead && r.handle == "/d/big.bin" && ++reads >= 2)
+                return QByteArray();
+            return server.answer(packet);
+        });
+        ASSERT_GT(sshServer.port(), 0);
+        sshServer.answerKeepAlives(c.answersKeepAlives);
+        FileTransferSession files;
+        ASSERT_TRUE(files.connectToHost(sshServer.target(), 10))
+            << files.errorString().toStdString();
+        QElapsedTimer clock;
+        clock.start();
+        const FetchedFiles got = files.getFiles(both(), kDeadlineSec);
+        EXPECT_GE(clock.elapsed(), c.atLeastMs);
+        EXPECT_LT(clock.elapsed(), c.atMostMs);
+        EXPECT_EQ(got.ended.code, c.code) << got.ended.text.toStdString();
+        if (c.answersKeepAlives) {
+            EXPECT_EQ(got.ended.text, sessiontexts::fetchStalled(kDeadlineSec, "/d/big.bin"));
+        } else {
+            EXPECT_TRUE(got.ended.text == sessiontexts::linkLost(1) ||
+                        got.ended.text == sessiontexts::linkLost(2))
+                << got.ended.text.toStdString();
+        }
+        EXPECT_GT(sshServer.keepAlives(), 0);
+        ASSERT_EQ(got.files.size(), 2u);
+        EXPECT_EQ(got.files[0].text, got.ended.text);
+        EXPECT_FALSE(files.isConnected());
+        EXPECT_EQ(localFiles(), QStringList({"small.csv"}));
+        QFile::remove(home.file("dl/small.csv"));
+    }
+    setQuietLinkMs(0);
+    setLostLinkMs(0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // targets of the stand-in server; the relay that stalls is support/ServerFaults.h.
 #include "common/Globals.h"
 #include "common/SiteTargets.h"
+#include "remote/SessionTexts.h"
 #include "support/ChosenSite.h"
 #include "support/ServerFaults.h"
 #include "support/SimServer.h"
@@ -101,6 +102,13 @@ inline SessionTarget simShell() {
 }
 inline SessionTarget simFiles() {
     return {SimServer::host(), SimServer::port(), SimServer::sftpUser(), SimServer::sftpPassword()};
+}
+
+// sessiontexts::linkLost, for whatever time the link had been quiet.
+inline bool isLinkLostText(const QString& text) {
+    for (int seconds = 1; seconds <= 120; ++seconds)
+        if (text == quillon::sessiontexts::linkLost(seconds)) return true;
+    return false;
 }
 
 using testsupport::closedPort;

@@ -38,13 +38,9 @@ struct SshChannelFree {
 struct SftpSessionFree {
     void operator()(sftp_session s) const { sftp_free(s); }
 };
-struct SftpFileClose {
-    void operator()(sftp_file f) const { sftp_close(f); }
-};
 // A channel until the connection adopts it.
 using SshChannel = std::unique_ptr<ssh_channel_struct, SshChannelFree>;
 using SftpSession = std::unique_ptr<sftp_session_struct, SftpSessionFree>;
-using SftpFile = std::unique_ptr<sftp_file_struct, SftpFileClose>;
 
 // An ssh_session and what is open on it, attached to the guard of its watchdog. Closed in the
 // one safe order: the SFTP session first (it ends its own channel, and the watchdog can still

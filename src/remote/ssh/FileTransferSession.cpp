@@ -1,6 +1,5 @@
 #include "remote/ssh/FileTransferSession.h"
 
-#include "platform/SaveFile.h"
 #include "remote/SessionTexts.h"
 
 #include "remote/ServerWaits.h"
@@ -11,13 +10,9 @@
 #include "remote/ssh/ParallelFetch.h"
 
 #include <QFile>
-#include <QSaveFile>
 
-#include <fcntl.h>
 #include <algorithm>
 #include <atomic>
-#include <deque>
-#include <functional>
 #include <vector>
 
 namespace quillon {
@@ -37,76 +32,9 @@ SftpSession openSftp(ssh_session s, Clock::time_point deadline) {
     return sftp;
 }
 
-QString sftpErrorText(sftp_session sftp, ssh_session ssh) {
-    switch (sftp_get_error(sftp)) {
-        case SSH_FX_NO_SUCH_FILE:
-        case SSH_FX_NO_SUCH_PATH:
-            return sessiontexts::noSuchFile();
-        case SSH_FX_PERMISSION_DENIED:
-            return QStringLiteral("the server denied access to it");
-        default:
-            return sshError(ssh);
-    }
-}
-
-// Reads the remote file into out with several requests in flight, so a large table does not
-// wait one round trip per chunk. received() runs after each chunk that brought data. The
-// requests in flight start at one and double with each full chunk: the answers to requests
-// beyond the end that come after the first end-of-file answer can no longer be taken from the
-// transfer session's queue (libssh reads nothing more of a file once it saw its end), and every
-// later request walks past them, so a small file must not leave fifteen of them behind.
-bool copyRemote(sftp_file file, QIODevice& out, QString& why,
-                const std::function<void()>& received) {
-    constexpr uint32_t kChunk = 64 * 1024;
-    constexpr size_t kDepth = 16;
-    size_t window = 1;
-    std::deque<int> pending;
-    std::vector<char> buf(kChunk);
-    quint64 written = 0;
-    bool eof = false;
-    auto drain = [&] {
-        for (int id : pending) sftp_async_read(file, buf.data(), kChunk, static_cast<uint32_t>(id));
-        pending.clear();
-    };
-    while (!eof || !pending.empty()) {
-        while (!eof && pending.size() < window) {
-            const int id = sftp_async_read_begin(file, kChunk);
-            if (id < 0) {
-                drain();
-                why = QStringLiteral("the read request failed");
-                return false;
-            }
-            pending.push_back(id);
-        }
-        const int id = pending.front();
-        pending.pop_front();
-        const int n = sftp_async_read(file, buf.data(), kChunk, static_cast<uint32_t>(id));
-        if (n < 0) {
-            drain();
-            why = sessiontexts::transferBrokeOff();
-            return false;
-        }
-        if (n > 0 && out.write(buf.data(), n) != n) {
-            drain();
-            why = QStringLiteral("could not write the local file: %1").arg(out.errorString());
-            return false;
-        }
-        written += static_cast<quint64>(n);
-        if (n > 0) received();
-        if (static_cast<uint32_t>(n) == kChunk) window = std::min(kDepth, window * 2);
-        if (static_cast<uint32_t>(n) < kChunk) {
-            // End of file, or a short read: the requests after it are for the wrong offsets.
-            drain();
-            window = 1;
-            if (n == 0) {
-                eof = true;
-            } else if (sftp_seek64(file, written) < 0) {
-                why = sessiontexts::transferBrokeOff();
-                return false;
-            }
-        }
-    }
-    return true;
+// How long a lost link had brought nothing, for sessiontexts::linkLost.
+int lostSeconds(const LinkKeeper& keeper) {
+    return int(std::max<qint64>(1, keeper.quietMs() / 1000));
 }
 
 }  // namespace
@@ -117,23 +45,27 @@ constexpr int kHeardLatelyMs = 2000;
 struct FileTransferSession::Impl : BlockingCore {
     int transferTimeoutSec = kServerTimeoutSec;
     // On the worker: the last answer of the server (the connect, a transfer, a check), and the
-    // link kept from looking idle between calls.
+    // keeper of the link, between calls and during transfers alike.
     Clock::time_point lastAnswer = Clock::now();
     LinkKeeper keeper;
-    // The server or the link ended the session while no call waited; the caller reads it too.
-    std::atomic<bool> ended{false};
+    // Whether the server or the link ended the session while no call waited; the caller reads
+    // it too: kRunning, kClosedByServer, else the seconds a lost link had brought nothing.
+    static constexpr int kRunning = -1;
+    static constexpr int kClosedByServer = 0;
+    std::atomic<int> ended{kRunning};
+    bool hasEnded() const { return ended != kRunning; }
 
     // From the connect on, the worker reads the connection between calls: the server's probes
-    // are answered, and a session it ends meanwhile is known.
+    // are answered, and a session it ends meanwhile, or a link that stopped answering, is known.
     void readWhileIdle() {
         worker().setIdle(
             [this] {
-                if (!conn || !conn.sftp() || ended) return;
+                if (!conn || !conn.sftp() || hasEnded()) return;
                 ssh_channel ch = conn.sftp()->channel;
                 const int r = ssh_channel_poll(ch, 0);
                 if (r == SSH_ERROR || r == SSH_EOF || ssh_channel_is_closed(ch) ||
                     !keeper.keep(conn.session()))
-                    ended = true;
+                    ended = keeper.lost() ? lostSeconds(keeper) : kClosedByServer;
             },
             kIdleReadMs);
     }
@@ -178,7 +110,7 @@ bool FileTransferSession::beginConnect(const SessionTarget& target, int timeoutS
         conn.setSftp(openSftp(conn.session(), deadline));
         if (conn.sftp() && sftp_init(conn.sftp()) == SSH_OK && !p->guard->fired) {
             p->conn = std::move(conn);
-            p->ended = false;
+            p->ended = Impl::kRunning;
             p->answered();
             p->readWhileIdle();
             c->ok = true;
@@ -214,64 +146,9 @@ bool FileTransferSession::endConnect() {
 
 bool FileTransferSession::getFile(const QString& localPath, const QString& remotePath,
                                   int timeoutSec) {
-    if (d->busy) return d->fail(kSessionFailed, sessiontexts::busyWithTransfer());
-    // The promise is that a failed download leaves no file at localPath, old copies included.
-    auto failWith = [&](int failureCode, const QString& text) {
-        QFile::remove(localPath);
-        return d->fail(failureCode, text);
-    };
-    if (!d->connected) return failWith(kSessionFailed, sessiontexts::notConnected());
-    const int seconds = timeoutSec > 0 ? timeoutSec : d->transferTimeoutSec;
-    bool ok = false;
-    bool missing = false;
-    QString why;
-    Impl* p = d.get();
-    const QByteArray remote = remotePath.toUtf8();
-    d->startWait();
-    const std::shared_ptr<bool> alive = d->alive;
-    // The user may end this wait (a window's wait panel).
-    const ServerWaits::Cancellable cancellable([p, alive] {
-        if (*alive) p->cancel();
-    });
-    runBlocking(p->worker(), [p, localPath, remote, seconds, &ok, &missing, &why] {
-        // The deadline is the time without data: a large file that keeps flowing is never cut.
-        ArmedWatchdog dog(p->guard, deadlineIn(seconds));
-        const SftpFile file(sftp_open(p->conn.sftp(), remote.constData(), O_RDONLY, 0));
-        if (!file) {
-            const int error = sftp_get_error(p->conn.sftp());
-            missing = error == SSH_FX_NO_SUCH_FILE || error == SSH_FX_NO_SUCH_PATH;
-            why = sftpErrorText(p->conn.sftp(), p->conn.session());
-            return;
-        }
-        // Written under a temporary name beside the target and renamed only when complete.
-        QSaveFile out(localPath);
-        out.setDirectWriteFallback(false);
-        if (!out.open(QIODevice::WriteOnly)) {
-            why = sessiontexts::couldNotWrite(localPath, out.errorString());
-        } else if (copyRemote(file.get(), out, why,
-                              [&dog, seconds] { dog.rearm(deadlineIn(seconds)); })) {
-            QString error;
-            ok = platform::commitWritten(out, &error);
-            if (!ok) why = sessiontexts::couldNotWrite(localPath, error);
-        }
-        if (!ok) out.cancelWriting();
-        p->answered();
-    });
-    if (!*alive) return {};
-    d->busy = false;
-    if (d->cancelled) {
-        d->connected = false;
-        d->closeOnWorker();
-        return failWith(kSessionCancelled, sessiontexts::fetchCancelled(remotePath));
-    }
-    if (ok) return true;
-    if (d->guard->fired) {
-        d->connected = false;
-        d->closeOnWorker();
-        return failWith(kSessionTimedOut, sessiontexts::fetchStalled(seconds, remotePath));
-    }
-    if (missing) return failWith(kSessionNoSuchFile, noSuchRemoteFileText(remotePath));
-    return failWith(kSessionFailed, sessiontexts::fetchFailed(remotePath, why));
+    // One file is a fetch of several with one in it: the same requests, deadline and keep-alives.
+    const FetchedFiles fetched = getFiles({{remotePath, localPath}}, timeoutSec);
+    return fetched.files.size() == 1 && fetched.files.front().ok();
 }
 
 FetchedFiles FileTransferSession::getFiles(const std::vector<FileToFetch>& files, int timeoutSec) {
@@ -294,26 +171,37 @@ FetchedFiles FileTransferSession::getFiles(const std::vector<FileToFetch>& files
         return result;
     }
     if (!d->connected) return failAll({kSessionFailed, sessiontexts::notConnected(), QString()});
+    if (const int ended = d->ended; ended != Impl::kRunning) {
+        // Found ended between calls: nothing more can come over it.
+        return failAll({kSessionFailed,
+                        ended == Impl::kClosedByServer ? sessiontexts::notConnected()
+                                                       : sessiontexts::linkLost(ended),
+                        QString()});
+    }
     const int seconds = timeoutSec > 0 ? timeoutSec : d->transferTimeoutSec;
     std::vector<FileEnd> ends;
     ParallelFetchResult::End end = ParallelFetchResult::End::Done;
     QString problem;
+    int lostAfter = 0;
     Impl* p = d.get();
     d->startWait();
     const std::shared_ptr<bool> alive = d->alive;
     const ServerWaits::Cancellable cancellable([p, alive] {
         if (*alive) p->cancel();
     });
-    runBlocking(p->worker(), [p, &files, seconds, &ends, &end, &problem] {
-        // The deadline is the time without an answer: files that keep coming are never cut.
+    runBlocking(p->worker(), [p, &files, seconds, &ends, &end, &problem, &lostAfter] {
+        // The deadline is the time without an answer: files that keep coming are never cut. A
+        // link that brings nothing at all, not even the keep-alives' answers, is lost sooner.
         ArmedWatchdog dog(p->guard, deadlineIn(seconds));
-        const std::unique_ptr<SftpChannel> channel = sftpChannelOf(p->conn.sftp());
+        const std::unique_ptr<SftpChannel> channel = sftpChannelOf(p->conn.sftp(), p->keeper);
         ParallelFetchResult fetched = fetchInParallel(
             *channel, files, kParallelFiles, [&dog, seconds] { dog.rearm(deadlineIn(seconds)); });
         end = fetched.end;
         problem = fetched.problem;
         ends = std::move(fetched.ends);
         if (end == ParallelFetchResult::End::Done) p->answered();
+        if (end == ParallelFetchResult::End::LinkLost && p->keeper.lost())
+            lostAfter = lostSeconds(p->keeper);
     });
     ends.resize(files.size());
     if (!*alive) {
@@ -332,6 +220,8 @@ FetchedFiles FileTransferSession::getFiles(const std::vector<FileToFetch>& files
         result.ended = {kSessionCancelled, sessiontexts::fetchCancelled(firstIncomplete), {}};
     } else if (d->guard->fired) {
         result.ended = {kSessionTimedOut, sessiontexts::fetchStalled(seconds, firstIncomplete), {}};
+    } else if (lostAfter > 0) {
+        result.ended = {kSessionFailed, sessiontexts::linkLost(lostAfter), {}};
     } else if (end != ParallelFetchResult::End::Done) {
         QString why = end == ParallelFetchResult::End::Malformed
                           ? sessiontexts::unreadableAnswer(problem)
@@ -388,17 +278,17 @@ void FileTransferSession::disconnect() {
 }
 
 bool FileTransferSession::isConnected() const {
-    return d->connected && !d->ended;
+    return d->connected && !d->hasEnded();
 }
 
 bool FileTransferSession::stillAnswers(int withinMs) {
-    if (!d->connected || d->ended || d->busy) return d->connected && !d->ended;
+    if (!d->connected || d->hasEnded() || d->busy) return isConnected();
     bool answers = false;
     Impl* p = d.get();
     d->startWait();
     const std::shared_ptr<bool> alive = d->alive;
     runBlocking(p->worker(), [p, withinMs, &answers] {
-        if (!p->conn.sftp() || p->ended) return;
+        if (!p->conn.sftp() || p->hasEnded()) return;
         if (Clock::now() - p->lastAnswer < std::chrono::milliseconds(kHeardLatelyMs)) {
             answers = true;
             return;

@@ -34,14 +34,18 @@ public:
     // by two copies of the program too, never write into one; the last complete one is the
     // file. A failed download leaves no file at localPath. Deadline: timeoutSec (0 for the
     // connect's) without any data; a transfer that keeps receiving is never cut, one that
-    // receives nothing for that long closes the session.
+    // receives nothing for that long closes the session. A link that brings nothing at all, not
+    // even the answers to the keep-alives sent meanwhile, is lost sooner: after lostLinkMs()
+    // (LinkKeeper.h), told as sessiontexts::linkLost, the session closed. It is getFiles() of
+    // one file.
     bool getFile(const QString& localPath, const QString& remotePath, int timeoutSec = 0);
     // Downloads several files at once, each as getFile() would (its temporary name, renamed
     // when complete; no file at its local path when it fails; a missing one kSessionNoSuchFile),
     // with the opens, reads and closes of up to kParallelFiles of them in flight together
-    // (ParallelFetch.h). The deadline counts from the server's last bytes; a stall, a Cancel, a
-    // dropped link or an answer that cannot be read (sessiontexts::unreadableAnswer) closes the
-    // session and fails every file not complete then (FetchedFiles::ended).
+    // (ParallelFetch.h). The deadline counts from the server's last bytes, and a lost link ends
+    // it sooner, as for getFile(); a stall, a Cancel, a dropped or lost link or an answer that
+    // cannot be read (sessiontexts::unreadableAnswer) closes the session and fails every file
+    // not complete then (FetchedFiles::ended).
     // errorCode()/errorString() then tell the first failure in the order asked.
     FetchedFiles getFiles(const std::vector<FileToFetch>& files, int timeoutSec = 0);
     static constexpr int kParallelFiles = 16;
@@ -49,8 +53,10 @@ public:
     // kSessionCancelled (a transfer leaves no file) and the session is closed.
     void cancel();
     void disconnect();
-    // False also once the server ended the session while no call waited (the worker reads the
-    // connection between calls, which answers the server's keep-alive probes too).
+    // False also once the server ended the session while no call waited, or the link brought
+    // nothing for lostLinkMs() (the worker reads the connection between calls, which answers
+    // the server's keep-alive probes, and sends keep-alives of its own over a quiet link). A
+    // transfer asked of such a session fails at once, told as linkLost for a lost link.
     bool isConnected() const;
     // Whether the session still reaches the server: at once when it heard from it lately,
     // else after one request and its answer within withinMs. One left idle may have been

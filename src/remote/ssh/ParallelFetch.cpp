@@ -23,14 +23,14 @@ namespace {
 // FSTAT, READ, CLOSE of version 3) itself on the session's channel, beside libssh's own SFTP
 // calls: it takes its request ids from libssh's counter, reads every answer of its own before
 // it returns (an answer libssh was waiting for is never left to it) and skips the answers that
-// are not its own (those of reads beyond an end that libssh gave up on, see copyRemote in
-// FileTransferSession.cpp). Every answer it reads is consumed: none stays queued to slow later
-// requests down.
+// are not its own (to a request of libssh's that it no longer waits for). Every answer it reads
+// is consumed: none stays queued to slow later requests down.
 
 // The channel of a libssh SFTP session.
 class LibsshChannel : public SftpChannel {
 public:
-    explicit LibsshChannel(sftp_session sftp) : m_sftp(sftp), m_channel(sftp->channel) {}
+    LibsshChannel(sftp_session sftp, LinkKeeper& keeper)
+        : m_sftp(sftp), m_channel(sftp->channel), m_keeper(keeper) {}
     uint32_t nextId() override { return ++m_sftp->id_counter; }
     bool send(const QByteArray& bytes) override {
         qsizetype sent = 0;
@@ -44,16 +44,26 @@ public:
     }
     QByteArray receive(qsizetype most) override {
         QByteArray got(std::min<qsizetype>(most, 64 * 1024), Qt::Uninitialized);
-        // No time-out of its own: the watchdog shuts the socket at the deadline.
-        const int n = ssh_channel_read_timeout(m_channel, got.data(), uint32_t(got.size()), 0, -1);
-        if (n <= 0) return {};
-        got.truncate(n);
-        return got;
+        // No deadline of its own: the watchdog shuts the socket at the deadline.
+        for (;;) {
+            const int n = ssh_channel_read_timeout(m_channel, got.data(), uint32_t(got.size()), 0,
+                                                   m_keeper.msUntilDue(kForeverMs));
+            if (n > 0) {
+                m_keeper.heard();
+                got.truncate(n);
+                return got;
+            }
+            if (n < 0 || ssh_channel_is_eof(m_channel) || ssh_channel_is_closed(m_channel) ||
+                !m_keeper.keep(ssh_channel_get_session(m_channel)))
+                return {};
+        }
     }
 
 private:
+    static constexpr int kForeverMs = 24 * 3600 * 1000;
     sftp_session m_sftp;
     ssh_channel m_channel;
+    LinkKeeper& m_keeper;
 };
 
 class ParallelFetch {
@@ -152,7 +162,8 @@ private:
     }
     // Asks the reads the file still needs: up to its known size and one read at the size
     // itself when that ends a whole chunk (the end-of-file answer); without a size, a window
-    // that starts at one read and doubles with each full chunk, as copyRemote's.
+    // that starts at one read and doubles with each full chunk, so a small file asks little
+    // beyond its end.
     void askReads(size_t j) {
         Job& job = m_jobs[j];
         while (!job.ended && job.reads < (job.size ? kDepth : job.window)) {
@@ -345,8 +356,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SftpChannel> sftpChannelOf(sftp_session sftp) {
-    return std::make_unique<LibsshChannel>(sftp);
+std::unique_ptr<SftpChannel> sftpChannelOf(sftp_session sftp, LinkKeeper& keeper) {
+    return std::make_unique<LibsshChannel>(sftp, keeper);
 }
 
 ParallelFetchResult fetchInParallel(SftpChannel& channel, const std::vector<FileToFetch>& files,

@@ -10,6 +10,7 @@
 // Runs on the session's worker; the watchdog's cut ends it.
 #include "remote/ServerFailure.h"
 #include "remote/ServerWork.h"
+#include "remote/ssh/LinkKeeper.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,8 +34,10 @@ public:
     // Up to `most` of the server's bytes, waiting for the first; empty: the link is gone.
     virtual QByteArray receive(qsizetype most) = 0;
 };
-// The channel of a libssh SFTP session.
-std::unique_ptr<SftpChannel> sftpChannelOf(sftp_session sftp);
+// The channel of a libssh SFTP session. A wait that stays quiet sends a keep-alive now and
+// then, and one that brings nothing at all for lostLinkMs() ends as a link that broke
+// (keeper.lost() tells it apart).
+std::unique_ptr<SftpChannel> sftpChannelOf(sftp_session sftp, LinkKeeper& keeper);
 
 // How one file of a fetch of several ended on the worker.
 struct FileEnd {

@@ -317,7 +317,6 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
             return;
         }
         n = ++p->sent;
-        p->idle.keeper.heard();
         ended = awaitLineEnd(ch, p->frames, n, deadline, p->idle.keeper, p->asked);
         p->idle.lastLine = Clock::now();
         // Taken here: between calls the worker reads on into the frames.

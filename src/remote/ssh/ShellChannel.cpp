@@ -112,7 +112,6 @@ LineEnd awaitLineEnd(ssh_channel ch, ShellFrames& frames, int n, Clock::time_poi
                     asked.text = standing;
                     asked.afterOutput = frames.printedBefore(n, standing);
                     if (!writeAll(ch, QByteArray(1, '\x03'))) return ended(ssh_channel_is_eof(ch));
-                    keeper.heard();
                     continue;
                 }
                 wait = std::min<qint64>(wait, grace - stood);
