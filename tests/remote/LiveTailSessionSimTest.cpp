@@ -40,7 +40,8 @@ TEST_F(LiveTailTest, ConnectsInTheBackgroundAndStreamsOnlyItsLine) {
     QElapsedTimer clock;
     clock.start();
     const QString t = token();
-    tail.connectToHost(simShell(), 30, {"cd " + shellQuote(SimServer::siteDir()), "echo setup-" + t});
+    tail.connectToHost(simShell(), 30,
+                       {"cd " + shellQuote(SimServer::siteDir()), "echo setup-" + t});
     EXPECT_LT(clock.elapsed(), 200);
     ASSERT_TRUE(connected.wait(30000));
     EXPECT_EQ(connected.at(0).at(0).toInt(), 0);
@@ -51,8 +52,8 @@ TEST_F(LiveTailTest, ConnectsInTheBackgroundAndStreamsOnlyItsLine) {
     QTRY_VERIFY_WITH_TIMEOUT(ended.count() == 1, 10000);
     EXPECT_EQ(ended.at(0).at(0).toInt(), 4);
     const QString text = received(data);
-    EXPECT_EQ(text, SimServer::siteDir() + "\r\ntick-1-" + t + "\r\ntick-2-" + t + "\r\ntick-3-" + t +
-                        "\r\n");
+    EXPECT_EQ(text, SimServer::siteDir() + "\r\ntick-1-" + t + "\r\ntick-2-" + t + "\r\ntick-3-" +
+                        t + "\r\n");
     EXPECT_GT(data.count(), 2);  // chunks arrive as they come, not at the end
 }
 
