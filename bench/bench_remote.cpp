@@ -173,8 +173,8 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             ServerFailure failure;
-            const auto shell = ServerWork::instance().openShell(
-                {shellTarget, site, QString(), 60}, failure);
+            const auto shell =
+                ServerWork::instance().openShell({shellTarget, site, QString(), 60}, failure);
             (slow ? slowLogin : plainLogin).push_back(t.nsecsElapsed() / 1e6);
             QFile::remove(slowKnob);
             if (!shell) {
@@ -185,9 +185,10 @@ int main(int argc, char** argv) {
         }
     }
     const double extra = median(slowLogin) - median(plainLogin);
-    std::printf("%-26s %-46s slow %8.1f ms   plain %8.1f ms   more %.1f ms (goal at most 2000 ms: "
-                "%s)\n",
-                qPrintable(kLoopback), "login under a 1 s prompt command", median(slowLogin),
-                median(plainLogin), extra, extra <= 2000 ? "met" : "NOT met");
+    std::printf(
+        "%-26s %-46s slow %8.1f ms   plain %8.1f ms   more %.1f ms (goal at most 2000 ms: "
+        "%s)\n",
+        qPrintable(kLoopback), "login under a 1 s prompt command", median(slowLogin),
+        median(plainLogin), extra, extra <= 2000 ? "met" : "NOT met");
     return 0;
 }
