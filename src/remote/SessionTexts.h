@@ -102,6 +102,15 @@ inline QString linkLostWhileRunning(int seconds, const QString& line) {
         .arg(line)
         .arg(seconds);
 }
+// The same found between lines: the line was not sent.
+inline QString linkLostBeforeSent(int seconds, const QString& line) {
+    return QStringLiteral(
+               "The connection to the server had stopped answering before this was sent: %1. "
+               "Nothing came back for %2 seconds, not even to the program's keep-alive "
+               "messages; nothing of it ran.")
+        .arg(line)
+        .arg(seconds);
+}
 // The long wait's Cancel during a line.
 inline QString lineCancelled() {
     return QStringLiteral("Cancelled by the user; the server may still finish the work.");

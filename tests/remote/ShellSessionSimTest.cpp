@@ -304,6 +304,31 @@ TEST_F(SiteTest, ALineOnALinkThatStopsAnsweringFailsWithinSeconds) {
     setLostLinkMs(0);
 }
 
+// The same found between lines: the session is known gone, and the line after is told it was
+// never sent.
+TEST_F(SiteTest, ALinkThatStopsAnsweringBetweenLinesIsFoundAndNothingMoreIsSent) {
+    setQuietLinkMs(500);
+    setLostLinkMs(2000);
+    StallProxy relay(SimServer::port());
+    SessionTarget target = shellTargetForSite(0);
+    target.port = relay.port();
+    RemoteShellSession shell;
+    ASSERT_TRUE(shell.connectToHost(target, 30)) << shell.errorString().toStdString();
+    relay.stall();
+    EXPECT_TRUE(testsupport::waitFor([&shell] { return !shell.isConnected(); }, 2000 + 5000));
+    const QString line = QStringLiteral("echo after-") + token();
+    EXPECT_FALSE(shell.execute(line));
+    EXPECT_EQ(shell.errorString(),
+              QStringLiteral("The connection to the server had stopped answering before this was "
+                             "sent: ") +
+                  line +
+                  QStringLiteral(". Nothing came back for 2 seconds, not even to the program's "
+                                 "keep-alive messages; nothing of it ran."));
+    EXPECT_FALSE(SimServer::shellLines().contains(line));
+    setQuietLinkMs(0);
+    setLostLinkMs(0);
+}
+
 // A line that touches a file and then ends its own shell ran in part: it is told so, never as
 // a line of which nothing ran.
 TEST_F(RemoteShellTest, ALineThatEndsItsShellIsToldAsRunInPart) {

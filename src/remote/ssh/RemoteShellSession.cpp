@@ -158,6 +158,10 @@ void RemoteShellSession::Impl::lineFailed(LineEnd ended, int n, const QString& l
             fail(kSessionFailed, sessiontexts::linkLostWhileRunning(lostLinkMs() / 1000, line));
             closeSession();
             break;
+        case LineEnd::LinkLostBefore:
+            fail(kSessionFailed, sessiontexts::linkLostBeforeSent(lostLinkMs() / 1000, line));
+            closeSession();
+            break;
         case LineEnd::RanInPart:
         case LineEnd::Dropped:
             if (guard->fired)
@@ -300,7 +304,7 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
                     ended = LineEnd::StillBusy;
                     return;
                 case LineEnd::LinkLost:
-                    ended = LineEnd::LinkLost;
+                    ended = LineEnd::LinkLostBefore;
                     return;
                 default:
                     ended = LineEnd::ClosedBefore;  // the shell ended under the old line
@@ -309,7 +313,7 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
         }
         outside = p->frames.takeOutside();
         if (p->idle.ended || !ch || ssh_channel_is_eof(ch) || ssh_channel_is_closed(ch)) {
-            ended = p->idle.linkLost ? LineEnd::LinkLost : LineEnd::ClosedBefore;
+            ended = p->idle.linkLost ? LineEnd::LinkLostBefore : LineEnd::ClosedBefore;
             return;
         }
         if (!writeAll(ch, typed + '\n')) {

@@ -39,15 +39,16 @@ ShellStart startOwnShell(ssh_channel ch, Clock::time_point deadline, OwnShell& s
 
 // How a framed line ended.
 enum class LineEnd {
-    Reply,         // its end mark came
-    StillBusy,     // the line before it had not ended by the deadline: this one was not sent
-    TimedOut,      // no end mark by the deadline; the line may still run
-    ClosedBefore,  // the server had closed the shell before the line started: nothing ran
-    RanInPart,     // the shell ended after the line started (the line may have ended it)
-    Dropped,       // the link broke (no close from the server) before the line started
-    LinkLost,      // the server answered nothing, not even keep-alives, for lostLinkMs()
-    Question,      // it stopped at a question and was interrupted; the end mark came
-    QuestionBusy,  // interrupted at a question, but the end mark had not come by the deadline
+    Reply,           // its end mark came
+    StillBusy,       // the line before it had not ended by the deadline: this one was not sent
+    TimedOut,        // no end mark by the deadline; the line may still run
+    ClosedBefore,    // the server had closed the shell before the line started: nothing ran
+    RanInPart,       // the shell ended after the line started (the line may have ended it)
+    Dropped,         // the link broke (no close from the server) before the line started
+    LinkLost,        // the server answered nothing, not even keep-alives, for lostLinkMs()
+    LinkLostBefore,  // the same, found before the line was sent
+    Question,        // it stopped at a question and was interrupted; the end mark came
+    QuestionBusy,    // interrupted at a question, but the end mark had not come by the deadline
 };
 
 // A line stopped at a question waits for an answer nobody types. A progress text may end as

@@ -51,7 +51,9 @@ void Worker::run() {
                     job = m_idle;
                 }
             } else {
-                m_cv.wait(lock, ready);
+                // Idle work set meanwhile wakes the wait too: a session connected by a job of
+                // another thread is read from then on, not only after its next call.
+                m_cv.wait(lock, [this, &ready] { return ready() || m_idle; });
             }
             if (!job) {
                 if (m_jobs.empty()) {

@@ -1,0 +1,37 @@
+// The worker of a blocking session: its idle work (the reads between calls that answer the
+// server's probes and find a lost link) runs from the moment it is set, also when it is set by
+// another thread while the worker waits with nothing to do, and stops once cleared.
+#include "remote/ssh/Worker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace quillon;
+
+namespace {
+
+TEST(WorkerIdle, RunsFromWhenItIsSetUntilItIsCleared) {
+    Worker worker;
+    std::atomic<int> reads{0};
+    std::atomic<int> jobs{0};
+    // The worker has nothing to do and waits: the idle work is set from this thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    worker.setIdle([&reads] { ++reads; }, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_GE(reads.load(), 3) << "the idle work never started";
+
+    worker.post([&jobs] { ++jobs; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(jobs.load(), 1);
+
+    worker.setIdle({}, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int stopped = reads.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(reads.load(), stopped) << "the idle work ran after it was cleared";
+}
+
+}  // namespace
