@@ -86,6 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"ForeignSeparator", start(1) + "a\x1e" + "b\r\n" + end(1, 0), 1, true, true, 0,
                   "a\x1e"
                   "b\n"},
+        // A separator after this session's token that ends no mark (too far on, or around words
+        // that are no mark's) is output too, however the reads cut it.
+        FrameCase{
+            "NoMarkAfterTheToken",
+            start(1) + "\x1e" + kToken + "Zoo\x1e" + "\x1e" + kToken + "R:s" + QByteArray(60, 'x') +
+                "\x1e" + end(1, 0),
+            1, true, true, 0,
+            "\x1eQ00c0ffee0042Zoo\x1e\x1eQ00c0ffee0042R:sxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+            "xxxxxxxxxxxxxxxxxxx\x1e"},
         FrameCase{"OtherToken", start(1) + "\x1eQ111111111111E1:0:\x1e" + end(1, 2), 1, true, true,
                   2, "\x1eQ111111111111E1:0:\x1e"},
         // Windows-1252 both ways, also where the bytes would read as UTF-8.

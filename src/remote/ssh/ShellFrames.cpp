@@ -22,6 +22,29 @@ bool endsAsPrompt(QByteArrayView shownLine) {
     return shownLine.size() <= 200 && QString::fromLatin1(shownLine.toByteArray()).contains(prompt);
 }
 
+bool allDigits(QByteArrayView text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// What may stand between a mark's token and its closing separator: R<limit>:<shell>,
+// S<line>, E<line>:<status>:<1 or nothing>.
+bool isMarkBody(QByteArrayView body) {
+    if (body.isEmpty()) return false;
+    const QList<QByteArray> fields = body.sliced(1).toByteArray().split(':');
+    switch (body[0]) {
+        case 'R':
+            return fields.size() == 2 && allDigits(fields[0]);
+        case 'S':
+            return fields.size() == 1 && !fields[0].isEmpty() && allDigits(fields[0]);
+        case 'E':
+            return fields.size() == 3 && !fields[0].isEmpty() && allDigits(fields[0]) &&
+                   !fields[1].isEmpty() && allDigits(fields[1]) &&
+                   (fields[2].isEmpty() || fields[2] == "1");
+        default:
+            return false;
+    }
+}
+
 // A whole line that is only a prompt, as a trimmed line reads.
 bool isPromptLine(const QByteArray& trimmed) {
     return !trimmed.isEmpty() && trimmed.size() <= 80 &&
@@ -214,16 +237,24 @@ void ShellFrames::parse() {
             ++at;
             continue;
         }
-        const qsizetype close = rest.size() > 1 ? rest.indexOf(kRs, 1) : -1;
+        // A mark ends within its longest length; a separator further on, or a body that is no
+        // mark's, makes this byte output like any other (however the bytes were cut).
+        const qsizetype limit = head.size() + kLongestMarkTail;
+        const qsizetype close =
+            rest.size() > 1 ? rest.first(std::min(rest.size(), limit)).indexOf(kRs, 1) : -1;
         if (close < 0) {
-            if (rest.size() < head.size() + kLongestMarkTail) break;  // the rest is on its way
+            if (rest.size() < limit) break;  // the rest is on its way
             outside(rest.first(1));
             ++at;
             continue;
         }
         const QByteArrayView body = rest.sliced(head.size(), close - head.size());
+        if (!isMarkBody(body)) {
+            outside(rest.first(1));
+            ++at;
+            continue;
+        }
         at += close + 1;
-        if (body.isEmpty()) continue;
         const char kind = body[0];
         const QList<QByteArray> fields = body.sliced(1).toByteArray().split(':');
         if (kind == 'S') {
