@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <ostream>
@@ -286,6 +288,19 @@ TEST(OwnShellLine, TypesNothingAShellOfTheLoginsWouldReadAsItsOwn) {
     EXPECT_FALSE(line.contains('\x1e'));
     EXPECT_TRUE(line.contains(kToken));
     EXPECT_LT(line.size(), 1500);
+}
+
+// A token is what tells the shell's marks from a command's output: one a command could print by
+// chance, or the session before's on the same server, would cut a reply short.
+TEST(OwnShellLine, EachSessionHasATokenOfItsOwnThatNoWordOfOutputSpells) {
+    const QRegularExpression shape(QStringLiteral("^Q[0-9a-f]{12}$"));
+    QSet<QByteArray> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const QByteArray token = newShellToken();
+        ASSERT_TRUE(shape.match(QString::fromLatin1(token)).hasMatch()) << token.toStdString();
+        seen.insert(token);
+    }
+    EXPECT_EQ(seen.size(), 2000);
 }
 
 struct ShellCase {
