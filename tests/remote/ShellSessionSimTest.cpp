@@ -228,13 +228,9 @@ TEST_F(RemoteShellTest, ServerEndingTheShellIsAFailure) {
 
 namespace {
 
-// A login whose shell logs itself out when left idle (TMOUT, as hardened servers set it) while
-// the program holds the session between steps: the session knows it is gone, and the next line
-// is told as one that never reached the shell, not as one that was running.
-TEST_F(RemoteShellTest, AShellThatEndsWhileIdleIsToldAndRunsNothing) {
-    ASSERT_TRUE(shell.execute(QStringLiteral("(sleep 1; kill -HUP $$) >/dev/null 2>&1 &")));
-    EXPECT_TRUE(testsupport::waitFor([this] { return !shell.isConnected(); }, 5000));
-    const QString line = QStringLiteral("echo after-") + token();
+// A line sent after the server had ended the session: refused as one that never ran, and the
+// server's journal agrees.
+void expectToldNothingRan(RemoteShellSession& shell, const QString& line) {
     EXPECT_FALSE(shell.execute(line));
     EXPECT_EQ(shell.errorCode(), kSessionFailed);
     EXPECT_EQ(shell.errorString(),
@@ -242,6 +238,16 @@ TEST_F(RemoteShellTest, AShellThatEndsWhileIdleIsToldAndRunsNothing) {
                   QStringLiteral(". Nothing of it ran (the server may log out a shell left "
                                  "idle); try again."));
     EXPECT_FALSE(SimServer::shellLines().contains(line));
+}
+
+// A login whose shell logs itself out when left idle (TMOUT, as hardened servers set it) while
+// the program holds the session between steps: the session knows it is gone, and the next line
+// is told as one that never reached the shell, not as one that was running.
+TEST_F(RemoteShellTest, AShellThatEndsWhileIdleIsToldAndRunsNothing) {
+    ASSERT_TRUE(shell.execute(QStringLiteral("(sleep 1; kill -HUP $$) >/dev/null 2>&1 &")));
+    EXPECT_TRUE(testsupport::waitFor([this] { return !shell.isConnected(); }, 5000));
+    const QString line = QStringLiteral("echo after-") + token();
+    expectToldNothingRan(shell, line);
 }
 
 // The server's idle limit (its exported TMOUT, read at the login) is the program's to keep now
@@ -267,12 +273,7 @@ TEST_F(SiteTest, ASessionIdleForTheServersLimitIsClosedButNoLineIsCut) {
     EXPECT_GE(idle.elapsed(), 1500);
     EXPECT_LT(idle.elapsed(), 2000 + 1000);
     const QString line = QStringLiteral("echo late-") + token();
-    EXPECT_FALSE(shell.execute(line));
-    EXPECT_EQ(shell.errorString(),
-              QStringLiteral("The server had closed the session before this was sent: ") + line +
-                  QStringLiteral(". Nothing of it ran (the server may log out a shell left "
-                                 "idle); try again."));
-    EXPECT_FALSE(SimServer::shellLines().contains(line));
+    expectToldNothingRan(shell, line);
 }
 
 // A link that stops carrying anything while a line runs (a firewall that forgot it): the line
