@@ -193,6 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
         QuestionCase{"WorkThatPausesAtAColon", "Copying tables:", false},
         QuestionCase{"ProgressPassword", "Checking passwords: ", true},
         QuestionCase{"TranslatedSudoOutputGoesOn", "[sudo] Passwort: x\r\ndone", false},
+        // A line written over from its start (a progress count, then the question): what shows
+        // is the question alone, sudo's told as sudo's.
+        QuestionCase{"SudoOverAProgressCount", "copied 50%\r[sudo] password for x: ", true, true,
+                     true},
         QuestionCase{"LongLine",
                      "xyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"
                      "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"

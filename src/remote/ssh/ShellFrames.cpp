@@ -301,8 +301,10 @@ QString ShellFrames::question(int n) const {
 bool ShellFrames::printedBefore(int n, const QString& question) const {
     if (question.isEmpty()) return false;
     const QByteArray& out = output(n);
-    const qsizetype lineStart = out.lastIndexOf('\n') + 1;
-    return !out.left(lineStart).trimmed().isEmpty();
+    // The question is what shows on the last line: after its last CR, as trailingQuestion reads
+    // it. A progress count it wrote over is output too.
+    const qsizetype shownFrom = std::max(out.lastIndexOf('\n'), out.lastIndexOf('\r')) + 1;
+    return !out.left(shownFrom).trimmed().isEmpty();
 }
 
 QByteArray ShellFrames::takeOutside() {
