@@ -38,8 +38,8 @@ TEST(WorkerIdle, RunsFromWhenItIsSetUntilItIsCleared) {
     EXPECT_EQ(reads.load(), stopped) << "the idle work ran after it was cleared";
 }
 
-// A worker with nothing to do sleeps until a job comes: every session has one, and a worker that spun while it
-// waited would hold a processor for as long as its session is open.
+// A worker with nothing to do sleeps until a job comes: every session has one, and a worker that
+// spun while it waited would hold a processor for as long as its session is open.
 TEST(WorkerIdle, WaitingUsesNoProcessorTime) {
     const auto processorMs = [] {
         rusage u{};
