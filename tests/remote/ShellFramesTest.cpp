@@ -241,6 +241,12 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"BusyboxCursorQuery", "~ $ \x1b[6n", true, "~ $"},
         LoginCase{"ColouredPrompt", "\x1b]0;pbx\x07\x1b[01;32mpbx\x1b[00m$ \x1b[?2004h", true,
                   "pbx$"},
+        // ksh93's line editor redraws its prompt: back to the line's start, blanks over the
+        // whole width, and back again.
+        LoginCase{"PromptRedrawnByItsEditor",
+                  "$ \r\r$ " + QByteArray(3998, ' ') + QByteArray(3998, '\b'), true, "$"},
+        // Text after the cursor would follow the typed line.
+        LoginCase{"EditorHoldingText", "$ abc\b\b\b", false, "$ abc"},
         LoginCase{"PressEnter", "Authorised use only.\r\n\r\nPress Enter to continue...", false,
                   "Press Enter to continue..."},
         LoginCase{"Menu", "1) Reports\r\n2) Shell\r\n--- Type one of the keys ---\r\n", false,

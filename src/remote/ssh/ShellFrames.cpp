@@ -123,6 +123,36 @@ QByteArray withoutEscapes(QByteArrayView text) {
 
 // --- the login ------------------------------------------------------------------------------
 
+namespace {
+
+// One terminal line as it shows: a CR returns to its start, a backspace steps back, and what
+// follows writes over what was there. A line editor clears its line by blanks and backspaces
+// (ksh93 redraws its prompt so), which leaves its prompt before the cursor.
+struct ShownLine {
+    QByteArray cells;
+    qsizetype cursor = 0;
+};
+
+ShownLine shownLine(QByteArrayView bytes) {
+    ShownLine line;
+    for (const char c : bytes) {
+        if (c == '\r') {
+            line.cursor = 0;
+        } else if (c == '\b') {
+            if (line.cursor > 0) --line.cursor;
+        } else {
+            if (line.cursor < line.cells.size())
+                line.cells[line.cursor] = c;
+            else
+                line.cells.append(c);
+            ++line.cursor;
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
 LoginWatch::LoginWatch(QByteArray token) : m_token(std::move(token)) {}
 
 void LoginWatch::add(QByteArrayView chunk) {
@@ -155,11 +185,11 @@ void LoginWatch::add(QByteArrayView chunk) {
 
 bool LoginWatch::atPrompt() const {
     const QByteArray shown = withoutEscapes(m_buf);
-    // What is on the terminal's last line: after its last line end, written over after a CR.
-    QByteArrayView last(shown);
-    last = last.sliced(last.lastIndexOf('\n') + 1);
-    last = last.sliced(last.lastIndexOf('\r') + 1);
-    return endsAsPrompt(last);
+    // What the terminal's last line shows before the cursor, with nothing but blanks after it
+    // (text there would follow the typed line).
+    const ShownLine last = shownLine(QByteArrayView(shown).sliced(shown.lastIndexOf('\n') + 1));
+    return last.cells.mid(last.cursor).trimmed().isEmpty() &&
+           endsAsPrompt(QByteArrayView(last.cells).first(last.cursor));
 }
 
 bool LoginWatch::backAtPrompt() const {
@@ -176,8 +206,7 @@ bool LoginWatch::printedAnything() const {
 QString LoginWatch::lastLine() const {
     QList<QByteArray> lines;
     for (QByteArray line : withoutEscapes(m_buf).split('\n')) {
-        if (line.endsWith('\r')) line.chop(1);
-        line = line.mid(line.lastIndexOf('\r') + 1).trimmed();
+        line = shownLine(line).cells.trimmed();
         // The program's own line, as the login echoed it, is none of the login's words.
         if (!line.isEmpty() && !line.contains(m_token)) lines << line;
     }
