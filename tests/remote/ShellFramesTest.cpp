@@ -245,8 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
         // whole width, and back again.
         LoginCase{"PromptRedrawnByItsEditor",
                   "$ \r\r$ " + QByteArray(3998, ' ') + QByteArray(3998, '\b'), true, "$"},
-        // Text after the cursor would follow the typed line.
-        LoginCase{"EditorHoldingText", "$ abc\b\b\b", false, "$ abc"},
+        // A line written over after a CR shows the prompt before the cursor; backspaces at a
+        // line's start go nowhere.
+        LoginCase{"PromptOverAProgressLine", "Loading profile...\r$ ", true, "$"},
+        LoginCase{"BackspacesAtTheStart", "\b\bx\b$ ", true, "$"},
+        // A CR returns to the line's start: nothing is before the cursor yet.
+        LoginCase{"ReturnedToTheLinesStart", "Welcome $ \r", false, "Welcome $"},
         LoginCase{"PressEnter", "Authorised use only.\r\n\r\nPress Enter to continue...", false,
                   "Press Enter to continue..."},
         LoginCase{"Menu", "1) Reports\r\n2) Shell\r\n--- Type one of the keys ---\r\n", false,
@@ -280,6 +284,25 @@ TEST(LoginReady, TellsTheIdleLimitAndTheShellAndKeepsWhatFollows) {
     LoginWatch none(kToken);
     none.add("\x1e" + kToken + "R:sh\x1e\n");
     EXPECT_EQ(none.idleLimitSec(), 0);
+}
+
+// The typed line did not start the program's shell when the login shows a prompt again after
+// its echo's line end; before that, or before the line was typed, it is still on its way.
+// However long a banner, what it ends with counts.
+TEST(LoginWatchTyped, IsBackAtPromptOnlyAfterTheTypedLinesEcho) {
+    const QByteArray banner = QByteArray("Authorised use only.\r\n").repeated(12000);
+    LoginWatch w(kToken);
+    w.add(banner + "$ ");
+    EXPECT_TRUE(w.atPrompt());
+    EXPECT_FALSE(w.backAtPrompt());
+    w.typedOwnLine();
+    w.add(ownShellLine(kToken).left(40));
+    EXPECT_FALSE(w.backAtPrompt());
+    w.add(ownShellLine(kToken).mid(40) + "\r\n" + banner + "rbash: sh: restricted\r\n");
+    EXPECT_FALSE(w.backAtPrompt());
+    w.add("$ ");
+    EXPECT_TRUE(w.backAtPrompt());
+    EXPECT_EQ(w.lastLine(), QStringLiteral("rbash: sh: restricted / $"));
 }
 
 // --- the line that starts the shell, in every shell a login may have --------------------------

@@ -185,11 +185,10 @@ void LoginWatch::add(QByteArrayView chunk) {
 
 bool LoginWatch::atPrompt() const {
     const QByteArray shown = withoutEscapes(m_buf);
-    // What the terminal's last line shows before the cursor, with nothing but blanks after it
-    // (text there would follow the typed line).
+    // What the terminal's last line shows before the cursor. What it shows after is left alone:
+    // with the escapes gone, a line editor's clearing of the rest of its line is gone too.
     const ShownLine last = shownLine(QByteArrayView(shown).sliced(shown.lastIndexOf('\n') + 1));
-    return last.cells.mid(last.cursor).trimmed().isEmpty() &&
-           endsAsPrompt(QByteArrayView(last.cells).first(last.cursor));
+    return endsAsPrompt(QByteArrayView(last.cells).first(last.cursor));
 }
 
 bool LoginWatch::backAtPrompt() const {
@@ -206,7 +205,10 @@ bool LoginWatch::printedAnything() const {
 QString LoginWatch::lastLine() const {
     QList<QByteArray> lines;
     for (QByteArray line : withoutEscapes(m_buf).split('\n')) {
-        line = shownLine(line).cells.trimmed();
+        // Written over from its start after a CR; blanks and backspaces after that are an
+        // editor's clearing.
+        if (line.endsWith('\r')) line.chop(1);
+        line = shownLine(QByteArrayView(line).sliced(line.lastIndexOf('\r') + 1)).cells.trimmed();
         // The program's own line, as the login echoed it, is none of the login's words.
         if (!line.isEmpty() && !line.contains(m_token)) lines << line;
     }
