@@ -1100,7 +1100,7 @@ std::vector<Fault> faults() {
              t.relay->stallAfter(kStallAfter);
          },
          false, true},
-        midLine("SessionKilledMidLine", "closed|lost|ended|dropped|disconnect|broken|reset|end of",
+        midLine("SessionKilledMidLine", "closed|lost|ended|dropped|disconnect|broke|reset|end of",
                 &testsupport::StallProxy::cut),
         {"DeadlinePassed", timedOut,
          [](ServerFaultSimTest& t, const Family& f) {
