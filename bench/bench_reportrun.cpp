@@ -1,15 +1,16 @@
 // RUN in a report window with ALL ticked, on 5,000, 20,000 and 60,000 extensions, against the
 // stand-in server on the loopback (a site folder of the bench's own): how long after the click
 // the window serves events again (its Cancel clickable), the connect is asked for (the whole
-// selection taken) and the first request line is sent (connect and login included). The run
-// is ended right after that line. Goal: the selection taken in under 0.1 s at 60,000 items.
-// Several rounds, medians. Run as root (sim/mksite).
+// selection taken) and the first request line is sent (connect, login and the run's claim
+// included). The run is ended right after that line. Goal: the selection taken in under 0.1 s
+// at 60,000 items. Several rounds, medians. Run as root (sim/mksite).
 #include "BenchSupport.h"
 #include "common/SiteContext.h"
 #include "common/TableMirror.h"
 #include "platform/Prompter.h"
 #include "remote/ServerWork.h"
 #include "remote/ssh/RealServerWork.h"
+#include "reports/common/ReportRun.h"
 #include "reports/selection/fDetailReport.h"
 
 #include <QApplication>
@@ -51,19 +52,27 @@ public:
     }
 };
 
-// The real server work, timed: when the shell was asked for and when its first line after the
-// folder change went out. Every line after that one ends as a Cancel would, unsent.
+// The real server work, timed: when the first shell was asked for and when the first request
+// line went out. The claim's lines come before it and go through untimed, as does its release
+// (from another shell once the run's own has ended), so no claim is left for the next round.
+// Every other line after the first request line ends as a Cancel would, unsent.
 struct Marks {
     QElapsedTimer clock;
     double shellAsked = -1;
     double firstLine = -1;
 };
 
+// A line of the run's claim names its claim file (ReportRun::claimPath).
+bool isClaimLine(const QString& line) {
+    return line.contains(ReportRun::claimPath(QString(), QString()));
+}
+
 class TimedShell : public ServerShell {
 public:
     TimedShell(std::unique_ptr<ServerShell> real, Marks& marks)
         : m_real(std::move(real)), m_marks(marks) {}
     LineResult run(const QString& line, int deadlineSec) override {
+        if (isClaimLine(line)) return m_real->run(line, deadlineSec);
         if (m_marks.firstLine >= 0) {
             m_real->close();
             return {{kSessionCancelled, cancelledWaitText(QStringLiteral("The report")), line},
@@ -87,7 +96,7 @@ public:
     explicit TimedServerWork(Marks& marks) : m_marks(marks) {}
     std::unique_ptr<ServerShell> openShell(const ShellRequest& request,
                                            ServerFailure& failure) override {
-        m_marks.shellAsked = m_marks.clock.nsecsElapsed() / 1e6;
+        if (m_marks.shellAsked < 0) m_marks.shellAsked = m_marks.clock.nsecsElapsed() / 1e6;
         std::unique_ptr<ServerShell> shell = m_real.openShell(request, failure);
         if (!shell) return nullptr;
         return std::make_unique<TimedShell>(std::move(shell), m_marks);
@@ -105,7 +114,7 @@ private:
 struct RunTimes {
     double answered = -1;  // the first event served after the click
     double shellAsked = -1;
-    double firstLine = -1;
+    double firstLine = -1;  // the first request line sent
 };
 
 RunTimes timeRun(int items) {
@@ -166,7 +175,7 @@ int main(int argc, char** argv) {
         const QString what = QStringLiteral("%1 items: RUN to ").arg(items);
         reportOurs(kLoopback, what + QStringLiteral("the window answering"), median(answered));
         reportOurs(kLoopback, what + QStringLiteral("the selection taken"), median(asked));
-        reportOurs(kLoopback, what + QStringLiteral("the first line sent"), median(first));
+        reportOurs(kLoopback, what + QStringLiteral("the first request line sent"), median(first));
     }
     platform::Prompter::setInstance(nullptr);
     return 0;

@@ -12,8 +12,12 @@ QString configurationFilePath();
 // defaultSeconds: the deadlines of our own keys.
 int configuredSeconds(const QString& key, int defaultSeconds);
 // The claims on names the server fixes (remote/ServerClaim.h): how long one may show no sign of
-// life before it may be taken over, and how often a long step shows one.
+// life before it may be taken over, and how often a run shows one. A refresh that is not well
+// below the stale age (at most a third of it) would let a claim look stopped while its work
+// runs: it is refused, and a third of the stale age is used (claimSettingsProblem says so).
 int claimStaleSec();
 int claimRefreshSec();
+// What the user is told at start when ClaimRefreshSeconds is refused; empty when it is not.
+QString claimSettingsProblem();
 
 }  // namespace quillon

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QRandomGenerator>
 
+#include <atomic>
+
 namespace quillon {
 
 QString TodayString() {
@@ -22,6 +24,10 @@ QString& runTokenOverride() {
     static QString token;
     return token;
 }
+std::atomic<int>& freshNames() {
+    static std::atomic<int> count{0};
+    return count;
+}
 }  // namespace
 
 QString ThisRunToken() {
@@ -32,8 +38,17 @@ QString ThisRunToken() {
     return runTokenOverride().isEmpty() ? drawn : runTokenOverride();
 }
 
+QString thisRunName() {
+    return GetPCName() + QLatin1Char('_') + ThisRunToken();
+}
+
+QString freshRunName() {
+    return thisRunName() + QLatin1Char('_') + QString::number(++freshNames());
+}
+
 void setRunTokenOverride(const QString& token) {
     runTokenOverride() = token;
+    freshNames() = 0;
 }
 
 QString RegReadString(const QString&, const QString&, const QString&) {

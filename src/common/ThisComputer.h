@@ -13,7 +13,14 @@ QString GetPCName();
 // computer name may stand for several copies at once (a terminal server's users, the program
 // started twice), so a name on the server that must be this copy's alone carries it too.
 QString ThisRunToken();
-// Tests: another running copy (empty: this run's own token again).
+// "<computer name>_<run token>": this running copy in a file name.
+QString thisRunName();
+// "<computer name>_<run token>_<n>", n counting this copy's calls from 1: a name of one piece of
+// work alone (a listing the server writes for it, its copies here), so that two at once, from
+// two copies or two computers, never read each other's file cut short. Plain word characters.
+QString freshRunName();
+// Tests: another running copy (empty: this run's own token again), whose fresh names count
+// from 1 again, as a copy just started does.
 void setRunTokenOverride(const QString& token);
 
 // There is no registry here: both answer "Not Found".

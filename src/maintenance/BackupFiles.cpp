@@ -328,7 +328,9 @@ QList<ServerStep> restoreSteps(const QString& name, const QString& pc, const QSt
                 QStringLiteral("The last restore's tables could not be removed")),
         checked(QStringLiteral("cp ") + name + QLatin1Char(' ') + tar + QStringLiteral(".gz"),
                 QStringLiteral("The backup could not be copied"), slow),
-        checked(QStringLiteral("gunzip ") + tar + QStringLiteral(".gz"),
+        // The archive is this computer's restore copy: -f replaces one that another restore
+        // left, where gunzip would otherwise ask and wait for an answer nobody types.
+        checked(QStringLiteral("gunzip -f ") + tar + QStringLiteral(".gz"),
                 QStringLiteral("The backup could not be uncompressed"), slow),
         checked(QStringLiteral("sudo tar xvf ") + tar,
                 QStringLiteral("The backup could not be unpacked"), slow),
@@ -339,19 +341,30 @@ QList<ServerStep> restoreSteps(const QString& name, const QString& pc, const QSt
     };
 }
 
-QStringList listingLines(const QString& login, bool withDiskSpace) {
-    const QString user = loginWord(login);
-    const auto ownership = [&user](const QString& file) {
-        return QStringList{QStringLiteral("sudo chgrp ") + user + QLatin1Char(' ') + file,
-                           QStringLiteral("sudo chown ") + user + QLatin1Char(' ') + file,
-                           QStringLiteral("sudo chmod 666 ") + file};
-    };
-    const QString listing = QStringLiteral("restore.txt");
-    QStringList lines = ownership(listing);
-    lines << kListingLine;
-    lines << ownership(listing);
-    if (withDiskSpace) lines << ownership(QStringLiteral("diskspace.txt"));
+QString listingFileName(const QString& run) {
+    return QStringLiteral("restore.") + run + QStringLiteral(".txt");
+}
+
+QString listingLine(const QString& listing) {
+    return QStringLiteral("cat *.info >") + listing;
+}
+
+QStringList listingLines(const QString& listing, const QString& login, bool withDiskSpace) {
+    // The listing is new, so the shell login's own: its mode alone decides who reads it, and the
+    // login's umask may keep others out.
+    QStringList lines{listingLine(listing), QStringLiteral("chmod 644 ") + listing};
+    if (withDiskSpace) {
+        const QString user = loginWord(login);
+        const QString disk = QStringLiteral(" diskspace.txt");
+        lines << QStringLiteral("sudo chgrp ") + user + disk
+              << QStringLiteral("sudo chown ") + user + disk
+              << QStringLiteral("sudo chmod 666") + disk;
+    }
     return lines;
+}
+
+QString removeListingLine(const QString& listing) {
+    return QStringLiteral("rm -f ") + listing;
 }
 
 QString listingWriteProblem(const QString& reply) {

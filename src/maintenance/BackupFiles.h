@@ -131,14 +131,23 @@ QList<ServerStep> restoreSteps(const QString& name, const QString& pc, const QSt
 // The line that lists the backup folder from elsewhere (the scratch folder), one name a line.
 QString backupFolderListLine(const QString& home);
 
-// The line that writes the listing, and what its reply means: empty when the listing was
-// written (also when there is no record, which cat tells); else what the server said, for the
-// user, when the listing could not be written (a refused redirection keeps the old one).
-inline const QString kListingLine = QStringLiteral("cat *.info >restore.txt");
+// The listing's name, on the server and here, for the listing that `run` (freshRunName()) names:
+// restore.<run>.txt. Two listings at once, from two copies of the program or two computers,
+// never fetch or read a file cut short by the other's redirection.
+QString listingFileName(const QString& run);
+// The line that writes the listing `listing`, and what its reply means: empty when the listing
+// was written (also when there is no record, which cat tells); else what the server said, for
+// the user, when the listing could not be written.
+QString listingLine(const QString& listing);
 QString listingWriteProblem(const QString& reply);
 
-// The listing lines, in the backup folder; with the disk-space lines for the delete window.
-QStringList listingLines(const QString& login, bool withDiskSpace);
+// The listing lines, in the backup folder: the listing `listing` written by the shell login and
+// made readable by the file-transfer login, which may be another; with the disk-space lines for
+// the delete window.
+QStringList listingLines(const QString& listing, const QString& login, bool withDiskSpace);
+// The listing's removal, once it was fetched or given up: its name is this listing's alone, so
+// nothing else ever removes it.
+QString removeListingLine(const QString& listing);
 
 // Deleting archive `name` and its record, in the backup folder.
 QList<ServerStep> deleteSteps(const QString& name);

@@ -1,11 +1,15 @@
 #include "maintenance/BackupListWork.h"
 
+#include "common/ConfigFile.h"
 #include "common/DebugLog.h"
 #include "common/Globals.h"
 #include "common/LocalFiles.h"
+#include "common/ProgramClock.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
 #include "common/TextFiles.h"
+#include "common/ThisComputer.h"
+#include "maintenance/BackupClaim.h"
 #include "platform/SaveFile.h"
 #include "remote/ServerFailure.h"
 
@@ -31,16 +35,16 @@ Outcome listingFailed(const ServerFailure& failure) {
     return Outcome::failed(kListWork, failure, kListNotFetched + failure.text);
 }
 
-// The listing lines in the open shell of the backup folder.
-Outcome writeListing(BackupWork& work, bool withDiskSpace) {
+// The listing lines in the open shell of the backup folder, writing `listing` there.
+Outcome writeListing(BackupWork& work, const QString& listing, bool withDiskSpace) {
     const QString login = shellTargetForSite(SiteContext::current().index()).login;
-    // The ownership lines make the listing the login's to write; where the server has no group
-    // of the login's name they fail, and the listing is still written.
-    for (const QString& line : listingLines(login, withDiskSpace)) {
+    const QString written = listingLine(listing);
+    // The disk-space ownership lines fail where the server has no group of the login's name;
+    // the lists are made all the same.
+    for (const QString& line : listingLines(listing, login, withDiskSpace)) {
         const LineResult r = work.runLine(line);
         if (!r.ok()) return listingFailed(r.failure);
-        // A refused redirection leaves the old listing there: nothing of it is fetched.
-        if (line != kListingLine) continue;
+        if (line != written) continue;
         if (const QString problem = listingWriteProblem(r.reply); !problem.isEmpty()) {
             WriteDebugLog(problem);
             return Outcome::refused(kListNotFetched + problem);
@@ -87,48 +91,65 @@ FetchedListing fetchBackupListing(bool withDiskSpace) {
     }
     const QString reports = siteReportsFolder(site.name());
 
-    // getreportfilelist: the old copies go first, so a failed listing or fetch leaves none.
-    const QString folder = reports + QLatin1Char('/');
-    const QString listing = folder + QStringLiteral("restore.txt");
-    const QString listingUnix = folder + QStringLiteral("restoreunix.txt");
-    const QString disk = folder + QStringLiteral("diskspace.txt");
-    const QString diskUnix = folder + QStringLiteral("diskspaceunix.txt");
-    // In any spelling: the files are looked up without regard to case, so an old copy under
-    // another spelling would stand in for a missing or failed fetch.
+    // getreportfilelist: copies an earlier program left under the fixed names go first, so none
+    // stands in for this listing. In any spelling: the files are looked up without regard to
+    // case.
     QStringList old{QStringLiteral("restore.txt"), QStringLiteral("restoreunix.txt")};
     if (withDiskSpace)
         old << QStringLiteral("diskspace.txt") << QStringLiteral("diskspaceunix.txt");
     removeEverySpelling(reports, old);
+    // This listing's own names, here as on the server: two copies of the program sharing this
+    // folder never read each other's copies while they are written.
+    const QString run = freshRunName();
+    const QString serverListing = listingFileName(run);
+    const QString folder = reports + QLatin1Char('/');
+    const QString listing = folder + serverListing;
+    const QString listingUnix =
+        folder + QStringLiteral("restoreunix.") + run + QStringLiteral(".txt");
+    const QString disk = folder + QStringLiteral("diskspace.") + run + QStringLiteral(".txt");
+    const QString diskUnix =
+        folder + QStringLiteral("diskspaceunix.") + run + QStringLiteral(".txt");
+    const auto removeCopies = [&] {
+        for (const QString& copy : {listing, listingUnix, disk, diskUnix}) QFile::remove(copy);
+    };
 
     // The shell stays open until the listing is read: a record it refuses is then traced to its
     // file there.
     BackupWork work;
     ServerFailure f = work.openShell(SiteFolder::Backup);
-    out.outcome = f.ok() ? writeListing(work, withDiskSpace) : listingFailed(f);
+    out.outcome = f.ok() ? writeListing(work, serverListing, withDiskSpace) : listingFailed(f);
+    if (out.outcome.ok()) {
+        BackupWork files;
+        const QString remote = site.serverFolder(true) + QLatin1Char('/');
+        // The listing and the disk space at once over the one session.
+        std::vector<FileToFetch> wanted{{remote + serverListing, listingUnix}};
+        if (withDiskSpace) wanted.push_back({remote + QStringLiteral("diskspace.txt"), diskUnix});
+        const FetchedFiles both = files.fetchAll(wanted);
+        f = both.files[0];
+        if (f.ok() && withDiskSpace) {
+            const ServerFailure& fetched = both.files[1];
+            if (!fetched.ok()) WriteDebugLog(QStringLiteral("diskspace.txt: ") + fetched.text);
+            if (fetched.code == kSessionCancelled) f = fetched;
+        }
+        files.closeFiles();
+    }
+    // Fetched or not, the listing has served: it goes while the shell stands. A line that timed
+    // out may still run, and holds the shell: the listing stays then.
+    if (work.shellOpen() && out.outcome.failure.code != kSessionTimedOut) {
+        const QString removal = removeListingLine(serverListing);
+        if (const LineResult r = work.runLine(removal); !r.ok())
+            WriteDebugLog(removal + QStringLiteral(": ") + r.failure.text);
+    }
     if (!out.outcome.ok()) return out;
 
-    BackupWork files;
-    const QString remote = site.serverFolder(true) + QLatin1Char('/');
-    // The listing and the disk space at once over the one session.
-    std::vector<FileToFetch> wanted{{remote + QStringLiteral("restore.txt"), listingUnix}};
-    if (withDiskSpace) wanted.push_back({remote + QStringLiteral("diskspace.txt"), diskUnix});
-    const FetchedFiles both = files.fetchAll(wanted);
-    f = both.files[0];
-    if (!f.ok()) {
-        // Without the listing the disk space is not read: no copy of it stays.
-        if (withDiskSpace) QFile::remove(diskUnix);
-    } else if (withDiskSpace) {
-        const ServerFailure& fetched = both.files[1];
-        if (!fetched.ok()) WriteDebugLog(QStringLiteral("diskspace.txt: ") + fetched.text);
-        if (fetched.code == kSessionCancelled) f = fetched;
-    }
-    files.closeFiles();
     if (f.ok() && !ConvertUnixFile(listingUnix, listing))
         f = {kSessionFailed,
              QStringLiteral("The list of backups could not be written to %1.")
                  .arg(QDir::toNativeSeparators(listing)),
              QString()};
     if (!f.ok()) {
+        // Without the listing the disk space is not read: no copy of it stays.
+        removeCopies();
         out.outcome = listingFailed(f);
         return out;
     }
@@ -136,6 +157,7 @@ FetchedListing fetchBackupListing(bool withDiskSpace) {
     traceRefused(work, out.listing);
     work.closeShell();
     if (withDiskSpace) out.disks = readDisks(diskUnix, disk);
+    removeCopies();
     if (const QString refused = refusedRecordsText(out.listing); !refused.isEmpty())
         out.outcome = Outcome::done(refused, platform::Icon::Exclamation);
     return out;
@@ -148,21 +170,45 @@ Outcome restoreRefusal(const QString& name, const QString& pc) {
     return Outcome::refused(QStringLiteral("%1 cannot be restored from this computer.").arg(name));
 }
 
-Restored restoreBackup(BackupWork& work, const QString& name, const QString& pc) {
+Restored restoreBackup(BackupWork& work, const QString& name, const QString& pc,
+                       const std::function<bool(const QString& question)>& askTakeOver) {
     if (Outcome refused = restoreRefusal(name, pc); !refused.ok()) return {refused};
     work.begin();
-    const QList<ServerStep> steps =
+    const QString home = SiteContext::current().serverFolder();
+    QList<ServerStep> steps =
         restoreSteps(name, pc, shellTargetForSite(SiteContext::current().index()).login);
+    keepClaimFresh(steps, home);
     int failedStep = -1;
     ServerFailure f = work.openShell(SiteFolder::Backup);
-    if (f.ok()) f = work.run(steps, &failedStep);
+    QString claimLeft;
+    if (f.ok()) {
+        // The restore holds the site as a backup does: two at once would unpack into one
+        // <computer>restore.tar and remove each other's tables, and a backup meanwhile would
+        // pack tables half restored.
+        const OwnClaim claim = ownClaim(pc, ThisRunToken(), programNow(), kRestoreClaimWork);
+        const ClaimRun claimed = claimBackupSite(work, home, claim, claimStaleSec(), askTakeOver);
+        if (claimed.kind != ClaimRun::Kind::Claimed) {
+            work.closeShell();
+            if (claimed.kind == ClaimRun::Kind::Held)
+                return {Outcome::refused(claimHeldText(claimed.found, claim))};
+            if (claimed.kind == ClaimRun::Kind::Declined) return {Outcome::refused(QString())};
+            f = claimed.failure;
+        } else {
+            f = work.run(steps, &failedStep);
+            claimLeft = releaseBackupClaim(work, home, claim, f.code);
+        }
+    }
     work.closeShell();
-    if (f.ok()) return {};
+    if (f.ok()) {
+        if (claimLeft.isEmpty()) return {};
+        return {Outcome::done(QStringLiteral("The backup %1 was restored.").arg(name) + claimLeft,
+                              platform::Icon::Exclamation)};
+    }
 
     WriteDebugLog(f.text);
     Restored r{Outcome::failed(
         kRestoreWork, f,
-        QStringLiteral("The backup %1 was not restored.\r\n\r\n").arg(name) + f.text)};
+        QStringLiteral("The backup %1 was not restored.\r\n\r\n").arg(name) + f.text + claimLeft)};
     // Once the tables were removed, reports on the backup would run on missing or half unpacked
     // tables.
     int removal = -1;

@@ -15,11 +15,14 @@
 
 namespace quillon {
 
-// The backup list of the current site, made afresh on the server (the listing lines, with the
-// disk-space lines when asked) and fetched with diskspace.txt too when asked into the site's
-// Download/reports folder as restore.txt (and diskspace.txt), LF ends made CR LF. Both old
-// copies are deleted before the server is asked, so a failure leaves none. A missing
-// diskspace.txt is no failure (the disk lists stay empty).
+// The backup list of the current site, made afresh on the server under a name of this listing's
+// own (listingFileName(freshRunName()): the listing lines, with the disk-space lines when asked)
+// and fetched with diskspace.txt too when asked into the site's Download/reports folder under
+// names of its own, LF ends made CR LF, and read. The server's listing is removed once fetched,
+// or given up, while the shell stands; the copies here once read. Copies under the fixed names
+// (restore.txt, restoreunix.txt, and the disk-space ones when asked) are deleted before the
+// server is asked, so none is ever read for this listing. A missing diskspace.txt is no failure
+// (the disk lists stay empty).
 struct FetchedListing {
     BackupListing listing;
     QList<DiskSpace> disks;
@@ -35,14 +38,19 @@ FetchedListing fetchBackupListing(bool withDiskSpace);
 // when it can.
 Outcome restoreRefusal(const QString& name, const QString& pc);
 
-// A restore of archive `name` as computer `pc`, in the backup folder (restoreSteps).
+// A restore of archive `name` as computer `pc`, in the backup folder (restoreSteps), under the
+// site's claim (BackupClaim.h): a backup or restore of any copy or computer in its way refuses it
+// with claimHeldText, one whose holder is gone is put to `askTakeOver` (true: take it over).
 struct Restored {
-    Outcome outcome;  // done silently; failed or cancelled as "The restore"
+    // Done silently (or with the words of a claim that could not be removed); refused by a claim
+    // in the way; failed or cancelled as "The restore".
+    Outcome outcome;
     // Reports on a restored backup were on and the restore ended once the backup folder's tables
     // may have been removed: they are switched off (g_BackupReportsMode) and the words say why.
     bool reportsSwitchedOff = false;
 };
-Restored restoreBackup(BackupWork& work, const QString& name, const QString& pc);
+Restored restoreBackup(BackupWork& work, const QString& name, const QString& pc,
+                       const std::function<bool(const QString& question)>& askTakeOver);
 
 // Deletes the ticked archives and their records, then lists the backup folder: what is still
 // there was not deleted. Done ("File(s) Deleted") only when none of them is left; otherwise

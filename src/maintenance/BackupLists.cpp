@@ -145,7 +145,8 @@ void frestore::Command1_Click() {
     if (!ask(QStringLiteral("Restore %1?").arg(name))) return;
 
     setBusy(true);
-    const Restored restore = restoreBackup(m_work, name, pc);
+    const Restored restore =
+        restoreBackup(m_work, name, pc, [](const QString& question) { return ask(question); });
     setBusy(false);
     if (!restore.outcome.ok()) {
         if (restore.reportsSwitchedOff)
@@ -155,6 +156,7 @@ void frestore::Command1_Click() {
         return;
     }
 
+    if (!restore.outcome.text.isEmpty()) tell(restore.outcome);
     done(QDialog::Accepted);
     emit restored();
     const bool onBackup =

@@ -100,7 +100,7 @@ Outcome BackupRun::run(const std::function<bool(const QString& question)>& askTa
 
 Outcome BackupRun::claimAndKeep(const std::function<bool(const QString& question)>& askTakeOver,
                                 BackupInfoRecord& record) {
-    const OwnClaim claim = ownClaim(m_order.pc, ThisRunToken(), programNow());
+    const OwnClaim claim = ownClaim(m_order.pc, ThisRunToken(), programNow(), kBackupClaimWork);
     const ClaimRun claimed = claimBackupSite(m_work, m_home, claim, claimStaleSec(), askTakeOver);
     switch (claimed.kind) {
         case ClaimRun::Kind::Held:
@@ -165,11 +165,7 @@ ServerFailure BackupRun::freeName(const QDateTime& now, QString& finalName) {
 ServerFailure BackupRun::gatherAndKeep(const OwnClaim& claim, BackupInfoRecord& record) {
     QList<ServerStep> steps = backupPackSteps(
         m_home, callPutCommand(m_order.type, m_order.start, m_order.end), m_order.pc);
-    // The long steps (those with a deadline of their own) keep the claim fresh while they run,
-    // so however long the backup takes, its claim is never judged stopped.
-    for (ServerStep& step : steps)
-        if (step.deadlineSec > 0)
-            step.line = withSignsOfLife(step.line, backupClaimPath(m_home), claimRefreshSec());
+    keepClaimFresh(steps, m_home);
     ServerFailure f = m_work.run(steps);
     if (f.ok()) f = packed();
     if (!f.ok()) return f;
@@ -188,8 +184,9 @@ ServerFailure BackupRun::gatherAndKeep(const OwnClaim& claim, BackupInfoRecord& 
                                                           "not be checked")),
                 still.failure.line};
     // The archive leaves the scratch folder under its final name, never over another backup.
-    const LineResult moved = m_work.runCheckedLine(backupMoveLine(m_home, m_provisional, finalName),
-                                                   backupStepTimeoutSec());
+    const LineResult moved = m_work.runCheckedLine(
+        lineKeepingClaimFresh(backupMoveLine(m_home, m_provisional, finalName), m_home),
+        backupStepTimeoutSec());
     if (!moved.ok()) return namedFailure(moved, backupMoveProblem(moved.status, moved.reply));
     m_archive = m_backupFolder + QLatin1Char('/') + finalName;
     record = {finalName,
@@ -203,29 +200,7 @@ ServerFailure BackupRun::gatherAndKeep(const OwnClaim& claim, BackupInfoRecord& 
 }
 
 QString BackupRun::releaseClaim(const OwnClaim& claim, int endedWith) {
-    // A step that timed out still runs in the shell: ending the session hangs it up, as a
-    // Cancel or a dropped session did, and the claim goes in a new one, once what is left of
-    // the old session has been ended.
-    if (endedWith == kSessionTimedOut) m_work.closeShell();
-    const QString path = backupClaimPath(m_home);
-    QString release = releaseLine(path, claim);
-    ServerFailure failure;
-    if (!m_work.shellOpen()) {
-        failure = m_work.openShell(SiteFolder::Home);
-        release = endAndReleaseLine(path, claim);
-    }
-    if (failure.ok()) {
-        const LineResult released = m_work.runCheckedLine(release);
-        // A claim that is not this run's (never made, or taken over) is left as it is, quietly.
-        if (released.ok() || (released.status && released.reply.trimmed().isEmpty())) return {};
-        failure = released.failure;
-    }
-    WriteDebugLog(release + QStringLiteral(": ") + failure.text);
-    return QStringLiteral(
-               "\r\n\r\nThis computer's claim on the site (%1) could not be removed:\r\n%2\r\n"
-               "Until it is, another backup can take its place only once this backup's session "
-               "on the server has ended, or once the claim is %3 old.")
-        .arg(kBackupClaimFile, failureText(failure), claimAgeText(claimStaleSec()));
+    return releaseBackupClaim(m_work, m_home, claim, endedWith);
 }
 
 ServerFailure BackupRun::copyHere(const BackupInfoRecord& record) {

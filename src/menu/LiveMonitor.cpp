@@ -68,13 +68,14 @@ QString LiveMonitor::startLine() const {
 QString LiveMonitor::keepAliveDefinition(int patienceSec) {
     // A function whose body is a subshell, so the background tail is announced by no
     // "[1] <pid>" and goes with the line. $$ is the session's shell even in there; its hang-up
-    // ends the session. `command` reaches the real tail, not this function.
+    // ends the session. `command` reaches the real tail, not this function. The keys come on
+    // the terminal, which a line of the program's shell does not get as its input.
     // Each round waits up to `tenths` for a key; `rounds` empty ones in a row end it.
     const int wanted = std::max(1, patienceSec) * 10;
     const int rounds = (wanted + 249) / 250;
     const int tenths = (wanted + rounds - 1) / rounds;
     return QStringLiteral(
-               "tail() ( command tail \"$@\" & t=$!; stty -echo "
+               "tail() ( exec </dev/tty; command tail \"$@\" & t=$!; stty -echo "
                "-icanon min 0 time %1 2>/dev/null; n=0; while [ $n -lt %2 ]; do if [ -n "
                "\"$(dd bs=1 count=1 2>/dev/null)\" ]; then n=0; else n=$((n+1)); fi; done; "
                "kill $t 2>/dev/null; kill -HUP $$ )")

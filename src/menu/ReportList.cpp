@@ -1,11 +1,13 @@
 #include "menu/ReportList.h"
 
+#include "common/DebugLog.h"
 #include "common/LocalFiles.h"
-#include "common/ShellQuote.h"
 #include "common/SiteTargets.h"
 #include "common/TextFiles.h"
+#include "common/ThisComputer.h"
 #include "platform/TextCodec.h"
 #include "remote/FetchFile.h"
+#include "remote/ServerFailure.h"
 #include "remote/ServerSteps.h"
 #include "remote/ShellControl.h"
 #include "reports/common/ReportTable.h"
@@ -19,12 +21,18 @@
 
 namespace quillon {
 
-QStringList reportListLines(const QString& sshUser) {
-    const QString user = shellQuote(sshUser);
-    return {QStringLiteral("sudo chgrp ") + user + QStringLiteral(" reports.txt"),
-            QStringLiteral("sudo chown ") + user + QStringLiteral(" reports.txt"),
-            QStringLiteral("sudo chmod 666 reports.txt"),
-            QStringLiteral("sudo ls -1 *.rep > reports.txt")};
+QString reportListName(const QString& run) {
+    return QStringLiteral("reports.") + run + QStringLiteral(".txt");
+}
+
+QStringList reportListLines(const QString& list) {
+    // The list is new, so the shell login's own: its mode alone decides who reads it, and the
+    // login's umask may keep others out.
+    return {QStringLiteral("sudo ls -1 *.rep > ") + list, QStringLiteral("chmod 644 ") + list};
+}
+
+QString removeReportListLine(const QString& list) {
+    return QStringLiteral("rm -f ") + list;
 }
 
 bool isListedReportName(const QString& name) {
@@ -65,25 +73,42 @@ ReportListing listServerReports(int site, bool backup, const QString& localFolde
         out.outcome = listFailed(made, failure);
         return out;
     }
+    const QString run = freshRunName();
+    const QString listName = reportListName(run);
+    // Fetched or not, the list has served: it goes while the shell stands. A line that timed
+    // out may still run, and holds the shell: the list stays then.
+    bool held = false;
+    const auto removeServerList = [&shell, &listName, &held] {
+        if (!shell->isOpen() || held) return;
+        const QString removal = removeReportListLine(listName);
+        if (const LineResult r = shell->run(removal); !r.ok())
+            WriteDebugLog(removal + QStringLiteral(": ") + r.failure.text);
+    };
     QList<ServerStep> steps;
-    for (const QString& line : reportListLines(shellTargetForSite(site).login))
-        steps << ServerStep::plain(line);
-    if (const StepsRun run = runServerSteps(*shell, steps); !run.ok()) {
+    for (const QString& line : reportListLines(listName)) steps << ServerStep::plain(line);
+    if (const StepsRun listed = runServerSteps(*shell, steps); !listed.ok()) {
+        held = listed.failure.code == kSessionTimedOut;
+        removeServerList();
         shell->close();
-        out.outcome = listFailed(made, run.failure);
+        out.outcome = listFailed(made, listed.failure);
         return out;
     }
 
     removeEverySpelling(localFolder,
                         {QStringLiteral("reports.txt"), QStringLiteral("reportsunix.txt")});
-    const QString unixList = localFolder + QStringLiteral("/reportsunix.txt");
+    // Names of this listing's own here too: two copies of the program sharing this folder
+    // never read each other's list.
+    const QString unixList =
+        localFolder + QStringLiteral("/reportsunix.") + run + QStringLiteral(".txt");
+    const QString list = localFolder + QLatin1Char('/') + listName;
     const QString folder = siteServerFolder(site, backup);
     // The shell is already there; the system changes to the folder once more all the same.
-    if (!backup && shell->isOpen()) shell->changeFolder(folder);
-    // Where the lines wrote it, which need not be the file-transfer login's start folder,
-    // where an old list may lie.
+    if (!backup && shell->isOpen())
+        held = shell->changeFolder(folder).failure.code == kSessionTimedOut;
+    // Where the lines wrote it, which need not be the file-transfer login's start folder.
     const ServerFailure fetched =
-        fetchFile(filesRequestForSite(site), folder + QStringLiteral("/reports.txt"), unixList);
+        fetchFile(filesRequestForSite(site), folder + QLatin1Char('/') + listName, unixList);
+    removeServerList();
     shell->close();
     if (!fetched.ok()) {
         out.outcome = listFailed(
@@ -91,11 +116,12 @@ ReportListing listServerReports(int site, bool backup, const QString& localFolde
             fetched);
         return out;
     }
-    const QString list = localFolder + QStringLiteral("/reports.txt");
     const bool converted = ConvertUnixFile(unixList, list);
     DeleteFileIfExists(unixList);
     // A list that cannot be read back is no empty list.
-    if (!converted || !readReportList(list, &out.names)) {
+    const bool read = converted && readReportList(list, &out.names);
+    DeleteFileIfExists(list);
+    if (!read) {
         const QString text = QStringLiteral("The list of reports could not be written to %1.")
                                  .arg(QDir::toNativeSeparators(localFolder));
         out.outcome = Outcome::failed(kListWork, {kSessionFailed, text, QString()}, text,

@@ -6,6 +6,7 @@
 #include "common/ProgramClock.h"
 #include "common/ShowFile.h"
 #include "common/SiteContext.h"
+#include "common/ThisComputer.h"
 #include "menu/ReportList.h"
 #include "rates/PricingReport.h"
 #include "reports/common/ReportRetrieval.h"
@@ -115,7 +116,10 @@ void Reports::lstDivision_DblClick() {
         tell(unusableSiteText(site, index), platform::Icon::Exclamation, titles::kVarnelReports);
         return;
     }
-    const QString fetchedPath = siteFolder + QLatin1Char('/') + name;
+    // Under a name of this running copy's own: another copy sharing the program folder may
+    // bring back the same report at the same time.
+    const QString fetchedPath =
+        siteFolder + QLatin1Char('/') + thisRunName() + QLatin1Char('_') + name;
     const Outcome fetched = fetchListedReport(index, G().g_BackupReportsMode, name, fetchedPath);
     lstDivision->setEnabled(true);
     busy.release();

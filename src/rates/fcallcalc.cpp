@@ -125,13 +125,12 @@ QString fcallcalc::downloadFolder() const {
 // The local names are this running copy's alone: two copies on one computer name may share
 // the program folder.
 QString fcallcalc::answerPath() const {
-    return downloadFolder() + QLatin1Char('/') + GetPCName() + QLatin1Char('_') + ThisRunToken() +
-           QStringLiteral("_CCAL.repunix");
+    return downloadFolder() + QLatin1Char('/') + thisRunName() + QStringLiteral("_CCAL.repunix");
 }
 
 QString fcallcalc::reportPath() const {
-    return downloadFolder() + QLatin1Char('/') + GetPCName() + QLatin1Char('_') + ThisRunToken() +
-           QLatin1Char('_') + m_area + QLatin1Char('-') + m_prefix + QStringLiteral("_CCAL.rtf");
+    return downloadFolder() + QLatin1Char('/') + thisRunName() + QLatin1Char('_') + m_area +
+           QLatin1Char('-') + m_prefix + QStringLiteral("_CCAL.rtf");
 }
 
 QStringList fcallcalc::checksBeforeRun() {

@@ -20,38 +20,54 @@ constexpr int kClaimTries = 3;
 constexpr char kRead[] = "CLAIM-READ";
 constexpr char kAlive[] = "CLAIM-ALIVE";
 
-// The server's clock as touch -t takes it: the file's time is the server's `date`.
+// The server's clock into the file's time, in seconds since the epoch: local digits (touch -t)
+// would name the repeated hour of a clock change twice.
 QString touchNow(const QString& quoted) {
-    return QStringLiteral("touch -c -t \"$(date +%Y%m%d%H%M.%S)\" ") + quoted;
+    return QStringLiteral("touch -c -d \"@$(date +%s)\" ") + quoted;
 }
 
-// The session id the claim records, from its first line, into $s.
+// The session id and its leader's start the claim records, from its first line, into $s and $t.
 QString sessionOf(const QString& quoted) {
-    return QStringLiteral("s=$(sed -n '1s/.* sid=\\([1-9][0-9]*\\) .*/\\1/p' %1)").arg(quoted);
+    return QStringLiteral(
+               "s=$(sed -n '1s/.* sid=\\([1-9][0-9]*\\) .*/\\1/p' %1) && t=$(sed -n '1s/.* "
+               "start=\\([A-Za-z0-9:]*\\) .*/\\1/p' %1)")
+        .arg(quoted);
+}
+
+// The start time of process `word` as one word ("MonDec1402:56:412026"), empty when there is none.
+QString leaderStart(const QString& word) {
+    return QStringLiteral("$(LC_ALL=C ps -o lstart= -p %1 2>/dev/null | tr -d ' ')").arg(word);
 }
 
 // Whether session `word` still runs a process: one that has ended but is not yet reaped (its
-// parent, the session's sshd, may be stuck on a stalled connection) runs nothing.
-QString sessionRuns(const QString& word) {
-    return QStringLiteral("ps -o stat= -s %1 | grep -q -v '^Z'").arg(word);
+// parent, the session's sshd, may be stuck on a stalled connection) runs nothing. With `start`
+// (a quoted word or "$t", empty when the claim does not say), only while its leader is the one
+// that started then, or is gone: a session number is given anew only once nothing of the old
+// session is left, so a leader of another start leads another session.
+QString sessionRuns(const QString& word, const QString& start) {
+    return QStringLiteral(
+               "ps -o stat= -s %1 | grep -q -v '^Z' && { test -z %2 || test -z \"%3\" || test "
+               "\"%3\" = %2; }")
+        .arg(word, start, leaderStart(word));
 }
 
-// Ends every process of session `word` (a number, or "$s" set by sessionOf): a hang-up for its
-// shell, which takes no TERM, and a TERM for the rest; KILL for what is left after a second.
+// Ends every process of session `word` (a number, or "$s" set by sessionOf) while it is the
+// holder's (sessionRuns with `start`; another's is left alone and counts as ended): a hang-up for
+// its shell, which takes no TERM, and a TERM for the rest; KILL for what is left after a second.
 // Fails, saying so, when a process is left; fails quietly for the session the line runs in (a
 // claim naming it is no run's to end). Nothing to end costs no wait. In a subshell: what it
 // names is none of the session's own.
-QString endSession(const QString& word) {
+QString endSession(const QString& word, const QString& start) {
     return QStringLiteral(
                "(test %1 != \"$(ps -o sid= -p $$ | tr -d ' ')\" || exit 1; r() { %2; }; r || "
                "exit 0; pkill -HUP -s %1; pkill -s %1; for i in 1 2 3 4 5 6 7 8 9 10; do sleep "
                "0.1; r || exit 0; done; pkill -KILL -s %1; sleep 0.2; r || exit 0; echo \"The "
                "processes of session %1 did not end.\"; exit 1)")
-        .arg(word, sessionRuns(word));
+        .arg(word, sessionRuns(word, start));
 }
 
 QString ownPattern(const OwnClaim& claim) {
-    return QStringLiteral("'%1 %2 %3 sid=[0-9]* [0-9]*'").arg(claim.pc, claim.token, claim.stamp);
+    return QStringLiteral("'%1 %2 %3 sid=[0-9]* .*'").arg(claim.pc, claim.token, claim.stamp);
 }
 
 QString counted(qint64 n, const char* unit) {
@@ -67,14 +83,15 @@ bool isPlainWord(const QString& word) {
 
 }  // namespace
 
-OwnClaim ownClaim(const QString& pc, const QString& token, const QDateTime& now) {
+OwnClaim ownClaim(const QString& pc, const QString& token, const QDateTime& now,
+                  const QString& work) {
     // The name goes into the claim's lines as it stands: one plain word, whatever the computer
     // is called.
     QString word = pc.trimmed();
     static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_-]"));
     word.replace(other, QStringLiteral("_"));
     return {word.isEmpty() ? QStringLiteral("_") : word.left(64), token,
-            QLocale::c().toString(now, QStringLiteral("yyyyMMddHHmmsszzz"))};
+            QLocale::c().toString(now, QStringLiteral("yyyyMMddHHmmsszzz")), work};
 }
 
 QString claimLine(const QString& path, const OwnClaim& claim) {
@@ -82,10 +99,12 @@ QString claimLine(const QString& path, const OwnClaim& claim) {
     // of the session. $$ is the shell that does the run's work: its session holds every process
     // the run starts, also one the shell left behind when it ended.
     const QString quoted = shellQuote(path);
+    const QString work = claim.work.isEmpty() ? QString() : QStringLiteral(" do=") + claim.work;
     return QStringLiteral(
-               "(set -C; echo \"%1 %2 %3 sid=$(ps -o sid= -p $$ | tr -d ' ') $(date +%s)\" "
-               ">%4) && ")
-               .arg(claim.pc, claim.token, claim.stamp, quoted) +
+               "(set -C; s=$(ps -o sid= -p $$ | tr -d ' '); echo \"%1 %2 %3 sid=$s start=%4%5 "
+               "$(date +%s)\" >%6) && ")
+               .arg(claim.pc, claim.token, claim.stamp, leaderStart(QStringLiteral("\"$s\"")), work,
+                    quoted) +
            touchNow(quoted);
 }
 
@@ -96,13 +115,15 @@ QString readClaimLine(const QString& path) {
     return QStringLiteral(
                "(head -n 1 %1 && echo && echo \"%2 $(cksum <%1) $(date -r %1 +%s) $(date +%s)\" "
                "&& %3 && if test -n \"$s\" && %4; then echo %5; fi)")
-        .arg(quoted, QLatin1String(kRead), sessionOf(quoted), sessionRuns(QStringLiteral("\"$s\"")),
+        .arg(quoted, QLatin1String(kRead), sessionOf(quoted),
+             sessionRuns(QStringLiteral("\"$s\""), QStringLiteral("\"$t\"")),
              QLatin1String(kAlive));
 }
 
 FoundClaim parseFoundClaim(const QString& reply) {
     static const QRegularExpression claimRe(QRegularExpression::anchoredPattern(
-        QStringLiteral("(\\S+) ([0-9A-F]{8}) [0-9]+ sid=([0-9]*) [0-9]{1,12}")));
+        QStringLiteral("(\\S+) ([0-9A-F]{8}) [0-9]+ sid=([0-9]*)(?: start=([A-Za-z0-9:]*))?"
+                       "(?: do=([a-z]{1,16}))? [0-9]{1,12}")));
     // A claim of an older program: computer, stamp and time.
     static const QRegularExpression olderRe(
         QRegularExpression::anchoredPattern(QStringLiteral("(\\S+) [0-9]+ [0-9]{1,12}")));
@@ -128,6 +149,8 @@ FoundClaim parseFoundClaim(const QString& reply) {
         found.owner = m.captured(1);
         found.token = m.captured(2);
         found.session = m.captured(3);
+        found.sessionStart = m.captured(4);
+        found.work = m.captured(5);
     } else if (const QRegularExpressionMatch older = olderRe.match(found.content);
                older.hasMatch() && isPlainWord(older.captured(1))) {
         found.owner = older.captured(1);
@@ -137,6 +160,8 @@ FoundClaim parseFoundClaim(const QString& reply) {
         found.owner.clear();
         found.token.clear();
         found.session.clear();
+        found.sessionStart.clear();
+        found.work.clear();
         found.ageSec.reset();
     }
     return found;
@@ -146,6 +171,10 @@ QString stillClaimedLine(const QString& path, const OwnClaim& claim) {
     return QStringLiteral("grep -q -s -x -e %1 %2").arg(ownPattern(claim), shellQuote(path));
 }
 
+QString refreshLine(const QString& path, const OwnClaim& claim) {
+    return stillClaimedLine(path, claim) + QStringLiteral(" && ") + touchNow(shellQuote(path));
+}
+
 QString releaseLine(const QString& path, const OwnClaim& claim) {
     return stillClaimedLine(path, claim) + QStringLiteral(" && rm -f ") + shellQuote(path);
 }
@@ -153,7 +182,8 @@ QString releaseLine(const QString& path, const OwnClaim& claim) {
 QString endAndReleaseLine(const QString& path, const OwnClaim& claim) {
     const QString quoted = shellQuote(path);
     return stillClaimedLine(path, claim) + QStringLiteral(" && ") + sessionOf(quoted) +
-           QStringLiteral(" && { test -z \"$s\" || ") + endSession(QStringLiteral("\"$s\"")) +
+           QStringLiteral(" && { test -z \"$s\" || ") +
+           endSession(QStringLiteral("\"$s\""), QStringLiteral("\"$t\"")) +
            QStringLiteral("; } && rm -f ") + quoted;
 }
 
@@ -164,7 +194,7 @@ QString takeOverLine(const QString& path, const FoundClaim& found, const OwnClai
     // (a claim refreshed, or made anew since, differs) before anything of it is ended.
     QString ended = QStringLiteral("true");
     if (!found.session.isEmpty() && found.session != QLatin1String("0"))
-        ended = endSession(found.session);
+        ended = endSession(found.session, shellQuote(found.sessionStart));
     return QStringLiteral(
                "mv %1 %2 && if test \"$(cksum <%2) $(date -r %2 +%s)\" = %3 && %4; then rm -f "
                "%2; else ln %2 %1 2>/dev/null; rm -f %2; false; fi")

@@ -166,6 +166,8 @@ StartupConfiguration ReadStartupConfiguration() {
     }
 
     if (const auto notice = defaults.notice()) result.notices.push_back(*notice);
+    if (const QString refused = claimSettingsProblem(); !refused.isEmpty())
+        result.notices.push_back({refused, titles::kVarnelReports, platform::Icon::Exclamation});
 
     if (result.siteNames.isEmpty()) {
         chooseSite(-1, QString());

@@ -65,4 +65,8 @@ QStringList testCallLines(const TestCall& call, const QString& fileName) {
             QStringLiteral(" sudo ./ORV_RHOBIC 0 ") + fileName};
 }
 
+QString testCallRemovalLine(const QString& fileName) {
+    return QStringLiteral("rm -f ") + fileName;
+}
+
 }  // namespace quillon

@@ -35,5 +35,8 @@ QString testCallProblem(const TestCall& call);
 QString testCallFileName(const QString& computerName);
 // echo <record>><file>, then the program's line (it begins with a blank).
 QStringList testCallLines(const TestCall& call, const QString& fileName);
+// rm -f <file>: the record is the program's input for one run only, and the name is this running
+// copy's, so nothing else ever removes it.
+QString testCallRemovalLine(const QString& fileName);
 
 }  // namespace quillon

@@ -6,13 +6,32 @@
 #include "remote/ServerSteps.h"
 #include "remote/ShellControl.h"
 
+#include <memory>
+
 namespace quillon {
 
-Outcome sendTestCall(int site, const QStringList& lines) {
+namespace {
+// The record file goes once the program's line has ended, whatever it came to. A line that
+// timed out may still run, reading the file: it stays then.
+void removeRecord(ServerShell& shell, const StepsRun& run, const QString& fileName) {
+    if (!shell.isOpen() || run.failure.code == kSessionTimedOut) return;
+    const QString line = testCallRemovalLine(fileName);
+    if (const LineResult r = shell.run(line); !r.ok())
+        WriteDebugLog(line + QStringLiteral(": ") + r.failure.text);
+}
+}  // namespace
+
+Outcome sendTestCall(int site, const TestCall& call, const QString& fileName) {
+    const QStringList lines = testCallLines(call, fileName);
     QList<ServerStep> steps;
     for (const QString& line : lines) steps << ServerStep::checked(line);
-    const StepsRun run =
-        runServerSteps(shellRequestForSite(site, SiteFolder::Home, kShellControl), steps);
+    StepsRun run;
+    if (const std::unique_ptr<ServerShell> shell = ServerWork::instance().openShell(
+            shellRequestForSite(site, SiteFolder::Home, kShellControl), run.failure)) {
+        run = runServerSteps(*shell, steps);
+        removeRecord(*shell, run, fileName);
+        shell->close();
+    }
     if (run.ok()) return Outcome::done(QStringLiteral("The test call was sent."));
     const ServerFailure& failure = run.failure;
     WriteDebugLog(failure.text);

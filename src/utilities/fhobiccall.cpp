@@ -138,12 +138,11 @@ void fhobiccall::cmdrun_Click() {
     }
     // The file is ours, not the server program's: this running copy's alone, so two copies on
     // one computer name never send each other's call.
-    G().g_ParamFileName = testCallFileName(GetPCName() + QLatin1Char('_') + ThisRunToken());
-    const QStringList lines = testCallLines(call, G().g_ParamFileName);
+    G().g_ParamFileName = testCallFileName(thisRunName());
 
     cmdrun->setEnabled(false);
     BusyPointer busy(this);
-    const Outcome sent = sendTestCall(SiteContext::current().index(), lines);
+    const Outcome sent = sendTestCall(SiteContext::current().index(), call, G().g_ParamFileName);
     busy.release();
     cmdrun->setEnabled(true);
     // On a failure the window stays, so the user can send again.

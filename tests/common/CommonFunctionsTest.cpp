@@ -227,6 +227,17 @@ TEST(ModuleHelpersTest, ARunTokenIsThisCopysOwnForItsWholeRun) {
     EXPECT_EQ(ThisRunToken(), token);
 }
 
+// A fresh name is this copy's (computer and token) and never given twice in its run; another
+// copy counts its own.
+TEST(ModuleHelpersTest, AFreshRunNameIsThisCopysAndEachCallsOwn) {
+    testsupport::TempHome home;
+    EXPECT_EQ(thisRunName(), QStringLiteral("TESTPC_C0FFEE01"));
+    EXPECT_EQ(freshRunName(), QStringLiteral("TESTPC_C0FFEE01_1"));
+    EXPECT_EQ(freshRunName(), QStringLiteral("TESTPC_C0FFEE01_2"));
+    setRunTokenOverride(QStringLiteral("0000BEEF"));
+    EXPECT_EQ(freshRunName(), QStringLiteral("TESTPC_0000BEEF_1"));
+}
+
 TEST(ModuleHelpersTest, NoRegistry) {
     EXPECT_EQ(RegReadString(QStringLiteral("HKEY_LOCAL_MACHINE"), QStringLiteral("SOFTWARE\\x"),
                             QStringLiteral("y")),

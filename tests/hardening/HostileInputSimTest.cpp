@@ -21,7 +21,6 @@
 #include "access/frmmodusers.h"
 #include "common/ButtonCatalogue.h"
 #include "common/ShellQuote.h"
-#include "common/ThisComputer.h"
 #include "maintenance/BackupLists.h"
 #include "menu/fMain.h"
 #include "platform/TextCodec.h"
@@ -339,8 +338,9 @@ Outcome sendTestCall(HostileInputSimTest& t, fhobiccall& w) {
     Outcome out;
     out.messages = t.prompter.messages();
     if (out.messages.contains(QStringLiteral("The test call was sent."))) {
-        out.stored = HardeningSite::read(
-            testCallFileName(HardeningSite::pc() + QLatin1Char('_') + ThisRunToken()));
+        // The record file is gone once the program ran: what it read is in the journal.
+        const QStringList read = SimServer::entries(QStringLiteral("RHOBIC"));
+        out.stored = platform::toCp1252(read.value(read.size() - 1)) + '\n';
         out.expected = platform::toCp1252(testCallRecord(call)) + '\n';
     }
     return out;

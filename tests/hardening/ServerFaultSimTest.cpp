@@ -504,11 +504,10 @@ Family backupRestore() {
                     t.prompter.yes().ok();  // replace the older copy; the outcome
                     w.Command1_Click();
                 }
-                // The listing is the server's whole, or gone.
-                const QString listing = t.home.file("North/Download/reports/restore.txt");
-                if (QFile::exists(listing))
-                    EXPECT_EQ(fileBytes(listing),
-                              withCrLf(fileBytes(HardeningSite::file("backup/restore.txt"))));
+                // No copy of a listing stays here, whole or cut, to be read as another's.
+                const QDir reports(t.home.file("North/Download/reports"));
+                const QStringList listings = reports.entryList({"restore*"}, QDir::Files);
+                EXPECT_TRUE(listings.isEmpty()) << listings.join(' ').toStdString();
                 // The archive on this computer is the older copy or the server's whole; no
                 // part of a copy lies beside it.
                 const QStringList left = QDir(backups).entryList(QDir::Files | QDir::Hidden);
@@ -705,6 +704,9 @@ Family restore() {
                     EXPECT_FALSE(w.lblrunning->isVisibleTo(&w));
                     EXPECT_FALSE(w.cmdcancelwait->isOffered());
                 }
+                // The site's claim a restore the fault stopped half-way leaves goes with the
+                // case, as for a backup: the next case's restore would ask to take it over.
+                t.cleanUp << HardeningSite::file(kBackupClaimFile);
                 return t.said();
             },
             "restore|list of backups"};
@@ -983,7 +985,8 @@ Family pullBackReports() {
                 EXPECT_TRUE(w.lstDivision->findItems("HRDSTALE.rep", Qt::MatchExactly).isEmpty());
                 const auto found = w.lstDivision->findItems(kReport, Qt::MatchExactly);
                 if (!found.isEmpty()) {
-                    t.home.write("North/" + kReport, "an older copy\n");
+                    // An older copy where this copy of the program fetches it.
+                    t.home.write("North/" + thisRunName() + "_" + kReport, "an older copy\n");
                     w.lstDivision->setCurrentItem(found.first());
                     t.prompter.ok();
                     emit w.lstDivision->itemDoubleClicked(found.first());

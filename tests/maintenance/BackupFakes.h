@@ -3,6 +3,7 @@
 // the shell receives it, the server's side of packing an archive, this run's claim on the site
 // (computer TESTPC, the clock at 14:30:05 on 9 December 2008) and another computer's claim
 // already there, and the lines of a backup up to the archive's move.
+#include "common/ShellQuote.h"
 #include "remote/CheckedLines.h"
 #include "remote/ServerClaim.h"
 #include "support/FakeServer.h"
@@ -26,11 +27,21 @@ inline QString ck(const QString& line) {
 inline void packedOnTheServer(testsupport::FakeServer& server,
                               const QByteArray& bytes = "ARCHIVE") {
     server.on("ls *.tar.gz").reply("121008TESTPC.tar.gz\n");
-    server.on(QRegularExpression("&& mv 121008TESTPC\\.tar\\.gz '/usr/varnel/backup/([^']+)'"))
+    server.on(QRegularExpression("&& mv 121008TESTPC\\.tar\\.gz \\S*/usr/varnel/backup/([^']+)'"))
         .then([&server, bytes](const QString& line) {
             static const QRegularExpression target("/usr/varnel/backup/([^']+)'");
             server.addFile(kBackupFolder + "/" + target.match(line).captured(1), bytes);
         });
+}
+
+// The backup listing of a test's first listing (TempHome's copy of the program), by the name the
+// server and this computer give it, and the listing as the server writes it: cat's redirection
+// into whatever name its line gives.
+inline const QString kListingName = QStringLiteral("restore.TESTPC_C0FFEE01_1.txt");
+inline testsupport::FakeServer::RuleHandle listedOnTheServer(testsupport::FakeServer& server,
+                                                             const QByteArray& bytes) {
+    return testsupport::writesByRedirection(server, QStringLiteral("cat *.info"), kBackupFolder,
+                                            bytes);
 }
 
 // This run's claim on the site: the computer's name, this copy's run token (TempHome's) and
@@ -39,13 +50,15 @@ inline void packedOnTheServer(testsupport::FakeServer& server,
 inline const QString kToken = QStringLiteral("C0FFEE01");
 inline const QString kClaimPath = QStringLiteral("/usr/varnel/remotebackup.claim");
 inline const QString kClaimFile = QStringLiteral("'/usr/varnel/remotebackup.claim'");
-inline const quillon::OwnClaim kOwn{"TESTPC", kToken, "20081209143005000"};
+inline const quillon::OwnClaim kOwn{"TESTPC", kToken, "20081209143005000", "backup"};
 inline const QString kClaim = quillon::claimLine(kClaimPath, kOwn);
 inline const QString kStillClaimed = quillon::stillClaimedLine(kClaimPath, kOwn);
 inline const QString kRelease = quillon::releaseLine(kClaimPath, kOwn);
 // From a new session, once the run's has ended.
 inline const QString kEndAndRelease = quillon::endAndReleaseLine(kClaimPath, kOwn);
 inline const QString kReadClaim = quillon::readClaimLine(kClaimPath);
+// A restore's claim on the site, the same file.
+inline const quillon::OwnClaim kRestoreOwn{"TESTPC", kToken, "20081209143005000", "restore"};
 // A long step as sent: it keeps the claim fresh while it runs.
 inline QString slow(const QString& step) {
     return quillon::withSignsOfLife(step, kClaimPath, 60);
@@ -87,10 +100,14 @@ inline const QStringList kPackLines{
     ck("ls *.tar.gz"),
     ck("ls -1 '/usr/varnel/backup/'")};
 
-// The move under the final name, checked free in the same line.
+// The move under the final name, checked free in the same line; it keeps the claim fresh while
+// it runs.
 inline QString moveLine(const QString& name) {
-    return "test ! -e '/usr/varnel/backup/" + name + "' && test ! -e '/usr/varnel/backup/" + name +
-           ".info' && mv 121008TESTPC.tar.gz '/usr/varnel/backup/" + name + "'";
+    return slow("sh -c " + quillon::shellQuote("test ! -e '/usr/varnel/backup/" + name +
+                                               "' && test ! -e '/usr/varnel/backup/" + name +
+                                               ".info' && mv 121008TESTPC.tar.gz "
+                                               "'/usr/varnel/backup/" +
+                                               name + "'"));
 }
 
 }  // namespace backupfakes

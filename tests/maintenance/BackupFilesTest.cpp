@@ -588,25 +588,18 @@ TEST(BackupSteps, TheRecordIsOneQuotedWordForEcho) {
 TEST(BackupSteps, RestoreAndDeleteLines) {
     const QList<ServerStep> restore =
         restoreSteps("143005_120908_OFFICE1.tar.gz", "OFFICE1", "varneltail");
-    EXPECT_EQ(
-        linesOf(restore),
-        (QStringList{
-            "sudo rm -f OFFICE1restore.tar", "sudo rm -f OFFICE1restore.tar.gz",
-            "sudo rm -f *.db *.DAT", "cp 143005_120908_OFFICE1.tar.gz OFFICE1restore.tar.gz",
-            "gunzip OFFICE1restore.tar.gz", "sudo tar xvf OFFICE1restore.tar", "sudo ./CALL_GET5",
-            "sudo chown varneltail *.db *.DAT", "sudo chgrp varneltail *.db *.DAT"}));
+    EXPECT_EQ(linesOf(restore),
+              (QStringList{"sudo rm -f OFFICE1restore.tar", "sudo rm -f OFFICE1restore.tar.gz",
+                           "sudo rm -f *.db *.DAT",
+                           "cp 143005_120908_OFFICE1.tar.gz OFFICE1restore.tar.gz",
+                           "gunzip -f OFFICE1restore.tar.gz", "sudo tar xvf OFFICE1restore.tar",
+                           "sudo ./CALL_GET5", "sudo chown varneltail *.db *.DAT",
+                           "sudo chgrp varneltail *.db *.DAT"}));
     for (int i = 0; i < 7; ++i) EXPECT_EQ(restore[i].kind, ServerStep::Kind::Checked);
     EXPECT_EQ(restoreSteps("x", "PC", "o'brien").at(7).line, "sudo chown 'o'\\''brien' *.db *.DAT");
     EXPECT_EQ(linesOf(deleteSteps("143005_120908_OFFICE1.tar.gz")),
               (QStringList{"sudo rm -f 143005_120908_OFFICE1.tar.gz",
                            "sudo rm -f 143005_120908_OFFICE1.tar.gz.info"}));
-    EXPECT_EQ(listingLines("varneltail", true),
-              (QStringList{"sudo chgrp varneltail restore.txt", "sudo chown varneltail restore.txt",
-                           "sudo chmod 666 restore.txt", "cat *.info >restore.txt",
-                           "sudo chgrp varneltail restore.txt", "sudo chown varneltail restore.txt",
-                           "sudo chmod 666 restore.txt", "sudo chgrp varneltail diskspace.txt",
-                           "sudo chown varneltail diskspace.txt", "sudo chmod 666 diskspace.txt"}));
-    EXPECT_EQ(listingLines("varneltail", false).size(), 7);
 }
 
 }  // namespace

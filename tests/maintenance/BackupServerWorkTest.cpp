@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -185,11 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the list of backups --------------------------------------------------------------------
 
-const QStringList kListingLines{
-    "cd '/usr/varnel/backup'",           "sudo chgrp varneltail restore.txt",
-    "sudo chown varneltail restore.txt", "sudo chmod 666 restore.txt",
-    "cat *.info >restore.txt",           "sudo chgrp varneltail restore.txt",
-    "sudo chown varneltail restore.txt", "sudo chmod 666 restore.txt"};
+// The listing is written under its own name and goes once it served, whatever became of it,
+// while the shell stands.
+const QStringList kListingLines{"cd '/usr/varnel/backup'", "cat *.info >" + kListingName,
+                                "chmod 644 " + kListingName};
+const QString kRemoveListing = "rm -f " + kListingName;
 const QString kNotFetched = "The list of backups could not be fetched from the server.\r\n\r\n";
 
 struct ListingCase {
@@ -208,11 +209,10 @@ class ListingTheBackups : public BackupServerWork,
 
 TEST_P(ListingTheBackups, SendsItsLinesAndEndsInItsOutcome) {
     const ListingCase& c = GetParam();
-    server.addFile(
-        kBackupFolder + "/restore.txt",
-        (kA + ",10/31/2008,A,10/01/08,10/31/08,OFFICE1\n" + kP +
-         ",12/9/2008,P,11/09/08,12/09/08,OFFICE1\n*,12/1/2008,P,11/01/08,12/01/08,EVIL\n")
-            .toLatin1());
+    listedOnTheServer(
+        server, (kA + ",10/31/2008,A,10/01/08,10/31/08,OFFICE1\n" + kP +
+                 ",12/9/2008,P,11/09/08,12/09/08,OFFICE1\n*,12/1/2008,P,11/01/08,12/01/08,EVIL\n")
+                    .toLatin1());
     server.on("grep -l -e '^\\*,' -- *.info").reply("evil.info\n");
     c.arrange(server);
     const FetchedListing fetched = fetchBackupListing(/*withDiskSpace=*/false);
@@ -221,9 +221,8 @@ TEST_P(ListingTheBackups, SendsItsLinesAndEndsInItsOutcome) {
     QStringList listed;
     for (const BackupInfoRecord& r : fetched.listing.records) listed << r.fileName;
     EXPECT_EQ(listed, c.listed);
-    // A list that did not come leaves no copy here to be read as today's.
-    if (c.listed.isEmpty())
-        EXPECT_FALSE(QFileInfo::exists(home.file("North/Download/reports/restore.txt")));
+    // Whether the list came or not, no copy of it stays here to be read as another's.
+    EXPECT_EQ(QDir(home.file("North/Download/reports")).entryList(QDir::Files), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,46 +233,69 @@ INSTANTIATE_TEST_SUITE_P(
                     "These backup records do not name a backup archive and are left out of the "
                     "list:\r\nevil.info: *",
                     platform::Icon::Exclamation, "",
-                    kListingLines + QStringList{"grep -l -e '^\\*,' -- *.info"},
+                    kListingLines + QStringList{kRemoveListing, "grep -l -e '^\\*,' -- *.info"},
                     QStringList{kA, kP}},
-        // A refused redirection leaves the old listing there: nothing of it is fetched.
-        ListingCase{
-            "TheServerDoesNotWriteIt",
-            [](FakeServer& s) {
-                s.on("cat *.info >restore.txt").reply("bash: restore.txt: Permission denied\n");
-            },
-            Outcome::Kind::Refused,
-            kNotFetched + "The server could not write the list of backups (restore.txt):\r\n"
-                          "bash: restore.txt: Permission denied",
-            platform::Icon::Exclamation, "", kListingLines.mid(0, 5), QStringList{}},
+        // A refused redirection wrote nothing: nothing is fetched.
+        ListingCase{"TheServerDoesNotWriteIt",
+                    [](FakeServer& s) {
+                        s.on("cat *.info >" + kListingName)
+                            .reply("bash: " + kListingName + ": Permission denied\n");
+                    },
+                    Outcome::Kind::Refused,
+                    kNotFetched +
+                        "The server could not write the list of backups (restore.txt):\r\n"
+                        "bash: " +
+                        kListingName + ": Permission denied",
+                    platform::Icon::Exclamation, "",
+                    kListingLines.mid(0, 2) + QStringList{kRemoveListing}, QStringList{}},
         ListingCase{"TheSessionDrops",
-                    [](FakeServer& s) { s.on("cat *.info >restore.txt").dropsSession(); },
+                    [](FakeServer& s) { s.on("cat *.info >" + kListingName).dropsSession(); },
                     Outcome::Kind::Failed, kNotFetched, platform::Icon::Exclamation,
-                    "cat *.info >restore.txt", kListingLines.mid(0, 5), QStringList{}},
+                    "cat *.info >" + kListingName, kListingLines.mid(0, 2), QStringList{}},
+        // The line may still run, holding the shell: nothing more is sent behind it.
+        ListingCase{"TheListingTimesOut",
+                    [](FakeServer& s) { s.on("cat *.info >" + kListingName).timesOut(); },
+                    Outcome::Kind::Failed, kNotFetched, platform::Icon::Exclamation,
+                    "cat *.info >" + kListingName, kListingLines.mid(0, 2), QStringList{}},
+        ListingCase{"TheFetchFails",
+                    [](FakeServer& s) {
+                        s.failFetch(kBackupFolder + "/" + kListingName, kSessionFailed,
+                                    "The transfer broke off.");
+                    },
+                    Outcome::Kind::Failed, kNotFetched + "The transfer broke off.",
+                    platform::Icon::Exclamation, "", kListingLines + QStringList{kRemoveListing},
+                    QStringList{}},
         // The main window's Cancel, which ends the wait of a list still being made.
         ListingCase{"CancelledWhileFetched",
                     [](FakeServer& s) {
-                        s.blockFetchUntilCancel(kBackupFolder + "/restore.txt");
-                        s.onFetch(kBackupFolder + "/restore.txt", [] {
+                        s.blockFetchUntilCancel(kBackupFolder + "/" + kListingName);
+                        s.onFetch(kBackupFolder + "/" + kListingName, [] {
                             QTimer::singleShot(0, [] { ServerWaits::instance().cancelCurrent(); });
                         });
                     },
                     Outcome::Kind::Cancelled, cancelledWaitText("The list"),
-                    platform::Icon::Information, "", kListingLines, QStringList{}}),
+                    platform::Icon::Information, "", kListingLines + QStringList{kRemoveListing},
+                    QStringList{}}),
     kCaseName);
 
 // ---- a restore ------------------------------------------------------------------------------
 
+// The restore's lines under its claim; the claim's release follows in the same shell, or in a new
+// one once the restore's has ended.
 const QStringList kRestoreLines{"cd '/usr/varnel/backup'",
+                                ck(claimLine(kClaimPath, kRestoreOwn)),
                                 ck("sudo rm -f TESTPCrestore.tar"),
                                 ck("sudo rm -f TESTPCrestore.tar.gz"),
                                 ck("sudo rm -f *.db *.DAT"),
-                                ck("cp " + kP + " TESTPCrestore.tar.gz"),
-                                ck("gunzip TESTPCrestore.tar.gz"),
-                                ck("sudo tar xvf TESTPCrestore.tar"),
-                                ck("sudo ./CALL_GET5"),
+                                ck(slow("cp " + kP + " TESTPCrestore.tar.gz")),
+                                ck(slow("gunzip -f TESTPCrestore.tar.gz")),
+                                ck(slow("sudo tar xvf TESTPCrestore.tar")),
+                                ck(slow("sudo ./CALL_GET5")),
                                 "sudo chown varneltail *.db *.DAT",
                                 "sudo chgrp varneltail *.db *.DAT"};
+const QString kRestoreRelease = ck(releaseLine(kClaimPath, kRestoreOwn));
+const QStringList kRestoreEndAndRelease{"cd '/usr/varnel'",
+                                        ck(endAndReleaseLine(kClaimPath, kRestoreOwn))};
 const QString kReportsOff =
     "\r\n\r\nReports on a restored backup are switched off: the restore had already removed the "
     "backup folder's tables, so reports there would run on missing or partly restored tables.";
@@ -297,7 +319,10 @@ TEST_P(RestoringABackup, SendsItsLinesAndEndsInItsOutcome) {
     const RestoreCase& c = GetParam();
     c.arrange(server, cancel());
     G().g_BackupReportsMode = true;
-    const Restored restored = restoreBackup(work, c.archive, "TESTPC");
+    const Restored restored = restoreBackup(work, c.archive, "TESTPC", [](const QString& q) {
+        ADD_FAILURE() << "asked " << q.toStdString();
+        return false;
+    });
     expectOutcome(restored.outcome, c.kind, c.words,
                   c.kind == Outcome::Kind::Cancelled ? platform::Icon::Information
                   : c.kind == Outcome::Kind::Done    ? platform::Icon::None
@@ -313,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, RestoringABackup,
     ::testing::Values(
         RestoreCase{"Restored", kP, [](FakeServer&, const Cancel&) {}, Outcome::Kind::Done, "", "",
-                    kRestoreLines, false},
+                    kRestoreLines + QStringList{kRestoreRelease}, false},
         RestoreCase{"NoArchiveName", "../" + kP, [](FakeServer&, const Cancel&) {},
                     Outcome::Kind::Refused, "../" + kP + " cannot be restored from this computer.",
                     "", QStringList{}, false},
@@ -329,10 +354,11 @@ INSTANTIATE_TEST_SUITE_P(
                         " was not restored.\r\n\r\nThe last restore's archive could not be "
                         "removed.\r\n\r\nrm: cannot remove 'TESTPCrestore.tar': Permission "
                         "denied",
-                    "sudo rm -f TESTPCrestore.tar", kRestoreLines.mid(0, 2), false},
+                    "sudo rm -f TESTPCrestore.tar",
+                    kRestoreLines.mid(0, 3) + QStringList{kRestoreRelease}, false},
         RestoreCase{"TheServerRefusesTheUnpacking", kP,
                     [](FakeServer& s, const Cancel&) {
-                        s.on("sudo tar xvf TESTPCrestore.tar")
+                        s.on(slow("sudo tar xvf TESTPCrestore.tar"))
                             .reply("tar: Unexpected EOF in archive\n")
                             .status(2);
                     },
@@ -340,16 +366,72 @@ INSTANTIATE_TEST_SUITE_P(
                     "The backup " + kP +
                         " was not restored.\r\n\r\nThe backup could not be unpacked.\r\n\r\n"
                         "tar: Unexpected EOF in archive",
-                    "sudo tar xvf TESTPCrestore.tar", kRestoreLines.mid(0, 7), true},
+                    slow("sudo tar xvf TESTPCrestore.tar"),
+                    kRestoreLines.mid(0, 8) + QStringList{kRestoreRelease}, true},
         RestoreCase{"CancelledWhileUncompressing", kP,
                     [](FakeServer& s, const Cancel& cancel) {
-                        s.on("gunzip TESTPCrestore.tar.gz")
+                        s.on(slow("gunzip -f TESTPCrestore.tar.gz"))
                             .blocksUntilCancel()
                             .then([cancel](const QString&) { cancel(); });
                     },
                     Outcome::Kind::Cancelled, cancelledWaitText("The restore") + kReportsOff, "",
-                    kRestoreLines.mid(0, 6), true}),
+                    kRestoreLines.mid(0, 7) + kRestoreEndAndRelease, true}),
     kCaseName);
+
+// A backup or a restore of any copy or computer holds the site: the restore is refused at once,
+// with what is in its way; one whose holder stopped is put to the user first.
+TEST_F(BackupServerWork, ARestoreIsRefusedByAnyClaimAtWorkAndAsksBeforeATakeOver) {
+    const auto claimed = [](const QString& owner, const QString& work, qint64 age, bool alive) {
+        return owner + " 0A1B2C3D 20081209120000000 sid=99 start=MonDec0812:00:002008 do=" + work +
+               " 1228830000\n\nCLAIM-READ 7 9 " + QString::number(kServerNow - age) + " " +
+               QString::number(kServerNow) + "\n" + (alive ? "CLAIM-ALIVE\n" : "");
+    };
+    const QString restoreClaim = claimLine(kClaimPath, kRestoreOwn);
+    const struct {
+        const char* name;
+        QString reply;  // of the claim's reading
+        bool answer;    // to a take-over question
+        QString told;
+        QString asked;
+    } cases[] = {
+        {"AnotherComputerBacksUp", claimed("OFFICE2", "backup", 30, true), true,
+         "Another computer (OFFICE2) is making a backup of this site; try again when it has "
+         "finished",
+         ""},
+        {"AnotherCopyHereRestores", claimed("TESTPC", "restore", 30, true), true,
+         "Another copy of the program on this computer is restoring a backup of this site; try "
+         "again when it has finished",
+         ""},
+        {"AStoppedCopyHereDeclined", claimed("TESTPC", "restore", 7300, true), false, "",
+         "A restore of a backup of this site begun by another copy of the program on this "
+         "computer has shown no sign of life for 2 hours 1 minute and has not finished; that copy "
+         "may have stopped half-way.\r\n\r\nRestore this backup in its place? What is left of "
+         "that restore on the server is stopped first."},
+        {"AStoppedComputerDeclined", claimed("OFFICE2", "backup", 7300, true), false, "",
+         "A backup of this site begun on computer OFFICE2 has shown no sign of life for 2 hours 1 "
+         "minute and has not finished; that computer may have stopped half-way.\r\n\r\nRestore "
+         "this backup in its place? What is left of that backup on the server is stopped "
+         "first."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = server.lines().size();
+        server.on(restoreClaim).reply(kClaimTaken).status(1);
+        server.on(kReadClaim).reply(c.reply);
+        QStringList asked;
+        const Restored restored =
+            restoreBackup(work, kP, "TESTPC", [&asked, &c](const QString& question) {
+                asked << question;
+                return c.answer;
+            });
+        EXPECT_EQ(restored.outcome.kind, Outcome::Kind::Refused);
+        EXPECT_EQ(restored.outcome.words(), c.told);
+        EXPECT_EQ(asked.join('|'), c.asked);
+        // Nothing of the restore was sent.
+        EXPECT_EQ(server.lines().mid(before),
+                  (QStringList{"cd '/usr/varnel/backup'", ck(restoreClaim), ck(kReadClaim)}));
+    }
+}
 
 // ---- a deletion -----------------------------------------------------------------------------
 

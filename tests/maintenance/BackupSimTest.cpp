@@ -31,6 +31,7 @@
 #include "support/SimSite.h"
 #include "support/TempHome.h"
 #include "support/Wait.h"
+#include "support/WhenJournal.h"
 #include "widgets/SortableGrid.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -550,6 +552,63 @@ TEST_F(BackupSim, TwoCopiesOnOneComputerGatherOneAtATime) {
     ASSERT_EQ(mine.size(), 1);
     EXPECT_EQ(callPutIn(site.file("backup/" + mine[0])).left(24).toStdString(),
               ("CALLS " + calls[0] + "\n").toStdString());
+    EXPECT_FALSE(site.exists(kBackupClaimFile));
+}
+
+// A restore holds the site for its whole run: a second copy's restore on this computer, and a
+// backup of another computer, are told at once while the first restore's server program runs,
+// and nothing of theirs reaches the server's tables or archive. The first ends as usual.
+TEST_F(BackupSim, ARestoreHoldsTheSiteAgainstAnotherRestoreAndABackup) {
+    const QString name = makeBackup(false);
+    ASSERT_FALSE(name.isEmpty());
+    SimServer::setKnob("CALL_GET5.delay", "2");
+    setRunTokenOverride("AAAA0001");
+    prompter.ok();
+    frestore first;
+    const int row = rowOf(first.MSFlexGrid1, 0, name);
+    ASSERT_GT(row, 0) << prompter.messages().join(" | ").toStdString();
+    first.MSFlexGrid1->setCurrentRow(row);
+    qint64 toldAfterMs = -1;
+    const testsupport::WhenJournal meanwhile("CALL CALL_GET5", [&] {
+        QElapsedTimer took;
+        took.start();
+        {
+            setRunTokenOverride("BBBB0002");
+            prompter.ok();
+            frestore second;
+            second.MSFlexGrid1->setCurrentRow(rowOf(second.MSFlexGrid1, 0, name));
+            prompter.yes().ok();
+            second.Command1_Click();
+        }
+        {
+            ComputerName two("PCTWO");
+            fbackup backup;
+            prompter.ok();
+            backup.cmdbackup_Click();
+        }
+        toldAfterMs = took.elapsed();
+        setRunTokenOverride("AAAA0001");
+        prompter.no();  // the first: no reports on the restored backup
+    });
+    prompter.yes();
+    first.Command1_Click();
+    setRunTokenOverride(QString());
+
+    ASSERT_TRUE(meanwhile.done());
+    const QStringList told = prompter.messages();
+    EXPECT_TRUE(
+        told.contains("Another copy of the program on this computer is restoring a "
+                      "backup of this site; try again when it has finished"))
+        << told.join(" | ").toStdString();
+    EXPECT_TRUE(told.contains(
+        "Another computer (TESTPC) is restoring a backup of this site; try again when it has "
+        "finished"))
+        << told.join(" | ").toStdString();
+    // Told at once, not after the first restore's two seconds.
+    EXPECT_LT(toldAfterMs, 2000);
+    EXPECT_EQ(told.last(), "Do you want to run reports on the backup you just restored?\r\n");
+    EXPECT_EQ(SimServer::calls("CALL_GET5").size(), 1);
+    EXPECT_EQ(SimServer::calls("CALL_PUT5").size(), 1);  // the backup restored, made first
     EXPECT_FALSE(site.exists(kBackupClaimFile));
 }
 

@@ -54,10 +54,11 @@ const testsupport::WindowMakers& makers() {
 class BackupWindows : public ::testing::Test {
 protected:
     BackupWindows() {
-        server.addFile(kBackups + "/restore.txt", kListing);
+        testsupport::writesByRedirection(server, "cat *.info", kBackups, kListing);
         server.addFile(kBackups + "/diskspace.txt", "40G  12G  28G  30% /dev/sda1\n");
         server.addFile(kBackups + "/" + kArchive, "ARCHIVE");
-        server.addFile(FakeSite::folder() + "/reports.txt", "TESTPC_DETAIL.rep\n");
+        testsupport::writesByRedirection(server, "sudo ls -1 *.rep", FakeSite::folder(),
+                                         "TESTPC_DETAIL.rep\n");
     }
     ~BackupWindows() override { G().g_BackupReportsMode = false; }
 
@@ -134,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                          p.ok().ok();
                          testsupport::control<QAbstractButton>(&w, "cmdbackup")->click();
                      }},
-        ProgressCase{"frestore", "Restoring Calls.", "Restoring Calls...........", line("^gunzip "),
+        ProgressCase{"frestore", "Restoring Calls.", "Restoring Calls...........",
+                     line("exec gunzip "),
                      [](QWidget& w, testsupport::ScriptedPrompter& p) {
                          p.yes().ok().no();
                          testsupport::control<SortableGrid>(&w, "MSFlexGrid1")->setCurrentRow(1);

@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -81,18 +82,21 @@ const QByteArray kThree =
     "101508_103108_OFFICE1.tar.gz,10/31/2008,P,10/01/08,10/31/08,OFFICE1\n"
     "235959_123108_BACK-2.tar.gz,12/31/2008,P,12/01/08,12/31/08,BACK-2";
 const QString kReports = "North/Download/reports/";
-// The lines that list the backups of kListing; its refused record is then traced to its file.
+// The lines that list the backups of kListing, under the test's first listing name, and remove
+// the listing once fetched; its refused record is then traced to its file.
 QStringList listingSent(bool withDiskSpace) {
-    QStringList lines{"cd '/usr/varnel/backup'",           "sudo chgrp varneltail restore.txt",
-                      "sudo chown varneltail restore.txt", "sudo chmod 666 restore.txt",
-                      "cat *.info >restore.txt",           "sudo chgrp varneltail restore.txt",
-                      "sudo chown varneltail restore.txt", "sudo chmod 666 restore.txt"};
+    QStringList lines{"cd '/usr/varnel/backup'", "cat *.info >" + kListingName,
+                      "chmod 644 " + kListingName};
     if (withDiskSpace)
         lines << "sudo chgrp varneltail diskspace.txt"
               << "sudo chown varneltail diskspace.txt"
               << "sudo chmod 666 diskspace.txt";
-    lines << "grep -l -e '^\\*,' -- *.info";
+    lines << "rm -f " + kListingName << "grep -l -e '^\\*,' -- *.info";
     return lines;
+}
+// The copies of listings and disk figures on this computer.
+QStringList copiesHere(const testsupport::TempHome& home, const QString& pattern) {
+    return QDir(home.file(kReports)).entryList({pattern}, QDir::Files);
 }
 
 QStringList column(const SortableGrid* g, int col) {
@@ -143,8 +147,8 @@ class BackupWindows : public ::testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
-    void listing(const QByteArray& bytes = kListing) {
-        server.addFile(kBackupFolder + "/restore.txt", bytes);
+    FakeServer::RuleHandle listing(const QByteArray& bytes = kListing) {
+        return listedOnTheServer(server, bytes);
     }
     QString localBackup(const QString& name) const {
         return home.file("North/Download/backups/" + name);
@@ -533,8 +537,13 @@ INSTANTIATE_TEST_SUITE_P(
         FoundClaimCase{"AnotherCopyHereAtWork", claimOf("TESTPC", 5), std::nullopt,
                        "Another copy of the program on this computer is making a backup of this "
                        "site; try again when it has finished"},
+        // Named as another copy here, not as another computer.
         FoundClaimCase{"AnotherCopyHereGone", claimOf("TESTPC", 5, /*alive=*/false),
-                       platform::Answer::Yes, silentFor("TESTPC", "5 seconds")},
+                       platform::Answer::Yes,
+                       "A backup of this site begun by another copy of the program on this "
+                       "computer has shown no sign of life for 5 seconds and has not finished; "
+                       "that copy may have stopped half-way." +
+                           kTakeOver},
         // A run of this very copy that stopped: nothing else is waited for.
         FoundClaimCase{"ThisCopysOwnTakenOver", claimOf("testpc", 125, /*alive=*/true, kToken),
                        platform::Answer::Yes, silentFor("testpc", "2 minutes")},
@@ -690,8 +699,9 @@ TEST_F(BackupWindows, TheRestoreListShowsTheRecordsAndNothingIsChosen) {
     EXPECT_EQ(r.MSFlexGrid1->rowCells(2),
               (QStringList{kP, "12/9/2008", "Between", "11/09/08", "12/09/08", "OFFICE1"}));
     EXPECT_EQ(r.MSFlexGrid1->currentRow(), 0);
-    EXPECT_EQ(home.read("North/Download/reports/restore.txt"),
-              QByteArray(kListing).replace("\n", "\r\n"));
+    // Read, its copies here are gone: another copy of the program sharing this folder never
+    // reads them.
+    EXPECT_EQ(copiesHere(home, "restore*"), QStringList{});
 
     // Restore with no row chosen sends nothing.
     prompter.ok();
@@ -774,7 +784,7 @@ TEST_P(RestoreChoices, RestoreTheBackupOfTheRowChosenAndNoneForTheHeader) {
     }
     EXPECT_EQ(prompter.messages().first(), "Restore " + name + "?");
     ASSERT_EQ(server.shellRequests().size(), 2u);
-    EXPECT_TRUE(server.linesOf(1).contains(ck("cp " + name + " TESTPCrestore.tar.gz")))
+    EXPECT_TRUE(server.linesOf(1).contains(ck(slow("cp " + name + " TESTPCrestore.tar.gz"))))
         << server.linesOf(1).join('\n').toStdString();
     EXPECT_EQ(r.result(), QDialog::Accepted);
     EXPECT_FALSE(server.isShellOpen(1));
@@ -836,11 +846,13 @@ TEST_F(BackupWindows, AConfirmedRestoreSendsItsLinesAndOffersTheBackupReports) {
     EXPECT_EQ(prompter.prompts().back().title, "Configure Sites");
     EXPECT_EQ(
         server.linesOf(1),
-        (QStringList{"cd '/usr/varnel/backup'", ck("sudo rm -f TESTPCrestore.tar"),
-                     ck("sudo rm -f TESTPCrestore.tar.gz"), ck("sudo rm -f *.db *.DAT"),
-                     ck("cp " + kP + " TESTPCrestore.tar.gz"), ck("gunzip TESTPCrestore.tar.gz"),
-                     ck("sudo tar xvf TESTPCrestore.tar"), ck("sudo ./CALL_GET5"),
-                     "sudo chown varneltail *.db *.DAT", "sudo chgrp varneltail *.db *.DAT"}));
+        (QStringList{"cd '/usr/varnel/backup'", ck(claimLine(kClaimPath, kRestoreOwn)),
+                     ck("sudo rm -f TESTPCrestore.tar"), ck("sudo rm -f TESTPCrestore.tar.gz"),
+                     ck("sudo rm -f *.db *.DAT"), ck(slow("cp " + kP + " TESTPCrestore.tar.gz")),
+                     ck(slow("gunzip -f TESTPCrestore.tar.gz")),
+                     ck(slow("sudo tar xvf TESTPCrestore.tar")), ck(slow("sudo ./CALL_GET5")),
+                     "sudo chown varneltail *.db *.DAT", "sudo chgrp varneltail *.db *.DAT",
+                     ck(releaseLine(kClaimPath, kRestoreOwn))}));
     EXPECT_TRUE(G().g_BackupReportsMode);
     EXPECT_EQ(r.result(), QDialog::Accepted);
 }
@@ -899,9 +911,14 @@ TEST_P(RestoreFaults, AreToldAndNoBackupReportsAreOffered) {
     EXPECT_FALSE(G().g_BackupReportsMode);
     const QString last = QString::fromUtf8(GetParam().lastLine);
     if (last.isEmpty()) {
-        for (const QString& line : server.lines()) EXPECT_FALSE(line.contains("rm -f"));
+        for (const QString& line : server.lines()) EXPECT_FALSE(line.startsWith("sudo rm -f"));
     } else {
-        EXPECT_EQ(server.linesOf(1).last(), ck(last));
+        // The failed step, then the claim's release in the same shell.
+        const QStringList sent = server.linesOf(1);
+        ASSERT_GE(sent.size(), 2);
+        EXPECT_TRUE(sent[sent.size() - 2] == ck(last) || sent[sent.size() - 2] == ck(slow(last)))
+            << sent[sent.size() - 2].toStdString();
+        EXPECT_EQ(sent.last(), ck(releaseLine(kClaimPath, kRestoreOwn)));
     }
     // The list is back for another try.
     EXPECT_FALSE(r.MSFlexGrid1->isHidden());
@@ -920,23 +937,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "No such file or directory", ""},
         RestoreFault{"CopyFails",
                      [](FakeServer& s) {
-                         s.on("cp " + kP + " TESTPCrestore.tar.gz")
+                         s.on(slow("cp " + kP + " TESTPCrestore.tar.gz"))
                              .reply("cp: cannot stat '" + kP + "': No such file or directory\n")
                              .status(1);
                      },
                      "The backup could not be copied",
                      "cp 143005_120908_OFFICE1.tar.gz TESTPCrestore.tar.gz"},
         RestoreFault{"GunzipFails",
-                     [](FakeServer& s) { s.on("gunzip TESTPCrestore.tar.gz").status(1); },
-                     "The backup could not be uncompressed", "gunzip TESTPCrestore.tar.gz"},
+                     [](FakeServer& s) { s.on(slow("gunzip -f TESTPCrestore.tar.gz")).status(1); },
+                     "The backup could not be uncompressed", "gunzip -f TESTPCrestore.tar.gz"},
         RestoreFault{"TarFails",
                      [](FakeServer& s) {
-                         s.on("sudo tar xvf TESTPCrestore.tar")
+                         s.on(slow("sudo tar xvf TESTPCrestore.tar"))
                              .reply("tar: This does not look like a tar archive\n")
                              .status(2);
                      },
                      "The backup could not be unpacked", "sudo tar xvf TESTPCrestore.tar"},
-        RestoreFault{"CallGetFails", [](FakeServer& s) { s.on("sudo ./CALL_GET5").status(1); },
+        RestoreFault{"CallGetFails",
+                     [](FakeServer& s) { s.on(slow("sudo ./CALL_GET5")).status(1); },
                      "The server could not take up the restored calls", "sudo ./CALL_GET5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -945,22 +963,26 @@ TEST_F(BackupWindows, ASecondRestoreIsRefusedAndCancelEndsTheWait) {
     prompter.ok();
     frestore r;
     r.MSFlexGrid1->setCurrentRow(2);
-    server.on("gunzip TESTPCrestore.tar.gz").blocksUntilCancel().then([&r](const QString&) {
-        QTimer::singleShot(0, &r, [&r] {
-            EXPECT_FALSE(r.Command1->isEnabled());
-            EXPECT_FALSE(r.cmdcancelwait->isHidden());
-            r.Command1_Click();                   // refused: no second question, no second session
-            QTest::keyClick(&r, Qt::Key_Escape);  // refused while the restore waits
-            EXPECT_FALSE(r.close());
-            testsupport::control<QPushButton>(r, "cmdcancelwait")->click();
+    server.on(slow("gunzip -f TESTPCrestore.tar.gz"))
+        .blocksUntilCancel()
+        .then([&r](const QString&) {
+            QTimer::singleShot(0, &r, [&r] {
+                EXPECT_FALSE(r.Command1->isEnabled());
+                EXPECT_FALSE(r.cmdcancelwait->isHidden());
+                r.Command1_Click();  // refused: no second question, no second session
+                QTest::keyClick(&r, Qt::Key_Escape);  // refused while the restore waits
+                EXPECT_FALSE(r.close());
+                testsupport::control<QPushButton>(r, "cmdcancelwait")->click();
+            });
         });
-    });
     prompter.yes().ok();
     r.Command1_Click();
     EXPECT_TRUE(prompter.exhausted());
-    EXPECT_EQ(server.shellRequests().size(), 2u);
+    // The listing's, the restore's and the claim's release from a new one.
+    EXPECT_EQ(server.shellRequests().size(), 3u);
     EXPECT_TRUE(prompter.messages().last() == cancelledWaitText("The restore"));
-    EXPECT_EQ(server.linesOf(1).last(), ck("gunzip TESTPCrestore.tar.gz"));
+    EXPECT_EQ(server.linesOf(1).last(), ck(slow("gunzip -f TESTPCrestore.tar.gz")));
+    EXPECT_EQ(server.linesOf(2).last(), ck(endAndReleaseLine(kClaimPath, kRestoreOwn)));
     EXPECT_FALSE(G().g_BackupReportsMode);
 }
 
@@ -970,13 +992,15 @@ TEST_F(BackupWindows, ARestoreAfterACancelledOneRunsToItsEnd) {
     frestore r;
     show(r);
     bool held = true;
-    server.on("gunzip TESTPCrestore.tar.gz").blocksUntilCancel().then([&r, &held](const QString&) {
-        if (!held) return;
-        QTimer::singleShot(0, &r, [&r] {
-            QTest::mouseClick(testsupport::control<QPushButton>(r, "cmdcancelwait"),
-                              Qt::LeftButton);
+    server.on(slow("gunzip -f TESTPCrestore.tar.gz"))
+        .blocksUntilCancel()
+        .then([&r, &held](const QString&) {
+            if (!held) return;
+            QTimer::singleShot(0, &r, [&r] {
+                QTest::mouseClick(testsupport::control<QPushButton>(r, "cmdcancelwait"),
+                                  Qt::LeftButton);
+            });
         });
-    });
     clickCell(r.MSFlexGrid1, 3, 0);
     prompter.yes().ok();
     QTest::mouseClick(r.Command1, Qt::LeftButton);
@@ -984,12 +1008,14 @@ TEST_F(BackupWindows, ARestoreAfterACancelledOneRunsToItsEnd) {
     EXPECT_EQ(prompter.messages().last(), cancelledWaitText("The restore"));
 
     held = false;
-    server.on("gunzip TESTPCrestore.tar.gz").reply("");
+    server.on(slow("gunzip -f TESTPCrestore.tar.gz")).reply("");
     prompter.yes().no();
     QTest::mouseClick(r.Command1, Qt::LeftButton);
     EXPECT_TRUE(prompter.exhausted());
-    ASSERT_EQ(server.shellRequests().size(), 3u);
-    EXPECT_EQ(server.linesOf(2).last(), "sudo chgrp varneltail *.db *.DAT");
+    ASSERT_EQ(server.shellRequests().size(), 4u);
+    EXPECT_EQ(server.linesOf(3).mid(server.linesOf(3).size() - 2),
+              (QStringList{"sudo chgrp varneltail *.db *.DAT",
+                           ck(releaseLine(kClaimPath, kRestoreOwn))}));
     EXPECT_EQ(r.result(), QDialog::Accepted);
 }
 
@@ -1027,19 +1053,19 @@ TEST_F(BackupWindows, AListThatCannotBeFetchedIsToldNotShownAsEmpty) {
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].startsWith(
         "The list of backups could not be fetched from the server."));
-    EXPECT_FALSE(QFile::exists(home.file("North/Download/reports/restore.txt")));
+    EXPECT_EQ(copiesHere(home, "restore*"), QStringList{});
 }
 
 // The listing arrives but its local copy cannot be written (a folder stands in its place): told,
 // never shown as an empty list.
 TEST_F(BackupWindows, AListingThatCannotBeWrittenHereIsTold) {
     listing();
-    home.write("North/Download/reports/restore.txt/in-the-way", "x");
+    home.write(kReports + kListingName + "/in-the-way", "x");
     prompter.ok();
     frestore r;
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].contains("The list of backups could not be written to " +
-                                                home.file("North/Download/reports/restore.txt")))
+                                                home.file(kReports + kListingName)))
         << prompter.messages()[0].toStdString();
     EXPECT_EQ(r.MSFlexGrid1->dataRows(), 0);
 }
@@ -1278,7 +1304,7 @@ TEST_P(BringBackTicks, BringBackTheTickedBackupsAndNoOther) {
     const QStringList& names = GetParam().names;
     QStringList fetched;
     for (const auto& f : server.fetches())
-        if (!f.remotePath.endsWith("/restore.txt")) fetched << f.remotePath;
+        if (!f.remotePath.endsWith("/" + kListingName)) fetched << f.remotePath;
     QStringList expected;
     for (const QString& n : names) expected << kBackupFolder + "/" + n;
     EXPECT_EQ(fetched, expected);
@@ -1362,21 +1388,22 @@ struct ListWindowCase {
 class UnwrittenListing : public BackupWindows,
                          public ::testing::WithParamInterface<ListWindowCase> {};
 
-// The redirection is refused, so restore.txt on the server is an old one: it is never fetched
-// or shown.
+// The redirection is refused, so no listing was written: nothing is fetched, and the copy an
+// earlier opening left here is not shown.
 TEST_P(UnwrittenListing, IsToldAndTheOldOneIsNotListed) {
-    listing();
-    home.write("North/Download/reports/restore.txt", kListing);
-    server.on("cat *.info >restore.txt").reply("-bash: restore.txt: Permission denied\n");
+    home.write(kReports + "restore.txt", kListing);
+    listing().reply("-bash: " + kListingName + ": Permission denied\n");
     prompter.ok();
     GetParam().open();
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].contains(
         "The server could not write the list of backups (restore.txt):\r\n"
-        "-bash: restore.txt: Permission denied"))
+        "-bash: " +
+        kListingName + ": Permission denied"))
         << prompter.messages()[0].toStdString();
     EXPECT_TRUE(server.fetches().empty());
-    EXPECT_FALSE(QFile::exists(home.file("North/Download/reports/restore.txt")));
+    EXPECT_EQ(server.lines().last(), "rm -f " + kListingName);
+    EXPECT_EQ(copiesHere(home, "restore*"), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1399,10 +1426,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackupWindows, ACatWithoutRecordsIsAnEmptyList) {
-    listing("");
-    server.on("cat *.info >restore.txt")
-        .reply("cat: '*.info': No such file or directory\n")
-        .status(1);
+    listing("").reply("cat: '*.info': No such file or directory\n").status(1);
     prompter.ok();
     frestore r;
     EXPECT_EQ(prompter.messages(),
@@ -1488,11 +1512,11 @@ QList<OldListingCase> fetchesThatBringNothing(const QString& file, const QByteAr
 }
 
 const QList<OldListingCase> kOldListingCases =
-    fetchesThatBringNothing("restore.txt", kThree) +
+    fetchesThatBringNothing(kListingName, kThree) +
     QList<OldListingCase>{// The file login is refused: no session, no fetch.
                           OldListingCase{"TheFileSessionIsRefused",
                                          [](FakeServer& s, const auto&) {
-                                             s.addFile(kBackupFolder + "/restore.txt", kThree);
+                                             s.addFile(kBackupFolder + "/" + kListingName, kThree);
                                              s.failOpen(kSessionFailed, "Access denied",
                                                         FakeServer::Times::Every,
                                                         FakeServer::Kind::Files);
@@ -1541,8 +1565,7 @@ TEST_P(OldListings, AreNeitherShownNorCounted) {
     else
         EXPECT_TRUE(told.startsWith("The list of backups could not be fetched from the server."))
             << told.toStdString();
-    for (const char* file : {"restore.txt", "restoreunix.txt"})
-        EXPECT_FALSE(QFileInfo::exists(home.file(kReports + file))) << file;
+    EXPECT_EQ(copiesHere(home, "restore*"), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1591,8 +1614,7 @@ TEST_P(OldDiskFigures, AreNotShownWhenTheServersAreMissingFailOrCancelled) {
     } else {
         EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     }
-    for (const char* file : {"diskspace.txt", "diskspaceunix.txt"})
-        EXPECT_FALSE(QFileInfo::exists(home.file(kReports + file))) << file;
+    EXPECT_EQ(copiesHere(home, "diskspace*"), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Fetches, OldDiskFigures, ::testing::ValuesIn(kOldDiskCases), kCaseName);
@@ -1721,18 +1743,21 @@ INSTANTIATE_TEST_SUITE_P(
         ReportsModeCase{"TablesRemovalTimesOut",
                         [](FakeServer& s, frestore&) { s.on("sudo rm -f *.db *.DAT").timesOut(); },
                         true},
-        ReportsModeCase{
-            "UnpackFails",
-            [](FakeServer& s, frestore&) { s.on("sudo tar xvf TESTPCrestore.tar").status(2); },
-            true},
+        ReportsModeCase{"UnpackFails",
+                        [](FakeServer& s, frestore&) {
+                            s.on(slow("sudo tar xvf TESTPCrestore.tar")).status(2);
+                        },
+                        true},
         ReportsModeCase{
             "Cancelled",
             [](FakeServer& s, frestore& r) {
-                s.on("gunzip TESTPCrestore.tar.gz").blocksUntilCancel().then([&r](const QString&) {
-                    QTimer::singleShot(0, &r, [&r] {
-                        testsupport::control<QPushButton>(r, "cmdcancelwait")->click();
+                s.on(slow("gunzip -f TESTPCrestore.tar.gz"))
+                    .blocksUntilCancel()
+                    .then([&r](const QString&) {
+                        QTimer::singleShot(0, &r, [&r] {
+                            testsupport::control<QPushButton>(r, "cmdcancelwait")->click();
+                        });
                     });
-                });
             },
             true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -230,7 +230,7 @@ TEST(LiveMonitor, BufferOfAnEchoThatNeverCameStaysForTheNextSession) {
 // The keep-alive's definition of tail with the patience of 30 seconds (two rounds of 15), as
 // typed.
 const QString kDefinition30 = QStringLiteral(
-    "tail() ( command tail \"$@\" & t=$!; stty -echo -icanon min 0 "
+    "tail() ( exec </dev/tty; command tail \"$@\" & t=$!; stty -echo -icanon min 0 "
     "time 150 2>/dev/null; n=0; while [ $n -lt 2 ]; do if [ -n \"$(dd bs=1 count=1 "
     "2>/dev/null)\" ]; then n=0; else n=$((n+1)); fi; done; kill $t 2>/dev/null; kill -HUP $$ "
     ")");

@@ -97,34 +97,32 @@ TEST_F(ReportsWindowSimTest, ListsTheServersReportsAsItsShellLinesMadeThem) {
     serverFile(QStringLiteral("RW..up.rep"), "x\n");
     serverFile(QStringLiteral("RW\\back.rep"), "x\n");
     serverFile(QStringLiteral("RW_not_a_report.txt"), "x\n");
-    serverFiles << QStringLiteral("reports.txt");
 
     Reports window;
 
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Pull Back Last Reports Ran"));
-    EXPECT_TRUE(inOrder(
-        SimServer::shellLines(),
-        {QStringLiteral("cd '/usr/varnel'"), QStringLiteral("sudo chgrp 'varneltail' reports.txt"),
-         QStringLiteral("sudo chown 'varneltail' reports.txt"),
-         QStringLiteral("sudo chmod 666 reports.txt"),
-         QStringLiteral("sudo ls -1 *.rep > reports.txt")}))
+    // The list is the window's own, made readable by the file login and removed once fetched:
+    // the set-up's check finds nothing left in the site folder.
+    const QString list = QStringLiteral("reports.TESTPC_C0FFEE01_1.txt");
+    EXPECT_TRUE(
+        inOrder(SimServer::shellLines(),
+                {QStringLiteral("cd '/usr/varnel'"), QStringLiteral("sudo ls -1 *.rep > ") + list,
+                 QStringLiteral("chmod 644 ") + list, QStringLiteral("rm -f ") + list}))
         << SimServer::shellLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFile::exists(SimServer::siteDir() + QLatin1Char('/') + list));
 
-    // The list is the server's reports.txt, line for line, less the unsafe names.
-    QStringList server = QString::fromLatin1(SimServer::readSiteFile(QStringLiteral("reports.txt")))
-                             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The server's reports as ls lists them (the C locale's order), less the unsafe names.
+    QStringList server =
+        QDir(SimServer::siteDir()).entryList({QStringLiteral("*.rep")}, QDir::Files, QDir::Name);
     ASSERT_TRUE(server.contains(QStringLiteral("RW..up.rep")));
     server.removeAll(QStringLiteral("RW..up.rep"));
     server.removeAll(QStringLiteral("RW\\back.rep"));
     EXPECT_EQ(listed(window.lstDivision), server);
     EXPECT_TRUE(server.contains(QStringLiteral("RW_A.rep")));
     EXPECT_TRUE(server.contains(QStringLiteral("RW_B.rep")));
-    EXPECT_FALSE(server.contains(QStringLiteral("RW_not_a_report.txt")));
 
-    // Kept on the PC converted; the fetched Unix copy is gone.
-    EXPECT_TRUE(
-        readFile(report(QStringLiteral("reports.txt"))).contains("RW_A.rep\r\nRW_B.rep\r\n"));
-    EXPECT_FALSE(QFile::exists(report(QStringLiteral("reportsunix.txt"))));
+    // Read, the copies here are gone.
+    EXPECT_EQ(QDir(reports).entryList(QDir::Files), QStringList());
     EXPECT_TRUE(prompter.prompts().empty());
 }
 

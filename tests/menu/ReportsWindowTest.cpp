@@ -11,6 +11,7 @@
 #include "TempHome.h"
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
+#include "common/ThisComputer.h"
 #include "menu/fMain.h"
 #include "remote/ServerFailure.h"
 #include "reports/common/ReportTable.h"
@@ -59,9 +60,13 @@ protected:
         reports = home.file(QStringLiteral("Sim/Download/reports"));
     }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
-    // The list the server's shell lines leave in the report folder, and the reports in it.
-    void listOnServer(const QString& remote, const QStringList& names) {
-        server.addFile(remote, (names.join('\n') + '\n').toUtf8());
+    // The list the server's shell lines write in the report folder `folder`, under whatever
+    // name they give it, and the reports in it.
+    void listOnServer(const QString& folder, const QStringList& names) {
+        listBytesOnServer(folder, (names.join('\n') + '\n').toUtf8());
+    }
+    void listBytesOnServer(const QString& folder, const QByteArray& bytes) {
+        testsupport::writesByRedirection(server, "sudo ls -1 *.rep", folder, bytes);
     }
     QString report(const QString& name) const { return reports + QLatin1Char('/') + name; }
     // Picks the item and double-clicks it as the user does.
@@ -83,15 +88,16 @@ protected:
     QString reports;
 };
 
-const QStringList kListLines{"sudo chgrp 'varneltail' reports.txt",
-                             "sudo chown 'varneltail' reports.txt", "sudo chmod 666 reports.txt",
-                             "sudo ls -1 *.rep > reports.txt"};
+// The list of the window's listing (the first of TempHome's copy of the program): written under
+// its own name and made readable by the file-transfer login.
+const QString kList = "reports.TESTPC_C0FFEE01_1.txt";
+const QStringList kListLines{"sudo ls -1 *.rep > " + kList, "chmod 644 " + kList};
 
 TEST_F(ReportsWindowTest, ListsTheServersReportsAsItsShellLinesMadeThem) {
     // Names that could reach outside the site folder are not offered.
-    listOnServer("/usr/varnel/reports.txt", {"RW_A.rep", "RW_B.rep", "RW..up.rep", "RW\\back.rep"});
-    // A list of the same name in the file-transfer login's start folder is another folder's.
-    listOnServer("reports.txt", {"RW_STALE.rep"});
+    listOnServer("/usr/varnel", {"RW_A.rep", "RW_B.rep", "RW..up.rep", "RW\\back.rep"});
+    // A list in the file-transfer login's start folder is another folder's.
+    server.addFile(kList, "RW_STALE.rep\n");
 
     Reports window;
 
@@ -100,48 +106,48 @@ TEST_F(ReportsWindowTest, ListsTheServersReportsAsItsShellLinesMadeThem) {
     EXPECT_EQ(server.shellRequests()[0].folder, QString("/usr/varnel"));
     EXPECT_EQ(server.shellRequests()[0].control, "wodSSH1");
     EXPECT_EQ(server.shellRequests()[0].target.login, "varneltail");
-    // The shell changes to the folder once more before the list is fetched.
-    EXPECT_EQ(server.lines(),
-              QStringList{"cd '/usr/varnel'"} + kListLines + QStringList{"cd '/usr/varnel'"});
+    // The shell changes to the folder once more before the list is fetched, and removes it once
+    // fetched.
+    EXPECT_EQ(server.lines(), QStringList{"cd '/usr/varnel'"} + kListLines +
+                                  (QStringList{"cd '/usr/varnel'", "rm -f " + kList}));
     EXPECT_FALSE(server.isShellOpen(0));
     ASSERT_EQ(server.filesRequests().size(), 1u);
     EXPECT_EQ(server.filesRequests()[0].target.login, "varnel");
-    EXPECT_EQ(fetched(), QStringList{"/usr/varnel/reports.txt"});
-    EXPECT_EQ(server.fetches()[0].localPath, report("reportsunix.txt"));
+    EXPECT_EQ(fetched(), QStringList{"/usr/varnel/" + kList});
+    EXPECT_EQ(server.fetches()[0].localPath, report("reportsunix.TESTPC_C0FFEE01_1.txt"));
 
     EXPECT_EQ(listed(window.lstDivision), (QStringList{"RW_A.rep", "RW_B.rep"}));
-    // Kept on the PC converted; the fetched Unix copy is gone.
-    EXPECT_EQ(readFile(report(QStringLiteral("reports.txt"))),
-              "RW_A.rep\r\nRW_B.rep\r\nRW..up.rep\r\nRW\\back.rep\r\n");
-    EXPECT_FALSE(QFile::exists(report(QStringLiteral("reportsunix.txt"))));
+    // Read, the copies here are gone: another copy of the program sharing this folder never
+    // reads them.
+    EXPECT_EQ(QDir(reports).entryList(QDir::Files), QStringList());
     EXPECT_TRUE(prompter.prompts().empty());
 }
 
 TEST_F(ReportsWindowTest, BackupModeListsAndFetchesTheBackupFolder) {
     G().g_BackupReportsMode = true;
-    listOnServer("/usr/varnel/backup/reports.txt", {"RW_OLD.rep"});
+    listOnServer("/usr/varnel/backup", {"RW_OLD.rep"});
     server.addFile("/usr/varnel/backup/RW_OLD.rep", "from the backup\n");
     server.addFile("RW_OLD.rep", "from the site folder\n");
 
     Reports window;
 
     EXPECT_EQ(server.shellRequests()[0].folder, QString("/usr/varnel/backup"));
-    EXPECT_EQ(server.lines(), QStringList{"cd '/usr/varnel/backup'"} + kListLines);
+    EXPECT_EQ(server.lines(),
+              QStringList{"cd '/usr/varnel/backup'"} + kListLines + QStringList{"rm -f " + kList});
     EXPECT_EQ(listed(window.lstDivision), QStringList{QStringLiteral("RW_OLD.rep")});
 
     prompter.filePath(report(QStringLiteral("old.rtf")));
     doubleClick(window, QStringLiteral("RW_OLD.rep"));
     EXPECT_EQ(fetched(),
-              (QStringList{"/usr/varnel/backup/reports.txt", "/usr/varnel/backup/RW_OLD.rep"}));
+              (QStringList{"/usr/varnel/backup/" + kList, "/usr/varnel/backup/RW_OLD.rep"}));
     EXPECT_EQ(readFile(report(QStringLiteral("old.rtf"))), QByteArray("from the backup\n"));
 }
 
 TEST_F(ReportsWindowTest, AFolderWithoutReportsGivesAnEmptyList) {
-    server.addFile("/usr/varnel/reports.txt", QByteArray());
+    listBytesOnServer("/usr/varnel", QByteArray());
     Reports window;
     EXPECT_EQ(window.lstDivision->count(), 0);
     EXPECT_TRUE(prompter.prompts().empty());
-    EXPECT_TRUE(QFile::exists(report(QStringLiteral("reports.txt"))));
 }
 
 struct CallCostCase {
@@ -156,7 +162,7 @@ class CallCostAnswer : public ReportsWindowTest,
                        public ::testing::WithParamInterface<CallCostCase> {};
 
 TEST_P(CallCostAnswer, BecomesThePricingReport) {
-    listOnServer("/usr/varnel/reports.txt", {"RWPC_CCAL.rep"});
+    listOnServer("/usr/varnel", {"RWPC_CCAL.rep"});
     server.addFile("/usr/varnel/RWPC_CCAL.rep", golden(GetParam().answer));
     server.addFile("RWPC_CCAL.rep", "an answer in the file-transfer login's start folder\n");
     Reports window;
@@ -166,14 +172,15 @@ TEST_P(CallCostAnswer, BecomesThePricingReport) {
 
     doubleClick(window, QStringLiteral("RWPC_CCAL.rep"));
 
-    EXPECT_EQ(fetched(), (QStringList{"/usr/varnel/reports.txt", "/usr/varnel/RWPC_CCAL.rep"}));
-    EXPECT_EQ(server.fetches()[1].localPath, home.file(QStringLiteral("Sim/RWPC_CCAL.rep")));
+    EXPECT_EQ(fetched(), (QStringList{"/usr/varnel/" + kList, "/usr/varnel/RWPC_CCAL.rep"}));
+    EXPECT_EQ(server.fetches()[1].localPath,
+              home.file(QStringLiteral("Sim/TESTPC_C0FFEE01_RWPC_CCAL.rep")));
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_EQ(prompter.prompts().front().file.proposedName,
               QStringLiteral("12-09_14-30_RWPC_CCAL.rtf"));
     EXPECT_EQ(readFile(chosen), golden(GetParam().report));
     EXPECT_EQ(QDir(reports).entryList({QStringLiteral("*unix")}, QDir::Files), QStringList());
-    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/RWPC_CCAL.rep"))));
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/TESTPC_C0FFEE01_RWPC_CCAL.rep"))));
     EXPECT_EQ(viewer.opened, QStringList{chosen});
     // The double click closes the window.
     EXPECT_TRUE(G().g_PullErrors);
@@ -185,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(BothShapes, CallCostAnswer,
                                            CallCostCase{"tiv_CCAL.rep", "tiv_CCAL.txt"}));
 
 TEST_F(ReportsWindowTest, ALowerCaseCallCostNameKeepsTheRawAnswer) {
-    listOnServer("/usr/varnel/reports.txt", {"RWPC_CCAL.rep"});
+    listOnServer("/usr/varnel", {"RWPC_CCAL.rep"});
     server.addFile("/usr/varnel/RWPC_CCAL.rep", golden("standard_CCAL.rep"));
     Reports window;
     prompter.filePath(report(QStringLiteral("12-09_14-30_rwpc_ccal.rtf")));
@@ -195,7 +202,7 @@ TEST_F(ReportsWindowTest, ALowerCaseCallCostNameKeepsTheRawAnswer) {
 }
 
 TEST_F(ReportsWindowTest, AnAnswerThatCannotBeReadIsKeptAndTold) {
-    listOnServer("/usr/varnel/reports.txt", {"RWPC_CCAL.rep"});
+    listOnServer("/usr/varnel", {"RWPC_CCAL.rep"});
     server.addFile("/usr/varnel/RWPC_CCAL.rep", "1,2,3\n");
     Reports window;
     const QString chosen = report(QStringLiteral("12-09_14-30_RWPC_CCAL.rtf"));
@@ -211,20 +218,21 @@ TEST_F(ReportsWindowTest, AnAnswerThatCannotBeReadIsKeptAndTold) {
 }
 
 TEST_F(ReportsWindowTest, CancelDeletesTheFetchedReport) {
-    listOnServer("/usr/varnel/reports.txt", {"RW_C.rep"});
+    listOnServer("/usr/varnel", {"RW_C.rep"});
     server.addFile("/usr/varnel/RW_C.rep", "c\n");
     Reports window;
     prompter.cancelFile();
     doubleClick(window, QStringLiteral("RW_C.rep"));
-    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/RW_C.rep"))));
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/TESTPC_C0FFEE01_RW_C.rep"))));
     EXPECT_EQ(QDir(reports).entryList({QStringLiteral("*.rtf")}, QDir::Files), QStringList());
     EXPECT_TRUE(viewer.opened.isEmpty());
 }
 
 TEST_F(ReportsWindowTest, AReportGoneFromTheServerIsToldAndNoOldCopyShown) {
-    listOnServer("/usr/varnel/reports.txt", {"RW_GONE.rep"});
+    listOnServer("/usr/varnel", {"RW_GONE.rep"});
     Reports window;
-    home.write(QStringLiteral("Sim/RW_GONE.rep"), "left from an earlier run");
+    // Left from an earlier run where this copy of the program fetches it.
+    home.write(QStringLiteral("Sim/TESTPC_C0FFEE01_RW_GONE.rep"), "left from an earlier run");
     prompter.ok();
 
     doubleClick(window, QStringLiteral("RW_GONE.rep"));
@@ -235,14 +243,14 @@ TEST_F(ReportsWindowTest, AReportGoneFromTheServerIsToldAndNoOldCopyShown) {
         prompter.messages().front(),
         "The report /usr/varnel/RW_GONE.rep could not be brought back from the server.\r\n\r\n"
         "Could not fetch /usr/varnel/RW_GONE.rep: the server has no such file");
-    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/RW_GONE.rep"))));
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/TESTPC_C0FFEE01_RW_GONE.rep"))));
     EXPECT_TRUE(viewer.opened.isEmpty());
 }
 
 // A name the fetched report cannot be moved to (its folder is gone) is told; the report stays
 // in the site folder and nothing is opened.
 TEST_F(ReportsWindowTest, AReportThatCannotTakeTheChosenNameIsToldAndKept) {
-    listOnServer("/usr/varnel/reports.txt", {"RW_C.rep"});
+    listOnServer("/usr/varnel", {"RW_C.rep"});
     server.addFile("/usr/varnel/RW_C.rep", "c\n");
     testsupport::startDebugLog();
     Reports window;
@@ -256,7 +264,8 @@ TEST_F(ReportsWindowTest, AReportThatCannotTakeTheChosenNameIsToldAndKept) {
         prompter.messages()[0].startsWith(QStringLiteral("The report could not be saved as %1")
                                               .arg(QDir::toNativeSeparators(chosen))));
     EXPECT_EQ(prompter.prompts().back().icon, platform::Icon::Critical);
-    EXPECT_EQ(readFile(home.file(QStringLiteral("Sim/RW_C.rep"))), QByteArray("c\n"));
+    EXPECT_EQ(readFile(home.file(QStringLiteral("Sim/TESTPC_C0FFEE01_RW_C.rep"))),
+              QByteArray("c\n"));
     EXPECT_TRUE(viewer.opened.isEmpty());
     EXPECT_EQ(testsupport::debugLogMessages().filter(QStringLiteral("RENAME")),
               QStringList{"STARTING RENAME"});
@@ -264,7 +273,7 @@ TEST_F(ReportsWindowTest, AReportThatCannotTakeTheChosenNameIsToldAndKept) {
 
 // What the window writes to the debug log while it brings a report back.
 TEST_F(ReportsWindowTest, TheRenameAndTheViewerAreWrittenToTheDebugLog) {
-    listOnServer("/usr/varnel/reports.txt", {"RW_C.rep"});
+    listOnServer("/usr/varnel", {"RW_C.rep"});
     server.addFile("/usr/varnel/RW_C.rep", "c\n");
     Reports window;
     testsupport::startDebugLog();
@@ -275,7 +284,7 @@ TEST_F(ReportsWindowTest, TheRenameAndTheViewerAreWrittenToTheDebugLog) {
 }
 
 TEST_F(ReportsWindowTest, CancelButtonClosesAndLetsTheErrorPullRunAgain) {
-    server.addFile("/usr/varnel/reports.txt", QByteArray());
+    listBytesOnServer("/usr/varnel", QByteArray());
     Reports window;
     window.show();
     G().g_PullErrors = false;
@@ -285,7 +294,7 @@ TEST_F(ReportsWindowTest, CancelButtonClosesAndLetsTheErrorPullRunAgain) {
 }
 
 TEST_F(ReportsWindowTest, KeepsItsMinimumSize) {
-    server.addFile("/usr/varnel/reports.txt", QByteArray());
+    listBytesOnServer("/usr/varnel", QByteArray());
     Reports window;
     EXPECT_EQ(control<QLabel>(window, "Label1")->text(),
               QStringLiteral("Double click on the report you want to view"));
@@ -320,19 +329,21 @@ TEST_F(ReportsWindowTest, AFailingStepIsToldAndLeavesTheListEmpty) {
          "The list of reports could not be made on the server.\r\n\r\nCould not change to the "
          "folder /usr/varnel on the server: bash: cd: /usr/varnel: No such file or directory",
          1},
-        {"session dropped",
-         [](FakeServer& s) { s.on("sudo chmod 666 reports.txt").dropsSession(); },
+        {"session dropped", [](FakeServer& s) { s.on("chmod 644 " + kList).dropsSession(); },
          "The list of reports could not be made on the server.\r\n\r\nThe server closed the "
-         "session while running: sudo chmod 666 reports.txt. It ran in part: what it did before "
-         "the session ended stays done.",
-         4},
+         "session while running: chmod 644 reports.TESTPC_C0FFEE01_1.txt. It ran in part: what "
+         "it did before the session ended stays done.",
+         3},
+        // The list was not written: its removal goes all the same.
         {"no list", [](FakeServer&) {},
          "The list of reports could not be brought back from the server.\r\n\r\nCould not "
-         "fetch /usr/varnel/reports.txt: the server has no such file",
-         6},
+         "fetch /usr/varnel/reports.TESTPC_C0FFEE01_1.txt: the server has no such file",
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each a copy of the program just started, whose first listing this is.
+        setRunTokenOverride(QStringLiteral("C0FFEE01"));
         FakeServer local;
         c.breakIt(local);
         testsupport::ScriptedPrompter script;
@@ -393,26 +404,25 @@ protected:
         home.write(QStringLiteral("Sim/Download/reports/reports.txt"), "RW_OLD.rep\r\n");
         home.write(QStringLiteral("Sim/Download/reports/reportsunix.txt"), "RW_OLD.rep\n");
         home.write(QStringLiteral("Sim/RW_OLD.rep"), "a report of an earlier opening\n");
-        home.write(QStringLiteral("Sim/RW_A.rep"), "an older copy of RW_A\n");
+        home.write(QStringLiteral("Sim/TESTPC_C0FFEE01_RW_A.rep"), "an older copy of RW_A\n");
     }
 };
 
 TEST_P(ReportsStaleCopies, TheListIsNeverAnOldOne) {
     plantOldCopies();
-    serveBadly(server, QStringLiteral("/usr/varnel/reports.txt"), GetParam().fetch);
+    serveBadly(server, "/usr/varnel/" + kList, GetParam().fetch);
     prompter.ok();
 
     Reports window;
 
     EXPECT_EQ(window.lstDivision->count(), 0) << listed(window.lstDivision).join(' ').toStdString();
-    EXPECT_FALSE(QFile::exists(report(QStringLiteral("reports.txt"))));
-    EXPECT_FALSE(QFile::exists(report(QStringLiteral("reportsunix.txt"))));
+    EXPECT_EQ(QDir(reports).entryList(QDir::Files), QStringList());
     EXPECT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(viewer.opened.isEmpty());
 }
 
 TEST_P(ReportsStaleCopies, TheReportIsNeverAnOldOne) {
-    listOnServer("/usr/varnel/reports.txt", {"RW_A.rep"});
+    listOnServer("/usr/varnel", {"RW_A.rep"});
     Reports window;
     plantOldCopies();
     serveBadly(server, QStringLiteral("/usr/varnel/RW_A.rep"), GetParam().fetch);
@@ -421,7 +431,7 @@ TEST_P(ReportsStaleCopies, TheReportIsNeverAnOldOne) {
     window.show();
     doubleClick(window, QStringLiteral("RW_A.rep"));
 
-    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/RW_A.rep"))));
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/TESTPC_C0FFEE01_RW_A.rep"))));
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_EQ(prompter.prompts().front().kind, Prompt::Kind::Message);
     EXPECT_TRUE(viewer.opened.isEmpty());
@@ -455,7 +465,7 @@ void doubleClickRow(Reports& window, int row) {
 // The list's last line has no line end, as a file cut by hand would: it is still a row, and
 // each end row brings back its own report.
 TEST_F(ReportsWindowTest, TheFirstAndTheLastRowEachOpenTheirOwnReport) {
-    server.addFile("/usr/varnel/reports.txt", "RW_FIRST.rep\nRW_MID.rep\nRW_LAST.rep");
+    listBytesOnServer("/usr/varnel", "RW_FIRST.rep\nRW_MID.rep\nRW_LAST.rep");
     for (const char* name : {"RW_FIRST.rep", "RW_MID.rep", "RW_LAST.rep"})
         server.addFile(QStringLiteral("/usr/varnel/") + name, QByteArray(name) + " body\n");
 
@@ -483,7 +493,7 @@ TEST_F(ReportsWindowTest, TheFirstAndTheLastRowEachOpenTheirOwnReport) {
 }
 
 TEST_F(ReportsWindowTest, ADoubleClickPastTheLastRowOpensNothing) {
-    server.addFile("/usr/varnel/reports.txt", "RW_A.rep\nRW_B.rep\n");
+    listBytesOnServer("/usr/varnel", "RW_A.rep\nRW_B.rep\n");
     server.addFile("/usr/varnel/RW_B.rep", "b\n");
     Reports window;
     window.resize(300, 400);
@@ -495,7 +505,7 @@ TEST_F(ReportsWindowTest, ADoubleClickPastTheLastRowOpensNothing) {
 
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, below);
 
-    EXPECT_EQ(fetched(), QStringList{"/usr/varnel/reports.txt"});
+    EXPECT_EQ(fetched(), QStringList{"/usr/varnel/" + kList});
     EXPECT_TRUE(prompter.prompts().empty());
     EXPECT_TRUE(window.isVisible());
 }
@@ -517,7 +527,7 @@ class ReportsListedLine : public ReportsWindowTest,
 
 TEST_P(ReportsListedLine, IsLeftOutOrOpensItself) {
     const QString line = QString::fromLatin1(GetParam().line);
-    server.addFile("/usr/varnel/reports.txt", "RW_A.rep\n" + line.toLatin1() + "\n");
+    listBytesOnServer("/usr/varnel", "RW_A.rep\n" + line.toLatin1() + "\n");
     server.addFile("/usr/varnel/RW_A.rep", "the report RW_A\n");
     server.addFile("/usr/varnel/" + line, "the file of the odd line\n");
     Reports window;
@@ -559,7 +569,7 @@ class ReportsCallCostName : public ReportsWindowTest,
                             public ::testing::WithParamInterface<ChosenName> {};
 
 TEST_P(ReportsCallCostName, DecidesWhetherThePricingReportIsMade) {
-    server.addFile("/usr/varnel/reports.txt", "RWPC_CCAL.rep\n");
+    listBytesOnServer("/usr/varnel", "RWPC_CCAL.rep\n");
     server.addFile("/usr/varnel/RWPC_CCAL.rep", golden("standard_CCAL.rep"));
     Reports window;
     const QString chosen = report(QLatin1String(GetParam().name));

@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
+
 using testsupport::control;
 
 using namespace quillon;
@@ -28,13 +30,17 @@ using testsupport::FakeServer;
 
 namespace {
 
-const QString kListLine = QStringLiteral("sudo ls -1 *.rep > reports.txt");
-
 class WaitGuardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::configureFakeSite(1);
-        server.addFile("/usr/varnel/reports.txt", "RW_A.rep\n");
+        listed("RW_A.rep\n");
+    }
+    // The list the listing line writes, whatever its name; `meanwhile` runs while the window
+    // waits for the line.
+    void listed(const QByteArray& bytes, std::function<void(const QString&)> meanwhile = {}) {
+        testsupport::writesByRedirection(server, "sudo ls -1 *.rep", "/usr/varnel", bytes,
+                                         std::move(meanwhile));
     }
     QPushButton* button(const char* name) const {
         auto* b = control<QPushButton>(main.w, name);
@@ -53,7 +59,7 @@ TEST_F(WaitGuardTest, LogOffDuringTheLastReportsListingIsRefusedAndTheListingFin
     QPushButton* logoff = button("cmdlogoff");
     ASSERT_NE(logoff, nullptr);
     bool waitedThen = false;
-    server.on(kListLine).then([&](const QString&) {
+    listed("RW_A.rep\n", [&](const QString&) {
         waitedThen = ServerWaits::instance().waiting();
         logoff->click();
     });
@@ -73,7 +79,7 @@ TEST_F(WaitGuardTest, ASecondPullBackReportsDuringTheFirstOpensNothing) {
     menutest::OpenedWindows opened;
     QPushButton* pull = button("cmdbringreport");
     ASSERT_NE(pull, nullptr);
-    server.on(kListLine).then([&](const QString&) { pull->click(); });
+    listed("RW_A.rep\n", [&](const QString&) { pull->click(); });
 
     Reports first;
 
@@ -89,13 +95,11 @@ TEST_F(WaitGuardTest, TheWaitingWindowRefusesToCloseUntilTheWaitIsOver) {
     window->show();
     QPointer<Reports> alive(window);
     bool closedDuringWait = true;
-    server.on(kListLine).then([&](const QString&) {
+    // A second listing with the window showing, as a load after the first would run it.
+    listed("RW_B.rep\n", [&](const QString&) {
         QTest::keyClick(window, Qt::Key_Escape);
         closedDuringWait = window->close();
     });
-
-    // A second listing with the window showing, as a load after the first would run it.
-    server.addFile("/usr/varnel/reports.txt", "RW_B.rep\n");
     window->Form_Load();
 
     EXPECT_FALSE(closedDuringWait);

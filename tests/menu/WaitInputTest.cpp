@@ -183,6 +183,12 @@ std::function<void(Env&, std::function<void()>)> holdLine(const QString& pattern
     };
 }
 
+// The line of report program `program` (a regular expression), which runs it with the run's
+// claim kept fresh.
+QString reportProgram(const QString& program) {
+    return "^\\(touch .* & exec \\./" + program;
+}
+
 std::function<void(Env&, std::function<void()>)> holdFetch(const QString& path) {
     return [path](Env& env, std::function<void()> meanwhile) {
         env.server.blockFetchUntilCancel(path);
@@ -190,10 +196,22 @@ std::function<void(Env&, std::function<void()>)> holdFetch(const QString& path) 
     };
 }
 
-// One backup on the server, as the backup lists bring its record.
+// One backup on the server, as the backup lists bring its record: the listing line writes it,
+// whatever name it gives the listing.
 void oneBackupListed(Env& env) {
-    env.server.addFile("/usr/varnel/backup/restore.txt",
-                       "101508_103108_OFFICE1.tar.gz,10/31/2008,A,10/01/08,10/31/08,OFFICE1\n");
+    testsupport::writesByRedirection(
+        env.server, "cat *.info", "/usr/varnel/backup",
+        "101508_103108_OFFICE1.tar.gz,10/31/2008,A,10/01/08,10/31/08,OFFICE1\n");
+}
+
+// One report on the server, as the listing line of the last reports lists it.
+void oneReportListed(Env& env) {
+    testsupport::writesByRedirection(env.server, "sudo ls -1 *.rep", "/usr/varnel", "RW_A.rep\n");
+}
+
+// The name of a listing of TempHome's copy of the program: the n-th it made.
+QString listingName(const char* stem, int n) {
+    return QStringLiteral("%1.TESTPC_C0FFEE01_%2.txt").arg(QLatin1String(stem)).arg(n);
 }
 
 // The stand-in users' files on the server, and the list of them the windows read.
@@ -242,8 +260,9 @@ WaitRow menuRow(const char* name, const QString& table, const QString& window,
 // A backup menu whose button opens a list of the backups; the listing's fetch is the wait.
 template <class Menu>
 WaitRow backupMenuRow(const char* name, const QString& window, void (*click)(Menu*)) {
-    return opensRow<Menu>(name, oneBackupListed, holdFetch("/usr/varnel/backup/restore.txt"),
-                          window, click, cancelledWaitText("The list"));
+    return opensRow<Menu>(name, oneBackupListed,
+                          holdFetch("/usr/varnel/backup/" + listingName("restore", 1)), window,
+                          click, cancelledWaitText("The list"));
 }
 
 // A change form, filled so that its Save sends; its request is held at its publishing move.
@@ -297,7 +316,8 @@ WaitRow reportRow(const char* name, void (*tables)(Env&), std::function<void(W&)
                 choose(*w);
                 return w;
             },
-            holdLine("^\\./ORV_"), [](QWidget* w) { static_cast<W*>(w)->Command1_Click(); },
+            holdLine(reportProgram("ORV_")),
+            [](QWidget* w) { static_cast<W*>(w)->Command1_Click(); },
             cancelledWaitText("The report")};
 }
 void selectionTables(Env& env) {
@@ -414,7 +434,7 @@ const WaitRow kRows[] = {
          w->cboDivision->setCurrentIndex(1);
          return w;
      },
-     holdLine("^\\./ORV_CCAL "), [](QWidget* w) { as<fcallcalc>(w)->Command1_Click(); },
+     holdLine(reportProgram("ORV_CCAL ")), [](QWidget* w) { as<fcallcalc>(w)->Command1_Click(); },
      cancelledWaitText("The report")},
     {"TrunkReport",
      [](Env& env) -> QWidget* {
@@ -423,7 +443,7 @@ const WaitRow kRows[] = {
          summarytest::pick(*w->lists, {"0005 North A"});
          return w;
      },
-     holdLine("^\\./ORV_"), [](QWidget* w) { as<fTrunk>(w)->Command1_Click(); },
+     holdLine(reportProgram("ORV_")), [](QWidget* w) { as<fTrunk>(w)->Command1_Click(); },
      cancelledWaitText("The report")},
     selectionRow<fDetailReport>("DetailReport", {"0012 Front Desk"}),
     selectionRow<fcost>("CostReport", {"0003 Operations"}),
@@ -638,7 +658,7 @@ const WaitRow kRows[] = {
      cancelledWaitText("The login")},
     {"LastReports",
      [](Env& env) -> QWidget* {
-         env.server.addFile("/usr/varnel/reports.txt", "RW_A.rep\n");
+         oneReportListed(env);
          return new Reports;
      },
      holdLine("^sudo ls -1 "), [](QWidget* w) { as<Reports>(w)->Form_Load(); },
@@ -646,14 +666,15 @@ const WaitRow kRows[] = {
     // The list's fetch and the report's, each a wait of its own.
     {"LastReportsListFetch",
      [](Env& env) -> QWidget* {
-         env.server.addFile("/usr/varnel/reports.txt", "RW_A.rep\n");
+         oneReportListed(env);
          return new Reports;
      },
-     holdFetch("/usr/varnel/reports.txt"), [](QWidget* w) { as<Reports>(w)->Form_Load(); },
-     cancelledWaitText("The list of reports")},
+     // The load's listing, after the window's first.
+     holdFetch("/usr/varnel/" + listingName("reports", 2)),
+     [](QWidget* w) { as<Reports>(w)->Form_Load(); }, cancelledWaitText("The list of reports")},
     {"LastReportsReportFetch",
      [](Env& env) -> QWidget* {
-         env.server.addFile("/usr/varnel/reports.txt", "RW_A.rep\n");
+         oneReportListed(env);
          env.server.addFile("/usr/varnel/RW_A.rep", "a\n");
          return new Reports;
      },

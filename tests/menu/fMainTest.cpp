@@ -388,9 +388,10 @@ TEST_F(MainWindowTest, LeavingBackupReportsRestoresTheReportsTab) {
 TEST_F(MainWindowTest, ARestoreHandsTheMainWindowOverYesAndNo) {
     testsupport::FakeSite site;
     testsupport::FakeServer server;
+    testsupport::writesByRedirection(
+        server, "cat *.info", "/usr/varnel/backup",
+        "143005_120908_OFFICE1.tar.gz,12/9/2008,P,11/09/08,12/09/08,OFFICE1\n");
     for (const bool yes : {true, false}) {
-        server.addFile("/usr/varnel/backup/restore.txt",
-                       "143005_120908_OFFICE1.tar.gz,12/9/2008,P,11/09/08,12/09/08,OFFICE1\n");
         quillon::frestore r;
         r.MSFlexGrid1->setCurrentRow(1);
         prompter.yes();

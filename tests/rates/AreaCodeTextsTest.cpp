@@ -139,7 +139,8 @@ const ProgressCase kModifyForm{{"frmeditAC", "lblrunning", Shown::Text, 0, "Savi
 const ProgressCase kCalculator{
     {"fcallcalc", "lblrunning", Shown::Text, 0, "Report Running.........."},
     "Report Running.",
-    "^\\./ORV_CCAL ",
+    // The program's line, which keeps the run's claim fresh while it runs.
+    " & exec \\./ORV_CCAL ",
     [](QWidget& w) {
         auto& f = static_cast<fcallcalc&>(w);
         f.txtarea->setText("617");

@@ -46,6 +46,9 @@ const QByteArray kAnswer011 =
     "TIV,011,44,United Kingdom,12,0002,1,0.90,60,0.75,0,9.15,1.50,0,0.20,3,0.90,2.70,7,0.75,"
     "5.25,2,0.60,1.20,0,5,0.01,7.5,0.69,11.55\n";
 const QString kReady = "test -f 'TESTPC_CCAL.rep' && echo REPORT''_READY";
+// The cost program as a run in the site's folder sends it, keeping its claim fresh.
+const QString kProgram =
+    testsupport::programAsSent("./ORV_CCAL 0 TESTPC_CCAL.TMP", "/usr/varnel/TESTPC_CCAL.rep.claim");
 
 class CallCalcTest : public testsupport::FakeSiteWindowTest {
 protected:
@@ -161,13 +164,14 @@ TEST_P(CalcRuns, TheRequestTheAnswerTheReportAndItsDatedName) {
     EXPECT_EQ(G().g_ParamFileName, "TESTPC_CCAL.TMP");
     EXPECT_EQ(G().g_ReportFileName, "TESTPC_CCAL.rep");
     // Under the claim on the cost program's names, released once its answer is fetched.
-    const auto claim =
-        testsupport::reportClaimLines(server.linesOf(0), folder + "/TESTPC_CCAL.rep.claim");
+    const QString claimFile = folder + "/TESTPC_CCAL.rep.claim";
+    const auto claim = testsupport::reportClaimLines(server.linesOf(0), claimFile);
     EXPECT_EQ(server.linesOf(0).join('\n').toStdString(),
               QStringList({"cd '" + folder + "'", claim.made,
                            withExitStatus("echo '" + c.record + "'>TESTPC_CCAL.TMP"),
                            withExitStatus("rm -f 'TESTPC_CCAL.rep'"),
-                           "./ORV_CCAL 0 TESTPC_CCAL.TMP", kReady, claim.released})
+                           testsupport::programAsSent("./ORV_CCAL 0 TESTPC_CCAL.TMP", claimFile),
+                           kReady, claim.released})
                   .join('\n')
                   .toStdString());
     EXPECT_EQ(testsupport::runLocally({server.linesOf(0)[2]}, "TESTPC_CCAL.TMP"),
@@ -330,10 +334,9 @@ INSTANTIATE_TEST_SUITE_P(
                           });
                       },
                       "cancelled"},
-        BadAnswerCase{
-            "TheProgramTimesOut",
-            [](testsupport::FakeServer& s) { s.on("./ORV_CCAL 0 TESTPC_CCAL.TMP").timesOut(); },
-            "did not finish within"}));
+        BadAnswerCase{"TheProgramTimesOut",
+                      [](testsupport::FakeServer& s) { s.on(kProgram).timesOut(); },
+                      "did not finish within"}));
 
 // The calculator's run lines in the log: its own "RUNNING REPORT " with the trailing blank, and
 // the done line before and after the session ends, only for a run that went through.
@@ -372,7 +375,7 @@ TEST_F(CallCalcTest, TypingDuringTheRunChangesNeitherTheCheckNorTheReportName) {
     fcallcalc w;
     w.show();
     fill(w, "617", "555", "5");
-    server.on("./ORV_CCAL 0 TESTPC_CCAL.TMP").then([&](const QString&) {
+    server.on(kProgram).then([&](const QString&) {
         QTest::keyClick(w.txtprefix, Qt::Key_Backspace);
         QTest::keyClicks(w.txtprefix, "6");
         QTest::keyClicks(w.txtarea, "9");

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include <functional>
 #include <optional>
 
@@ -93,6 +99,33 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The holder's session leader's start and what its run does, as this program writes them; a
+// claim line with anything else there is not read as a claim of ours.
+TEST(ClaimReadings, SayTheSessionsStartAndTheRunsWork) {
+    const struct {
+        const char* first;
+        const char* owner;
+        const char* start;
+        const char* work;
+    } cases[] = {
+        {"DESK 0A1B2C3D 1 sid=4321 start=MonDec1402:56:412026 do=restore 1000", "DESK",
+         "MonDec1402:56:412026", "restore"},
+        {"DESK 0A1B2C3D 1 sid=4321 start= do=backup 1000", "DESK", "", "backup"},
+        {"DESK 0A1B2C3D 1 sid=4321 start=MonDec1402:56:412026 1000", "DESK", "MonDec1402:56:412026",
+         ""},
+        {"DESK 0A1B2C3D 1 sid=4321 start=Mon;rm 1000", "", "", ""},
+        {"DESK 0A1B2C3D 1 sid=4321 start=x do=Restore 1000", "", "", ""},
+        {"DESK 0A1B2C3D 1 sid=4321 do=backup start=x 1000", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const FoundClaim found =
+            parseFoundClaim(QString::fromLatin1(c.first) + "\n\nCLAIM-READ 7 9 1000 1060\n");
+        EXPECT_EQ(found.owner, QString::fromLatin1(c.owner)) << c.first;
+        EXPECT_EQ(found.sessionStart, QString::fromLatin1(c.start)) << c.first;
+        EXPECT_EQ(found.work, QString::fromLatin1(c.work)) << c.first;
+    }
+}
+
 struct JudgeCase {
     const char* name;
     const char* owner;
@@ -154,18 +187,28 @@ TEST(ClaimAge, IsToldInItsTwoLargestUnits) {
 
 // ---- the lines, as the shell receives them ----------------------------------------------------
 
+const QString kLeader = "$(LC_ALL=C ps -o lstart= -p \"$s\" 2>/dev/null | tr -d ' ')";
+const QString kTouch = "touch -c -d \"@$(date +%s)\" " + kQuoted;
 const QString kClaim =
-    "(set -C; echo \"DESK C0FFEE01 20081209143005000 sid=$(ps -o sid= -p $$ | tr -d ' ') "
-    "$(date +%s)\" >" +
-    kQuoted + ") && touch -c -t \"$(date +%Y%m%d%H%M.%S)\" " + kQuoted;
-const QString kRead =
-    "(head -n 1 " + kQuoted + " && echo && echo \"CLAIM-READ $(cksum <" + kQuoted + ") $(date -r " +
-    kQuoted + " +%s) $(date +%s)\" && s=$(sed -n '1s/.* sid=\\([1-9][0-9]*\\) .*/\\1/p' " +
-    kQuoted +
-    ") && if test -n \"$s\" && ps -o stat= -s \"$s\" | grep -q -v '^Z'; then echo "
-    "CLAIM-ALIVE; fi)";
+    "(set -C; s=$(ps -o sid= -p $$ | tr -d ' '); echo \"DESK C0FFEE01 20081209143005000 sid=$s "
+    "start=" +
+    kLeader + " $(date +%s)\" >" + kQuoted + ") && " + kTouch;
+const QString kSessionOf = "s=$(sed -n '1s/.* sid=\\([1-9][0-9]*\\) .*/\\1/p' " + kQuoted +
+                           ") && t=$(sed -n '1s/.* start=\\([A-Za-z0-9:]*\\) .*/\\1/p' " + kQuoted +
+                           ")";
+
+QString runs(const QString& word, const QString& start) {
+    const QString leader = "$(LC_ALL=C ps -o lstart= -p " + word + " 2>/dev/null | tr -d ' ')";
+    return "ps -o stat= -s " + word + " | grep -q -v '^Z' && { test -z " + start +
+           " || test -z \"" + leader + "\" || test \"" + leader + "\" = " + start + "; }";
+}
+
+const QString kRead = "(head -n 1 " + kQuoted + " && echo && echo \"CLAIM-READ $(cksum <" +
+                      kQuoted + ") $(date -r " + kQuoted + " +%s) $(date +%s)\" && " + kSessionOf +
+                      " && if test -n \"$s\" && " + runs("\"$s\"", "\"$t\"") +
+                      "; then echo CLAIM-ALIVE; fi)";
 const QString kStill =
-    "grep -q -s -x -e 'DESK C0FFEE01 20081209143005000 sid=[0-9]* [0-9]*' " + kQuoted;
+    "grep -q -s -x -e 'DESK C0FFEE01 20081209143005000 sid=[0-9]* .*' " + kQuoted;
 const QString kMine = "'/usr/var nel/x.claim.C0FFEE0120081209143005000'";
 
 QString takeOver(const QString& judged, const QString& ended) {
@@ -174,10 +217,9 @@ QString takeOver(const QString& judged, const QString& ended) {
            "; else ln " + kMine + " " + kQuoted + " 2>/dev/null; rm -f " + kMine + "; false; fi";
 }
 
-QString ending(const QString& word) {
-    const QString runs = "ps -o stat= -s " + word + " | grep -q -v '^Z'";
-    return "(test " + word + " != \"$(ps -o sid= -p $$ | tr -d ' ')\" || exit 1; r() { " + runs +
-           "; }; r || exit 0; pkill -HUP -s " + word + "; pkill -s " + word +
+QString ending(const QString& word, const QString& start) {
+    return "(test " + word + " != \"$(ps -o sid= -p $$ | tr -d ' ')\" || exit 1; r() { " +
+           runs(word, start) + "; }; r || exit 0; pkill -HUP -s " + word + "; pkill -s " + word +
            "; for i in 1 2 3 4 5 6 7 8 9 10; do sleep 0.1; r || exit 0; done; pkill -KILL -s " +
            word + "; sleep 0.2; r || exit 0; echo \"The processes of session " + word +
            " did not end.\"; exit 1)";
@@ -188,22 +230,30 @@ TEST(ClaimLines, AreTheseExactly) {
     EXPECT_EQ(readClaimLine(kPath), kRead);
     EXPECT_EQ(stillClaimedLine(kPath, kOwn), kStill);
     EXPECT_EQ(releaseLine(kPath, kOwn), kStill + " && rm -f " + kQuoted);
+    EXPECT_EQ(refreshLine(kPath, kOwn), kStill + " && " + kTouch);
     EXPECT_EQ(endAndReleaseLine(kPath, kOwn),
-              kStill + " && s=$(sed -n '1s/.* sid=\\([1-9][0-9]*\\) .*/\\1/p' " + kQuoted +
-                  ") && { test -z \"$s\" || " + ending("\"$s\"") + "; } && rm -f " + kQuoted);
+              kStill + " && " + kSessionOf + " && { test -z \"$s\" || " +
+                  ending("\"$s\"", "\"$t\"") + "; } && rm -f " + kQuoted);
+    // What the claim says of its run goes in as one word.
+    EXPECT_TRUE(claimLine(kPath, ownClaim("DESK", "C0FFEE01", QDateTime(), "restore"))
+                    .contains(kLeader + " do=restore $(date +%s)\" >"));
     FoundClaim found;
     found.judged = "77 40 3000";
     found.session = "4321";
-    EXPECT_EQ(takeOverLine(kPath, found, kOwn), takeOver("77 40 3000", ending("4321")));
+    found.sessionStart = "MonDec1402:56:412026";
+    EXPECT_EQ(takeOverLine(kPath, found, kOwn),
+              takeOver("77 40 3000", ending("4321", "'MonDec1402:56:412026'")));
+    // An older claim that does not say its leader's start: its session number alone.
+    found.sessionStart.clear();
+    EXPECT_EQ(takeOverLine(kPath, found, kOwn), takeOver("77 40 3000", ending("4321", "''")));
     // A claim that names no session has none to end.
     found.session.clear();
     EXPECT_EQ(takeOverLine(kPath, found, kOwn), takeOver("77 40 3000", "true"));
     EXPECT_EQ(withSignsOfLife("./CALL_PUT5 ", kPath, 60),
-              "(touch -c -t \"$(date +%Y%m%d%H%M.%S)\" " + kQuoted +
+              "(" + kTouch +
                   "; q=$(exec sh -c 'echo $PPID'); (while sleep 60 && kill -0 $q 2>/dev/null; "
-                  "do touch -c -t "
-                  "\"$(date +%Y%m%d%H%M.%S)\" " +
-                  kQuoted + "; done) </dev/null >/dev/null 2>&1 & exec ./CALL_PUT5 )");
+                  "do " +
+                  kTouch + "; done) </dev/null >/dev/null 2>&1 & exec ./CALL_PUT5 )");
     EXPECT_TRUE(withSignsOfLife("gzip *.tar", kPath, 0).contains("while sleep 1 &&"));
 }
 
@@ -256,7 +306,7 @@ TEST_F(ClaimRuns, AClaimAtWorkIsHeldAndNothingIsAsked) {
 // and made anew; declined, it stays as it is.
 TEST_F(ClaimRuns, AClaimWhoseHolderIsGoneIsTakenOverOnceAsked) {
     found("OFFICE2 0A1B2C3D 1 sid=99 1000\n\nCLAIM-READ 7 9 1000 1010\n");
-    const QString taking = takeOver("7 9 1000", ending("99"));
+    const QString taking = takeOver("7 9 1000", ending("99", "''"));
     server.on(taking).then([this](const QString&) { server.on(kClaim); });
     EXPECT_EQ(claim().kind, ClaimRun::Kind::Claimed);
     EXPECT_EQ(asked, QStringList{"OFFICE2"});
@@ -274,7 +324,7 @@ TEST_F(ClaimRuns, ADeclinedTakeOverSendsNothingMore) {
 // claim line decides again, a few times, then the last refusal is told.
 TEST_F(ClaimRuns, ATakeOverThatFindsAnotherClaimIsTriedAFewTimes) {
     found("OFFICE2 0A1B2C3D 1 sid=99 1000\n\nCLAIM-READ 7 9 1000 1010\n");
-    server.on(takeOver("7 9 1000", ending("99"))).status(1);
+    server.on(takeOver("7 9 1000", ending("99", "''"))).status(1);
     const ClaimRun run = claim();
     EXPECT_EQ(run.kind, ClaimRun::Kind::Failed);
     EXPECT_TRUE(run.failure.text.startsWith("Not claimed")) << run.failure.text.toStdString();
@@ -335,10 +385,118 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](FakeServer& s) {
                                       s.on(kClaim).reply("exists\n").status(1);
                                       s.on(kRead).reply(kGone);
-                                      s.on(takeOver("7 9 1000", ending("99"))).timesOut();
+                                      s.on(takeOver("7 9 1000", ending("99", "''"))).timesOut();
                                   },
                                   ClaimRun::Kind::Failed,
-                                  {kClaim, kRead, takeOver("7 9 1000", ending("99"))}}),
+                                  {kClaim, kRead, takeOver("7 9 1000", ending("99", "''"))}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the lines in a shell of this computer ------------------------------------------------------
+
+// Runs `line` with sh in `folder`; `now`, when given, is the server's clock for `date` (a date
+// asked for a file's time or a given date is the real one), in New York's time zone.
+class LocalClaimShell {
+public:
+    LocalClaimShell() {
+        const QString date = QStandardPaths::findExecutable("date");
+        QFile shim(m_dir.filePath("bin/date"));
+        QDir(m_dir.path()).mkpath("bin");
+        EXPECT_TRUE(shim.open(QIODevice::WriteOnly));
+        shim.write(("#!/bin/sh\ncase \" $* \" in *\" -r \"*|*\" -d \"*) exec " + date +
+                    " \"$@\";; esac\ntest -n \"$CLAIM_NOW\" || exec " + date + " \"$@\"\nexec " +
+                    date + " -d \"@$CLAIM_NOW\" \"$@\"\n")
+                       .toUtf8());
+        shim.close();
+        shim.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    int run(const QString& line, QString* out = nullptr, qint64 now = 0) {
+        QProcess sh;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH", m_dir.filePath("bin") + ":" + env.value("PATH"));
+        env.insert("TZ", "America/New_York");
+        if (now) env.insert("CLAIM_NOW", QString::number(now));
+        sh.setProcessEnvironment(env);
+        sh.setWorkingDirectory(m_dir.path());
+        sh.start("sh", {"-c", line});
+        EXPECT_TRUE(sh.waitForFinished(20000)) << line.toStdString();
+        if (out) *out = QString::fromLocal8Bit(sh.readAllStandardOutput());
+        return sh.exitStatus() == QProcess::NormalExit ? sh.exitCode() : -1;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A claim made on the night the clocks change reads the time since it was made: at 01:30 of the
+// repeated hour in autumn (local digits name the first 01:30, an hour earlier), in the hour before
+// and after the spring change, and over the change itself.
+TEST(ClaimClock, AClaimIsAsOldAsTheTimeSinceItWasMadeAcrossAClockChange) {
+    const struct {
+        const char* name;
+        qint64 made;  // the server's clock, seconds since the epoch
+        qint64 read;
+    } cases[] = {
+        {"FirstOneThirtyInAutumn", 1793511000, 1793511010},   // 01:30 EDT, 1 November 2026
+        {"SecondOneThirtyInAutumn", 1793514600, 1793514610},  // 01:30 EST, the hour repeated
+        {"BeforeTheSpringChange", 1772953170, 1772953210},    // 01:59:30 EST, 8 March 2026
+        {"AfterTheSpringChange", 1772955000, 1772955005},     // 03:30 EDT
+    };
+    LocalClaimShell shell;
+    const QString path = shell.path("x.claim");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        ASSERT_EQ(shell.run(claimLine(path, kOwn), nullptr, c.made), 0);
+        QString out;
+        ASSERT_EQ(shell.run(readClaimLine(path), &out, c.read), 0);
+        EXPECT_EQ(parseFoundClaim(out).ageSec, c.read - c.made) << out.toStdString();
+        // Refreshed, it is as old as the time since the refresh.
+        ASSERT_EQ(shell.run(refreshLine(path, kOwn), nullptr, c.read), 0);
+        ASSERT_EQ(shell.run(readClaimLine(path), &out, c.read + 3), 0);
+        EXPECT_EQ(parseFoundClaim(out).ageSec, 3) << out.toStdString();
+    }
+}
+
+// A take-over ends the session the claim names only while it is still the holder's: a session
+// that now has that number but another leader (another computer's live shell of the same login)
+// runs on, unsignalled, and the claim counts as its holder's gone.
+TEST(ClaimSessionsHere, ATakeOverEndsOnlyTheSessionThatMadeTheClaim) {
+    const struct {
+        const char* name;
+        const char* start;  // as the claim says it; "*": the session's real leader's
+        bool holderAlive;
+        bool ended;
+    } cases[] = {
+        {"TheHoldersOwnSession", "*", true, true},
+        {"ANumberGivenToAnotherSession", "MonJan0100:00:002001", false, false},
+        {"AnOlderClaimThatSaysNoStart", nullptr, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalClaimShell shell;
+        const QString path = shell.path("x.claim");
+        QProcess other;
+        other.start("setsid", {"sleep", "60"});
+        ASSERT_TRUE(other.waitForStarted());
+        const QString sid = QString::number(other.processId());
+        QString start;
+        ASSERT_EQ(shell.run("LC_ALL=C ps -o lstart= -p " + sid + " | tr -d ' '", &start), 0);
+        ASSERT_FALSE(start.trimmed().isEmpty());
+        QString said;
+        if (c.start) said = " start=" + (QString(c.start) == "*" ? start.trimmed() : c.start);
+        ASSERT_EQ(shell.run("echo 'OFFICE2 0A1B2C3D 1 sid=" + sid + said + " 1000' >x.claim"), 0);
+        QString out;
+        ASSERT_EQ(shell.run(readClaimLine(path), &out), 0);
+        const FoundClaim found = parseFoundClaim(out);
+        ASSERT_EQ(found.session, sid) << out.toStdString();
+        EXPECT_EQ(found.holderAlive, c.holderAlive) << out.toStdString();
+        EXPECT_EQ(shell.run(takeOverLine(path, found, kOwn), &out), 0) << out.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_EQ(other.waitForFinished(c.ended ? 5000 : 300), c.ended);
+        other.kill();
+        other.waitForFinished();
+    }
+}
 
 }  // namespace

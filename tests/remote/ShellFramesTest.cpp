@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -368,6 +369,12 @@ TEST_P(OwnShellInLogin, RunsFramedLines) {
     ASSERT_TRUE(broken.has_value()) << "a syntax error ended the shell";
     EXPECT_NE(shell.frames().status(), 0);
     EXPECT_EQ(shell.run("echo still"), QStringLiteral("still\n"));
+    // A command waiting on an answer gets none at once, and the next line is no answer to it.
+    QElapsedTimer asked;
+    asked.start();
+    EXPECT_EQ(shell.run("read -r answer; echo \"[$answer] $?\""), QStringLiteral("[] 1\n"));
+    EXPECT_LT(asked.elapsed(), 2000);
+    EXPECT_EQ(shell.run("echo not-an-answer"), QStringLiteral("not-an-answer\n"));
 
     const int slow = shell.send("sleep 5; echo not-after-the-interrupt");
     shell.read(300);

@@ -1,5 +1,6 @@
 #include "startup/Configuration.h"
 
+#include "common/ConfigFile.h"
 #include "common/Globals.h"
 #include "common/SiteContext.h"
 #include "platform/ProfileFile.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -365,3 +367,39 @@ TEST_F(Fixture, AMissingFileIsToldAndNothingIsRead) {
 }
 
 }  // namespace
+
+// --- the claims' settings -----------------------------------------------------------------
+
+// A refresh that is not well below the stale age would let live work look stopped: it is refused
+// at start with a notice, and a third of the stale age is used.
+TEST_F(Fixture, AClaimRefreshNotWellBelowTheStaleAgeIsRefusedAndSaidSo) {
+    const struct {
+        const char* keys;
+        int refresh;
+        bool told;
+    } cases[] = {
+        {"", 60, false},
+        {"ClaimStaleSeconds=30\r\nClaimRefreshSeconds=10\r\n", 10, false},
+        {"ClaimStaleSeconds=30\r\nClaimRefreshSeconds=11\r\n", 10, true},
+        {"ClaimStaleSeconds=30\r\nClaimRefreshSeconds=30\r\n", 10, true},
+        {"ClaimStaleSeconds=30\r\nClaimRefreshSeconds=3600\r\n", 10, true},
+        {"ClaimStaleSeconds=2\r\nClaimRefreshSeconds=1\r\n", 1, false},
+        {"ClaimStaleSeconds=120\r\n", 40, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const StartupConfiguration config =
+            read(QByteArray("[Sites]\r\nNum=1\r\n") + c.keys + "[Site1]\r\nName=North\r\n");
+        EXPECT_EQ(quillon::claimRefreshSec(), c.refresh);
+        const auto told = std::find_if(config.notices.begin(), config.notices.end(),
+                                       [](const quillon::StartupNotice& n) {
+                                           return n.text.startsWith("ClaimRefreshSeconds=");
+                                       });
+        EXPECT_EQ(told != config.notices.end(), c.told);
+    }
+    read("[Sites]\r\nNum=1\r\nClaimStaleSeconds=30\r\nClaimRefreshSeconds=30\r\n");
+    EXPECT_EQ(quillon::claimSettingsProblem(),
+              "ClaimRefreshSeconds=30 in KTREPORTS.INI is not well below ClaimStaleSeconds=30: "
+              "work on the server that shows a sign of life that seldom would be taken for "
+              "stopped while it still runs. A sign of life is given every 10 seconds instead.");
+}

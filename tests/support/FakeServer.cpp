@@ -454,4 +454,16 @@ std::unique_ptr<quillon::ServerFiles> FakeServer::openFiles(const FilesRequest& 
     return files;
 }
 
+FakeServer::RuleHandle writesByRedirection(FakeServer& server, const QString& command,
+                                           const QString& folder, const QByteArray& bytes,
+                                           std::function<void(const QString& line)> meanwhile) {
+    const QRegularExpression written(QStringLiteral("^") + QRegularExpression::escape(command) +
+                                     QStringLiteral(" ?> ?(\\S+)$"));
+    return server.on(written).then(
+        [&server, written, folder, bytes, meanwhile = std::move(meanwhile)](const QString& line) {
+            server.addFile(folder + QLatin1Char('/') + written.match(line).captured(1), bytes);
+            if (meanwhile) meanwhile(line);
+        });
+}
+
 }  // namespace testsupport

@@ -142,4 +142,13 @@ private:
     std::shared_ptr<State> s_;
 };
 
+// The server's side of a line that writes a file by redirection, `<command> >name` or
+// `<command> > name`: once it has run, `folder`/name holds `bytes`, whatever the name, as the
+// shell there would have written it; `meanwhile` runs as the line arrives, as
+// RuleHandle::then's action. A rule added later for the line (a refusal, a dropped session)
+// wins, and then nothing is written.
+FakeServer::RuleHandle writesByRedirection(FakeServer& server, const QString& command,
+                                           const QString& folder, const QByteArray& bytes,
+                                           std::function<void(const QString& line)> meanwhile = {});
+
 }  // namespace testsupport

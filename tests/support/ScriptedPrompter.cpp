@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace testsupport {
 
 using platform::Answer;
@@ -87,6 +89,7 @@ std::optional<QString> ScriptedPrompter::input(const QString& prompt, const QStr
 std::optional<QString> ScriptedPrompter::saveFile(const platform::FileDialogRequest& request) {
     m_prompts.push_back({Prompt::Kind::SaveFile, request.title, request.title, platform::Icon::None,
                          platform::Buttons::OkCancel, request});
+    if (const std::function<void()> meanwhile = std::exchange(m_onSave, {})) meanwhile();
     auto s = next(Prompt::Kind::SaveFile, QStringLiteral("save dialog ") + request.proposedName);
     if (!s) return std::nullopt;
     return s->text;

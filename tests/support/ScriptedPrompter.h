@@ -61,6 +61,13 @@ public:
         return *this;
     }
 
+    // Runs once, as the next save dialog shows, before it is answered: what the user does
+    // elsewhere while the dialog stays open (the dialog's answer is taken only afterwards).
+    ScriptedPrompter& onNextSaveFile(std::function<void()> meanwhile) {
+        m_onSave = std::move(meanwhile);
+        return *this;
+    }
+
     platform::Answer message(const QString& text, const QString& title, platform::Icon icon,
                              platform::Buttons buttons) override;
     std::optional<QString> input(const QString& prompt, const QString& title,
@@ -79,6 +86,7 @@ private:
     std::deque<Step> m_script;
     bool m_unusedAllowed = false;
     std::function<void(const QString&)> m_onMessage;
+    std::function<void()> m_onSave;
     std::vector<Prompt> m_prompts;
 };
 

@@ -95,46 +95,79 @@ TEST(TestCallLines, WriteTheFileAndRunTheProgramOnIt) {
 // ---- the send, without the window -------------------------------------------------------------
 
 // The lines as checked steps in the site's server folder; which failures leave the call maybe
-// sent, and a Cancel told as the test call's wait.
+// sent, and a Cancel told as the test call's wait. The record file goes afterwards while the
+// session stands, whatever the run came to, but not while a timed-out line may still read it.
 TEST(TestCallSend, RunsTheLinesAndSaysWhetherTheCallMayBeOnTheServer) {
     testsupport::TempHome home;
     FakeSite site;
     const QStringList lines = testCallLines(kCall, "DESK7_HOBIC.TMP");
     const QString program = lines.last();
+    const QString removal = "rm -f DESK7_HOBIC.TMP";
+    const QString cd = "cd '/usr/varnel'";
+    const QString echo = withExitStatus(lines.first());
+    const QString run = withExitStatus(program);
     struct Case {
         const char* what;
         std::function<void(testsupport::FakeServer&)> arrange;
         Outcome::Kind kind;
         const char* words;  // their start
+        QStringList sent;
     };
     const Case cases[] = {
-        {"sent", [](testsupport::FakeServer&) {}, Outcome::Kind::Done, "The test call was sent."},
+        {"sent",
+         [](testsupport::FakeServer&) {},
+         Outcome::Kind::Done,
+         "The test call was sent.",
+         {cd, echo, run, removal}},
         {"record refused",
          [](testsupport::FakeServer& s) {
              s.on(QRegularExpression("^echo ")).reply("Permission denied\n").status(1);
          },
-         Outcome::Kind::Failed, "The test call was not sent: "},
+         Outcome::Kind::Failed,
+         "The test call was not sent: ",
+         {cd, echo, removal}},
+        {"program fails",
+         [&](testsupport::FakeServer& s) {
+             s.on(program).reply("ORV_RHOBIC: call program not running\n").status(1);
+         },
+         Outcome::Kind::Failed,
+         "The test call was not sent: ",
+         {cd, echo, run, removal}},
         {"program's status never comes",
-         [&](testsupport::FakeServer& s) { s.on(program).withoutStatus(); }, Outcome::Kind::Failed,
-         "The test call may have been sent: "},
+         [&](testsupport::FakeServer& s) { s.on(program).withoutStatus(); },
+         Outcome::Kind::Failed,
+         "The test call may have been sent: ",
+         {cd, echo, run, removal}},
+        {"program times out",
+         [&](testsupport::FakeServer& s) { s.on(program).timesOut(); },
+         Outcome::Kind::Failed,
+         "The test call may have been sent: ",
+         {cd, echo, run}},
+        {"session lost",
+         [&](testsupport::FakeServer& s) { s.on(program).dropsSession(); },
+         Outcome::Kind::Failed,
+         "The test call may have been sent: ",
+         {cd, echo, run}},
         {"cancelled",
          [&](testsupport::FakeServer& s) {
              s.on(program).blocksUntilCancel().then([](const QString&) {
                  QTimer::singleShot(20, [] { ServerWaits::instance().cancelCurrent(); });
              });
          },
-         Outcome::Kind::Cancelled, "The test call"},
+         Outcome::Kind::Cancelled,
+         "The test call",
+         {cd, echo, run}},
     };
     for (const Case& c : cases) {
         testsupport::FakeServer server;
         c.arrange(server);
-        const Outcome sent = sendTestCall(FakeSite::kIndex, lines);
+        const Outcome sent = sendTestCall(FakeSite::kIndex, kCall, "DESK7_HOBIC.TMP");
         EXPECT_EQ(sent.kind, c.kind) << c.what;
         EXPECT_TRUE(sent.words().startsWith(QString::fromUtf8(c.words)))
             << c.what << ": " << sent.words().toStdString();
         ASSERT_EQ(server.shellRequests().size(), 1u) << c.what;
         EXPECT_EQ(server.shellRequests()[0].folder, FakeSite::folder()) << c.what;
-        EXPECT_EQ(server.lines().value(1), withExitStatus(lines.first())) << c.what;
+        EXPECT_EQ(server.lines(), c.sent) << c.what;
         EXPECT_FALSE(server.isShellOpen(0)) << c.what;
     }
 }
@@ -201,7 +234,8 @@ TEST_F(TestCallWindow, SendsTheRecordInTheSiteFolderAndSaysSo) {
         server.linesOf(0),
         (QStringList{"cd '/usr/varnel'",
                      withExitStatus("echo 0007,B,120926,0805,3,1.00,411>TESTPC_C0FFEE01_HOBIC.TMP"),
-                     withExitStatus(" sudo ./ORV_RHOBIC 0 TESTPC_C0FFEE01_HOBIC.TMP")}));
+                     withExitStatus(" sudo ./ORV_RHOBIC 0 TESTPC_C0FFEE01_HOBIC.TMP"),
+                     "rm -f TESTPC_C0FFEE01_HOBIC.TMP"}));
     EXPECT_FALSE(server.isShellOpen(0));
     EXPECT_EQ(prompter.messages(), QStringList{"The test call was sent."});
     EXPECT_FALSE(w.isVisible());
@@ -217,10 +251,11 @@ TEST_F(TestCallWindow, AnotherCopyOnThisComputerWritesAFileOfItsOwn) {
     clickSendCall(w);
     quillon::setRunTokenOverride("C0FFEE01");
     EXPECT_EQ(G().g_ParamFileName, "TESTPC_BEEF0002_HOBIC.TMP");
-    ASSERT_EQ(server.linesOf(0).size(), 3);
+    ASSERT_EQ(server.linesOf(0).size(), 4);
     EXPECT_TRUE(server.linesOf(0)[1].contains(">TESTPC_BEEF0002_HOBIC.TMP;"));
     EXPECT_EQ(server.linesOf(0)[2],
               withExitStatus(" sudo ./ORV_RHOBIC 0 TESTPC_BEEF0002_HOBIC.TMP"));
+    EXPECT_EQ(server.linesOf(0)[3], "rm -f TESTPC_BEEF0002_HOBIC.TMP");
 }
 
 // Reports on a restored backup change nothing here: the call goes to the live site folder.
@@ -330,7 +365,7 @@ TEST_F(TestCallWindow, ASecondClickWhileSendingIsRefused) {
     prompter.ok();
     clickSendCall(w);
     EXPECT_EQ(server.shellRequests().size(), 1u);
-    EXPECT_EQ(server.lines().size(), 3);  // cd, echo, the program
+    EXPECT_EQ(server.lines().size(), 4);  // cd, echo, the program, the record's removal
     EXPECT_EQ(prompter.messages(), QStringList{"The test call was sent."});
 }
 

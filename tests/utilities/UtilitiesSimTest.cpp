@@ -134,7 +134,8 @@ TEST_F(UtilitiesSimTest, PrintJobsListsTheQueueAndRemovesTheChosenJobs) {
     EXPECT_EQ(again.lists->lstDivisionHidden->item(0)->text(), "345");
 }
 
-TEST_F(UtilitiesSimTest, TestCallHandsTheRecordToTheProgramAndASecondReplacesIt) {
+// Each call's record reaches the program, and its file is gone once the program has run.
+TEST_F(UtilitiesSimTest, TestCallHandsTheRecordToTheProgramAndRemovesItsFile) {
     for (const char* number : {"411", "4165550123"}) {
         fhobiccall w;
         w.show();
@@ -147,7 +148,7 @@ TEST_F(UtilitiesSimTest, TestCallHandsTheRecordToTheProgramAndASecondReplacesIt)
         testsupport::click(w, "cmdrun");
         EXPECT_EQ(prompter.messages().last(), "The test call was sent.");
     }
-    EXPECT_EQ(site.read("TESTPC_C0FFEE01_HOBIC.TMP"), "1001,L,120926,1404,3,1.00,4165550123\n");
+    EXPECT_FALSE(site.exists("TESTPC_C0FFEE01_HOBIC.TMP"));
     EXPECT_EQ(SimServer::entries("RHOBIC"), (QStringList{"1001,L,120926,1404,3,1.00,411",
                                                          "1001,L,120926,1404,3,1.00,4165550123"}));
     EXPECT_EQ(SimServer::entries("SUDO").size(), 2);

@@ -75,13 +75,15 @@ QByteArray ownShellLine(const QByteArray& token) {
     // the login's shell passes on reaches neither it nor what it runs (ignored, not caught, so
     // its commands ignore it too); each line read whole and
     // run by eval in a function, so that a Ctrl-C (its trap returns from the function) ends the
-    // line and the shell goes on, and a syntax error is only the line's.
+    // line and the shell goes on, and a syntax error is only the line's. A line reads nothing
+    // from the terminal: a command that asks (gzip over a file that is there, cp -i) gets no
+    // answer and ends at once instead of waiting for one, and never takes the next line for it.
     const QByteArray mark = "printf \"\\036" + token;
     const QByteArray loop =
         "set +e +u +x +v +f +a +C 2>/dev/null; stty -echo 2>/dev/null; trap \"trap \\\"\\\" HUP "
         "TERM; exit 129\" HUP; trap \"trap \\\"\\\" HUP TERM; exit 143\" TERM; __qi=; trap "
         "\"__qi=1\" INT; __qn=0; __qq() { trap \"__qi=1; "
-        "return 130\" INT; command eval \"$__ql\"; }; " +
+        "return 130\" INT; command eval \"$__ql\" </dev/null; }; " +
         mark +
         "R%s:%s\\036\\n\" \"$1\" \"$0\"; while :; do if IFS= read -r __ql; then :; elif [ -n "
         "\"$__qi\" ]; then __qi=; continue; else exit; fi; __qn=$((__qn+1)); " +

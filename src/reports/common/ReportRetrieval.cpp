@@ -9,8 +9,10 @@
 #include "common/ProgramClock.h"
 #include "common/ShowFile.h"
 #include "common/SiteContext.h"
+#include "common/ThisComputer.h"
 #include "platform/Prompter.h"
 #include "remote/FetchFile.h"
+#include "reports/common/ReportRun.h"
 #include "reports/common/ReportTable.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/TellOutcome.h"
@@ -54,11 +56,14 @@ void executeBatFileForReport(int reportNumber, QWidget* owner) {
              titles::kVarnelReports);
         return;
     }
-    const QString localName = table.getReportName(reportNumber);
+    // Fetched under names of this running copy's own: another copy sharing the program folder
+    // may be fetching or saving the same report at the same time.
+    const QString own = thisRunName() + QLatin1Char('_');
+    const QString localName = own + table.getReportName(reportNumber);
     const QStringList names = table.reportNames(reportNumber);
     // A copy left from an earlier run must never be shown as this run's report.
-    for (const QString& name : names + QStringList{localName})
-        removeEverySpelling(siteFolder, {name});
+    for (const QString& name : names) removeEverySpelling(siteFolder, {own + name});
+    removeEverySpelling(siteFolder, {localName});
 
     // Where the report program wrote it: the site's server folder (or its backup folder), which
     // need not be the file-transfer login's start folder, where an old report of the same name
@@ -75,12 +80,21 @@ void executeBatFileForReport(int reportNumber, QWidget* owner) {
         return;
     }
 
+    // What was fetched is this run's only while its claim on the report's names still is.
+    ReportClaim* const claim = ReportClaim::handedOver();
+    if (claim && claim->check() == ReportClaim::State::Lost) {
+        for (const QString& name : names)
+            DeleteFileIfExists(siteFolder + QLatin1Char('/') + own + name);
+        tell(ReportRun::claimLostText(true), platform::Icon::Exclamation, titles::kVarnelReports);
+        return;
+    }
+
     WriteDebugLog(QStringLiteral("STARTING RENAME"));
     const QString reportsFolder = siteReportsFolder(site);
     const QDateTime now = programNow();
     QString chosen;
     for (const QString& name : names) {
-        const QString fetchedPath = siteFolder + QLatin1Char('/') + name;
+        const QString fetchedPath = siteFolder + QLatin1Char('/') + own + name;
         if (!QFileInfo::exists(fetchedPath)) continue;  // the transfer brought nothing of it
         const SavedReport saved =
             saveFetchedReport(fetchedPath, reportsFolder, proposedReportName(name, now));
@@ -92,6 +106,8 @@ void executeBatFileForReport(int reportNumber, QWidget* owner) {
         WriteDebugLog(saved.path);
         chosen = saved.path;
     }
+    if (claim && !chosen.isEmpty() && claim->check() == ReportClaim::State::Lost)
+        tell(ReportRun::claimLostText(false), platform::Icon::Exclamation, titles::kVarnelReports);
     if (!chosen.isEmpty()) {
         WriteDebugLog(QStringLiteral("BRING UP REPORT IN Wordpad"));
         showSavedFile(chosen);

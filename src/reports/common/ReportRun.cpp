@@ -57,11 +57,77 @@ void RunCancel::withdraw() {
     if (WaitCanceller* button = std::exchange(m_button, nullptr)) button->withdraw();
 }
 
+namespace {
+ReportClaim* g_handedOver = nullptr;
+bool g_refreshStopped = false;
+}  // namespace
+
+void ReportClaim::setRefreshStopped(bool stopped) {
+    g_refreshStopped = stopped;
+}
+
+ReportClaim::ReportClaim() = default;
+
 ReportClaim::~ReportClaim() {
     release();
 }
 
+ReportClaim* ReportClaim::handedOver() {
+    return g_handedOver;
+}
+
+ReportClaim::HandOver::HandOver(ReportClaim& claim) : m_before(g_handedOver) {
+    g_handedOver = &claim;
+}
+
+ReportClaim::HandOver::~HandOver() {
+    g_handedOver = m_before;
+}
+
+void ReportClaim::keepFresh() {
+    if (!held() || m_fresh) return;
+    m_fresh = std::make_unique<QTimer>();
+    m_fresh->setInterval(claimRefreshSec() * 1000);
+    QObject::connect(m_fresh.get(), &QTimer::timeout, [this] { refresh(); });
+    m_fresh->start();
+}
+
+void ReportClaim::refresh() {
+    // A refresh that comes while a line of the claim runs (a check's) waits for the next.
+    if (m_refreshing || g_refreshStopped || !m_shell || !m_shell->isOpen()) return;
+    m_refreshing = true;
+    const LineResult r = m_shell->runChecked(refreshLine(m_path, m_own));
+    m_refreshing = false;
+    // Status 1: no longer this run's; any other failure is the check's to find.
+    if (!r.ok() && r.status) {
+        m_lost = true;
+        m_fresh->stop();
+    }
+}
+
+ReportClaim::State ReportClaim::check() {
+    if (!held()) return State::Unknown;
+    if (m_lost) return State::Lost;
+    const QString line = stillClaimedLine(m_path, m_own);
+    LineResult r;
+    if (m_shell && m_shell->isOpen() && !m_refreshing) {
+        r = m_shell->runChecked(line);
+    } else {
+        ServerFailure failure;
+        const std::unique_ptr<ServerShell> shell =
+            ServerWork::instance().openShell(m_request, failure);
+        if (!shell) return State::Unknown;
+        r = shell->runChecked(line);
+        shell->close();
+    }
+    if (r.ok()) return State::Held;
+    if (!r.status) return State::Unknown;
+    m_lost = true;
+    return State::Lost;
+}
+
 void ReportClaim::release() {
+    m_fresh.reset();
     if (!held()) {
         if (m_shell) m_shell->close();
         m_shell.reset();
@@ -87,6 +153,20 @@ void ReportClaim::release() {
         }
     }
     m_own = {};
+    m_lost = false;
+}
+
+QString ReportRun::claimLostText(bool beforeTheSave) {
+    const QString lost =
+        QStringLiteral(
+            "This copy of the program showed no sign of life for longer than %1 while its report "
+            "waited, and another run has taken the report's place on the server since.")
+            .arg(claimAgeText(claimStaleSec()));
+    if (beforeTheSave)
+        return lost + QStringLiteral(
+                          " What was fetched may be that run's report, so it was not kept; "
+                          "please run the report again.");
+    return lost + QStringLiteral(" The report you saved is this run's own: it was fetched before.");
 }
 
 QString ReportRun::claimPath(const QString& folder, const QString& reportFileName) {
@@ -203,7 +283,12 @@ Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, 
     }
 
     const int deadline = reportDeadlineSec();
-    if (const LineResult ran = shell->run(lstCommands.first(), deadline); !ran.ok()) {
+    const QString program = lstCommands.first();
+    const QString sent = withSignsOfLife(program, claim.m_path, claimRefreshSec());
+    if (LineResult ran = shell->run(sent, deadline); !ran.ok()) {
+        // Told as the program the user asked for, not as the line that keeps its claim fresh.
+        ran.failure.text.replace(sent, program);
+        ran.failure.line = program;
         shell->close();
         if (ran.failure.code == kSessionCancelled) return cancelled();
         if (ran.failure.code == kSessionTimedOut)

@@ -291,9 +291,14 @@ void ReportWindow::Command1_Click() {
         tell(result);
         return;
     }
-    // Only a run that went through says it is done.
+    // Only a run that went through says it is done. The claim stays fresh while the report is
+    // fetched and the user names it, however long the save dialog stays open.
     logRunDone();
-    finishRun();
+    claim.keepFresh();
+    {
+        const ReportClaim::HandOver handing(claim);
+        finishRun();
+    }
     claim.release();
 }
 

@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"abc", kDecember9th, "12-09_14-30_.rtf"}));
 
 // Site 1 "Sim" chosen, as after choosing it in the main window; the run left RETR_DETAIL.rep.
+// The report is fetched into the site folder under a name of this running copy's own
+// (TempHome's computer and token).
 class RetrievalTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -118,6 +120,10 @@ protected:
         return out;
     }
     QString report(const char* name) const { return reports + QLatin1Char('/') + name; }
+    // A fetched file's place in the site folder, relative to the program folder.
+    static QString fetchedAs(const QString& name) {
+        return QStringLiteral("Sim/TESTPC_C0FFEE01_") + name;
+    }
 
     testsupport::TempHome home;
     quillon::SettableClock programClock{kDecember9th};
@@ -130,7 +136,7 @@ protected:
 
 TEST_F(RetrievalTest, FetchedReportIsProposedUnderItsDatedNameAndOpened) {
     // Left from an earlier run, in another letter case: never shown as the new report.
-    home.write(QStringLiteral("Sim/DETAIL.REP"), "an old report");
+    home.write(fetchedAs("DETAIL.REP"), "an old report");
     prompter.filePath(report("12-09_14-30_detail.rtf"));
 
     executeBatFileForReport(2, nullptr);
@@ -140,7 +146,7 @@ TEST_F(RetrievalTest, FetchedReportIsProposedUnderItsDatedNameAndOpened) {
     ASSERT_EQ(server.filesRequests().size(), 1u);
     EXPECT_EQ(server.filesRequests()[0].target.login, "varnel");
     EXPECT_EQ(fetched(), QStringList{"/usr/varnel/RETR_DETAIL.rep"});
-    EXPECT_EQ(server.fetches()[0].localPath, home.file("Sim/detail.rep"));
+    EXPECT_EQ(server.fetches()[0].localPath, home.file(fetchedAs("detail.rep")));
     EXPECT_FALSE(server.isFilesOpen(0));
     ASSERT_EQ(prompter.prompts().size(), 1u);
     const Prompt& dialog = prompter.prompts().front();
@@ -150,8 +156,8 @@ TEST_F(RetrievalTest, FetchedReportIsProposedUnderItsDatedNameAndOpened) {
     EXPECT_EQ(dialog.file.defaultSuffix, QStringLiteral("rtf"));
     EXPECT_EQ(home.read(QStringLiteral("Sim/Download/reports/12-09_14-30_detail.rtf")),
               QByteArray("the new detail report\n"));
-    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/detail.rep"))));
-    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/DETAIL.REP"))));
+    EXPECT_FALSE(QFile::exists(home.file(fetchedAs("detail.rep"))));
+    EXPECT_FALSE(QFile::exists(home.file(fetchedAs("DETAIL.REP"))));
     EXPECT_EQ(viewer.opened, QStringList{report("12-09_14-30_detail.rtf")});
 }
 
@@ -176,7 +182,7 @@ TEST_F(RetrievalTest, AReportThatCannotTakeTheChosenNameIsToldAndKept) {
         prompter.messages()[0].startsWith(QStringLiteral("The report could not be saved as %1")
                                               .arg(QDir::toNativeSeparators(chosen))));
     EXPECT_EQ(prompter.prompts().back().icon, platform::Icon::Critical);
-    EXPECT_EQ(home.read(QStringLiteral("Sim/detail.rep")), QByteArray("the new detail report\n"));
+    EXPECT_EQ(home.read(fetchedAs("detail.rep")), QByteArray("the new detail report\n"));
     EXPECT_TRUE(viewer.opened.isEmpty());
 }
 
@@ -246,7 +252,7 @@ TEST_F(RetrievalTest, CancelDeletesTheFetchedFileAndOpensNothing) {
         executeBatFileForReport(2, nullptr);
 
         EXPECT_TRUE(script.exhausted());
-        EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/detail.rep"))));
+        EXPECT_FALSE(QFile::exists(home.file(fetchedAs("detail.rep"))));
         EXPECT_EQ(home.read(QStringLiteral("Sim/Download/reports/taken.rtf")), QByteArray("taken"));
         EXPECT_EQ(QDir(reports).entryList(QDir::Files), QStringList{QStringLiteral("taken.rtf")});
         EXPECT_TRUE(viewer.opened.isEmpty());
@@ -285,7 +291,7 @@ TEST_F(RetrievalTest, TheLoginAndTheFolderAreBothTheChosenSites) {
 }
 
 TEST_F(RetrievalTest, AFetchThatFailsSaysSoAndShowsNoOldCopy) {
-    home.write(QStringLiteral("Sim/detail.rep"), "left from an earlier run");
+    home.write(fetchedAs("detail.rep"), "left from an earlier run");
     G().g_ReportFileName = QStringLiteral("RETR_NOT_THERE.rep");
     prompter.ok();
 
@@ -297,12 +303,12 @@ TEST_F(RetrievalTest, AFetchThatFailsSaysSoAndShowsNoOldCopy) {
               "The report /usr/varnel/RETR_NOT_THERE.rep could not be brought back from the "
               "server.\r\n\r\nCould not fetch /usr/varnel/RETR_NOT_THERE.rep: the server has no "
               "such file");
-    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/detail.rep"))));
+    EXPECT_FALSE(QFile::exists(home.file(fetchedAs("detail.rep"))));
     EXPECT_TRUE(viewer.opened.isEmpty());
 }
 
 TEST_F(RetrievalTest, ASessionThatDoesNotOpenIsToldAndShowsNoOldCopy) {
-    home.write(QStringLiteral("Sim/detail.rep"), "left from an earlier run");
+    home.write(fetchedAs("detail.rep"), "left from an earlier run");
     server.failOpen(kSessionLoginRefused,
                     "The server 10.0.0.9 refused the login varnel: wrong "
                     "password?");
@@ -316,7 +322,7 @@ TEST_F(RetrievalTest, ASessionThatDoesNotOpenIsToldAndShowsNoOldCopy) {
                     "from the server.\r\n\r\nThe server 10.0.0.9 refused the login varnel: wrong "
                     "password?"});
     EXPECT_EQ(prompter.prompts().front().icon, platform::Icon::Critical);
-    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/detail.rep"))));
+    EXPECT_FALSE(QFile::exists(home.file(fetchedAs("detail.rep"))));
     EXPECT_TRUE(viewer.opened.isEmpty());
 }
 
@@ -335,7 +341,7 @@ TEST_F(RetrievalTest, ACancelledFetchIsToldAsCancelled) {
     EXPECT_EQ(prompter.messages().front(),
               cancelledWaitText(QStringLiteral("Fetching the report")));
     EXPECT_EQ(prompter.prompts().front().icon, platform::Icon::Information);
-    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Sim/detail.rep"))));
+    EXPECT_FALSE(QFile::exists(home.file(fetchedAs("detail.rep"))));
     EXPECT_TRUE(viewer.opened.isEmpty());
 }
 
@@ -363,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(OutsideTheTable, UnconfiguredReport, ::testing::Values(
 // shown.
 struct EntryCase {
     int number;
-    const char* local;     // the name it is fetched under in the site folder
+    const char* local;     // the report table's name; fetched under this copy's own prefix
     const char* proposed;  // the dated name the save dialog proposes
 };
 void PrintTo(const EntryCase& c, std::ostream* os) {
@@ -383,7 +389,7 @@ TEST_P(ReportEntry, BringsBackTheRunsReportUnderItsOwnNames) {
 
     EXPECT_EQ(fetched(), QStringList{"/usr/varnel/RETR_DETAIL.rep"});
     ASSERT_EQ(server.fetches().size(), 1u);
-    EXPECT_EQ(server.fetches()[0].localPath, home.file(QStringLiteral("Sim/") + c.local));
+    EXPECT_EQ(server.fetches()[0].localPath, home.file(fetchedAs(QLatin1String(c.local))));
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_EQ(prompter.prompts()[0].file.proposedName, QLatin1String(c.proposed));
     EXPECT_EQ(home.read(QStringLiteral("Sim/Download/reports/") + c.proposed),
@@ -451,8 +457,8 @@ TEST_P(ReportElsewhere, IsRefusedAndNoOldCopyIsShown) {
     GetParam().place(server);
     G().g_BackupReportsMode = GetParam().backupMode;
     testsupport::configureFakeSite(2, QStringLiteral("/usr/other"));
-    home.write(QStringLiteral("Sim/detail.rep"), "an older copy\n");
-    home.write(QStringLiteral("Sim/Detail.Rep"), "an older copy\n");
+    home.write(fetchedAs("detail.rep"), "an older copy\n");
+    home.write(fetchedAs("Detail.Rep"), "an older copy\n");
     prompter.ok();
 
     executeBatFileForReport(2, nullptr);

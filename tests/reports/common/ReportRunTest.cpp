@@ -140,7 +140,9 @@ TEST_F(ReportRunOverTheFake, AFiveThousandLineRequestGoesAsFewShellLinesUnderThe
         testsupport::reportClaimLines(server.lines(), "/usr/varnel/PC_DETAIL.rep.claim");
     EXPECT_EQ(server.lines().mid(0, 2), (QStringList{"cd '/usr/varnel'", claim.made}));
     EXPECT_EQ(server.lines().mid(2 + shellLines.size()),
-              (QStringList{withExitStatus("rm -f 'PC_DETAIL.rep'"), "./ORV_B1 2 PC_DETAIL.TMP",
+              (QStringList{withExitStatus("rm -f 'PC_DETAIL.rep'"),
+                           testsupport::programAsSent("./ORV_B1 2 PC_DETAIL.TMP",
+                                                      "/usr/varnel/PC_DETAIL.rep.claim"),
                            "test -f 'PC_DETAIL.rep' && echo REPORT''_READY", claim.released}));
     EXPECT_FALSE(server.isShellOpen(0));
 }
@@ -236,7 +238,8 @@ TEST_F(ReportRunOverTheFake, ACancelInTheMiddleOfTheRequestNeverRunsTheProgram) 
     RunCancel cancel(&canceller);
     const Outcome r = ReportRun::run(queue, QStringLiteral("PC_DETAIL.rep"), 1, false, &cancel);
     EXPECT_EQ(r.kind, Outcome::Kind::Cancelled);
-    EXPECT_FALSE(server.lines().contains("./ORV_B1 2 PC_DETAIL.TMP"));
+    EXPECT_FALSE(server.lines().contains(
+        testsupport::programAsSent("./ORV_B1 2 PC_DETAIL.TMP", "/usr/varnel/PC_DETAIL.rep.claim")));
     EXPECT_FALSE(server.lines().contains(withExitStatus("rm -f 'PC_DETAIL.rep'")));
     EXPECT_TRUE(server.linesOf(0).last().contains(heldWord));
     EXPECT_FALSE(server.isShellOpen(0));

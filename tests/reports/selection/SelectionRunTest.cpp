@@ -56,6 +56,16 @@ QStringList inOneLine(const QStringList& lines) {
 QRegularExpression within(const QString& line) {
     return QRegularExpression(QRegularExpression::escape(line));
 }
+// The detail report's program as the run sends it, keeping its claim fresh.
+const QString kDetailProgram = testsupport::programAsSent("./ORV_B1 2 TESTPC_DETAIL.TMP",
+                                                          "/usr/varnel/TESTPC_DETAIL.rep.claim");
+// This copy's claim line, whatever its stamp.
+const QRegularExpression kClaiming("^\\(set -C; s=[^;]*; echo \"TESTPC C0FFEE01 [0-9]+ ");
+// The stamp of the claim line `made`, as sent.
+QString stampOf(const QString& made) {
+    static const QRegularExpression stamp("echo \"TESTPC C0FFEE01 ([0-9]+) ");
+    return stamp.match(made).captured(1);
+}
 
 class SelectionRunTest : public ::testing::Test {
 protected:
@@ -82,7 +92,11 @@ protected:
         EXPECT_FALSE(w.tmrreport->isActive());
         EXPECT_NE(w.result(), QDialog::Accepted);
     }
-    QStringList sentPrograms() const { return server.lines().filter(QRegularExpression("^\\./")); }
+    // The report programs sent, each as its line keeping the claim fresh runs it.
+    static QStringList programsIn(const QStringList& lines) {
+        return lines.filter(QRegularExpression(" & exec \\./"));
+    }
+    QStringList sentPrograms() const { return programsIn(server.lines()); }
     // Runs the window over `local` (a fake of the case's own) and checks what every stopped run
     // shares: the one message, the session ended, nothing handed over, the Run button back.
     void expectStopped(ReportWindow& w, const FakeServer& local, const QString& said,
@@ -128,12 +142,12 @@ TEST_F(SelectionRunTest, DetailRunSendsTheRequestThenTheProgramInTheSiteFolder) 
     EXPECT_EQ(server.lines(),
               (QStringList{kSiteFolderLine, claim.made} + inOneLine(queued) +
                checked({"rm -f 'TESTPC_DETAIL.rep'"}) +
-               QStringList{"./ORV_B1 2 TESTPC_DETAIL.TMP",
-                           "test -f 'TESTPC_DETAIL.rep' && echo REPORT''_READY", claim.released}));
+               QStringList{kDetailProgram, "test -f 'TESTPC_DETAIL.rep' && echo REPORT''_READY",
+                           claim.released}));
     EXPECT_EQ(queued.first(), "echo 'L lp' >TESTPC_DETAIL.TMP");
     // Only the program's line has the long deadline.
     for (const auto& sent : server.sent())
-        EXPECT_EQ(sent.deadlineSec, sent.line.startsWith("./") ? 30 * 60 : kLineTimeoutSec)
+        EXPECT_EQ(sent.deadlineSec, sent.line == kDetailProgram ? 30 * 60 : kLineTimeoutSec)
             << sent.line.toStdString();
     EXPECT_FALSE(server.isShellOpen(0));
     EXPECT_TRUE(w->queuedCommands().isEmpty());
@@ -169,11 +183,13 @@ TEST_P(EveryWindow, RunsItsProgramOnItsRequestAndHandsItsReportOver) {
     EXPECT_TRUE(prompter.exhausted());
     const auto claim =
         testsupport::reportClaimLines(server.lines(), "/usr/varnel/" + report + ".claim");
-    EXPECT_EQ(server.lines(),
-              (QStringList{kSiteFolderLine, claim.made} + inOneLine(queued) +
-               checked({"rm -f '" + report + "'"}) +
-               QStringList{"./" + QLatin1String(c.program) + " 2 " + request,
-                           "test -f '" + report + "' && echo REPORT''_READY", claim.released}));
+    EXPECT_EQ(
+        server.lines(),
+        (QStringList{kSiteFolderLine, claim.made} + inOneLine(queued) +
+         checked({"rm -f '" + report + "'"}) +
+         QStringList{testsupport::programAsSent("./" + QLatin1String(c.program) + " 2 " + request,
+                                                "/usr/varnel/" + report + ".claim"),
+                     "test -f '" + report + "' && echo REPORT''_READY", claim.released}));
     EXPECT_EQ(queued.first(), "echo 'L lp' >" + request);
     EXPECT_EQ(host.handOvers, QList<int>{c.reportNumber});
 }
@@ -217,7 +233,10 @@ TEST_F(SelectionRunTest, BackupReportsRunInTheBackupFolder) {
 
     EXPECT_EQ(server.shellRequests()[0].folder, QString("/usr/varnel/backup"));
     EXPECT_EQ(server.lines().first(), "cd '/usr/varnel/backup'");
-    EXPECT_EQ(sentPrograms(), QStringList{"./ORV_B6 2 TESTPC_COST.TMP"});
+    // The claim, and with it its refresh, is in the backup folder too.
+    EXPECT_EQ(sentPrograms(),
+              QStringList{testsupport::programAsSent("./ORV_B6 2 TESTPC_COST.TMP",
+                                                     "/usr/varnel/backup/TESTPC_COST.rep.claim")});
     EXPECT_EQ(host.handOvers, QList<int>{4});
 }
 
@@ -225,7 +244,7 @@ TEST_F(SelectionRunTest, BackupReportsRunInTheBackupFolder) {
 // the run is told, nothing is handed over and the session is ended, so no late report
 // turns up.
 TEST_F(SelectionRunTest, ASlowReportPastTheDeadlineIsToldAndNotFetched) {
-    server.on("./ORV_B1 2 TESTPC_DETAIL.TMP").blocksUntilCancel();
+    server.on(kDetailProgram).blocksUntilCancel();
     home.write("KTReports.ini",
                "[Sites]\r\nReportTimeout=2\r\n[Site2]\r\nNumWDogEntries=1\r\nwdognum0=555\r\n");
     const auto w = detailWithOneExtension();
@@ -252,7 +271,7 @@ TEST_F(SelectionRunTest, AProgramThatWritesNoReportIsToldAndNothingFetched) {
     expectStopped(*w, server,
                   "The report program finished without writing TESTPC_DETAIL.rep. Nothing was "
                   "fetched.");
-    EXPECT_EQ(sentPrograms(), QStringList{"./ORV_B1 2 TESTPC_DETAIL.TMP"});
+    EXPECT_EQ(sentPrograms(), QStringList{kDetailProgram});
 }
 
 // Each step that fails is told with its reason; the steps after it are not sent, nothing is
@@ -291,8 +310,7 @@ TEST_F(SelectionRunTest, AFailedStepIsToldAndTheRunButtonComesBack) {
              ").\r\n\r\nThe server closed the session while running: " + request +
              ". It ran in part: what it did before the session ended stays done.",
          false},
-        {"dropped while running",
-         [](FakeServer& s) { s.on("./ORV_B1 2 TESTPC_DETAIL.TMP").dropsSession(); },
+        {"dropped while running", [](FakeServer& s) { s.on(kDetailProgram).dropsSession(); },
          "The connection was lost while the report ran (The server closed the session while "
          "running: ./ORV_B1 2 TESTPC_DETAIL.TMP. It ran in part: what it did before the session "
          "ended stays done.). Nothing was fetched.",
@@ -304,7 +322,7 @@ TEST_F(SelectionRunTest, AFailedStepIsToldAndTheRunButtonComesBack) {
         c.breakIt(local);
         const auto w = detailWithOneExtension();
         expectStopped(*w, local, c.said);
-        EXPECT_EQ(!local.lines().filter(QRegularExpression("^\\./")).isEmpty(), c.programSent);
+        EXPECT_EQ(!programsIn(local.lines()).isEmpty(), c.programSent);
     }
 }
 
@@ -376,8 +394,9 @@ const QString kDetailClaim = "/usr/varnel/TESTPC_DETAIL.rep.claim";
 // The reply of the read line for a claim of this computer name by running copy `token`.
 QString claimOnTheNames(const QString& token, bool alive) {
     return "TESTPC " + token +
-           " 20261209120000000 sid=99 1796800000\n\nCLAIM-READ 7 9 1796800000 " + "1796800030\n" +
-           (alive ? "CLAIM-ALIVE\n" : "");
+           " 20261209120000000 sid=99 start=WedDec912:00:002026 1796800000\n\nCLAIM-READ 7 9 "
+           "1796800000 " +
+           "1796800030\n" + (alive ? "CLAIM-ALIVE\n" : "");
 }
 
 // The request and report names are the server program's: while another copy of the program on
@@ -385,8 +404,7 @@ QString claimOnTheNames(const QString& token, bool alive) {
 // request is sent; a claim whose session has ended (a copy that was killed, a dropped link) is
 // taken over without a question and the run goes through.
 TEST_F(SelectionRunTest, AnotherCopysClaimOnTheNamesIsToldAndOneLeftIsTakenOver) {
-    const QRegularExpression claiming("^\\(set -C; echo \"TESTPC C0FFEE01 [0-9]+ ");
-    server.on(claiming).reply("bash: cannot overwrite existing file\n").status(1);
+    server.on(kClaiming).reply("bash: cannot overwrite existing file\n").status(1);
     server.on(readClaimLine(kDetailClaim)).reply(claimOnTheNames("BEEF0002", /*alive=*/true));
     const auto w = detailWithOneExtension();
     expectStopped(*w, server,
@@ -401,11 +419,11 @@ TEST_F(SelectionRunTest, AnotherCopysClaimOnTheNamesIsToldAndOneLeftIsTakenOver)
     const QString left = claimOnTheNames("BEEF0002", /*alive=*/false);
     server.on(readClaimLine(kDetailClaim)).reply(left);
     server.on(QRegularExpression("^mv '" + QRegularExpression::escape(kDetailClaim) + "' "))
-        .then([&](const QString&) { server.on(claiming); });
+        .then([&](const QString&) { server.on(kClaiming); });
     w->Command1_Click();
     EXPECT_EQ(host.handOvers, QList<int>{2});
     EXPECT_TRUE(prompter.exhausted());
-    EXPECT_EQ(sentPrograms(), QStringList{"./ORV_B1 2 TESTPC_DETAIL.TMP"});
+    EXPECT_EQ(sentPrograms(), QStringList{kDetailProgram});
     EXPECT_EQ(server.linesOf(1).filter(QRegularExpression("^mv ")).size(), 1);
     EXPECT_TRUE(server.linesOf(1).filter(QRegularExpression("^mv "))[0].contains(
         "ps -o stat= -s 99 | grep"));
@@ -416,18 +434,17 @@ TEST_F(SelectionRunTest, AnotherCopysClaimOnTheNamesIsToldAndOneLeftIsTakenOver)
 // the run is told as such, and its claim goes from a new session, once what still runs of the
 // old one has ended.
 TEST_F(SelectionRunTest, AClaimLeftInABusyShellGoesFromANewSession) {
-    const QRegularExpression claiming("^\\(set -C; echo \"TESTPC C0FFEE01 [0-9]+ ");
     const struct {
         const char* name;
         std::function<void(FakeServer&)> breakIt;
         QString said;
         platform::Icon icon;
     } cases[] = {
-        {"the claim line times out", [&](FakeServer& s) { s.on(claiming).timesOut(); },
+        {"the claim line times out", [](FakeServer& s) { s.on(kClaiming).timesOut(); },
          "The report's names on the server could not be claimed", platform::Icon::Critical},
         {"a Cancel on the claim line",
-         [&](FakeServer& s) {
-             s.on(claiming).blocksUntilCancel().then([](const QString&) {
+         [](FakeServer& s) {
+             s.on(kClaiming).blocksUntilCancel().then([](const QString&) {
                  QTimer::singleShot(0, [] {
                      for (QWidget* w : QApplication::topLevelWidgets())
                          if (auto* r = qobject_cast<ReportWindow*>(w))
@@ -452,14 +469,13 @@ TEST_F(SelectionRunTest, AClaimLeftInABusyShellGoesFromANewSession) {
         EXPECT_TRUE(prompter.messages().last().startsWith(c.said))
             << prompter.messages().last().toStdString();
         EXPECT_EQ(prompter.prompts().back().icon, c.icon);
-        EXPECT_TRUE(local.lines().filter(QRegularExpression("^\\./")).isEmpty());
+        EXPECT_TRUE(programsIn(local.lines()).isEmpty());
         const QString made = withoutStatusCheck(local.linesOf(0)[1]);
         ASSERT_EQ(local.shellRequests().size(), 2u);
         EXPECT_EQ(local.linesOf(1),
                   (QStringList{"cd '/usr/varnel'",
                                withExitStatus(endAndReleaseLine(
-                                   kDetailClaim,
-                                   OwnClaim{"TESTPC", "C0FFEE01", made.section(' ', 5, 5)}))}));
+                                   kDetailClaim, OwnClaim{"TESTPC", "C0FFEE01", stampOf(made)}))}));
         EXPECT_FALSE(local.isShellOpen(0));
         EXPECT_FALSE(local.isShellOpen(1));
         expectRunButtonBack(*w);
@@ -486,7 +502,7 @@ TEST_F(SelectionRunTest, CancelEndsTheWaitAndGivesTheRunButtonBack) {
     const struct {
         const char* name;
         QString blockedLine;
-    } cases[] = {{"the report", "./ORV_B1 2 TESTPC_DETAIL.TMP"},
+    } cases[] = {{"the report", kDetailProgram},
                  {"a request line", "echo  '5 0012' >>TESTPC_DETAIL.TMP"}};
     const QString request =
         withoutStatusCheck(inOneLine(detailWithOneExtension()->buildRequest().lines()).first());
@@ -517,14 +533,14 @@ TEST_F(SelectionRunTest, CancelEndsTheWaitAndGivesTheRunButtonBack) {
         // The held line is the last sent: the program's, or the request's shell line, after
         // which the program's line never went out and the request stays queued.
         const QString last = local.linesOf(0).last();
-        const bool inRequest = c.blockedLine != "./ORV_B1 2 TESTPC_DETAIL.TMP";
+        const bool inRequest = c.blockedLine != kDetailProgram;
         EXPECT_EQ(last, inRequest ? withExitStatus(request) : c.blockedLine);
-        EXPECT_EQ(local.lines().filter(QRegularExpression("^\\./")).size(), inRequest ? 0 : 1);
+        EXPECT_EQ(programsIn(local.lines()).size(), inRequest ? 0 : 1);
         EXPECT_EQ(w->queuedCommands().size(), inRequest ? 12 : 1);
         EXPECT_FALSE(w->cmdcancelwait->isVisible());
         // The claim goes from a new session, once what still runs of the old one has ended.
         const QString made = withoutStatusCheck(local.linesOf(0)[1]);
-        const QString stamp = made.section(' ', 5, 5);
+        const QString stamp = stampOf(made);
         EXPECT_EQ(local.linesOf(1),
                   (QStringList{"cd '/usr/varnel'",
                                withExitStatus(endAndReleaseLine(

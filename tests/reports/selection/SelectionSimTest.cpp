@@ -3,13 +3,17 @@
 #include "reports/selection/fDetailReport.h"
 #include "support/Controls.h"
 #include "support/ProgramWindows.h"
+#include "support/ReportClaims.h"
 #include "support/ReportSimTest.h"
 
 #include "SelectionTestSupport.h"
+#include "common/ConfigFile.h"
+#include "common/ConfigNames.h"
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
 #include "common/ThisComputer.h"
 #include "menu/fMain.h"
+#include "platform/ProfileFile.h"
 #include "platform/SystemInfo.h"
 #include "remote/CheckedLines.h"
 #include "reports/common/ReportRun.h"
@@ -19,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <QCheckBox>
@@ -27,6 +33,8 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QListWidget>
+
+#include <memory>
 
 using testsupport::control;
 
@@ -73,7 +81,9 @@ TEST_F(SelectionSimTest, DetailRunEndsWithTheReportOpened) {
     EXPECT_EQ(calls("ORV_B1"), QStringList{"2 " + file("DETAIL", ".TMP")});
     // The whole request in one checked shell line, then the old report goes, then the program.
     const QStringList shell = SimServer::shellLines();
-    const int run = shell.indexOf("./ORV_B1 2 " + file("DETAIL", ".TMP"));
+    const int run = shell.indexOf(
+        testsupport::programAsSent("./ORV_B1 2 " + file("DETAIL", ".TMP"),
+                                   SimServer::siteDir() + "/" + file("DETAIL", ".rep.claim")));
     ASSERT_GE(run, 2) << shell.join('\n').toStdString();
     EXPECT_EQ(shell[run - 2], withExitStatus(queued.join(" && ")));
     EXPECT_EQ(shell[run - 1], withExitStatus("rm -f '" + file("DETAIL", ".rep") + "'"));
@@ -148,3 +158,92 @@ TEST_F(SelectionSimTest, KeysHoldingQuotesReachTheFileLiterallyAndRunNothing) {
 }
 
 }  // namespace
+
+// ---- a report held at its save dialog --------------------------------------------------------
+
+class HeldReportSimTest : public SelectionSimTest {
+protected:
+    void SetUp() override {
+        SelectionSimTest::SetUp();
+        if (IsSkipped()) return;
+        // The claims' stale age stands in for the hour a user may leave the dialog open.
+        const platform::ProfileFile ini(configurationFilePath());
+        ASSERT_TRUE(ini.write(config::kSites, config::kClaimStale, "3"));
+        ASSERT_TRUE(ini.write(config::kSites, config::kClaimRefresh, "1"));
+        setRunTokenOverride("AAAA0001");
+        first = std::make_unique<fDetailReport>();
+        second = std::make_unique<fDetailReport>();
+        selectiontest::selectShown(*first, {"0012 Front Desk"});
+        selectiontest::selectShown(*second, {"0014 Bar"});
+    }
+    void TearDown() override {
+        ReportClaim::setRefreshStopped(false);
+        first.reset();
+        second.reset();
+        setRunTokenOverride("C0FFEE01");
+        SelectionSimTest::TearDown();
+    }
+    // The second copy (another run token, the same program folder) runs its report.
+    void secondRuns() {
+        setRunTokenOverride("BBBB0002");
+        second->Command1_Click();
+        setRunTokenOverride("AAAA0001");
+    }
+    // A saved report holds exactly the request of `key` and nothing of `other`'s.
+    void expectOwnRequest(const QString& saved, const char* key, const char* other) {
+        const QByteArray bytes = fileBytes(saved);
+        EXPECT_TRUE(bytes.contains(QByteArray("\n5 ") + key + "\n")) << bytes.toStdString();
+        EXPECT_FALSE(bytes.contains(QByteArray("5 ") + other)) << bytes.toStdString();
+    }
+
+    std::unique_ptr<fDetailReport> first;
+    std::unique_ptr<fDetailReport> second;
+    const QString firstSaved = reportsFile("first.rtf");
+    const QString secondSaved = reportsFile("second.rtf");
+};
+
+// The first copy's user leaves the save dialog open past the stale age: its claim is kept fresh,
+// so the second copy's report is told at once that another copy here is running one, and runs
+// once the first has saved. Each saves exactly its own request, and neither save fails.
+TEST_F(HeldReportSimTest, AReportAtItsSaveDialogKeepsItsClaimAndEachCopySavesItsOwn) {
+    prompter.onNextSaveFile([this] {
+        QTest::qWait(4500);
+        prompter.ok();
+        secondRuns();
+        prompter.filePath(firstSaved);
+    });
+    first->Command1_Click();
+    setRunTokenOverride("BBBB0002");
+    prompter.filePath(secondSaved);
+    second->Command1_Click();
+
+    EXPECT_EQ(prompter.messages(),
+              QStringList{"Another copy of the program on this computer is running a report; try "
+                          "again when it has finished"});
+    expectOwnRequest(firstSaved, "0012", "0014");
+    expectOwnRequest(secondSaved, "0014", "0012");
+    EXPECT_EQ(calls("ORV_B1").size(), 2);
+    EXPECT_FALSE(SimServer::siteFileExists(pc() + "_DETAIL.rep.claim"));
+}
+
+// The first copy stops at its save dialog (nothing of it runs, as under SIGSTOP) past the stale
+// age: the second copy's report takes the claim over and saves its own. The first, going on, is
+// told its place was taken, and what it saves is its own report, fetched before.
+TEST_F(HeldReportSimTest, AStoppedCopysClaimIsTakenOverAndItIsToldAndSavesOnlyItsOwn) {
+    prompter.onNextSaveFile([this] {
+        ReportClaim::setRefreshStopped(true);
+        QThread::msleep(4500);
+        prompter.filePath(secondSaved);
+        secondRuns();
+        ReportClaim::setRefreshStopped(false);
+        prompter.filePath(firstSaved);
+        prompter.ok();
+    });
+    first->Command1_Click();
+
+    EXPECT_EQ(prompter.messages(), QStringList{ReportRun::claimLostText(false)});
+    expectOwnRequest(firstSaved, "0012", "0014");
+    expectOwnRequest(secondSaved, "0014", "0012");
+    EXPECT_EQ(calls("ORV_B1").size(), 2);
+    EXPECT_FALSE(SimServer::siteFileExists(pc() + "_DETAIL.rep.claim"));
+}

@@ -110,15 +110,17 @@ TEST_P(SummaryRun, RunsItsProgramInTheSiteFolderAndHandsItsReportOver) {
     // long deadline; then the proof that it left this run's report.
     // All of it under this copy's claim on the report's names (sum.rep is every computer's),
     // released once it is handed over.
-    const auto claim =
-        testsupport::reportClaimLines(server.lines(), "/usr/varnel/" + report + ".claim");
-    EXPECT_EQ(server.lines(),
-              (QStringList{"cd '/usr/varnel'", claim.made} + inOneLine(request.lines()) +
-               checked({"rm -f '" + report + "'"}) +
-               QStringList{QString::fromLatin1(c.program),
-                           "test -f '" + report + "' && echo REPORT''_READY", claim.released}));
+    // The program keeps that claim fresh while it runs.
+    const QString claimFile = "/usr/varnel/" + report + ".claim";
+    const auto claim = testsupport::reportClaimLines(server.lines(), claimFile);
+    const QString program = testsupport::programAsSent(QString::fromLatin1(c.program), claimFile);
+    EXPECT_EQ(
+        server.lines(),
+        (QStringList{"cd '/usr/varnel'", claim.made} + inOneLine(request.lines()) +
+         checked({"rm -f '" + report + "'"}) +
+         QStringList{program, "test -f '" + report + "' && echo REPORT''_READY", claim.released}));
     for (const auto& sent : server.sent())
-        if (sent.line.startsWith("./")) EXPECT_EQ(sent.deadlineSec, 30 * 60);
+        if (sent.line == program) EXPECT_EQ(sent.deadlineSec, 30 * 60);
     EXPECT_FALSE(server.isShellOpen(0));
     EXPECT_EQ(host.handOvers, QList<int>{c.reportNumber});
     EXPECT_EQ(w->result(), QDialog::Accepted);
@@ -137,7 +139,9 @@ TEST_P(SummaryRun, InBackupModeRunsInTheBackupFolder) {
     ASSERT_EQ(server.shellRequests().size(), 1u);
     EXPECT_EQ(server.shellRequests()[0].folder, QString("/usr/varnel/backup"));
     EXPECT_EQ(server.lines().first(), "cd '/usr/varnel/backup'");
-    EXPECT_TRUE(server.lines().contains(QString::fromLatin1(c.program)));
+    EXPECT_TRUE(server.lines().contains(testsupport::programAsSent(
+        QString::fromLatin1(c.program),
+        "/usr/varnel/backup/" + QString::fromLatin1(c.report) + ".claim")));
     EXPECT_EQ(host.handOvers, QList<int>{c.reportNumber});
 }
 
@@ -159,10 +163,10 @@ TEST_F(SummaryRunTest, AnAuditThatLeavesNoReportIsToldAndNothingHandedOver) {
               QStringList{"The report program finished without writing sum.rep. Nothing was "
                           "fetched."});
     const auto claim = testsupport::reportClaimLines(server.lines(), "/usr/varnel/sum.rep.claim");
-    EXPECT_EQ(
-        server.lines(),
-        (QStringList{"cd '/usr/varnel'", claim.made, withExitStatus("rm -f 'sum.rep'"),
-                     "./ORV_B3 2", "test -f 'sum.rep' && echo REPORT''_READY", claim.released}));
+    EXPECT_EQ(server.lines(),
+              (QStringList{"cd '/usr/varnel'", claim.made, withExitStatus("rm -f 'sum.rep'"),
+                           testsupport::programAsSent("./ORV_B3 2", "/usr/varnel/sum.rep.claim"),
+                           "test -f 'sum.rep' && echo REPORT''_READY", claim.released}));
     EXPECT_TRUE(host.handOvers.isEmpty());
     EXPECT_TRUE(w.Command1->isVisibleTo(&w));
 }
@@ -179,6 +183,9 @@ TEST_F(SummaryRunTest, ATrunkRunLogsItsSteps) {
 }
 
 // A run that does not go through never says it is done: the log stops at the queue.
+const QString kTrunkProgram =
+    testsupport::programAsSent("./ORV_B2 2 TESTPC_TRUNK.TMP", "/usr/varnel/TESTPC_TRUNK.rep.claim");
+
 struct UnfinishedRun {
     const char* name;
     std::function<void(FakeServer&)> fault;
@@ -209,19 +216,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UnfinishedRun{"NoReportLeft",
                       [](FakeServer& s) { s.on(QRegularExpression("^test -f ")).reply(""); }},
-        UnfinishedRun{
-            "SessionLost",
-            [](FakeServer& s) { s.on(QRegularExpression("^\\./ORV_B2 ")).dropsSession(); }},
+        UnfinishedRun{"SessionLost", [](FakeServer& s) { s.on(kTrunkProgram).dropsSession(); }},
         UnfinishedRun{"CancelledByTheUser",
                       [](FakeServer& s) {
-                          s.on(QRegularExpression("^\\./ORV_B2 "))
-                              .blocksUntilCancel()
-                              .then([](const QString&) {
-                                  for (QWidget* top : QApplication::topLevelWidgets())
-                                      if (auto* cancel = top->findChild<QPushButton*>(
-                                              QStringLiteral("cmdcancelwait")))
-                                          QTimer::singleShot(0, cancel, &QPushButton::click);
-                              });
+                          s.on(kTrunkProgram).blocksUntilCancel().then([](const QString&) {
+                              for (QWidget* top : QApplication::topLevelWidgets())
+                                  if (auto* cancel = top->findChild<QPushButton*>(
+                                          QStringLiteral("cmdcancelwait")))
+                                      QTimer::singleShot(0, cancel, &QPushButton::click);
+                          });
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
 
