@@ -109,10 +109,17 @@ ReportClaim::State ReportClaim::check() {
     if (!held()) return State::Unknown;
     if (m_lost) return State::Lost;
     const QString line = stillClaimedLine(m_path, m_own);
-    LineResult r;
+    std::optional<LineResult> r;
     if (m_shell && m_shell->isOpen() && !m_refreshing) {
         r = m_shell->runChecked(line);
-    } else {
+        // A session that ended meanwhile (a take-over ends the old holder's) cannot say, however
+        // late this side hears of its end: a new session asks.
+        if (!r->ok() && !r->status) {
+            m_shell->close();
+            r.reset();
+        }
+    }
+    if (!r) {
         ServerFailure failure;
         const std::unique_ptr<ServerShell> shell =
             ServerWork::instance().openShell(m_request, failure);
@@ -120,8 +127,8 @@ ReportClaim::State ReportClaim::check() {
         r = shell->runChecked(line);
         shell->close();
     }
-    if (r.ok()) return State::Held;
-    if (!r.status) return State::Unknown;
+    if (r->ok()) return State::Held;
+    if (!r->status) return State::Unknown;
     m_lost = true;
     return State::Lost;
 }
