@@ -109,17 +109,16 @@ ReportClaim::State ReportClaim::check() {
     if (!held()) return State::Unknown;
     if (m_lost) return State::Lost;
     const QString line = stillClaimedLine(m_path, m_own);
-    std::optional<LineResult> r;
+    LineResult r;
+    bool answered = false;
     if (m_shell && m_shell->isOpen() && !m_refreshing) {
         r = m_shell->runChecked(line);
+        answered = r.ok() || r.status.has_value();
         // A session that ended meanwhile (a take-over ends the old holder's) cannot say, however
         // late this side hears of its end: a new session asks.
-        if (!r->ok() && !r->status) {
-            m_shell->close();
-            r.reset();
-        }
+        if (!answered) m_shell->close();
     }
-    if (!r) {
+    if (!answered) {
         ServerFailure failure;
         const std::unique_ptr<ServerShell> shell =
             ServerWork::instance().openShell(m_request, failure);
@@ -127,8 +126,8 @@ ReportClaim::State ReportClaim::check() {
         r = shell->runChecked(line);
         shell->close();
     }
-    if (r->ok()) return State::Held;
-    if (!r->status) return State::Unknown;
+    if (r.ok()) return State::Held;
+    if (!r.status) return State::Unknown;
     m_lost = true;
     return State::Lost;
 }
