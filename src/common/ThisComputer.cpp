@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <atomic>
 
@@ -38,8 +39,16 @@ QString ThisRunToken() {
     return runTokenOverride().isEmpty() ? drawn : runTokenOverride();
 }
 
+QString plainComputerWord(const QString& pc) {
+    QString word = pc.trimmed();
+    static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_-]"));
+    word.replace(other, QStringLiteral("_"));
+    return word.isEmpty() ? QStringLiteral("_") : word.left(64);
+}
+
 QString thisRunName() {
-    return GetPCName() + QLatin1Char('_') + ThisRunToken();
+    // A computer may be called anything; the name goes into shell lines unquoted.
+    return plainComputerWord(GetPCName()) + QLatin1Char('_') + ThisRunToken();
 }
 
 QString freshRunName() {

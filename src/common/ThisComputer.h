@@ -13,7 +13,10 @@ QString GetPCName();
 // computer name may stand for several copies at once (a terminal server's users, the program
 // started twice), so a name on the server that must be this copy's alone carries it too.
 QString ThisRunToken();
-// "<computer name>_<run token>": this running copy in a file name.
+// The computer's name as one plain word (letters, digits, "_" and "-", at most 64; "_" for
+// none): what names files and goes bare into shell lines.
+QString plainComputerWord(const QString& pc);
+// "<computer name as a plain word>_<run token>": this running copy in a file name.
 QString thisRunName();
 // "<computer name>_<run token>_<n>", n counting this copy's calls from 1: a name of one piece of
 // work alone (a listing the server writes for it, its copies here), so that two at once, from

@@ -1,6 +1,7 @@
 #include "remote/ServerClaim.h"
 
 #include "common/ShellQuote.h"
+#include "common/ThisComputer.h"
 #include "remote/ServerSteps.h"
 
 #include <QLocale>
@@ -87,10 +88,7 @@ OwnClaim ownClaim(const QString& pc, const QString& token, const QDateTime& now,
                   const QString& work) {
     // The name goes into the claim's lines as it stands: one plain word, whatever the computer
     // is called.
-    QString word = pc.trimmed();
-    static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_-]"));
-    word.replace(other, QStringLiteral("_"));
-    return {word.isEmpty() ? QStringLiteral("_") : word.left(64), token,
+    return {plainComputerWord(pc), token,
             QLocale::c().toString(now, QStringLiteral("yyyyMMddHHmmsszzz")), work};
 }
 

@@ -5,6 +5,8 @@
 
 #include "support/TempHome.h"
 
+#include "platform/SystemInfo.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -236,6 +238,13 @@ TEST(ModuleHelpersTest, AFreshRunNameIsThisCopysAndEachCallsOwn) {
     EXPECT_EQ(freshRunName(), QStringLiteral("TESTPC_C0FFEE01_2"));
     setRunTokenOverride(QStringLiteral("0000BEEF"));
     EXPECT_EQ(freshRunName(), QStringLiteral("TESTPC_0000BEEF_1"));
+    // Whatever the computer is called, the name is one plain word: it goes bare into shell lines.
+    platform::SystemInfo::setComputerNameOverride(QStringLiteral(" front desk;$(rm x)'.local"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{1,64}_0000BEEF$"))
+                    .match(thisRunName())
+                    .hasMatch())
+        << thisRunName().toStdString();
+    platform::SystemInfo::setComputerNameOverride(QStringLiteral("TESTPC"));
 }
 
 TEST(ModuleHelpersTest, NoRegistry) {

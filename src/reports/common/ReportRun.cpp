@@ -9,6 +9,7 @@
 #include "common/ThisComputer.h"
 #include "platform/ProfileFile.h"
 #include "remote/LineBatches.h"
+#include "remote/ServerWaits.h"
 #include "remote/ServerWork.h"
 
 #include "common/TextFormats.h"
@@ -93,8 +94,12 @@ void ReportClaim::keepFresh() {
 }
 
 void ReportClaim::refresh() {
-    // A refresh that comes while a line of the claim runs (a check's) waits for the next.
-    if (m_refreshing || g_refreshStopped || !m_shell || !m_shell->isOpen()) return;
+    // A refresh that comes while the program waits on the server (a line of the claim's, the
+    // fetch) waits for the next tick: a wait nested in that one would hold it up, and a Cancel
+    // meant for it would reach the refresh.
+    if (m_refreshing || g_refreshStopped || ServerWaits::instance().waiting() || !m_shell ||
+        !m_shell->isOpen())
+        return;
     m_refreshing = true;
     const LineResult r = m_shell->runChecked(refreshLine(m_path, m_own));
     m_refreshing = false;
