@@ -384,6 +384,8 @@ TEST_F(Fixture, AClaimRefreshNotWellBelowTheStaleAgeIsRefusedAndSaidSo) {
         {"ClaimStaleSeconds=30\r\nClaimRefreshSeconds=30\r\n", 10, true},
         {"ClaimStaleSeconds=30\r\nClaimRefreshSeconds=3600\r\n", 10, true},
         {"ClaimStaleSeconds=2\r\nClaimRefreshSeconds=1\r\n", 1, false},
+        // The shortest refresh there is: a second.
+        {"ClaimStaleSeconds=2\r\nClaimRefreshSeconds=5\r\n", 1, true},
         {"ClaimStaleSeconds=120\r\n", 40, true},
     };
     for (const auto& c : cases) {
