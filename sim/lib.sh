@@ -8,8 +8,10 @@ SIM_JOURNAL=$SIM_STATE/journal
 SIM_KNOBS=$SIM_STATE/knobs
 SIM_FIXTURES=$SIM_STATE/fixtures
 
-# Files a program writes must stay writable by both logins, whoever runs it.
-umask 002
+# Files a program writes must stay writable by both logins, whoever runs it; but under a strict
+# umask (knob shell.umask) a program run through sudo keeps the umask the stand-in sudo gave it,
+# the real sudo's: the caller's joined with 022, so its files are as closed as the caller's.
+if [ -z "${SIM_SUDO-}" ] || [ ! -f "$SIM_KNOBS/shell.umask" ]; then umask 002; fi
 
 sim_knob() {
     [ -f "$SIM_KNOBS/$1" ] || return 1

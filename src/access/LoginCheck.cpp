@@ -94,14 +94,12 @@ std::optional<LoginCheck> userNotListed(int site, const QString& siteName, const
     }
     if (const LineResult woke = ssh->run(QString()); lost(woke))
         return unreachable(siteName, woke.failure);
-    // The name passed isValidUserName, so the file name goes as the system writes it.
-    const QString ls = QStringLiteral("ls -1 ") + UserFile::fileName(typed);
-    // Sent twice, the first reply not read; a session lost on the first keeps its own reason.
-    LineResult listed = ssh->run(ls);
-    if (listed.ok()) listed = ssh->run(ls);
+    // The name passed isValidUserName, so the file name goes as the system writes it. test's
+    // status tells, not what ls would say: its words are in the server's language.
+    const FileLookup user = lookUpFile(*ssh, UserFile::fileName(typed));
     ssh->close();
-    if (!listed.ok()) return unreachable(siteName, listed.failure);
-    if (listed.reply.contains(QLatin1String("No such file"))) {
+    if (!user.ok()) return unreachable(siteName, user.failure);
+    if (!user.there) {
         WriteDebugLog(QStringLiteral("Login: no user file for ") + userFileStem(typed));
         return noSuchUser();
     }

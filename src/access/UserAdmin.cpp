@@ -129,14 +129,15 @@ QStringList parseUserList(const QByteArray& listing, QStringList* leftOut) {
     return names;
 }
 
-QString userListingProblem(const QString& reply) {
-    // ls's stderr reaches the reply; with no user at all it names the pattern it found nothing
-    // for. Anything else (the shell refusing UNAME.TXT) means the list was not written.
-    for (const QString& line : splitTextLines(reply)) {
-        if (line.trimmed().isEmpty() || line.contains(QLatin1String("*.USE"))) continue;
-        return QStringLiteral("The server could not write the user list: ") + reply.trimmed();
-    }
-    return QString();
+QString userListingLine() {
+    // No glob: what the login's shell options make of one that matches nothing (the folder
+    // listed whole under nullglob, a failed line under failglob) and ls's words, in the
+    // server's language, when there is no user decide nothing. The list is removed first: a
+    // list an earlier run left, closed by a stricter umask or another login's, is replaced,
+    // never written into with its old mode; its mode then lets the file-transfer login read it.
+    return QStringLiteral(
+        "rm -f UNAME.TXT && qnames=$(ls -1) && printf '%s\\n' \"$qnames\" | "
+        "sed -n '/[.]USE$/p' >UNAME.TXT && chmod 644 UNAME.TXT");
 }
 
 UserList listSiteUsers(int site, const QString& localFolder) {
@@ -157,14 +158,15 @@ UserList listSiteUsers(int site, const QString& localFolder) {
             shell->close();
             return fail(cd.failure);
         }
-        // With no user at all ls says so on its error output and leaves UNAME.TXT empty.
-        const QString line = QStringLiteral("ls -1 *.USE > UNAME.TXT");
-        const LineResult listed = shell->run(line);
-        shell->close();
-        if (!listed.ok()) return fail(listed.failure);
         // A list the server did not write would be fetched as it stood before.
-        if (const QString problem = userListingProblem(listed.reply); !problem.isEmpty())
-            return fail({kSessionFailed, problem, line});
+        const LineResult listed = shell->runChecked(userListingLine());
+        shell->close();
+        if (!listed.ok()) {
+            ServerFailure why = listed.failure;
+            if (listed.status)
+                why.text = QStringLiteral("The server could not write the user list: ") + why.text;
+            return fail(why);
+        }
     }
 
     const QString fetched = localFolder + QStringLiteral("/usernames.use");
@@ -186,12 +188,6 @@ UserList listSiteUsers(int site, const QString& localFolder) {
 }
 
 // ---- adding a user --------------------------------------------------------------------------
-
-bool userNameIsFree(const QString& reply, const QString& file) {
-    QString flat = reply;
-    flat.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
-    return flat.contains(QLatin1String("No such file")) && flat.contains(file);
-}
 
 Outcome addUser(int site, const QString& typed, const QString& password,
                 const QStringList& grantedNames) {
@@ -217,9 +213,9 @@ Outcome addUser(int site, const QString& typed, const QString& password,
         !cd.ok())
         return stop(cd.failure);
     const QString file = UserFile::fileName(typed);
-    const LineResult ls = shell->run(QStringLiteral("ls ") + file);
-    if (!ls.ok()) return stop(ls.failure);
-    if (!userNameIsFree(ls.reply, file)) {
+    const FileLookup taken = lookUpFile(*shell, file);
+    if (!taken.ok()) return stop(taken.failure);
+    if (taken.there) {
         shell->close();
         return refused(QStringLiteral("You Need Pick a differnet Username User exists!"));
     }

@@ -27,19 +27,16 @@ struct UserList {
 // login looks for the upper-case file), and the windows would address it in two spellings: it
 // goes to `leftOut`, when given, for the user to be told.
 QStringList parseUserList(const QByteArray& listing, QStringList* leftOut = nullptr);
-// Why the reply of "ls -1 *.USE > UNAME.TXT" shows that no new list was written (a redirection
-// the server refused); empty when it was, also for a folder without users, of which ls
-// complains about the pattern alone.
-QString userListingProblem(const QString& reply);
+// The checked line that writes UNAME.TXT anew in the user folder: the names of its *.USE
+// files, one a line, readable by the file-transfer login; a folder without users gives an
+// empty list. Its exit status alone tells whether the list was written.
+QString userListingLine();
 // Lists the site's user files into UNAME.TXT on the server and reads the fetched copy,
 // usernames.use and usernameunix.use in localFolder (the old copies are deleted first).
 UserList listSiteUsers(int site, const QString& localFolder);
 
 // ---- adding a user --------------------------------------------------------------------------
 
-// The name-exists test on the reply of "ls <file>" (the reply after the line's echo): the name
-// is free only when the listing says "No such file" of that very name.
-bool userNameIsFree(const QString& reply, const QString& file);
 // Adds the user: the name-exists test, then the button file with the granted catalogue names
 // (in the order given), then the user file with the password's digest, both checked on the
 // server. A name isValidUserName refuses is refused before anything is sent. Once the user

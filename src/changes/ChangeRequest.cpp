@@ -119,7 +119,8 @@ QString reloadLine(const QString& word) {
 }
 
 bool answerListed(const QString& reply, const QString& answerName) {
-    if (reply.contains(QStringLiteral("No such file"))) return false;
+    // Only ls's listing of the name counts: test prints nothing, and whatever else the server
+    // says is in its own language.
     for (const QString& line : splitTextLines(reply))
         if (line.trimmed() == answerName) return true;
     return false;

@@ -87,7 +87,7 @@ QString answerPollLine(const QString& answerName);
 QString reloadLine(const QString& word);
 
 // Whether the reply to the poll (the text after the line's own echo) lists the answer file:
-// a line of it is the name, and it holds no "No such file".
+// a line of it is the name, whatever else it holds.
 bool answerListed(const QString& reply, const QString& answerName);
 
 // The answer as the server wrote it: its lines (LF, CR LF or CR CR LF) joined by LF, without

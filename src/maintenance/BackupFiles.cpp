@@ -346,7 +346,10 @@ QString listingFileName(const QString& run) {
 }
 
 QString listingLine(const QString& listing) {
-    return QStringLiteral("cat *.info >") + listing;
+    // The first match tells whether there is any record: a glob that matches nothing stays as
+    // written (or vanishes under nullglob), and cat's words about it would be in the server's
+    // language. No record is an empty listing and status 0; any other failure is cat's own.
+    return QStringLiteral("(set -- *.info; test -e \"$1\" || exit 0; cat \"$@\") >") + listing;
 }
 
 QStringList listingLines(const QString& listing, const QString& login, bool withDiskSpace) {
@@ -365,19 +368,6 @@ QStringList listingLines(const QString& listing, const QString& login, bool with
 
 QString removeListingLine(const QString& listing) {
     return QStringLiteral("rm -f ") + listing;
-}
-
-QString listingWriteProblem(const QString& reply) {
-    // What cat says when the folder holds no record: the listing is empty, as it should be.
-    static const QRegularExpression noRecords(QRegularExpression::anchoredPattern(
-        QStringLiteral("cat: '?\\*\\.info'?: No such file or directory")));
-    QStringList said;
-    for (const QString& line : splitTextLines(reply))
-        if (!line.trimmed().isEmpty() && !noRecords.match(line.trimmed()).hasMatch())
-            said << line.trimmed();
-    if (said.isEmpty()) return {};
-    return QStringLiteral("The server could not write the list of backups (restore.txt):\r\n") +
-           said.join(QStringLiteral("\r\n"));
 }
 
 QString backupFolderListLine(const QString& home) {

@@ -135,11 +135,9 @@ QString backupFolderListLine(const QString& home);
 // restore.<run>.txt. Two listings at once, from two copies of the program or two computers,
 // never fetch or read a file cut short by the other's redirection.
 QString listingFileName(const QString& run);
-// The line that writes the listing `listing`, and what its reply means: empty when the listing
-// was written (also when there is no record, which cat tells); else what the server said, for
-// the user, when the listing could not be written.
+// The line that writes the listing `listing`, run checked: status 0 when the listing was
+// written (empty when there is no record), else the listing could not be written.
 QString listingLine(const QString& listing);
-QString listingWriteProblem(const QString& reply);
 
 // The listing lines, in the backup folder: the listing `listing` written by the shell login and
 // made readable by the file-transfer login, which may be another; with the disk-space lines for

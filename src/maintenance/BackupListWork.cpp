@@ -42,13 +42,20 @@ Outcome writeListing(BackupWork& work, const QString& listing, bool withDiskSpac
     // The disk-space ownership lines fail where the server has no group of the login's name;
     // the lists are made all the same.
     for (const QString& line : listingLines(listing, login, withDiskSpace)) {
-        const LineResult r = work.runLine(line);
-        if (!r.ok()) return listingFailed(r.failure);
-        if (line != written) continue;
-        if (const QString problem = listingWriteProblem(r.reply); !problem.isEmpty()) {
-            WriteDebugLog(problem);
-            return Outcome::refused(kListNotFetched + problem);
+        if (line != written) {
+            if (const LineResult r = work.runLine(line); !r.ok()) return listingFailed(r.failure);
+            continue;
         }
+        // Its status alone tells whether the listing was written.
+        const LineResult r = work.runCheckedLine(line);
+        if (r.ok()) continue;
+        // Without a status the line did not end (a time-out, a lost session).
+        if (!r.status) return listingFailed(r.failure);
+        const QString problem =
+            QStringLiteral("The server could not write the list of backups (restore.txt):\r\n") +
+            r.failure.text;
+        WriteDebugLog(problem);
+        return Outcome::refused(kListNotFetched + problem);
     }
     return Outcome::done();
 }

@@ -1,5 +1,7 @@
 #include "remote/CheckedLines.h"
 
+#include "remote/ShellLines.h"
+
 #include "remote/ServerWork.h"
 
 #include <QRegularExpression>
@@ -59,7 +61,8 @@ QString checkedLineProblem(const QString& reply) {
     if (!status) return QStringLiteral("the server gave no exit status");
     if (*status == 0) return QString();
     const QString said = replyWithoutStatus(reply);
-    return said.isEmpty() ? QStringLiteral("exit status %1").arg(*status) : shortened(said);
+    return said.isEmpty() ? QStringLiteral("exit status %1").arg(*status)
+                          : shortened(serverWords(said));
 }
 
 bool CheckedRun::allOk() const {

@@ -74,6 +74,21 @@ LineResult ServerShell::runChecked(const QString& line, int deadlineSec) {
     return r;
 }
 
+QString fileLookupLine(const QString& word) {
+    return QStringLiteral("test -e %1 || test -h %1").arg(word);
+}
+
+FileLookup lookUpFile(ServerShell& shell, const QString& word, int deadlineSec) {
+    const LineResult tested = shell.runChecked(fileLookupLine(word), deadlineSec);
+    FileLookup lookup;
+    if (tested.status == 0 || tested.status == 1) {
+        lookup.there = tested.status == 0;
+        return lookup;
+    }
+    lookup.failure = tested.failure;
+    return lookup;
+}
+
 bool isMissingRemoteFile(const ServerFailure& failure) {
     return failure.code == kSessionNoSuchFile;
 }
@@ -119,7 +134,7 @@ LineResult changeFolderAsWritten(ServerShell& shell, const QString& folder, int 
     const QString line = QStringLiteral("cd ") + folder;
     LineResult r = shell.run(line, deadlineSec);
     if (r.ok() && !r.reply.trimmed().isEmpty())
-        r.failure = {kSessionFailed, r.reply.trimmed(), line};
+        r.failure = {kSessionFailed, serverWords(r.reply.trimmed()), line};
     return r;
 }
 

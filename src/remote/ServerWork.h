@@ -54,6 +54,19 @@ public:
 // own words as the text. A deadline of 0 is the shell's line deadline, as for run().
 LineResult changeFolderAsWritten(ServerShell& shell, const QString& folder, int deadlineSec = 0);
 
+// Whether a file stands at a name, told by test's exit status, never by a message's words (a
+// server in another language words them otherwise): `there` on status 0, not on status 1,
+// and the failure when the shell could not tell (the session ended, a time-out, any other
+// status). A link counts, also one whose target is gone: the name is taken. `word` goes into
+// the line as it stands, so it must already be one shell word.
+struct FileLookup {
+    ServerFailure failure;
+    bool there = false;
+    bool ok() const { return failure.ok(); }
+};
+QString fileLookupLine(const QString& word);
+FileLookup lookUpFile(ServerShell& shell, const QString& word, int deadlineSec = 0);
+
 // One file of a fetch of several (ServerFiles::fetchAll).
 struct FileToFetch {
     QString remotePath;

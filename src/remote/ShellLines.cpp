@@ -4,6 +4,10 @@
 #include "common/SiteTargets.h"
 #include "platform/TextCodec.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
+
 namespace quillon {
 
 QString decodeServerText(const QByteArray& bytes) {
@@ -12,6 +16,18 @@ QString decodeServerText(const QByteArray& bytes) {
 
 QByteArray encodeServerText(const QString& text) {
     return platform::toCp1252(text);
+}
+
+QString serverWords(const QString& decoded) {
+    const bool ascii =
+        std::all_of(decoded.begin(), decoded.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) return decoded;
+    const QByteArray bytes = encodeServerText(decoded);
+    // A text that did not come from the server's bytes (a character Windows-1252 lacks) stays.
+    if (decodeServerText(bytes) != decoded) return decoded;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString words = utf8.decode(bytes);
+    return utf8.hasError() ? decoded : words;
 }
 
 QString typedLine(const QString& line) {
@@ -58,7 +74,7 @@ QString changeFolderLine(const QString& folder) {
 QString changeFolderProblem(const QString& folder, const QString& reply) {
     if (reply.trimmed().isEmpty()) return QString();
     return QStringLiteral("Could not change to the folder %1 on the server: %2")
-        .arg(folder, reply.trimmed());
+        .arg(folder, serverWords(reply.trimmed()));
 }
 
 QString noFolderText() {

@@ -18,6 +18,12 @@ namespace quillon {
 // character, both ways.
 QString decodeServerText(const QByteArray& bytes);
 QByteArray encodeServerText(const QString& text);
+// Words the server said (a command's complaint, a question), as decodeServerText read them,
+// for the user: a server in a UTF-8 locale says them in UTF-8, which would show as
+// "nicht mÃ¶glich". Their bytes are read as UTF-8 where they are valid UTF-8 and hold
+// something beyond ASCII, else the text stays as it was. Only for showing: a name read from
+// a reply and sent back goes through decodeServerText and encodeServerText unchanged.
+QString serverWords(const QString& decoded);
 
 // The most bytes one line may take as the session types it, its final LF included: a pty in
 // canonical mode keeps at most 4,095 bytes of a line and cuts the rest, so a line as typed

@@ -44,7 +44,6 @@ protected:
         testsupport::configureFakeSite(1);
         G().g_UserName = QStringLiteral("alice");
         fillButtonCatalogue();
-        server.on(QStringLiteral("ls -1 *.USE > UNAME.TXT")).reply(QString());
         server.addFile(QStringLiteral("/usr/varnel/ACL/USERS/UNAME.TXT"), "ALICE.USE\n");
     }
     void TearDown() override { G().g_UserName.clear(); }

@@ -28,8 +28,7 @@ protected:
         restock();
         QDir().mkpath(local());
     }
-    // A fresh fake server holding the stand-in's files; `ls` answers as bash does for a file
-    // that is there and one that is not.
+    // A fresh fake server holding the stand-in's files; test's status tells which are there.
     void restock() {
         fake.reset();
         fake = std::make_unique<FakeServer>();
@@ -38,8 +37,7 @@ protected:
         logintest::forEachTestUserFile([&s](const QString& path, const QByteArray& bytes) {
             s.addFile(path, bytes);
             if (!path.endsWith(QLatin1String(".USE"))) return;
-            const QString name = path.section(QLatin1Char('/'), -1);
-            s.on(QStringLiteral("ls -1 ") + name).reply(name + QLatin1Char('\n'));
+            s.on(lookup(path.section(QLatin1Char('/'), -1))).status(0);
         });
     }
     FakeServer& server() { return *fake; }
@@ -47,10 +45,8 @@ protected:
     LoginCheck check(const QString& user, const QString& password) {
         return checkLogin(1, QStringLiteral("Sim"), user, password);
     }
-    static QStringList checkLines(const QString& file) {
-        const QString ls = QStringLiteral("ls -1 ") + file;
-        return {QString(), QStringLiteral("cd /usr/varnel/ACL/USERS/"), QString(), ls, ls};
-    }
+    static QString lookup(const QString& file) { return logintest::userLookup(file); }
+    static QStringList checkLines(const QString& file) { return logintest::userCheckLines(file); }
 
     testsupport::TempHome home;
     std::unique_ptr<FakeServer> fake;
@@ -119,8 +115,14 @@ TEST_F(LoginCheckOnFake, EachRefusalIsItsOwnKind) {
         {"dropped at the folder change",
          [](FakeServer& s) { s.on("cd /usr/varnel/ACL/USERS/").dropsSession(); }, "alice",
          "secret1", Kind::Unreachable, true, "The server closed the session"},
+        // A status test cannot give (2) says nothing of the user: told as the failure it is.
+        {"user check cannot tell",
+         [](FakeServer& s) {
+             s.on(lookup("ALICE.USE")).reply("test: zu viele Argumente\n").status(2);
+         },
+         "alice", "secret1", Kind::Unreachable, true, "test: zu viele Argumente"},
         {"user check outlives its deadline",
-         [](FakeServer& s) { s.on("ls -1 ALICE.USE").timesOut(); }, "alice", "secret1",
+         [](FakeServer& s) { s.on(lookup("ALICE.USE")).timesOut(); }, "alice", "secret1",
          Kind::Unreachable, true, "No answer from the server"},
         {"button transfer cut off",
          [](FakeServer& s) { s.failFetch("/usr/varnel/ACL/BUTTONS/ALICE.BUT", kSessionTimedOut); },
@@ -177,7 +179,7 @@ TEST_F(LoginCheckOnFake, TheFileSessionConnectsWhileTheShellLooksForTheUser) {
 
 // The user's Cancel during the check: the login's wait ended, nothing claimed, no try spent.
 TEST_F(LoginCheckOnFake, ACancelEndsTheCheckAsTheLoginsWait) {
-    server().on(QStringLiteral("ls -1 ALICE.USE")).blocksUntilCancel().then([](const QString&) {
+    server().on(lookup(QStringLiteral("ALICE.USE"))).blocksUntilCancel().then([](const QString&) {
         QTimer::singleShot(20, [] { ServerWaits::instance().cancelCurrent(); });
     });
     const LoginCheck got = check(QStringLiteral("alice"), QStringLiteral("secret1"));

@@ -85,8 +85,17 @@ inline void configureLoginSite(testsupport::FakeServer& server) {
     g.g_SitePassword[1] = QStringLiteral("v");
     g.g_SiteHomedir[1] = QStringLiteral("/usr/varnel");
     g.g_FtpTimeout = 30;
-    server.on(QRegularExpression(QStringLiteral("^ls -1 ")))
-        .reply(QStringLiteral("ls: cannot access: No such file or directory\n"));
+    server.on(QRegularExpression(QStringLiteral("^test -e "))).status(1);
+}
+
+// The login's check of a user's file, whose status tells: 0 there, 1 not.
+inline QString userLookup(const QString& file) {
+    return QStringLiteral("test -e %1 || test -h %1").arg(file);
+}
+// The lines the login's check sends, up to the user's file.
+inline QStringList userCheckLines(
+    const QString& file, const QString& folder = QStringLiteral("cd /usr/varnel/ACL/USERS/")) {
+    return {QString(), folder, QString(), userLookup(file) + QStringLiteral("; echo \"rc=$?\"")};
 }
 
 inline void flushDeletes() {

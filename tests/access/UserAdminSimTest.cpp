@@ -151,6 +151,11 @@ TEST_F(AdminOnServer, AddLogInChangePasswordLogInAgainDelete) {
     EXPECT_EQ(login(QStringLiteral("zed_e2e"), QStringLiteral("first1")),
               QStringList{QStringLiteral("refused")});
     EXPECT_EQ(prompter.messages().last(), QStringLiteral("Invalid Login or Password, try again!"));
+    // A mistyped name has no user file: told as any invalid login, in any server language.
+    prompter.ok();
+    EXPECT_EQ(login(QStringLiteral("zed_e2x"), QStringLiteral("second2")),
+              QStringList{QStringLiteral("refused")});
+    EXPECT_EQ(prompter.messages().last(), QStringLiteral("Invalid Login or Password, try again!"));
     EXPECT_EQ(login(QStringLiteral("zed_e2e"), QStringLiteral("second2")),
               (QStringList{QStringLiteral("cmddetail"), QStringLiteral("cmdcost")}));
 
@@ -290,25 +295,39 @@ TEST_F(AdminOnServer, ASessionLostInAWriteLeavesTheOldFilesWhole) {
                      QStringLiteral("rm -f ACL/BUTTONS/.DROP_T.?????? ACL/USERS/.DROP_T.??????"));
 }
 
-// A site whose users folder is empty: ls complains on its error output, UNAME.TXT is empty, and
-// the windows that list users show none without a message.
+// A site whose users folder holds no user, on a plain server and on one whose shells drop a
+// glob that matches nothing (nullglob) or fail its line (failglob): UNAME.TXT is empty, and the
+// windows that list users show none without a message. A UNAME.TXT an earlier run left at mode
+// 600 is replaced and read, and the new one is readable by every login.
 TEST_F(AdminOnServer, ASiteWithoutUsersListsNone) {
     const QString folder = SimServer::siteDir() + QStringLiteral("/f19_nousers");
-    ASSERT_EQ(
-        SimServer::runAs(SimServer::shellUser(),
-                         QStringLiteral("mkdir -p f19_nousers/ACL/USERS f19_nousers/ACL/BUTTONS")),
-        0);
-    SimServer::configureSite(2, folder);
-    site.choose(2, QStringLiteral("Empty"));
-    {
-        frmdeluser w;
-        EXPECT_EQ(w.cbousers->count(), 0);
-        EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+    const QString list = QStringLiteral("f19_nousers/ACL/USERS/UNAME.TXT");
+    for (const char* glob : {"", "nullglob", "failglob"}) {
+        SCOPED_TRACE(glob);
+        if (*glob) SimServer::setKnob(QStringLiteral("glob"), QLatin1String(glob));
+        ASSERT_EQ(SimServer::runAs(SimServer::shellUser(),
+                                   QStringLiteral("mkdir -p f19_nousers/ACL/USERS "
+                                                  "f19_nousers/ACL/BUTTONS && touch "
+                                                  "f19_nousers/ACL/USERS/other.txt && echo "
+                                                  "OLD.USE >%1 && chmod 600 %1")
+                                       .arg(list)),
+                  0);
+        SimServer::configureSite(2, folder);
+        site.choose(2, QStringLiteral("Empty"));
+        {
+            frmdeluser w;
+            EXPECT_EQ(w.cbousers->count(), 0);
+            EXPECT_TRUE(prompter.messages().isEmpty())
+                << prompter.messages().join('|').toStdString();
+        }
+        EXPECT_EQ(SimServer::readSiteFile(list), QByteArray());
+        EXPECT_EQ(QFileInfo(SimServer::siteDir() + QLatin1Char('/') + list).permissions() &
+                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+                  QFile::ReadGroup | QFile::ReadOther);
+        site.choose(1, QStringLiteral("Sim"));
+        SimServer::runAs(SimServer::shellUser(), QStringLiteral("rm -rf f19_nousers"));
+        SimServer::clearKnobs();
     }
-    EXPECT_EQ(SimServer::readSiteFile(QStringLiteral("f19_nousers/ACL/USERS/UNAME.TXT")),
-              QByteArray());
-    site.choose(1, QStringLiteral("Sim"));
-    SimServer::runAs(SimServer::shellUser(), QStringLiteral("rm -rf f19_nousers"));
 }
 
 // The user and button folders are open to every login. A link planted under a name known

@@ -12,6 +12,7 @@
 #include "common/ShellQuote.h"
 #include "common/SiteContext.h"
 #include "common/SiteTargets.h"
+#include "platform/TextCodec.h"
 #include "support/ChosenSite.h"
 #include "support/Controls.h"
 #include "support/DebugLogLines.h"
@@ -51,6 +52,12 @@ QString checked(const QString& line) {
 
 // The temporary file of a write, as the lines after its creation name it.
 const QString kTemp = QStringLiteral(R"("$qtmp")");
+// Whether the user ZED has a file, by test's status.
+const QString kZedLookup = QStringLiteral("test -e ZED.USE || test -h ZED.USE");
+// The user list's line: no glob, the old list removed, the new one readable by every login.
+const QString kListing = QStringLiteral(
+    R"(rm -f UNAME.TXT && qnames=$(ls -1) && printf '%s\n' "$qnames" | sed -n '/[.]USE$/p' )"
+    R"(>UNAME.TXT && chmod 644 UNAME.TXT)");
 
 // The lines of a checked file write in the file's folder, as the fake records them: the
 // temporary file made new, the first text echoed into it and the others printed, all in one
@@ -105,7 +112,9 @@ protected:
         server.on(QRegularExpression(QStringLiteral("^ls ")))
             .reply(QStringLiteral("ls: cannot access 'X': No such file or directory\n"))
             .status(2);
-        server.on(QStringLiteral("ls -1 *.USE > UNAME.TXT")).reply(QString());
+        // Nothing is there by test's status; the user list is written.
+        server.on(QRegularExpression(QStringLiteral("^test -e "))).status(1);
+        server.on(userListingLine()).reply(QString());
     }
 
     // The server lists what a write put in place.
@@ -192,9 +201,6 @@ class AddUser : public AdminOnFake {
 protected:
     void SetUp() override {
         AdminOnFake::SetUp();
-        server.on(QStringLiteral("ls ZED.USE"))
-            .reply(QStringLiteral("ls: cannot access 'ZED.USE': No such file or directory\n"))
-            .status(2);
         w = std::make_unique<frmPermissions>();
     }
     void enter(const QString& name, const QString& password) {
@@ -224,7 +230,7 @@ TEST_F(AddUser, WritesTheButtonFileThenTheUserFile) {
     EXPECT_EQ(w->result(), QDialog::Accepted);
     ASSERT_EQ(server.shellRequests().size(), 1u);
     EXPECT_FALSE(server.shellRequests()[0].folder.has_value());
-    QStringList expected{QStringLiteral("cd /usr/varnel/ACL/USERS/"), QStringLiteral("ls ZED.USE"),
+    QStringList expected{QStringLiteral("cd /usr/varnel/ACL/USERS/"), checked(kZedLookup),
                          QStringLiteral("cd /usr/varnel/ACL/BUTTONS/")};
     QStringList buttons =
         writeLines(QStringLiteral("ZED.BUT"),
@@ -332,22 +338,26 @@ INSTANTIATE_TEST_SUITE_P(
                                      AddFailureCase::TimesOut, true}),
     [](const auto& info) { return std::to_string(info.index); });
 
-// The reply of "ls <USER>.USE" (after its echo): only "No such file" of that very name frees it.
+// The name is taken by test's status alone: its words, and whatever else the server prints,
+// in any language, decide nothing; a status test cannot give is told, nothing written.
 struct NameCase {
     const char* what;
+    int status;  // -1: the line times out
     const char* reply;
-    bool free;
+    enum { Free, Taken, Failed } then;
 };
 void PrintTo(const NameCase& c, std::ostream* os) {
     *os << c.what;
 }
 class AddUserName : public AddUser, public ::testing::WithParamInterface<NameCase> {};
 
-TEST_P(AddUserName, ExistsTestReadsTheListing) {
+TEST_P(AddUserName, IsTakenByTheStatusOfTheTest) {
     const NameCase& c = GetParam();
-    EXPECT_EQ(userNameIsFree(QString::fromLatin1(c.reply), QStringLiteral("ZED.USE")), c.free);
-
-    server.on(QStringLiteral("ls ZED.USE")).reply(QString::fromLatin1(c.reply));
+    auto rule = server.on(kZedLookup);
+    if (c.status < 0)
+        rule.timesOut();
+    else
+        rule.reply(QString::fromUtf8(c.reply)).status(c.status);
     listsAfterWrite(QStringLiteral("ZED.BUT"));
     listsAfterWrite(QStringLiteral("ZED.USE"));
     enter(QStringLiteral("Zed"), QStringLiteral("pw"));
@@ -356,28 +366,35 @@ TEST_P(AddUserName, ExistsTestReadsTheListing) {
     QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
     const QStringList sent = server.lines();
     ASSERT_GE(sent.size(), 2);
-    EXPECT_EQ(sent[1], QStringLiteral("ls ZED.USE"));
-    if (c.free) {
+    EXPECT_EQ(sent[1], checked(kZedLookup));
+    if (c.then == NameCase::Free) {
         EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("User Zedadded.")});
         return;
     }
-    EXPECT_EQ(prompter.messages(),
-              QStringList{QStringLiteral("You Need Pick a differnet Username User exists!")});
+    ASSERT_EQ(prompter.messages().size(), 1);
+    if (c.then == NameCase::Taken)
+        EXPECT_EQ(prompter.messages()[0],
+                  QStringLiteral("You Need Pick a differnet Username User exists!"));
+    else
+        EXPECT_TRUE(
+            prompter.messages()[0].startsWith(QStringLiteral("The user Zed was not added.")))
+            << prompter.messages()[0].toStdString();
     EXPECT_EQ(sent.size(), 2) << sent.join('|').toStdString();
     EXPECT_NE(w->result(), QDialog::Accepted);
     EXPECT_EQ(w->picker->lstItemHidden->count(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Replies, AddUserName,
-    ::testing::Values(
-        NameCase{"gnu ls", "ls: cannot access 'ZED.USE': No such file or directory\n", true},
-        NameCase{"older ls", "ls: ZED.USE: No such file or directory\n", true},
-        NameCase{"wrapped", "ls: cannot access 'ZED.US\r\nE': No such file or directory\n", true},
-        NameCase{"listed", "ZED.USE\n", false}, NameCase{"nothing", "", false},
-        NameCase{"another file", "ls: cannot access 'ZED2.USX': No such file or directory\n",
-                 false},
-        NameCase{"no access", "ls: cannot access 'ZED.USE': Permission denied\n", false}),
+    Statuses, AddUserName,
+    ::testing::Values(NameCase{"not there", 1, "", NameCase::Free},
+                      NameCase{"there", 0, "", NameCase::Taken},
+                      // A start file's or a notice's words, in German, beside the status.
+                      NameCase{"not there, words in German", 1,
+                               "Datei oder Verzeichnis nicht gefunden\n", NameCase::Free},
+                      NameCase{"there, words in English", 0, "No such file or directory\n",
+                               NameCase::Taken},
+                      NameCase{"test fails", 2, "test: too many arguments\n", NameCase::Failed},
+                      NameCase{"the test times out", -1, "", NameCase::Failed}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // A step of the writing before the user file is in place that fails is told with the user not
@@ -583,7 +600,7 @@ TEST_F(AdminOnFake, UserListIsMadeOnTheServerAndFetchedAfresh) {
     listing("CAFE.USE\nALICE.USE\n");
     frmdeluser w;
     EXPECT_EQ(server.linesOf(0), (QStringList{QString(), QStringLiteral("cd /usr/varnel/ACL/USERS"),
-                                              QStringLiteral("ls -1 *.USE > UNAME.TXT")}));
+                                              checked(kListing)}));
     ASSERT_EQ(server.fetches().size(), 1u);
     EXPECT_EQ(server.fetches()[0].remotePath, kUsers + "/UNAME.TXT");
     EXPECT_EQ(server.fetches()[0].localPath, home.file("Sim/download/usernames.use"));
@@ -594,11 +611,9 @@ TEST_F(AdminOnFake, UserListIsMadeOnTheServerAndFetchedAfresh) {
     EXPECT_EQ(w.cbousers->currentIndex(), -1);
 }
 
-// No users: ls complains on its error output and UNAME.TXT stays empty; the box stays empty
-// and nothing is told. A list that cannot be fetched is told, never taken from an old copy.
+// No users: the list is empty; the box stays empty and nothing is told. A list that cannot be
+// fetched is told, never taken from an old copy.
 TEST_F(AdminOnFake, EmptyAndMissingUserLists) {
-    server.on(QStringLiteral("ls -1 *.USE > UNAME.TXT"))
-        .reply(QStringLiteral("ls: cannot access '*.USE': No such file or directory\n"));
     listing("");
     {
         frmchangepasswd w;
@@ -619,12 +634,12 @@ TEST_F(AdminOnFake, EmptyAndMissingUserLists) {
     EXPECT_FALSE(w.cmdmoduser->isEnabled());
 }
 
-// A listing the server could not write leaves the old UNAME.TXT: it is told, and nothing of
-// the old list is shown. ls's complaint of no users alone is no failure.
+// A listing the server could not write leaves the old UNAME.TXT: it is told by the line's
+// status, with the server's words, and nothing of the old list is shown.
 struct ListingCase {
     const char* what;
+    int status;
     const char* reply;
-    bool written;
 };
 void PrintTo(const ListingCase& c, std::ostream* os) {
     *os << c.what;
@@ -633,11 +648,12 @@ class UserListingReply : public AdminOnFake, public ::testing::WithParamInterfac
 
 TEST_P(UserListingReply, AListNotWrittenIsTold) {
     const ListingCase& c = GetParam();
-    server.on(QStringLiteral("ls -1 *.USE > UNAME.TXT")).reply(QLatin1String(c.reply)).status(1);
+    // As the session reads the server's bytes; a German server's are UTF-8.
+    server.on(kListing).reply(platform::fromCp1252(c.reply)).status(c.status);
     listing("OLD.USE\n");
-    if (!c.written) prompter.ok();
+    if (c.status != 0) prompter.ok();
     frmdeluser w;
-    if (c.written) {
+    if (c.status == 0) {
         EXPECT_EQ(w.cbousers->count(), 1);
         EXPECT_TRUE(prompter.messages().isEmpty());
         return;
@@ -645,23 +661,27 @@ TEST_P(UserListingReply, AListNotWrittenIsTold) {
     EXPECT_EQ(w.cbousers->count(), 0);
     EXPECT_TRUE(server.fetches().empty());
     ASSERT_EQ(prompter.messages().size(), 1);
+    const QString said = *c.reply ? QString::fromUtf8(c.reply).trimmed()
+                                  : QStringLiteral("exit status %1").arg(c.status);
     EXPECT_TRUE(prompter.messages()[0].startsWith(
         QStringLiteral("The users of site Sim could not be listed.\r\n\r\nThe server could not "
                        "write the user list: ") +
-        QLatin1String(c.reply).trimmed()))
+        said))
         << prompter.messages()[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, UserListingReply,
     ::testing::Values(
-        ListingCase{"written", "", true},
-        ListingCase{"no users (gnu ls)", "ls: cannot access '*.USE': No such file or directory\n",
-                    true},
-        ListingCase{"no users (older ls)", "ls: *.USE: No such file or directory\n", true},
-        ListingCase{"list not writable", "-bash: UNAME.TXT: Permission denied\n", false},
-        ListingCase{"read-only folder", "bash: UNAME.TXT: Read-only file system\n", false},
-        ListingCase{"disk full", "ls: write error: No space left on device\n", false}),
+        ListingCase{"written", 0, ""},
+        // Words on the way, in any language, are no failure while the status is 0.
+        ListingCase{"written, with words", 0, "ls: Warnung\n"},
+        ListingCase{"list not writable", 1, "-bash: UNAME.TXT: Permission denied\n"},
+        // A server in German: its words reach the user readable, not as mojibake.
+        ListingCase{"not writable, in German", 1,
+                    "sh: 1: cannot create UNAME.TXT: Keine Berechtigung f\xC3\xBCr Stra\xC3\x9F"
+                    "e\n"},
+        ListingCase{"disk full, no words", 1, ""}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // ---- rights editing ------------------------------------------------------------------------
@@ -1075,7 +1095,7 @@ TEST_F(AdminOnFake, EveryListedUserIsOneFile) {
         prompter.messages().last().startsWith(QStringLiteral("The user BOB was not deleted.")))
         << prompter.messages().last().toStdString();
     EXPECT_NE(w.result(), QDialog::Accepted);
-    EXPECT_TRUE(server.lines().filter(QStringLiteral("rm -f")).isEmpty());
+    EXPECT_TRUE(server.lines().filter(QStringLiteral("rm -f B")).isEmpty());
 }
 
 TEST_F(AdminOnFake, DeleteUserAsksAndRefusesTheCurrentUser) {
@@ -1172,9 +1192,6 @@ class RefusedAccess : public AdminOnFake,
 
 TEST_P(RefusedAccess, MovesNothingAndSaysSo) {
     const RefusedAccessCase& c = GetParam();
-    server.on(QStringLiteral("ls ZED.USE"))
-        .reply(QStringLiteral("ls: cannot access 'ZED.USE': No such file or directory\n"))
-        .status(2);
     for (const char* file : {"ZED.BUT", "ZED.USE", "ALICE.BUT"})
         listsAfterWrite(QLatin1String(file));
     server.on(QString::fromLatin1(c.refused))
@@ -1412,7 +1429,7 @@ TEST_F(UserListEnds, ADeletionWithoutASessionIsTold) {
         prompter.messages().last().startsWith(QStringLiteral("The user NOHEAD was not deleted.")))
         << prompter.messages().last().toStdString();
     EXPECT_NE(w.result(), QDialog::Accepted);
-    EXPECT_TRUE(server.lines().filter(QStringLiteral("rm -f")).isEmpty());
+    EXPECT_TRUE(server.lines().filter(QStringLiteral("rm -f NOHEAD")).isEmpty());
 }
 
 // The password window opens the last listed user too.
@@ -1432,10 +1449,8 @@ TEST_F(UserListEnds, AListingCutShortShowsNoOldList) {
         std::function<void(FakeServer&)> fault;
     } faults[] = {
         {"no session", [](FakeServer& s) { s.failOpen(kSessionFailed, "refused"); }},
-        {"listing timed out",
-         [](FakeServer& s) { s.on(QStringLiteral("ls -1 *.USE > UNAME.TXT")).timesOut(); }},
-        {"session lost at the listing",
-         [](FakeServer& s) { s.on(QStringLiteral("ls -1 *.USE > UNAME.TXT")).dropsSession(); }},
+        {"listing timed out", [](FakeServer& s) { s.on(kListing).timesOut(); }},
+        {"session lost at the listing", [](FakeServer& s) { s.on(kListing).dropsSession(); }},
     };
     for (const auto& f : faults) {
         SCOPED_TRACE(f.what);

@@ -74,17 +74,15 @@ protected:
         LoginWindow::SetUp();
         open({QStringLiteral("Default"), QStringLiteral("Sim")}, 1);
     }
-    // A server file; a user file makes its user known to `ls`.
+    // A server file; a user file makes its user known to the login's check.
     void addFile(const QString& path, const QByteArray& bytes) {
         server.addFile(path, bytes);
         if (!path.endsWith(QLatin1String(".USE"))) return;
-        const QString name = path.section(QLatin1Char('/'), -1);
-        server.on(QStringLiteral("ls -1 ") + name).reply(name + QLatin1Char('\n'));
+        server.on(logintest::userLookup(path.section(QLatin1Char('/'), -1))).status(0);
     }
     static QStringList userCheckLines(
         const QString& file, const QString& folder = QStringLiteral("cd /usr/varnel/ACL/USERS/")) {
-        const QString ls = QStringLiteral("ls -1 ") + file;
-        return {QString(), folder, QString(), ls, ls};
+        return logintest::userCheckLines(file, folder);
     }
 };
 
@@ -239,15 +237,17 @@ TEST_F(LoginOnFake, ASlowCheckShowsOneCancel) {
     QApplication::processEvents();
     const QRect okBefore = login->cmdOK->geometry();
     QRect okDuring;
-    server.on(QStringLiteral("ls -1 ALICE.USE")).blocksUntilCancel().then([&](const QString&) {
-        QTimer::singleShot(20, [&] {
-            for (QPushButton* b : login->findChildren<QPushButton*>())
-                if (b->isVisible() && b->text().remove(QLatin1Char('&')) == "Cancel")
-                    shown << b->objectName();
-            okDuring = login->cmdOK->geometry();
-            testsupport::clickTheVisibleCancel();
+    server.on(logintest::userLookup(QStringLiteral("ALICE.USE")))
+        .blocksUntilCancel()
+        .then([&](const QString&) {
+            QTimer::singleShot(20, [&] {
+                for (QPushButton* b : login->findChildren<QPushButton*>())
+                    if (b->isVisible() && b->text().remove(QLatin1Char('&')) == "Cancel")
+                        shown << b->objectName();
+                okDuring = login->cmdOK->geometry();
+                testsupport::clickTheVisibleCancel();
+            });
         });
-    });
     prompter.ok();
     attempt(QStringLiteral("alice"), QStringLiteral("secret1"));
     EXPECT_EQ(shown, QStringList{QStringLiteral("cmdcancelwait")});
@@ -392,14 +392,14 @@ TEST_F(LoginOnFake, ANameAsLongAsAFileNameMayHoldReachesTheServer) {
         SCOPED_TRACE(length);
         testsupport::ScriptedPrompter answers;
         FakeServer fresh;
-        fresh.on(QRegularExpression(QStringLiteral("^ls -1 ")))
-            .reply(QStringLiteral("ls: cannot access: No such file or directory\n"));
+        fresh.on(QRegularExpression(QStringLiteral("^test -e "))).status(1);
         answers.ok();
         attempt(QString(length, QLatin1Char('a')), QStringLiteral("x"));
         ASSERT_EQ(answers.prompts().size(), 1u);
         EXPECT_EQ(answers.prompts()[0].text == QLatin1String(kInvalid), length <= 246);
-        EXPECT_EQ(fresh.lines().contains(QStringLiteral("ls -1 ") + QString(length, 'A') + ".USE"),
-                  length <= 246);
+        EXPECT_EQ(
+            fresh.lines().contains(logintest::userCheckLines(QString(length, 'A') + ".USE").last()),
+            length <= 246);
         EXPECT_EQ(login->wrongPasswordCount(), 0);
     }
 }
@@ -508,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "Could not reach the server of site Sim: The server closed the session", 0,
                         false},
         StepFailureCase{"user check outlives its deadline",
-                        [](FakeServer& s) { s.on("ls -1 ALICE.USE").timesOut(); },
+                        [](FakeServer& s) { s.on(logintest::userLookup("ALICE.USE")).timesOut(); },
                         "Could not reach the server of site Sim: No answer from the server", 0,
                         false},
         StepFailureCase{"file transfer unreachable",
@@ -539,8 +539,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepFailureCase{"table regeneration unreachable",
                         [](FakeServer& s) {
                             // The shell after the user check's does not open.
-                            s.on("ls -1 ALICE.USE")
-                                .reply("ALICE.USE\n")
+                            s.on(logintest::userLookup("ALICE.USE"))
+                                .status(0)
                                 .then([&s, armed = std::make_shared<bool>(false)](const QString&) {
                                     if (*armed) return;
                                     *armed = true;

@@ -47,8 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
         ListedCase{"NothingAfterTheEcho", "", false},
         // A scrolled or repeated echo holds the name but lists nothing.
         ListedCase{"TheNameOnlyInAnEcho", "$ ls DESK7_120926143000.done\n", false},
-        ListedCase{"NoSuchFileNamingTheFileTwice",
-                   "DESK7_120926143000.done\nls: DESK7_120926143000.done: No such file\n", false},
+        // A server in German: its words name the file, but list nothing.
+        ListedCase{"MissingInGerman",
+                   "ls: Zugriff auf 'DESK7_120926143000.done' nicht m\xC3\xB6glich: Datei oder "
+                   "Verzeichnis nicht gefunden\n",
+                   false},
         ListedCase{"AnotherRequestsAnswer", "DESK7_120926142959.done\n", false},
         ListedCase{"TheNameInsideALongerOne", "DESK7_120926143000.done.bak\n", false},
         // Each part of the name alone: another computer's, another second's, the request itself,

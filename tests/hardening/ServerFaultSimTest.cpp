@@ -474,7 +474,7 @@ Family backupRestore() {
     static const QString kArchive = QStringLiteral("120000_120908_FAULTS.tar.gz");
     static const QByteArray kOldCopy = "the copy brought back before\n";
     return {"BackupRestore",
-            "SHELL cat *.info",
+            "SHELL (set -- *.info;",
             {},
             [](ServerFaultSimTest& t) {
                 t.writeServerFile(HardeningSite::file("backup/" + kArchive),

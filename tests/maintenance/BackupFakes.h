@@ -40,8 +40,9 @@ inline void packedOnTheServer(testsupport::FakeServer& server,
 inline const QString kListingName = QStringLiteral("restore.TESTPC_C0FFEE01_1.txt");
 inline testsupport::FakeServer::RuleHandle listedOnTheServer(testsupport::FakeServer& server,
                                                              const QByteArray& bytes) {
-    return testsupport::writesByRedirection(server, QStringLiteral("cat *.info"), kBackupFolder,
-                                            bytes);
+    return testsupport::writesByRedirection(
+        server, QStringLiteral("(set -- *.info; test -e \"$1\" || exit 0; cat \"$@\")"),
+        kBackupFolder, bytes);
 }
 
 // This run's claim on the site: the computer's name, this copy's run token (TempHome's) and

@@ -370,32 +370,63 @@ INSTANTIATE_TEST_SUITE_P(
                         {kRecA + "," + kRecP.mid(kRecP.indexOf(',') + 1)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The reply of the line that writes the listing.
-struct ListingReplyCase {
+// The line that writes the listing, run in a real shell in a folder of records: its status
+// alone tells, the same in a plain shell and under bash's nullglob (the program's own shell
+// turns failglob off). No record is an empty listing; a record that cannot be read fails the
+// line.
+struct ListingShellCase {
     const char* name;
-    const char* reply;
-    bool written;
+    const char* shell;  // the shell's command before -c
+    QStringList records;
+    bool unreadable;  // the last record cannot be read (a folder of that name)
+    int status;
+    QByteArray listing;
 };
 
-class ListingReplies : public ::testing::TestWithParam<ListingReplyCase> {};
+class ListingInAShell : public ::testing::TestWithParam<ListingShellCase> {};
 
-TEST_P(ListingReplies, OnlyNoRecordsAtAllIsAWrittenListing) {
-    const QString problem = listingWriteProblem(QString::fromUtf8(GetParam().reply));
-    EXPECT_EQ(problem.isEmpty(), GetParam().written) << problem.toStdString();
-    if (!GetParam().written) {
-        EXPECT_TRUE(problem.startsWith("The server could not write the list of backups"));
-        EXPECT_TRUE(problem.contains(QString::fromUtf8(GetParam().reply).trimmed()));
+TEST_P(ListingInAShell, TellsByItsStatus) {
+    const ListingShellCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString& r : c.records) {
+        // cat cannot read a folder, whoever runs it.
+        if (c.unreadable && r == c.records.last()) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir(r));
+            continue;
+        }
+        QFile f(dir.filePath(r));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(r.toUtf8() + "\n");
+    }
+    QProcess sh;
+    sh.setWorkingDirectory(dir.path());
+    QStringList args = QString::fromLatin1(c.shell).split(QLatin1Char(' '));
+    const QString program = args.takeFirst();
+    sh.start(program, args << QStringLiteral("-c") << listingLine(QStringLiteral("out.txt")));
+    ASSERT_TRUE(sh.waitForFinished(10000));
+    EXPECT_EQ(sh.exitCode(), c.status) << sh.readAllStandardError().toStdString();
+    if (c.status == 0) {
+        QFile out(dir.filePath(QStringLiteral("out.txt")));
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        EXPECT_EQ(out.readAll(), c.listing);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Listing, ListingReplies,
+    Listing, ListingInAShell,
     ::testing::Values(
-        ListingReplyCase{"Nothing", "", true},
-        ListingReplyCase{"NoRecordQuoted", "cat: '*.info': No such file or directory\n", true},
-        ListingReplyCase{"NoRecordBare", "cat: *.info: No such file or directory\n", true},
-        ListingReplyCase{"RedirectionRefused", "-bash: restore.txt: Permission denied\n", false},
-        ListingReplyCase{"DiskFull", "cat: write error: No space left on device\n", false}),
+        ListingShellCase{"NoRecordDash", "dash", {}, false, 0, ""},
+        ListingShellCase{"NoRecordNullglob", "bash -O nullglob", {}, false, 0, ""},
+        ListingShellCase{
+            "TwoRecordsDash", "dash", {"a.info", "b.info"}, false, 0, "a.info\nb.info\n"},
+        ListingShellCase{"TwoRecordsNullglob",
+                         "bash -O nullglob",
+                         {"a.info", "b.info"},
+                         false,
+                         0,
+                         "a.info\nb.info\n"},
+        ListingShellCase{"AnUnreadableRecord", "dash", {"a.info", "b.info"}, true, 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BackupNames, ATakenNameMovesOnToTheNextFreeSecondOrNone) {

@@ -188,7 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The listing is written under its own name and goes once it served, whatever became of it,
 // while the shell stands.
-const QStringList kListingLines{"cd '/usr/varnel/backup'", "cat *.info >" + kListingName,
+// The listing's line, checked: its status tells whether it was written.
+const QString kListingLine =
+    R"((set -- *.info; test -e "$1" || exit 0; cat "$@") >)" + kListingName;
+const QStringList kListingLines{"cd '/usr/varnel/backup'", kListingLine + "; echo \"rc=$?\"",
                                 "chmod 644 " + kListingName};
 const QString kRemoveListing = "rm -f " + kListingName;
 const QString kNotFetched = "The list of backups could not be fetched from the server.\r\n\r\n";
@@ -238,8 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A refused redirection wrote nothing: nothing is fetched.
         ListingCase{"TheServerDoesNotWriteIt",
                     [](FakeServer& s) {
-                        s.on("cat *.info >" + kListingName)
-                            .reply("bash: " + kListingName + ": Permission denied\n");
+                        s.on(kListingLine)
+                            .reply("bash: " + kListingName + ": Permission denied\n")
+                            .status(1);
                     },
                     Outcome::Kind::Refused,
                     kNotFetched +
@@ -248,15 +252,13 @@ INSTANTIATE_TEST_SUITE_P(
                         kListingName + ": Permission denied",
                     platform::Icon::Exclamation, "",
                     kListingLines.mid(0, 2) + QStringList{kRemoveListing}, QStringList{}},
-        ListingCase{"TheSessionDrops",
-                    [](FakeServer& s) { s.on("cat *.info >" + kListingName).dropsSession(); },
-                    Outcome::Kind::Failed, kNotFetched, platform::Icon::Exclamation,
-                    "cat *.info >" + kListingName, kListingLines.mid(0, 2), QStringList{}},
+        ListingCase{"TheSessionDrops", [](FakeServer& s) { s.on(kListingLine).dropsSession(); },
+                    Outcome::Kind::Failed, kNotFetched, platform::Icon::Exclamation, kListingLine,
+                    kListingLines.mid(0, 2), QStringList{}},
         // The line may still run, holding the shell: nothing more is sent behind it.
-        ListingCase{"TheListingTimesOut",
-                    [](FakeServer& s) { s.on("cat *.info >" + kListingName).timesOut(); },
-                    Outcome::Kind::Failed, kNotFetched, platform::Icon::Exclamation,
-                    "cat *.info >" + kListingName, kListingLines.mid(0, 2), QStringList{}},
+        ListingCase{"TheListingTimesOut", [](FakeServer& s) { s.on(kListingLine).timesOut(); },
+                    Outcome::Kind::Failed, kNotFetched, platform::Icon::Exclamation, kListingLine,
+                    kListingLines.mid(0, 2), QStringList{}},
         ListingCase{"TheFetchFails",
                     [](FakeServer& s) {
                         s.failFetch(kBackupFolder + "/" + kListingName, kSessionFailed,

@@ -54,7 +54,8 @@ const testsupport::WindowMakers& makers() {
 class BackupWindows : public ::testing::Test {
 protected:
     BackupWindows() {
-        testsupport::writesByRedirection(server, "cat *.info", kBackups, kListing);
+        testsupport::writesByRedirection(
+            server, "(set -- *.info; test -e \"$1\" || exit 0; cat \"$@\")", kBackups, kListing);
         server.addFile(kBackups + "/diskspace.txt", "40G  12G  28G  30% /dev/sda1\n");
         server.addFile(kBackups + "/" + kArchive, "ARCHIVE");
         testsupport::writesByRedirection(server, "sudo ls -1 *.rep", FakeSite::folder(),
@@ -117,14 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, BackupProgress,
     ::testing::Values(
         ProgressCase{"Fbackuprestore", "Retrieving Backups List.", "Retrieving Backups List...",
-                     line("^cat \\*\\.info"),
+                     line("^\\(set -- \\*\\.info;"),
                      [](QWidget& w, testsupport::ScriptedPrompter& p) {
                          p.ok().ok();
                          closeWhenShown("frestore");
                          testsupport::control<QAbstractButton>(&w, "cmdrestore")->click();
                      }},
         ProgressCase{"fmanagebackups", "Retrieving Backups List.", "Retrieving Backups List...",
-                     line("^cat \\*\\.info"),
+                     line("^\\(set -- \\*\\.info;"),
                      [](QWidget& w, testsupport::ScriptedPrompter& p) {
                          p.ok().ok();
                          closeWhenShown("fdeletebackups");

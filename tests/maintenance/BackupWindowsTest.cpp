@@ -73,7 +73,7 @@ const QByteArray kListing =
     "*,12/1/2008,P,11/01/08,12/01/08,EVIL\n";
 const QString kRefused =
     "These backup records do not name a backup archive and are left out of the list:\r\n*";
-// Three backups in the order `cat *.info` gives them (kFirst, kA and kLast); the last record
+// Three backups in the order the listing line gives them (kFirst, kA and kLast); the last record
 // without its line feed.
 const QString kFirst = "000001_010108_OFFICE1.tar.gz";
 const QString kLast = "235959_123108_BACK-2.tar.gz";
@@ -85,7 +85,9 @@ const QString kReports = "North/Download/reports/";
 // The lines that list the backups of kListing, under the test's first listing name, and remove
 // the listing once fetched; its refused record is then traced to its file.
 QStringList listingSent(bool withDiskSpace) {
-    QStringList lines{"cd '/usr/varnel/backup'", "cat *.info >" + kListingName,
+    QStringList lines{"cd '/usr/varnel/backup'",
+                      R"((set -- *.info; test -e "$1" || exit 0; cat "$@") >)" + kListingName +
+                          "; echo \"rc=$?\"",
                       "chmod 644 " + kListingName};
     if (withDiskSpace)
         lines << "sudo chgrp varneltail diskspace.txt"
@@ -1392,7 +1394,7 @@ class UnwrittenListing : public BackupWindows,
 // earlier opening left here is not shown.
 TEST_P(UnwrittenListing, IsToldAndTheOldOneIsNotListed) {
     home.write(kReports + "restore.txt", kListing);
-    listing().reply("-bash: " + kListingName + ": Permission denied\n");
+    listing().reply("-bash: " + kListingName + ": Permission denied\n").status(1);
     prompter.ok();
     GetParam().open();
     ASSERT_EQ(prompter.messages().size(), 1);
@@ -1425,8 +1427,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BackupWindows, ACatWithoutRecordsIsAnEmptyList) {
-    listing("").reply("cat: '*.info': No such file or directory\n").status(1);
+// No record: the listing line writes an empty list and ends well, whatever the server's words.
+TEST_F(BackupWindows, NoRecordIsAnEmptyList) {
+    listing("");
     prompter.ok();
     frestore r;
     EXPECT_EQ(prompter.messages(),

@@ -200,7 +200,7 @@ std::function<void(Env&, std::function<void()>)> holdFetch(const QString& path) 
 // whatever name it gives the listing.
 void oneBackupListed(Env& env) {
     testsupport::writesByRedirection(
-        env.server, "cat *.info", "/usr/varnel/backup",
+        env.server, "(set -- *.info; test -e \"$1\" || exit 0; cat \"$@\")", "/usr/varnel/backup",
         "101508_103108_OFFICE1.tar.gz,10/31/2008,A,10/01/08,10/31/08,OFFICE1\n");
 }
 
@@ -506,9 +506,7 @@ const WaitRow kRows[] = {
     {"AddUser",
      [](Env& env) -> QWidget* {
          fillButtonCatalogue();
-         env.server.on("ls ZED.USE")
-             .reply("ls: cannot access 'ZED.USE': No such file or directory\n")
-             .status(2);
+         env.server.on("test -e ZED.USE || test -h ZED.USE").status(1);
          auto* w = new frmPermissions;
          w->txtadduser->setText("zed");
          w->txtaddpasswd->setText("secret1");

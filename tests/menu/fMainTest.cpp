@@ -389,7 +389,7 @@ TEST_F(MainWindowTest, ARestoreHandsTheMainWindowOverYesAndNo) {
     testsupport::FakeSite site;
     testsupport::FakeServer server;
     testsupport::writesByRedirection(
-        server, "cat *.info", "/usr/varnel/backup",
+        server, "(set -- *.info; test -e \"$1\" || exit 0; cat \"$@\")", "/usr/varnel/backup",
         "143005_120908_OFFICE1.tar.gz,12/9/2008,P,11/09/08,12/09/08,OFFICE1\n");
     for (const bool yes : {true, false}) {
         quillon::frestore r;

@@ -3,6 +3,8 @@
 #include "remote/CheckedLines.h"
 
 #include "remote/ServerWork.h"
+#include "remote/ShellLines.h"
+#include "remote/ssh/ServerQuestions.h"
 #include "support/FakeServer.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,49 @@ INSTANTIATE_TEST_SUITE_P(
             [](ServerShell&, const ShellRequest& r) {
                 runCheckedLines(r, {"sudo ./ORV_UNLOCK ext.db", "sudo ./ORV_UNLOCK lt.db"});
             }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The server's words reach the user as the server wrote them: UTF-8 where its bytes are valid
+// UTF-8 (a server in German), else each byte a Windows-1252 character as ever. The session
+// reads every byte as Windows-1252 first, so the cases give the bytes the server sent.
+struct WordsCase {
+    const char* name;
+    QByteArray sent;
+    QString shown;
+};
+
+class ServerWordsShown : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(ServerWordsShown, AsTheServerWroteThem) {
+    const WordsCase& c = GetParam();
+    const QString read = decodeServerText(c.sent);
+    EXPECT_EQ(serverWords(read), c.shown);
+    // A failed checked line tells the same words.
+    EXPECT_EQ(checkedLineProblem(read + QStringLiteral("\nrc=1\n")), c.shown);
+    // And a question the server asks at a line (a sudo's in German).
+    EXPECT_EQ(trailingQuestion(QByteArray("[sudo] ") + c.sent + ": "),
+              QStringLiteral("[sudo] ") + c.shown + QLatin1Char(':'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, ServerWordsShown,
+    ::testing::Values(WordsCase{"Ascii", "Permission denied", QStringLiteral("Permission denied")},
+                      WordsCase{"GermanUtf8",
+                                "Zugriff nicht m\xC3\xB6glich, Stra\xC3\x9F"
+                                "e",
+                                QString::fromUtf8("Zugriff nicht m\u00f6glich, Stra\u00dfe")},
+                      // Windows-1252 bytes that are no UTF-8: as ever.
+                      WordsCase{"Windows1252", "caf\xE9 ferm\xE9",
+                                QString::fromUtf8("caf\u00e9 ferm\u00e9")},
+                      // One stray byte makes the whole no UTF-8: nothing is half decoded.
+                      WordsCase{"MixedStaysAsRead", "m\xC3\xB6glich \xE9",
+                                QString::fromUtf8("m\u00c3\u00b6glich \u00e9")},
+                      // A cut character at the end is no UTF-8 either.
+                      WordsCase{"CutCharacter", "m\xC3", QString::fromUtf8("m\u00c3")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

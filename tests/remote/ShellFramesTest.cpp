@@ -411,6 +411,31 @@ TEST(OwnShellHangUp, StillRunsTheExitTrapALineSet) {
     EXPECT_TRUE(QFile::exists(mark));
 }
 
+// A login whose umask keeps every other login out and whose bash options (exported, so its sh,
+// bash here, takes them up) drop or fail a glob that matches nothing: in the program's shell a
+// file or folder a line makes can be read by the other logins, writing stays the login's own,
+// and such a glob stays as written, as in a plain shell.
+TEST(OwnShellSettings, FilesOthersCanReadAndGlobsAsWrittenWhateverTheLogin) {
+    for (const char* option : {"nullglob", "failglob"}) {
+        SCOPED_TRACE(option);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QByteArray setUp = "cd " + folder.path().toLocal8Bit() +
+                                 " && umask 077 && shopt -s " + option +
+                                 " && export BASHOPTS && mkdir qbin && ln -s /bin/bash qbin/sh && "
+                                 "PATH=$PWD/qbin:$PATH exec /bin/bash --norc --noprofile -i";
+        testsupport::TerminalShell login(folder.path(),
+                                         QList<QByteArray>{"/bin/bash", "-c", setUp});
+        testsupport::OwnShellTerminal shell(login);
+        ASSERT_TRUE(shell.start()) << "the program's shell did not become ready";
+        ASSERT_EQ(shell.run("echo ${BASH_VERSION:+bash}"), QStringLiteral("bash\n"));
+        EXPECT_EQ(shell.run("echo *.nothing"), QStringLiteral("*.nothing\n"));
+        EXPECT_EQ(shell.run("echo made >made.txt && mkdir made.d && ls -ld made.txt made.d | "
+                            "cut -c1-10"),
+                  QStringLiteral("drwxr-xr-x\n-rw-r--r--\n"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, OwnShellInLogin,
                          ::testing::Values(ShellCase{"Bash",
                                                      {"/bin/bash", "--norc", "--noprofile", "-i"}},

@@ -338,6 +338,13 @@ bool SimServer::harden(const QString& setting) {
         {"login-zsh", {{"login_shell", "zsh"}}},
         {"login-zsh-bare", {{"login_shell", "zsh-bare"}}},
         {"login-tcsh", {{"login_shell", "tcsh"}}},
+        // A server in another language (German, UTF-8), one whose logins' umask keeps every
+        // other login out, and one whose logins' shells (sh included) drop a glob that matches
+        // nothing or fail its line.
+        {"german", {{"locale", "de_DE.UTF-8"}}},
+        {"umask-077", {{"shell.umask", "077"}}},
+        {"nullglob", {{"glob", "nullglob"}}},
+        {"failglob", {{"glob", "failglob"}}},
     };
     for (const Setting& s : settings) {
         if (setting != QLatin1String(s.name)) continue;

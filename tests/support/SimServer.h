@@ -66,8 +66,10 @@ struct SimServer {
     // second), "press-enter" (a 40-line banner waiting at "Press Enter to continue..."),
     // "login-sh" (the login lands in dash, after a message of the day), "login-ksh" (in mksh),
     // "login-ksh93", "login-busybox", "login-zsh" (with a .zshrc), "login-zsh-bare" (no start
-    // file: zsh's new-user menu waits for a key), "login-tcsh". False, and nothing set, for any
-    // other name.
+    // file: zsh's new-user menu waits for a key), "login-tcsh"; what a server's own settings
+    // change: "german" (the logins' locale de_DE.UTF-8), "umask-077" (the shell login's umask),
+    // "nullglob" and "failglob" (the logins' shells, sh included, have that option). False, and
+    // nothing set, for any other name.
     static bool harden(const QString& setting);
     // Whether the installed answerer reads that knob: a test whose point is the knob fails
     // rather than pass on an older answerer (run sim/start to install this one).

@@ -330,7 +330,7 @@ std::optional<QString> RemoteShellSession::execute(const QString& givenLine, int
     d->busy = false;
     if (log && !outside.trimmed().isEmpty())
         log(QStringLiteral("(the server printed between lines: %1)")
-                .arg(decodeServerText(outside).trimmed()));
+                .arg(serverWords(decodeServerText(outside)).trimmed()));
     if (d->cancelled) {
         // The socket was shut under the line: whatever it was doing, the session is over.
         d->connected = false;

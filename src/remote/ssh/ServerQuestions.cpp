@@ -55,10 +55,10 @@ QString trailingQuestion(QByteArrayView text) {
     QString line = decodeServerText(last.toByteArray());
     // A terminal line may be written over from its start: what shows is after the last CR.
     line = line.mid(line.lastIndexOf(QLatin1Char('\r')) + 1);
-    if (isSudoQuestion(line)) return line.trimmed();
+    if (isSudoQuestion(line)) return serverWords(line.trimmed());
     if (!line.contains(endsInColon)) return {};
     if (!names(line, kPasswordWords) && !names(line, kSecondFactorWords)) return {};
-    return line.trimmed();
+    return serverWords(line.trimmed());
 }
 
 }  // namespace quillon

@@ -78,9 +78,14 @@ QByteArray ownShellLine(const QByteArray& token) {
     // line and the shell goes on, and a syntax error is only the line's. A line reads nothing
     // from the terminal: a command that asks (gzip over a file that is there, cp -i) gets no
     // answer and ends at once instead of waiting for one, and never takes the next line for it.
+    // What the lines make, the file-transfer login and the server's programs must read (sudo
+    // joins its own umask to this one): read and search are let through whatever the login's
+    // umask, writing stays as the login has it. A glob that matches nothing stays as written,
+    // as in a plain shell, also where the login's bash options (nullglob, failglob) reached it.
     const QByteArray mark = "printf \"\\036" + token;
     const QByteArray loop =
-        "set +e +u +x +v +f +a +C 2>/dev/null; stty -echo 2>/dev/null; trap \"trap \\\"\\\" HUP "
+        "set +e +u +x +v +f +a +C 2>/dev/null; umask go+rx 2>/dev/null; shopt -u nullglob "
+        "failglob 2>/dev/null; stty -echo 2>/dev/null; trap \"trap \\\"\\\" HUP "
         "TERM; exit 129\" HUP; trap \"trap \\\"\\\" HUP TERM; exit 143\" TERM; __qi=; trap "
         "\"__qi=1\" INT; __qn=0; __qq() { trap \"__qi=1; "
         "return 130\" INT; command eval \"$__ql\" </dev/null; }; " +
@@ -216,9 +221,9 @@ QString LoginWatch::lastLine() const {
     }
     if (lines.isEmpty()) return {};
     const QByteArray last = lines.takeLast();
-    QString text = decodeServerText(last);
+    QString text = serverWords(decodeServerText(last));
     if (isPromptLine(last) && !lines.isEmpty())
-        text = decodeServerText(lines.last()) + QStringLiteral(" / ") + text;
+        text = serverWords(decodeServerText(lines.last())) + QStringLiteral(" / ") + text;
     return text;
 }
 
