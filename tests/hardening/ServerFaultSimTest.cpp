@@ -435,7 +435,7 @@ Family changeRequest() {
 
 Family userFiles() {
     return {"UserFiles",
-            "SHELL ls -1 ",
+            "SHELL test -e ",
             {},
             [](ServerFaultSimTest& t) {
                 t.loginUser = QStringLiteral("big");

@@ -205,4 +205,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WordsCase{"CutCharacter", "m\xC3", QString::fromUtf8("m\u00c3")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A text that holds a character no server byte gives (this side's own words beside the
+// server's) is no reading of the server's bytes: it stays whole.
+TEST(ServerWords, ATextNotReadFromTheServerStays) {
+    const QString mixed = QString::fromUtf8("\u0101 m\u00c3\u00b6glich");
+    EXPECT_EQ(serverWords(mixed), mixed);
+}
+
 }  // namespace
