@@ -86,7 +86,9 @@ int DesktopViewer::running() {
 void DesktopViewer::open(const QString& path, ViewerAnswer answer) {
     QStringList arguments = viewerCommand();
     if (arguments.isEmpty()) {
-        if (answer) answer({false, QStringLiteral("No viewer command is set (QUILLON_VIEWER).")});
+        if (answer)
+            answer({.opened = false,
+                    .reason = QStringLiteral("No viewer command is set (QUILLON_VIEWER).")});
         return;
     }
     auto run = std::make_shared<ViewerRun>();
@@ -119,15 +121,16 @@ void DesktopViewer::open(const QString& path, ViewerAnswer answer) {
                          if (status == QProcess::NormalExit && exitCode == 0)
                              run->give({});
                          else
-                             run->give({false, run->failure(exitCode, status)});
+                             run->give({.opened = false, .reason = run->failure(exitCode, status)});
                          process->deleteLater();
                      });
     QObject::connect(process, &QProcess::errorOccurred, process,
                      [process, run](QProcess::ProcessError error) {
                          if (error != QProcess::FailedToStart) return;
                          --g_running;
-                         run->give({false, QStringLiteral("%1 could not be started: %2")
-                                               .arg(run->program, process->errorString())});
+                         run->give({.opened = false,
+                                    .reason = QStringLiteral("%1 could not be started: %2")
+                                                  .arg(run->program, process->errorString())});
                          process->deleteLater();
                      });
     auto* patience = new QTimer(process);

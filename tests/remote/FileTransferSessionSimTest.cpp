@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -163,6 +164,28 @@ TEST_F(FileTransferTest, StalledServerIsCutOffAtTheDeadline) {
     EXPECT_FALSE(files.isConnected());
     EXPECT_EQ(localFiles(), QStringList({"first.bin"}));
     EXPECT_FALSE(files.getFile(dl("third.bin"), name));
+}
+
+// A session opened ahead is asked once whether it still answers before it is handed on: on a
+// link that went silent (a firewall that forgot it) the question gives up within its deadline
+// and the session is closed; a link that still answers says so.
+TEST_F(FileTransferTest, TheCheckOfASessionOpenedAheadGivesUpOnASilentLink) {
+    StallProxy proxy(SimServer::port());
+    SessionTarget target = simFiles();
+    target.port = proxy.port();
+    FileTransferSession files;
+    ASSERT_TRUE(files.connectToHost(target, 30)) << files.errorString().toStdString();
+    // Nothing heard for longer than the check trusts without asking.
+    QThread::msleep(2200);
+    EXPECT_TRUE(files.stillAnswers(1000));
+    QThread::msleep(2200);
+    proxy.stall();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(files.stillAnswers(1000));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_FALSE(files.isConnected());
 }
 
 // FTPTIMEOUT is the time without data: a large file on a slow line that keeps flowing arrives

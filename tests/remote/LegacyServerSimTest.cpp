@@ -261,8 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
     Questions, SudoAsks,
     ::testing::Values(Question{"SudoOfToday", "1", "[sudo] password for varneltail:", true},
                       Question{"OlderSudo", "Password:", "Password:", false},
+                      // A German sudo's question, in UTF-8, is told as it reads.
                       Question{"TranslatedSudo", "[sudo] Passwort f\xc3\xbcr varneltail:",
-                               "[sudo] Passwort f\xc3\x83\xc2\xbcr varneltail:", true},
+                               "[sudo] Passwort f\xc3\xbcr varneltail:", true},
                       Question{"LdapModule", "LDAP Password: ", "LDAP Password:", false},
                       Question{"KerberosRealm", "Password for varneltail@EXAMPLE.COM: ",
                                "Password for varneltail@EXAMPLE.COM:", false},

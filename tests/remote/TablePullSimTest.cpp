@@ -5,6 +5,7 @@
 #include "remote/ssh/FileTransferSession.h"
 #include "support/ChosenSite.h"
 #include "support/FakeServer.h"
+#include "support/Files.h"
 #include "support/SimServer.h"
 #include "support/TempHome.h"
 
@@ -26,10 +27,7 @@ using testsupport::SimServer;
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 QByteArray withCrLf(QByteArray lf) {
     return lf.replace("\n", "\r\n");

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTableView>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -45,14 +46,36 @@ T* control(const QObject& window, const char* name) {
     return control<T>(&window, QString::fromLatin1(name));
 }
 
-// A click on the window's button, tick box or option named so, as the mouse makes it: on a tick
-// box or an option, on its indicator (the middle of a wide one may lie past its text).
-inline void click(const QObject& window, const QString& name) {
-    QAbstractButton* button = control<QAbstractButton>(window, name);
+// Why a user could not reach the control (it is hidden, disabled, or its window is not shown),
+// or nothing when they could.
+inline std::string unreachable(const QWidget* control) {
+    const std::string name = control->objectName().toStdString();
+    if (!control->window()->isVisible())
+        return "the window of " + name + " (" + control->window()->objectName().toStdString() +
+               ") is not shown";
+    if (!control->isVisible()) return name + " is hidden";
+    if (!control->isEnabled()) return name + " is disabled";
+    return {};
+}
+
+// A click as a user makes it with the mouse, on a control they can reach: the test fails and
+// ends there when the control is hidden, disabled or in a window that is not shown, where a
+// call of its handler would have gone on. On a tick box or an option, on its indicator (the
+// middle of a wide one may lie past its text).
+inline void click(QAbstractButton* button) {
+    if (const std::string why = unreachable(button); !why.empty()) {
+        ADD_FAILURE() << "cannot click: " << why;
+        std::fflush(stdout);
+        throw std::runtime_error("cannot click: " + why);
+    }
     if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
     else
         QTest::mouseClick(button, Qt::LeftButton);
+}
+// The window's button, tick box or option named so.
+inline void click(const QObject& window, const QString& name) {
+    click(control<QAbstractButton>(window, name));
 }
 inline void click(const QObject& window, const char* name) {
     click(window, QString::fromLatin1(name));

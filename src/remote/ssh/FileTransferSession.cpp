@@ -151,6 +151,70 @@ bool FileTransferSession::getFile(const QString& localPath, const QString& remot
     return fetched.files.size() == 1 && fetched.files.front().ok();
 }
 
+namespace {
+
+// How a fetch of several went for the session as a whole.
+struct FetchRun {
+    bool cancelled = false;
+    bool stalled = false;  // the watchdog fired
+    int lostAfter = 0;     // seconds the link was silent before it was given up, or 0
+    ParallelFetchResult::End end = ParallelFetchResult::End::Done;
+    QString problem;
+    int seconds = 0;  // the deadline
+};
+
+// Why no more can come over the session after the fetch, or ok; `firstIncomplete` is the first
+// file that could not complete, if any.
+ServerFailure fetchEnd(const FetchRun& run, const QString& firstIncomplete) {
+    if (run.cancelled)
+        return {kSessionCancelled, sessiontexts::fetchCancelled(firstIncomplete), {}};
+    if (run.stalled)
+        return {kSessionTimedOut, sessiontexts::fetchStalled(run.seconds, firstIncomplete), {}};
+    if (run.lostAfter > 0) return {kSessionFailed, sessiontexts::linkLost(run.lostAfter), {}};
+    if (run.end == ParallelFetchResult::End::Done) return {};
+    QString why = run.end == ParallelFetchResult::End::Malformed
+                      ? sessiontexts::unreadableAnswer(run.problem)
+                      : sessiontexts::transferBrokeOff();
+    // Every file ended before (a close was what went wrong): the reason alone.
+    if (firstIncomplete.isEmpty()) {
+        why[0] = why[0].toUpper();
+    } else {
+        why = sessiontexts::fetchFailed(firstIncomplete, why);
+    }
+    return {kSessionFailed, why, {}};
+}
+
+// Each file's end: arrived, its own failure, or (not complete, its partial copy removed) the
+// session's end or a broken-off transfer.
+std::vector<ServerFailure> eachFilesEnd(const std::vector<FileToFetch>& files,
+                                        const std::vector<FileEnd>& ends,
+                                        const ServerFailure& ended) {
+    std::vector<ServerFailure> out;
+    for (size_t i = 0; i < files.size(); ++i) {
+        ServerFailure f;
+        switch (ends[i].kind) {
+            case FileEnd::Kind::Arrived:
+                break;
+            case FileEnd::Kind::Failed:
+                f = {ends[i].code, ends[i].text, QString()};
+                break;
+            case FileEnd::Kind::Incomplete:
+                QFile::remove(files[i].localPath);
+                f = ended.ok()
+                        ? ServerFailure{kSessionFailed,
+                                        sessiontexts::fetchFailed(files[i].remotePath,
+                                                                  sessiontexts::transferBrokeOff()),
+                                        {}}
+                        : ended;
+                break;
+        }
+        out.push_back(f);
+    }
+    return out;
+}
+
+}  // namespace
+
 FetchedFiles FileTransferSession::getFiles(const std::vector<FileToFetch>& files, int timeoutSec) {
     FetchedFiles result;
     if (files.empty()) return result;
@@ -216,50 +280,16 @@ FetchedFiles FileTransferSession::getFiles(const std::vector<FileToFetch>& files
     for (size_t i = 0; i < files.size(); ++i)
         if (ends[i].kind == FileEnd::Kind::Incomplete && firstIncomplete.isEmpty())
             firstIncomplete = files[i].remotePath;
-    if (d->cancelled) {
-        result.ended = {kSessionCancelled, sessiontexts::fetchCancelled(firstIncomplete), {}};
-    } else if (d->guard->fired) {
-        result.ended = {kSessionTimedOut, sessiontexts::fetchStalled(seconds, firstIncomplete), {}};
-    } else if (lostAfter > 0) {
-        result.ended = {kSessionFailed, sessiontexts::linkLost(lostAfter), {}};
-    } else if (end != ParallelFetchResult::End::Done) {
-        QString why = end == ParallelFetchResult::End::Malformed
-                          ? sessiontexts::unreadableAnswer(problem)
-                          : sessiontexts::transferBrokeOff();
-        // Every file ended before (a close was what went wrong): the reason alone.
-        if (firstIncomplete.isEmpty()) {
-            why[0] = why[0].toUpper();
-        } else {
-            why = sessiontexts::fetchFailed(firstIncomplete, why);
-        }
-        result.ended = {kSessionFailed, why, {}};
-    }
+    result.ended = fetchEnd({d->cancelled, d->guard->fired, lostAfter, end, problem, seconds},
+                            firstIncomplete);
     if (!result.ended.ok()) {
         d->connected = false;
         d->closeOnWorker();
     }
+    result.files = eachFilesEnd(files, ends, result.ended);
     ServerFailure first;
-    for (size_t i = 0; i < files.size(); ++i) {
-        ServerFailure f;
-        switch (ends[i].kind) {
-            case FileEnd::Kind::Arrived:
-                break;
-            case FileEnd::Kind::Failed:
-                f = {ends[i].code, ends[i].text, QString()};
-                break;
-            case FileEnd::Kind::Incomplete:
-                QFile::remove(files[i].localPath);
-                f = result.ended.ok()
-                        ? ServerFailure{kSessionFailed,
-                                        sessiontexts::fetchFailed(files[i].remotePath,
-                                                                  sessiontexts::transferBrokeOff()),
-                                        {}}
-                        : result.ended;
-                break;
-        }
+    for (const ServerFailure& f : result.files)
         if (first.ok() && !f.ok()) first = f;
-        result.files.push_back(f);
-    }
     if (!first.ok()) {
         d->fail(first.code, first.text);
     } else {

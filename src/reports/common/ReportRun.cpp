@@ -193,80 +193,42 @@ int ReportRun::reportDeadlineSec() {
     return configuredSeconds(config::kReportTimeout, config::kReportTimeoutDefaultSec);
 }
 
-Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, int site,
-                       bool backupMode, RunCancel* cancel, ReportClaim* keep) {
-    if (lstCommands.isEmpty()) return refused(QStringLiteral("Nothing to run."));
-    const auto cancelledUnsent = [] {
-        return logged(Outcome::cancelledUnsent(kCancelledUnsentText));
-    };
-    if (cancel && cancel->cancelledEarly()) return cancelledUnsent();
-    if (!isSafeFileName(reportFileName, 64))
-        return refused(QStringLiteral("The report file name \"%1\" cannot be used on the server.")
-                           .arg(reportFileName));
+namespace {
 
-    const ShellRequest request =
-        shellRequestForSite(site, backupMode ? SiteFolder::Backup : SiteFolder::Home, QString());
-    const QString folder = request.folder.value_or(QString());
-    const auto sessionBroke = [](const QString& what, const ServerFailure& why) {
-        return failed(why,
-                      QStringLiteral("The report was not run: %1.\r\n\r\n%2").arg(what, why.text));
-    };
-    // The claim holds the run's shell: released at every end but one that hands it on, in that
-    // shell or, when it has ended, from a new one (release() does both).
-    ReportClaim claim;
-    ServerFailure failure;
-    claim.m_shell = ServerWork::instance().openShell(request, failure);
-    ServerShell* const shell = claim.m_shell.get();
-    if (!shell) {
-        // The open changes to the run folder: a failure there has its line, or no folder at all.
-        if (!failure.line.isEmpty() || folder.isEmpty())
-            return sessionBroke(QStringLiteral("could not change to the folder %1").arg(folder),
-                                failure);
-        // Named as the run's other failures are: the connection's words alone do not say that
-        // a report failed.
-        return failed(failure,
-                      QStringLiteral("The report was not run: could not connect to %1.\r\n\r\n%2")
-                          .arg(request.target.host, failure.text));
-    }
+Outcome cancelledRun() {
+    return logged(Outcome::cancelled(kTheReport, QStringLiteral(" Nothing was fetched.")));
+}
 
-    // The connect serves events: a Cancel may have come meanwhile.
-    if (cancel && cancel->cancelledEarly()) {
-        shell->close();
-        return cancelledUnsent();
-    }
-    const CancelOffer offer(cancel, *shell);
-    const auto cancelled = [] {
-        return logged(Outcome::cancelled(kTheReport, QStringLiteral(" Nothing was fetched.")));
-    };
+// The run's shell did not open.
+Outcome notConnected(const ShellRequest& request, const QString& folder,
+                     const ServerFailure& failure) {
+    // The open changes to the run folder: a failure there has its line, or no folder at all.
+    if (!failure.line.isEmpty() || folder.isEmpty())
+        return failed(failure, QStringLiteral("The report was not run: could not change to the "
+                                              "folder %1.\r\n\r\n%2")
+                                   .arg(folder, failure.text));
+    // Named as the run's other failures are: the connection's words alone do not say that a
+    // report failed.
+    return failed(failure,
+                  QStringLiteral("The report was not run: could not connect to %1.\r\n\r\n%2")
+                      .arg(request.target.host, failure.text));
+}
 
-    claim.m_request = request;
-    claim.m_path = claimPath(folder, reportFileName);
-    const OwnClaim own = ownClaim(GetPCName(), ThisRunToken(), programNow());
-    const ClaimRun claimed =
-        claimServerName([shell](const QString& line) { return shell->runChecked(line); },
-                        claim.m_path, own, claimStaleSec(), [](const FoundClaim&) { return true; },
-                        QStringLiteral("The report's names on the server could not be claimed"));
-    if (claimed.kind == ClaimRun::Kind::Held)
-        return logged(Outcome::refused(heldText(claimed.found, own)));
-    if (claimed.kind != ClaimRun::Kind::Claimed) {
-        // A claim line without its answer may have made the claim: it is this run's to remove.
-        claim.m_own = own;
-        if (claimed.failure.code == kSessionCancelled) return cancelled();
-        shell->close();
-        return failed(claimed.failure, claimed.failure.text);
-    }
-    claim.m_own = own;
+// The request lines and the removal print nothing when they succeed: a reply or a failed status
+// (a full disk, a folder the login may not write) stops the run before the program.
+Outcome stoppedBefore(ServerShell& shell, const LineResult& r, const QString& line,
+                      const QString& what) {
+    if (r.failure.code == kSessionCancelled) return cancelledRun();
+    // A line still under way (a time-out) holds the shell: the claim goes from a new one.
+    if (r.failure.code == kSessionTimedOut) shell.close();
+    return failed(r.failure, QStringLiteral("The report was not run: %1 (%2).\r\n\r\n%3")
+                                 .arg(what, line, r.failure.text));
+}
 
-    // The request lines and the removal print nothing when they succeed: a reply or a failed
-    // status (a full disk, a folder the login may not write) stops the run before the program.
-    const auto stop = [&](const LineResult& r, const QString& line,
-                          const QString& what) -> Outcome {
-        if (r.failure.code == kSessionCancelled) return cancelled();
-        // A line still under way (a time-out) holds the shell: the claim goes from a new one.
-        if (r.failure.code == kSessionTimedOut) shell->close();
-        return failed(r.failure, QStringLiteral("The report was not run: %1 (%2).\r\n\r\n%3")
-                                     .arg(what, line, r.failure.text));
-    };
+// Writes the request (every line but the program's, which stays first) and removes the last
+// report; the outcome that stops the run, or none.
+std::optional<Outcome> writeRequest(ServerShell& shell, QStringList& lstCommands,
+                                    const QString& reportFileName) {
     // The request lines go as few shell lines (runBatched); a shell line that did not end well
     // keeps its lines queued with the program's, which is never sent after it. They are packed
     // a slice at a time, so a request of tens of thousands of items sends its first line
@@ -274,34 +236,40 @@ Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, 
     for (qsizetype left = lstCommands.size() - 1; left > 0;) {
         const qsizetype count = std::min(left, kPackedAtOnce);
         const QStringList requestLines = lstCommands.mid(0, count);
-        const BatchedRun written = runBatched(*shell, lstCommands, count,
+        const BatchedRun written = runBatched(shell, lstCommands, count,
                                               {.replyFails = true, .appends = Appends::InPrintf});
         if (!written.ok()) {
             LineResult r = written.result;
             r.failure.text = shortenedText(r.failure.text, written.failed, requestLines);
-            return stop(r, batchLabel(written.failed, requestLines),
-                        QStringLiteral("the request could not be written"));
+            return stoppedBefore(shell, r, batchLabel(written.failed, requestLines),
+                                 QStringLiteral("the request could not be written"));
         }
         left -= count;
     }
     // Only now, so that a run that fails before its program keeps the last report.
     const QString removal = QStringLiteral("rm -f ") + shellQuote(reportFileName);
-    if (LineResult r = shell->runChecked(removal); !r.ok() || !r.reply.trimmed().isEmpty()) {
+    if (LineResult r = shell.runChecked(removal); !r.ok() || !r.reply.trimmed().isEmpty()) {
         if (r.ok())
             r.failure = {kSessionFailed,
                          QStringLiteral("The server answered: ") + r.reply.trimmed(), removal};
-        return stop(r, removal, QStringLiteral("could not remove the last report"));
+        return stoppedBefore(shell, r, removal, QStringLiteral("could not remove the last report"));
     }
+    return std::nullopt;
+}
 
-    const int deadline = reportDeadlineSec();
+// Runs the report program (the first line), keeping the claim fresh meanwhile, then asks
+// whether it wrote its report; the outcome that ends the run there, or none.
+std::optional<Outcome> runProgram(ServerShell& shell, QStringList& lstCommands,
+                                  const QString& claimPath, const QString& reportFileName) {
+    const int deadline = ReportRun::reportDeadlineSec();
     const QString program = lstCommands.first();
-    const QString sent = withSignsOfLife(program, claim.m_path, claimRefreshSec());
-    if (LineResult ran = shell->run(sent, deadline); !ran.ok()) {
+    const QString sent = withSignsOfLife(program, claimPath, claimRefreshSec());
+    if (LineResult ran = shell.run(sent, deadline); !ran.ok()) {
         // Told as the program the user asked for, not as the line that keeps its claim fresh.
         ran.failure.text.replace(sent, program);
         ran.failure.line = program;
-        shell->close();
-        if (ran.failure.code == kSessionCancelled) return cancelled();
+        shell.close();
+        if (ran.failure.code == kSessionCancelled) return cancelledRun();
         if (ran.failure.code == kSessionTimedOut)
             return failed(ran.failure,
                           QStringLiteral("The report did not finish within %1. Nothing was "
@@ -317,8 +285,8 @@ Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, 
     // The quotes keep the marker out of the line's own echo.
     const QString check = QStringLiteral("test -f ") + shellQuote(reportFileName) +
                           QStringLiteral(" && echo REPORT''_READY");
-    const LineResult present = shell->run(check);
-    if (present.failure.code == kSessionCancelled) return cancelled();
+    const LineResult present = shell.run(check);
+    if (present.failure.code == kSessionCancelled) return cancelledRun();
     if (!present.ok())
         return failed(present.failure,
                       QStringLiteral("The connection was lost after the report ran. "
@@ -330,6 +298,62 @@ Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, 
                                     .arg(reportFileName);
         return failed(ServerFailure{kSessionFailed, missing, check}, missing);
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Outcome ReportRun::run(QStringList& lstCommands, const QString& reportFileName, int site,
+                       bool backupMode, RunCancel* cancel, ReportClaim* keep) {
+    if (lstCommands.isEmpty()) return refused(QStringLiteral("Nothing to run."));
+    const auto cancelledUnsent = [] {
+        return logged(Outcome::cancelledUnsent(kCancelledUnsentText));
+    };
+    if (cancel && cancel->cancelledEarly()) return cancelledUnsent();
+    if (!isSafeFileName(reportFileName, 64))
+        return refused(QStringLiteral("The report file name \"%1\" cannot be used on the server.")
+                           .arg(reportFileName));
+
+    const ShellRequest request =
+        shellRequestForSite(site, backupMode ? SiteFolder::Backup : SiteFolder::Home, QString());
+    const QString folder = request.folder.value_or(QString());
+    // The claim holds the run's shell: released at every end but one that hands it on, in that
+    // shell or, when it has ended, from a new one (release() does both).
+    ReportClaim claim;
+    ServerFailure failure;
+    claim.m_shell = ServerWork::instance().openShell(request, failure);
+    ServerShell* const shell = claim.m_shell.get();
+    if (!shell) return notConnected(request, folder, failure);
+
+    // The connect serves events: a Cancel may have come meanwhile.
+    if (cancel && cancel->cancelledEarly()) {
+        shell->close();
+        return cancelledUnsent();
+    }
+    const CancelOffer offer(cancel, *shell);
+
+    claim.m_request = request;
+    claim.m_path = claimPath(folder, reportFileName);
+    const OwnClaim own = ownClaim(GetPCName(), ThisRunToken(), programNow());
+    const ClaimRun claimed =
+        claimServerName([shell](const QString& line) { return shell->runChecked(line); },
+                        claim.m_path, own, claimStaleSec(), [](const FoundClaim&) { return true; },
+                        QStringLiteral("The report's names on the server could not be claimed"));
+    if (claimed.kind == ClaimRun::Kind::Held)
+        return logged(Outcome::refused(heldText(claimed.found, own)));
+    // A claim line without its answer may have made the claim: it is this run's to remove.
+    claim.m_own = own;
+    if (claimed.kind != ClaimRun::Kind::Claimed) {
+        if (claimed.failure.code == kSessionCancelled) return cancelledRun();
+        shell->close();
+        return failed(claimed.failure, claimed.failure.text);
+    }
+
+    if (std::optional<Outcome> stopped = writeRequest(*shell, lstCommands, reportFileName))
+        return *stopped;
+    if (std::optional<Outcome> ended =
+            runProgram(*shell, lstCommands, claim.m_path, reportFileName))
+        return *ended;
     if (keep) {
         keep->release();
         keep->m_request = claim.m_request;
