@@ -202,6 +202,7 @@ protected:
     void SetUp() override {
         AdminOnFake::SetUp();
         w = std::make_unique<frmPermissions>();
+        w->show();
     }
     void enter(const QString& name, const QString& password) {
         w->txtadduser->setText(name);
@@ -210,7 +211,7 @@ protected:
     }
     void grant(const QString& label) {
         highlight(w->picker->lstDivision, label);
-        QTest::mouseClick(w->picker->cmdadd, Qt::LeftButton);
+        testsupport::click(w->picker->cmdadd);
     }
     std::unique_ptr<frmPermissions> w;
 };
@@ -224,7 +225,7 @@ TEST_F(AddUser, WritesTheButtonFileThenTheUserFile) {
     listsAfterWrite(QStringLiteral("ZED.BUT"));
     listsAfterWrite(QStringLiteral("ZED.USE"));
     prompter.ok();
-    QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
+    testsupport::click(w->cmdadduser);
 
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("User zedadded.")});
     EXPECT_EQ(w->result(), QDialog::Accepted);
@@ -251,20 +252,21 @@ TEST_F(AddUser, EveryOfferedRowIsWrittenInRowOrder) {
     G().g_Express = true;
     G().g_UnusedReport = true;
     w = std::make_unique<frmPermissions>();
+    w->show();
     enter(QStringLiteral("zed"), QStringLiteral("pw"));
     QListWidget* offered = w->picker->lstDivision;
     ASSERT_EQ(offered->count(), kButtonCount);
     offered->setCurrentRow(0);
     for (int row = 1; row <= kButtonCount; ++row) {
         ASSERT_EQ(offered->currentRow(), 0);
-        QTest::mouseClick(w->picker->cmdadd, Qt::LeftButton);
+        testsupport::click(w->picker->cmdadd);
     }
     EXPECT_EQ(offered->count(), 0);
     EXPECT_EQ(offered->currentItem(), nullptr);
     listsAfterWrite(QStringLiteral("ZED.BUT"));
     listsAfterWrite(QStringLiteral("ZED.USE"));
     prompter.ok();
-    QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
+    testsupport::click(w->cmdadduser);
     QStringList expected;
     for (int row = 1; row <= kButtonCount; ++row)
         expected << QStringLiteral(R"(printf '%s\n' %1 >>"$qtmp")").arg(G().g_ButtonNames[row]);
@@ -310,7 +312,7 @@ TEST_P(AddUserFailure, ToldByWhereItFailed) {
     enter(QStringLiteral("zed"), QStringLiteral("secret1"));
     grant(QStringLiteral("01.RPT Detail Report"));
     prompter.ok();
-    QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
+    testsupport::click(w->cmdadduser);
     const QString told = prompter.messages().last();
     EXPECT_TRUE(told.startsWith(c.mayBeThere
                                     ? QStringLiteral("The user zed may not have been added.")
@@ -363,7 +365,7 @@ TEST_P(AddUserName, IsTakenByTheStatusOfTheTest) {
     enter(QStringLiteral("Zed"), QStringLiteral("pw"));
     grant(QStringLiteral("02.RPT Audit Report"));
     prompter.ok();
-    QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
+    testsupport::click(w->cmdadduser);
     const QStringList sent = server.lines();
     ASSERT_GE(sent.size(), 2);
     EXPECT_EQ(sent[1], checked(kZedLookup));
@@ -419,7 +421,7 @@ TEST_P(AddUserStepFailure, IsToldAndStopsThere) {
     enter(QStringLiteral("zed"), QStringLiteral("secret1"));
     grant(QStringLiteral("01.RPT Detail Report"));
     prompter.ok();
-    QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
+    testsupport::click(w->cmdadduser);
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(
         prompter.messages()[0].startsWith(QStringLiteral("The user zed was not added.\r\n\r\n")))
@@ -464,7 +466,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A blank typed into the name box is taken out again and told; the rest of the name stays.
 TEST_F(AddUser, ABlankTypedInTheNameIsRefused) {
-    w->show();
     w->txtadduser->setFocus();
     prompter.ok();
     QTest::keyClicks(w->txtadduser, QStringLiteral("ze d"));
@@ -498,7 +499,7 @@ TEST_F(AddUser, RefusalsSendNothing) {
         w->txtaddpasswd->setText(s.password);
         w->txtconfirmpasswd->setText(s.confirm);
         prompter.ok();
-        w->cmdadduser_Click();
+        testsupport::click(w->cmdadduser);
         EXPECT_EQ(prompter.messages().last(), s.message);
     }
     // A matching confirmation, grants, then another password: compared again on the click.
@@ -507,7 +508,7 @@ TEST_F(AddUser, RefusalsSendNothing) {
     w->txtaddpasswd->setText(QStringLiteral("other"));
     EXPECT_TRUE(w->picker->lstDivision->isEnabled());
     prompter.ok();
-    QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
+    testsupport::click(w->cmdadduser);
     EXPECT_EQ(prompter.messages().last(),
               QStringLiteral("Passwords do not Match Please try again"));
     EXPECT_TRUE(server.shellRequests().empty());
@@ -516,7 +517,7 @@ TEST_F(AddUser, RefusalsSendNothing) {
     listsAfterWrite(QStringLiteral("ZED.BUT"));
     listsAfterWrite(QStringLiteral("ZED.USE"));
     prompter.ok();
-    QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
+    testsupport::click(w->cmdadduser);
     EXPECT_EQ(prompter.messages().last(), QStringLiteral("User zedadded."));
     EXPECT_EQ(printed(server.lines()),
               QStringList{QStringLiteral(R"(printf '%s\n' 05.cmdWatchdog >>"$qtmp")")});
@@ -693,8 +694,9 @@ protected:
         listing("ALICE.USE\nDUPE.USE\nHEADONLY.USE\nNOBUT.USE\nX24.USE\n");
         server.addFile(kButtons + "/X24.BUT", (kHeaderLine + "\n24.cmddatabase\n").toLatin1());
         w = std::make_unique<frmmodusers>();
+        w->show();
     }
-    void save() { QTest::mouseClick(w->cmdmoduser, Qt::LeftButton); }
+    void save() { testsupport::click(w->cmdmoduser); }
     std::unique_ptr<frmmodusers> w;
 };
 
@@ -777,7 +779,7 @@ TEST_F(ModifyRights, HiddenRowKeptAndMovesRestoreTheOrder) {
     EXPECT_EQ(w->picker->lstDivision->currentItem()->text(), QStringLiteral("03.RPT Cost Report"));
     EXPECT_EQ(texts(w->picker->lstItem), (QStringList{"02.RPT Audit Report", "24.UTL Database"}));
     highlight(w->picker->lstItem, QStringLiteral("02.RPT Audit Report"));
-    QTest::mouseClick(w->picker->cmdremove, Qt::LeftButton);
+    testsupport::click(w->picker->cmdremove);
     EXPECT_EQ(texts(w->picker->lstDivision), offered);
     EXPECT_EQ(texts(w->picker->lstDivisionHidden), offeredKeys);
 
@@ -797,7 +799,7 @@ TEST_F(ModifyRights, RevokingEveryGrantAsksAndWritesTheHeaderOnly) {
     pick(w->cbousers, QStringLiteral("DUPE"));
     while (w->picker->lstItem->count() > 0) {
         w->picker->lstItem->setCurrentRow(0);
-        w->picker->cmdremove->click();
+        testsupport::click(w->picker->cmdremove);
     }
     prompter.no();
     save();
@@ -825,7 +827,7 @@ TEST_F(ModifyRights, KeepsWhatItDoesNotShow) {
     pick(w->cbousers, QStringLiteral("DUPE"));
     EXPECT_EQ(texts(w->picker->lstItemHidden), QStringList{"04.cmdstats"});
     highlight(w->picker->lstDivision, QStringLiteral("01.RPT Detail Report"));
-    QTest::mouseClick(w->picker->cmdadd, Qt::LeftButton);
+    testsupport::click(w->picker->cmdadd);
     listsAfterWrite(QStringLiteral("DUPE.BUT"));
     prompter.ok();
     save();
@@ -859,7 +861,7 @@ TEST_F(ModifyRights, TheFirstAndLastRowsGoThroughTheWindow) {
     }
     EXPECT_EQ(w->picker->lstDivision->count(), 20);
     highlight(w->picker->lstItem, QStringLiteral("02.RPT Audit Report"));
-    QTest::mouseClick(w->picker->cmdremove, Qt::LeftButton);
+    testsupport::click(w->picker->cmdremove);
     EXPECT_EQ(texts(w->picker->lstDivision).first(), QStringLiteral("02.RPT Audit Report"));
 
     listsAfterWrite(QStringLiteral("DUPE.BUT"));
@@ -1081,6 +1083,7 @@ TEST_F(AdminOnFake, EveryListedUserIsOneFile) {
     listing("alice.USE\nALICE.USE\nALICE.USE\rBOB.USE\n");
     prompter.ok();
     frmdeluser w;
+    w.show();
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_EQ(prompter.messages().last(),
               QStringLiteral("These user files are not listed: the login looks a user up by the "
@@ -1089,7 +1092,7 @@ TEST_F(AdminOnFake, EveryListedUserIsOneFile) {
     EXPECT_EQ(w.cbousers->findText(QStringLiteral("alice")), -1);
     pick(w.cbousers, QStringLiteral("BOB"));
     prompter.yes().ok();
-    w.cmddeleteuser_Click();
+    testsupport::click(w.cmddeleteuser);
     ASSERT_FALSE(prompter.messages().isEmpty());
     EXPECT_TRUE(
         prompter.messages().last().startsWith(QStringLiteral("The user BOB was not deleted.")))
@@ -1102,18 +1105,19 @@ TEST_F(AdminOnFake, DeleteUserAsksAndRefusesTheCurrentUser) {
     G().g_UserName = QStringLiteral("Cafe");
     listing("[A].USE\nA.USE\nCAFE.USE\n");
     frmdeluser w;
+    w.show();
     ASSERT_EQ(w.cbousers->count(), 2);  // "[A]" was skipped
     prompter.ok();
-    w.cmddeleteuser_Click();
+    testsupport::click(w.cmddeleteuser);
     EXPECT_EQ(prompter.messages().last(), QStringLiteral("Please choose the user to delete."));
     pick(w.cbousers, QStringLiteral("CAFE"));
     prompter.ok();
-    w.cmddeleteuser_Click();
+    testsupport::click(w.cmddeleteuser);
     EXPECT_EQ(prompter.messages().last(),
               QStringLiteral("you can't delete current Login User Cafe"));
     pick(w.cbousers, QStringLiteral("A"));
     prompter.no();
-    w.cmddeleteuser_Click();
+    testsupport::click(w.cmddeleteuser);
     EXPECT_EQ(prompter.prompts().back().text,
               QStringLiteral("Are you sure you want to Delete A?\r\n"));
     EXPECT_EQ(prompter.prompts().back().title, QStringLiteral("Configure Sites"));
@@ -1122,7 +1126,7 @@ TEST_F(AdminOnFake, DeleteUserAsksAndRefusesTheCurrentUser) {
 
     listsAfterWrite(QStringLiteral("A.USE"));
     prompter.yes().ok();
-    w.cmddeleteuser_Click();
+    testsupport::click(w.cmddeleteuser);
     EXPECT_EQ(prompter.messages().last(), QStringLiteral("User A has been deleted"));
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(server.linesOf(1), (QStringList{QString(), QStringLiteral("cd /usr/varnel/ACL/USERS"),
@@ -1136,11 +1140,12 @@ TEST_F(AdminOnFake, DeleteUserAsksAndRefusesTheCurrentUser) {
 TEST_F(AdminOnFake, FailedDeletionIsTold) {
     listing("A.USE\n");
     frmdeluser w;
+    w.show();
     pick(w.cbousers, QStringLiteral("A"));
     listsAfterWrite(QStringLiteral("A.USE"));
     server.on(QStringLiteral("rm -f A.BUT")).dropsSession();
     prompter.yes().ok();
-    w.cmddeleteuser_Click();
+    testsupport::click(w.cmddeleteuser);
     EXPECT_TRUE(prompter.messages().last().startsWith(
         QStringLiteral("The user A may not have been deleted.")))
         << prompter.messages().last().toStdString();
@@ -1486,7 +1491,7 @@ TEST_F(AddUser, TheLongestNameIsTakenAndOneLongerIsToldWhy) {
         w->txtaddpasswd->setText("pw");
         w->txtconfirmpasswd->setText("pw");
         prompter.ok();
-        QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
+        testsupport::click(w->cmdadduser);
         EXPECT_EQ(prompter.messages().last(), c.message) << c.name.size();
     }
     EXPECT_TRUE(server.shellRequests().empty());
@@ -1494,12 +1499,11 @@ TEST_F(AddUser, TheLongestNameIsTakenAndOneLongerIsToldWhy) {
 
 // A password the digest cannot take sends the user back to it, its text selected.
 TEST_F(AddUser, APasswordTheDigestCannotTakeIsSelectedAgain) {
-    w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     enter(QStringLiteral("zed"), QString::fromUtf8("\u0141w"));
     prompter.ok();
-    QTest::mouseClick(w->cmdadduser, Qt::LeftButton);
+    testsupport::click(w->cmdadduser);
     EXPECT_EQ(QApplication::focusWidget(), w->txtaddpasswd);
     EXPECT_EQ(w->txtaddpasswd->selectedText(), QString::fromUtf8("\u0141w"));
 }

@@ -352,11 +352,12 @@ protected:
     // Saves and has the server accept at the first poll: the download after it runs.
     void saveAndAccept(NameForm& f) {
         f.show();
-        f.cmdsave_Click();
+        testsupport::click(f.cmdsave);
         ASSERT_EQ(f.state(), ChangeExchange::State::Waiting);
         const QString done = f.exchange().answerName();
         server.on(answerPollLine(done)).reply(done + "\n");
         server.addFile(FakeSite::folder() + "/" + done, kRecordModifyOK.toLatin1() + "\n");
+        // The poll's tick is given here rather than waited a second for.
         f.tmrcheckdone_Timer();
     }
     int tableFetches() const {

@@ -267,7 +267,7 @@ public:
     Outcome saveForm(ChangeForm& f, const QString& record) {
         prompter.ok().ok().ok();
         f.show();
-        f.cmdsave_Click();
+        testsupport::click(f.cmdsave);
         Outcome out;
         if (f.state() == ChangeExchange::State::Waiting) {
             out.stored = HardeningSite::read(f.exchange().requestName());
@@ -285,7 +285,7 @@ public:
                       const QString& itemPrefix, const QStringList& keys) {
         SimServer::setKnob(program + QStringLiteral(".no_report"));
         prompter.ok().ok();
-        w.Command1_Click();
+        testsupport::click(w.Command1);
         Outcome out;
         out.messages = prompter.messages();
         const QString request =
@@ -334,7 +334,7 @@ Outcome sendTestCall(HostileInputSimTest& t, fhobiccall& w) {
                         w.startdate->date(),        w.starttime->time(),
                         w.cbotime->currentText(),   w.cbocharge->currentText(),
                         w.txtnumber->text()};
-    w.cmdrun_Click();
+    testsupport::click(w.cmdrun);
     Outcome out;
     out.messages = t.prompter.messages();
     if (out.messages.contains(QStringLiteral("The test call was sent."))) {
@@ -542,7 +542,7 @@ Field callCalcField(const char* name, int which, const char* valid) {
                 boxes[which]->setText(payload);
                 w.cboDivision->setCurrentIndex(0);
                 t.prompter.ok().ok();
-                w.Command1_Click();
+                testsupport::click(w.Command1);
                 Outcome out;
                 out.messages = t.prompter.messages();
                 const QString request = HardeningSite::pc() + QStringLiteral("_CCAL.TMP");
@@ -770,6 +770,7 @@ std::vector<Field> fields() {
                           platform::toCp1252(payload) + ",Hostile\r\n12,Front Desk\r\n");
              t.prompter.ok();  // a line the table split off may be without its name
              fDetailReport w;
+             w.show();
              w.allBoxes[1]->setChecked(true);
              return t.runReport(w, "ORV_B1", "DETAIL", "5 ", w.lists->selected().keys());
          },
@@ -783,8 +784,9 @@ std::vector<Field> fields() {
              // A saved number, so the window opens without a message.
              t.home.write("KTReports.ini", "[Site2]\r\nNumWDogEntries=1\r\nwdognum0=555\r\n");
              fWatchdog w;
+             w.show();
              w.txtitem->setText(payload);
-             w.cmdadd_Click();
+             testsupport::click(w.cmdadd);
              QStringList typed;
              for (int i = 0; i < w.lstItem->count(); ++i) typed << w.lstItem->item(i)->text();
              return t.runReport(w, "ORV_B5", "WDOG", "PH-", typed);
@@ -827,7 +829,7 @@ std::vector<Field> fields() {
              w.show();
              w.lists->selectAll();
              w.txtarea->setText(payload);
-             w.cmdadd1_Click();
+             testsupport::click(w.cmdadd1);
              QStringList typed;
              for (int i = 0; i < w.lstarea->count(); ++i) typed << w.lstarea->item(i)->text();
              return t.runReport(w, "ORV_B9", "AREA", "A ", typed);
@@ -842,9 +844,10 @@ std::vector<Field> fields() {
              G().g_SiteHomedir[HardeningSite::kIndex] = payload;
              SimServer::setKnob(QStringLiteral("ORV_B1.no_report"));
              fDetailReport w;
+             w.show();
              w.allBoxes[1]->setChecked(true);
              t.prompter.ok().ok().ok();
-             w.Command1_Click();
+             testsupport::click(w.Command1);
              Outcome out;
              out.messages = t.prompter.messages();
              out.expected = platform::toCp1252(QStringLiteral("cd ") + shellQuote(payload));
@@ -967,6 +970,7 @@ std::vector<Field> fields() {
              // A user name not in upper case is no login's: left out of the list and told.
              if (isValidUserName(stem) && stem != userFileStem(stem)) t.prompter.ok();
              frmdeluser w;
+             w.show();
              Outcome out;
              QStringList listed;
              for (int i = 0; i < w.cbousers->count(); ++i) listed << w.cbousers->itemText(i);
@@ -981,7 +985,7 @@ std::vector<Field> fields() {
              if (planted_listed.size() == 1) {
                  w.cbousers->setCurrentIndex(w.cbousers->findText(planted_listed.first()));
                  t.prompter.yes().ok();
-                 w.cmddeleteuser_Click();
+                 testsupport::click(w.cmddeleteuser);
                  EXPECT_FALSE(QFile::exists(planted));
              }
              // No other user's file went with it, and nothing came.
@@ -1095,12 +1099,18 @@ std::vector<Field> fields() {
              SimServer::setKnob("print_queue", payload + " root hostile.rep 10\n");
              frmprintjobs w;
              w.show();
-             w.lists->selectAll();
+             // Every listed job picked as the user picks them all: the box, then Yes.
+             t.prompter.yes();
+             testsupport::click(w.chkrmall);
              const QStringList keys = w.lists->selected().keys();
              for (const QString& k : keys)
                  EXPECT_TRUE(QRegularExpression("^[0-9]+$").match(k).hasMatch()) << k.toStdString();
              t.prompter.ok();
-             w.Command1_Click();
+             // With no job listed there is nothing to pick: Delete stays greyed.
+             if (keys.isEmpty())
+                 EXPECT_FALSE(w.Command1->isEnabled());
+             else
+                 testsupport::click(w.Command1);
              Outcome out;
              out.messages = t.prompter.messages();
              out.stored = SimServer::calls("lprm").join('\n').toUtf8();
@@ -1149,6 +1159,7 @@ std::vector<Field> fields() {
              const QString name = plantArchive(payload);
              t.prompter.ok();
              fdeletebackups d;
+             d.show();
              Outcome out;
              int ours = 0;
              for (int r = 1; r <= d.MSFlexGrid1->dataRows(); ++r) {
@@ -1158,7 +1169,7 @@ std::vector<Field> fields() {
              }
              if (ours > 0) {
                  t.prompter.yes().ok();
-                 d.Command1_Click();
+                 testsupport::click(d.Command1);
                  QByteArray removals;
                  for (const QString& e : SimServer::entries("SUDO"))
                      if (e.startsWith("rm")) removals += platform::toCp1252(e) + '\n';
@@ -1194,7 +1205,7 @@ std::vector<Field> fields() {
              }
              if (!ours.isEmpty()) {
                  t.prompter.yes().ok();
-                 w.Command1_Click();
+                 testsupport::click(w.Command1);
                  // What this computer now holds: each file's name and bytes.
                  QByteArray held;
                  for (const QString& f : QDir(local).entryList(QDir::Files | QDir::Hidden))

@@ -153,7 +153,7 @@ Work selectionReport() {
                 w.cmdadd->click();
                 const QString saved = t.home.file("North/Download/reports/legacy.rtf");
                 t.prompter.filePath(saved);
-                w.Command1_Click();
+                testsupport::click(w.Command1);
                 EXPECT_TRUE(t.prompter.messages().isEmpty())
                     << t.prompter.messages().join('|').toStdString();
                 ASSERT_EQ(t.viewer.opened, QStringList{saved});
@@ -189,7 +189,7 @@ Work changeRequest() {
                 f.txtDivName->setText("Legacy Wing");
                 t.prompter.ok();
                 f.show();
-                f.cmdsave_Click();
+                testsupport::click(f.cmdsave);
                 EXPECT_TRUE(testsupport::waitFor(
                     [&] {
                         return !f.exchange().busy() &&
@@ -210,9 +210,10 @@ Work changeRequest() {
 Work backup() {
     return {"Backup", [](LegacyServerWorkSimTest& t) {
                 fbackup f;
+                f.show();
                 f.Optdate[0]->setChecked(true);
                 t.prompter.ok();
-                f.cmdbackup_Click();
+                testsupport::click(f.cmdbackup);
                 EXPECT_EQ(t.prompter.messages(), QStringList{QStringLiteral("BACKUP COMPLETE")});
                 const QRegularExpression own(
                     QStringLiteral("^[0-9]{6}_[0-9]{6}_%1\\.tar\\.gz$").arg(HardeningSite::pc()));

@@ -27,6 +27,7 @@
 #include "maintenance/fbackup.h"
 #include "menu/ErrorFiles.h"
 #include "menu/LiveMonitor.h"
+#include "menu/MenuButtons.h"
 #include "menu/MonitorPane.h"
 #include "menu/Reports.h"
 #include "menu/fMain.h"
@@ -68,6 +69,8 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -379,7 +382,7 @@ Family reportRun() {
                     w.cmdadd->click();
                 }
                 t.prompter.ok().ok().ok();
-                w.Command1_Click();
+                testsupport::click(w.Command1);
                 EXPECT_TRUE(t.viewer.opened.isEmpty());
                 // No report, whole or cut short, in the site's folders.
                 const QStringList reports =
@@ -412,7 +415,7 @@ Family changeRequest() {
                 f.txtDivName->setText("Fault");
                 t.prompter.ok().ok().ok().ok();
                 f.show();
-                f.cmdsave_Click();
+                testsupport::click(f.cmdsave);
                 EXPECT_TRUE(testsupport::waitFor(
                     [&] {
                         return !f.exchange().busy() &&
@@ -502,7 +505,7 @@ Family backupRestore() {
                 if (row > 0) {
                     w.MSFlexGrid1->setTicked(row, true);
                     t.prompter.yes().ok();  // replace the older copy; the outcome
-                    w.Command1_Click();
+                    testsupport::click(w.Command1);
                 }
                 // No copy of a listing stays here, whole or cut, to be read as another's.
                 const QDir reports(t.home.file("North/Download/reports"));
@@ -522,7 +525,7 @@ Family backupRestore() {
                 EXPECT_FALSE(w.lblrunning->isVisibleTo(&w));
                 EXPECT_FALSE(w.cmdcancelwait->isOffered());
                 if (w.isVisible()) {
-                    w.cmdcancel_Click();
+                    testsupport::click(w.cmdcancel);
                     EXPECT_FALSE(w.isVisible());
                 }
                 return t.prompter.messages();
@@ -586,7 +589,7 @@ Family testCall() {
                 w.cbocharge->setCurrentText("1.00");
                 w.txtnumber->setText("411");
                 t.prompter.ok();
-                w.cmdrun_Click();
+                testsupport::click(w.cmdrun);
                 const QStringList said = t.prompter.messages();
                 // Told as the test call's failure, never as sent: "not sent" before the program
                 // line, "may have been sent" once it went out; the window takes the next try.
@@ -694,7 +697,7 @@ Family restore() {
                 if (row > 0) {
                     w.MSFlexGrid1->setCurrentRow(row);
                     t.prompter.yes().ok();  // restore it; the outcome (or: no reports on it)
-                    w.Command1_Click();
+                    testsupport::click(w.Command1);
                 }
                 EXPECT_FALSE(G().g_BackupReportsMode);
                 // The window takes the next try, or closed after a restore that went well.
@@ -735,7 +738,7 @@ Family deleteBackups() {
                 if (row > 0) {
                     w.MSFlexGrid1->setTicked(row, true);
                     t.prompter.yes().ok();
-                    w.Command1_Click();
+                    testsupport::click(w.Command1);
                 }
                 const QStringList said = t.said();
                 // Told deleted only when it is gone.
@@ -776,9 +779,11 @@ Family printQueue() {
                 const QStringList listed = w.lists->available().keys();
                 EXPECT_FALSE(listed.contains("99")) << listed.join(' ').toStdString();
                 if (listed.contains("7")) {
-                    w.lists->selectAll();
+                    // Every job picked as the user picks them all: the box, then Yes.
+                    t.prompter.yes();
+                    testsupport::click(w.chkrmall);
                     t.prompter.ok();
-                    w.Command1_Click();
+                    testsupport::click(w.Command1);
                 }
                 // Either still open and taking input, or closed after the removal.
                 if (w.isVisible()) EXPECT_TRUE(w.chkrmall->isEnabled());
@@ -944,14 +949,19 @@ Family clockAndUnlock() {
                 sites->clear();
                 sites->addItems({QStringLiteral("Default"), HardeningSite::name()});
                 sites->setCurrentIndex(HardeningSite::kIndex);
+                // Both buttons stand on the Utilities tab, which the user opens first.
+                main->show();
+                auto* tabs = control<QTabWidget>(main, "SSTab1");
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                                  tabs->tabBar()->tabRect(kUtilitiesTab).center());
                 t.prompter.yes().ok();
-                main->cmdsynch_Click();
+                testsupport::click(*main, "cmdsynch");
                 // The question, then what became of the clock.
                 const QStringList clock = t.prompter.messages();
                 EXPECT_EQ(clock.size(), 2) << clock.join('|').toStdString();
                 EXPECT_NE(clock.value(1), "Varnel Call Accounting Server Time changed");
                 t.prompter.ok();
-                main->cmdunlock_Click();
+                testsupport::click(*main, "cmdunlock");
                 const QStringList said = t.prompter.messages();
                 EXPECT_EQ(said.size(), 3) << said.join('|').toStdString();
                 EXPECT_TRUE(said.value(2).contains("Tables")) << said.join('|').toStdString();
@@ -987,9 +997,8 @@ Family pullBackReports() {
                 if (!found.isEmpty()) {
                     // An older copy where this copy of the program fetches it.
                     t.home.write("North/" + thisRunName() + "_" + kReport, "an older copy\n");
-                    w.lstDivision->setCurrentItem(found.first());
                     t.prompter.ok();
-                    emit w.lstDivision->itemDoubleClicked(found.first());
+                    testsupport::doubleClick(w.lstDivision, found.first());
                 }
                 // Only the server's whole report is ever shown.
                 for (const QString& opened : t.viewer.opened)
@@ -1023,7 +1032,7 @@ Family callCalculator() {
                 w.txtduration->setText("5");
                 w.cboDivision->setCurrentIndex(0);
                 t.prompter.ok().ok();
-                w.Command1_Click();
+                testsupport::click(w.Command1);
                 EXPECT_TRUE(t.viewer.opened.isEmpty());
                 for (const QString& f :
                      QDir(t.home.file("North/download")).entryList({"*CCAL*"}, QDir::Files))

@@ -3,6 +3,7 @@
 // server steps of a backup, a restore and a deletion as data.
 #include "maintenance/BackupFiles.h"
 
+#include "support/Files.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,13 @@ using namespace quillon;
 
 namespace {
 
+using testsupport::readFile;
+
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 struct NameCase {
     const char* name;
     bool archive;
@@ -597,10 +595,11 @@ TEST(BackupSteps, TheMoveReplacesNoArchive) {
                       .startsWith("The backup's name is "
                                   "already taken"),
                   c.status == 1 && !c.says);
-        for (const QString& f : c.before) EXPECT_EQ(readFile(home.path() + "/backup/" + f), "old");
+        for (const QString& f : c.before)
+            EXPECT_EQ(readFile(home.path() + "/backup/" + f, "<missing>"), "old");
         const bool moved = c.status == 0;
         EXPECT_EQ(QFile::exists(home.path() + "/remotebackup/120908OFFICE1.tar.gz"), !moved);
-        if (moved) EXPECT_EQ(readFile(home.path() + "/backup/" + finalName), "new");
+        if (moved) EXPECT_EQ(readFile(home.path() + "/backup/" + finalName, "<missing>"), "new");
     }
 }
 

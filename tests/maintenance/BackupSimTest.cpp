@@ -27,6 +27,7 @@
 #include "reports/common/ReportTable.h"
 #include "support/ChosenSite.h"
 #include "support/ScriptedPrompter.h"
+#include "support/ServerFaults.h"
 #include "support/SimServer.h"
 #include "support/SimSite.h"
 #include "support/TempHome.h"
@@ -47,6 +48,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -65,8 +67,9 @@ const QString kRefused =
     "These backup records do not name a backup archive and are left out of the list:\r\n"
     "hostile.info: *";
 
-// The real server work, with a Cancel clicked the moment a copy to this computer begins: the
-// copy is cut on its real session, as a user's Cancel during a long copy cuts it.
+// The real server work, its file-transfer session through a relay that stalls the moment a
+// copy to this computer begins, and a Cancel clicked then: the copy is cut on its real session
+// while it surely waits, as a user's Cancel during a long copy cuts it.
 class CancelAtCopy : public ServerWork {
 public:
     explicit CancelAtCopy(std::function<void()> click)
@@ -80,18 +83,23 @@ public:
     }
     std::unique_ptr<ServerFiles> openFiles(const FilesRequest& request,
                                            ServerFailure& failure) override {
-        std::unique_ptr<ServerFiles> real = m_real.openFiles(request, failure);
+        m_relay = std::make_unique<testsupport::StallProxy>(request.target.port);
+        FilesRequest relayed = request;
+        relayed.target.port = m_relay->port();
+        std::unique_ptr<ServerFiles> real = m_real.openFiles(relayed, failure);
         if (!real) return nullptr;
-        return std::make_unique<Files>(std::move(real), m_click);
+        return std::make_unique<Files>(std::move(real), *m_relay, m_click);
     }
 
 private:
     class Files : public ServerFiles {
     public:
-        Files(std::unique_ptr<ServerFiles> real, std::function<void()> click)
-            : m_real(std::move(real)), m_click(std::move(click)) {}
+        Files(std::unique_ptr<ServerFiles> real, testsupport::StallProxy& relay,
+              std::function<void()> click)
+            : m_real(std::move(real)), m_relay(relay), m_click(std::move(click)) {}
         ServerFailure fetch(const QString& remotePath, const QString& localPath,
                             int deadlineSec) override {
+            m_relay.stall();
             QTimer::singleShot(0, m_click);
             return m_real->fetch(remotePath, localPath, deadlineSec);
         }
@@ -101,10 +109,12 @@ private:
 
     private:
         std::unique_ptr<ServerFiles> m_real;
+        testsupport::StallProxy& m_relay;
         std::function<void()> m_click;
     };
     ServerWork& m_real;
     std::function<void()> m_click;
+    std::unique_ptr<testsupport::StallProxy> m_relay;
 };
 
 class BackupSim : public testsupport::SimSiteTest {
@@ -131,10 +141,11 @@ protected:
     // `takesOver`: the backup is asked to take a claim over and answers Yes.
     QString makeBackup(bool allCalls, bool takesOver = false) {
         fbackup f;
-        if (allCalls) f.Optdate[0]->setChecked(true);
+        f.show();
+        if (allCalls) testsupport::click(f.Optdate[0]);
         if (takesOver) prompter.yes();
         prompter.ok();
-        f.cmdbackup_Click();
+        testsupport::click(f.cmdbackup);
         EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
         const QStringList own = ownArchives();
         EXPECT_EQ(own.size(), 1) << own.join(' ').toStdString();
@@ -160,11 +171,12 @@ TEST_F(BackupSim, MadeListedBroughtBackRestoredWithReportsOnItAndDeleted) {
     prompter.ok();
     {
         fbringbackbackups b;
+        b.show();
         const int row = rowOf(b.MSFlexGrid1, 1, name);
         ASSERT_GT(row, 0) << prompter.messages().join(" | ").toStdString();
         b.MSFlexGrid1->setTicked(row, true);
         prompter.ok();
-        b.Command1_Click();
+        testsupport::click(b.Command1);
         EXPECT_EQ(prompter.messages().last(), "File(s)Copied");
     }
     EXPECT_EQ(home.read("North/Download/backups/" + name), archive);
@@ -173,12 +185,13 @@ TEST_F(BackupSim, MadeListedBroughtBackRestoredWithReportsOnItAndDeleted) {
     prompter.ok();
     {
         frestore r;
+        r.show();
         EXPECT_EQ(prompter.messages().last(), kRefused);
         const int row = rowOf(r.MSFlexGrid1, 0, name);
         ASSERT_GT(row, 0) << prompter.messages().join(" | ").toStdString();
         r.MSFlexGrid1->setCurrentRow(row);
         prompter.yes().yes();
-        r.Command1_Click();
+        testsupport::click(r.Command1);
         EXPECT_TRUE(prompter.exhausted());
     }
     EXPECT_EQ(SimServer::calls("CALL_GET5"), QStringList{""});
@@ -189,7 +202,8 @@ TEST_F(BackupSim, MadeListedBroughtBackRestoredWithReportsOnItAndDeleted) {
     EXPECT_EQ(control<QTabWidget>(main, "SSTab1")->currentIndex(), 1);
     EXPECT_EQ(control<QTabWidget>(main, "SSTab1")->tabText(1), "Backup Reports");
     EXPECT_FALSE(control<QPushButton>(main, "cmdexitbackup")->isHidden());
-    main->cmdexitbackup_Click();
+    main->show();
+    testsupport::click(*main, "cmdexitbackup");
     EXPECT_FALSE(G().g_BackupReportsMode);
     EXPECT_EQ(control<QTabWidget>(main, "SSTab1")->tabText(1), "Reports");
     fMain::unloadInstance();
@@ -198,11 +212,12 @@ TEST_F(BackupSim, MadeListedBroughtBackRestoredWithReportsOnItAndDeleted) {
     prompter.ok();
     {
         fdeletebackups d;
+        d.show();
         const int row = rowOf(d.MSFlexGrid1, 1, name);
         ASSERT_GT(row, 0) << prompter.messages().join(" | ").toStdString();
         d.MSFlexGrid1->setTicked(row, true);
         prompter.yes().ok();
-        d.Command1_Click();
+        testsupport::click(d.Command1);
         EXPECT_EQ(prompter.messages().last(), "File(s) Deleted");
     }
     EXPECT_FALSE(site.exists("backup/" + name));
@@ -237,8 +252,9 @@ TEST_F(BackupSim, TheClockSetBackReplacesNoBackupAndRecordsRunTogetherAreListed)
                 SimServer::runAs(SimServer::shellUser(), "echo second >second.DAT", site.file(".")),
                 0);
         fbackup f;
+        f.show();
         prompter.ok();
-        f.cmdbackup_Click();
+        testsupport::click(f.cmdbackup);
         EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
     }
     clock.setNow({});
@@ -275,10 +291,13 @@ TEST_F(BackupSim, ASecondBackupAfterACancelledCopyLeavesTheFirstArchive) {
     SettableClock clock(QDateTime(QDate(2008, 12, 9), QTime(14, 30, 5)));
     {
         fbackup f;
-        const CancelAtCopy cut(
-            [&f] { testsupport::control<QPushButton>(&f, "cmdcancelwait")->click(); });
+        f.show();
+        const CancelAtCopy cut([&f] {
+            QTest::mouseClick(testsupport::control<QPushButton>(&f, "cmdcancelwait"),
+                              Qt::LeftButton);
+        });
         prompter.ok();
-        f.cmdbackup_Click();
+        testsupport::click(f.cmdbackup);
     }
     EXPECT_EQ(prompter.messages().last(),
               cancelledWaitText("The backup") +
@@ -294,8 +313,9 @@ TEST_F(BackupSim, ASecondBackupAfterACancelledCopyLeavesTheFirstArchive) {
     ASSERT_EQ(SimServer::runAs(SimServer::shellUser(), "echo second >second.DAT", site.file(".")),
               0);
     fbackup f;
+    f.show();
     prompter.ok();
-    f.cmdbackup_Click();
+    testsupport::click(f.cmdbackup);
     EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
     EXPECT_EQ(ownArchives(), (QStringList{first, second}));
     EXPECT_EQ(site.read("backup/" + first), archive);
@@ -320,6 +340,7 @@ TEST_F(BackupSim, ASlowCallGathererIsWaitedFor) {
 TEST_F(BackupSim, ABackupFolderGoneBeforeTheRestoreDeletesNoTable) {
     prompter.ok();
     frestore r;
+    r.show();
     ASSERT_EQ(r.MSFlexGrid1->dataRows(), 2);
     QMap<QString, QByteArray> live;
     for (const QString& t : backupTables()) live[t] = site.read(t);
@@ -328,7 +349,7 @@ TEST_F(BackupSim, ABackupFolderGoneBeforeTheRestoreDeletesNoTable) {
 
     r.MSFlexGrid1->setCurrentRow(1);
     prompter.yes().ok();
-    r.Command1_Click();
+    testsupport::click(r.Command1);
     EXPECT_TRUE(prompter.exhausted());
     EXPECT_TRUE(prompter.messages().last().contains("Could not change to the folder " +
                                                     site.file("backup") + " on the server: "))
@@ -342,6 +363,7 @@ TEST_F(BackupSim, ABackupFolderGoneBeforeTheRestoreDeletesNoTable) {
 TEST_F(BackupSim, AHostileListedNameDeletesNothingButTheTickedArchives) {
     prompter.ok();
     fdeletebackups d;
+    d.show();
     EXPECT_EQ(prompter.messages().last(), kRefused);
     ASSERT_EQ(d.MSFlexGrid1->dataRows(), 2);
     QStringList kept = backupFolder();
@@ -353,7 +375,7 @@ TEST_F(BackupSim, AHostileListedNameDeletesNothingButTheTickedArchives) {
         EXPECT_TRUE(kept.contains(stays)) << stays.toStdString();
     for (int r = 1; r <= 2; ++r) d.MSFlexGrid1->setTicked(r, true);
     prompter.yes().ok();
-    d.Command1_Click();
+    testsupport::click(d.Command1);
     EXPECT_EQ(prompter.messages().last(), "File(s) Deleted");
     QStringList removals;
     for (const QString& e : SimServer::entries("SUDO"))
@@ -375,11 +397,12 @@ TEST_F(BackupSim, AnArchiveThatDoesNotUnpackIsToldAndNoBackupReportsAreOffered) 
         0);
     prompter.ok();
     frestore r;
+    r.show();
     const int row = rowOf(r.MSFlexGrid1, 0, bad);
     ASSERT_GT(row, 0) << prompter.messages().join(" | ").toStdString();
     r.MSFlexGrid1->setCurrentRow(row);
     prompter.yes().ok();
-    r.Command1_Click();
+    testsupport::click(r.Command1);
     EXPECT_TRUE(prompter.exhausted());
     EXPECT_TRUE(prompter.messages().last().contains("The backup could not be unpacked"))
         << prompter.messages().last().toStdString();
@@ -425,6 +448,16 @@ private:
     bool m_done = false;
 };
 
+// The other computer's (or the other copy's) user opens Backup, chooses all calls and clicks
+// Backup while this one waits: a window opened during the wait takes input, as the other
+// program's would.
+void clickAllCallsBackup() {
+    fbackup other;
+    other.show();
+    testsupport::click(other.Optdate[0]);
+    testsupport::click(other.cmdbackup);
+}
+
 // PCTWO clicks Backup while PCONE's gatherer runs (slowed, so the click surely comes then): it is
 // told that PCONE is at it and gathers nothing. PCONE's archive holds the date range its own
 // command asked for, never PCTWO's "all calls", and the claim is gone afterwards.
@@ -432,14 +465,13 @@ TEST_F(BackupSim, TwoComputersAtOnceGatherOneAtATime) {
     SimServer::setKnob("CALL_PUT5.delay", "2");
     ComputerName one("PCONE");
     fbackup first;
-    fbackup second;
-    second.Optdate[0]->setChecked(true);
-    const WhenGathering clicked([&second] {
+    first.show();
+    const WhenGathering clicked([] {
         ComputerName two("PCTWO");
-        second.cmdbackup_Click();
+        clickAllCallsBackup();
     });
     prompter.ok().ok();
-    first.cmdbackup_Click();
+    testsupport::click(first.cmdbackup);
 
     ASSERT_TRUE(clicked.done());
     EXPECT_EQ(prompter.messages().join(" | ").toStdString(),
@@ -466,10 +498,13 @@ TEST_F(BackupSim, ACancelWhileGatheringLeavesNoClaim) {
     SimServer::setKnob("CALL_PUT5.delay", "2");
     {
         fbackup f;
-        const WhenGathering cancelled(
-            [&f] { testsupport::control<QPushButton>(&f, "cmdcancelwait")->click(); });
+        f.show();
+        const WhenGathering cancelled([&f] {
+            QTest::mouseClick(testsupport::control<QPushButton>(&f, "cmdcancelwait"),
+                              Qt::LeftButton);
+        });
         prompter.ok();
-        f.cmdbackup_Click();
+        testsupport::click(f.cmdbackup);
         ASSERT_TRUE(cancelled.done());
     }
     EXPECT_EQ(prompter.messages(), QStringList{cancelledWaitText("The backup")});
@@ -478,8 +513,9 @@ TEST_F(BackupSim, ACancelWhileGatheringLeavesNoClaim) {
     SimServer::setKnob("CALL_PUT5.delay", "0");
     const ComputerName other("PCTWO");
     fbackup f;
+    f.show();
     prompter.ok();
-    f.cmdbackup_Click();
+    testsupport::click(f.cmdbackup);
     EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
     EXPECT_FALSE(site.exists(kBackupClaimFile));
 }
@@ -513,14 +549,13 @@ void pcTwoWhilePcOneGathers(const QString& key, const QString& value,
     SimServer::setKnob("CALL_PUT5.delay", "3");
     ComputerName one("PCONE");
     fbackup first;
-    fbackup second;
-    second.Optdate[0]->setChecked(true);
+    first.show();
     const WhenGathering clicked([&] {
         meanwhile();
         ComputerName two("PCTWO");
-        second.cmdbackup_Click();
+        clickAllCallsBackup();
     });
-    first.cmdbackup_Click();
+    testsupport::click(first.cmdbackup);
     ASSERT_TRUE(clicked.done());
 }
 
@@ -531,15 +566,14 @@ TEST_F(BackupSim, TwoCopiesOnOneComputerGatherOneAtATime) {
     SimServer::setKnob("CALL_PUT5.delay", "2");
     setRunTokenOverride("AAAA0001");
     fbackup first;
-    fbackup second;
-    second.Optdate[0]->setChecked(true);
-    const WhenGathering clicked([&second] {
+    first.show();
+    const WhenGathering clicked([] {
         setRunTokenOverride("BBBB0002");
-        second.cmdbackup_Click();
+        clickAllCallsBackup();
         setRunTokenOverride("AAAA0001");
     });
     prompter.ok().ok();
-    first.cmdbackup_Click();
+    testsupport::click(first.cmdbackup);
     setRunTokenOverride(QString());
 
     ASSERT_TRUE(clicked.done());
@@ -565,6 +599,7 @@ TEST_F(BackupSim, ARestoreHoldsTheSiteAgainstAnotherRestoreAndABackup) {
     setRunTokenOverride("AAAA0001");
     prompter.ok();
     frestore first;
+    first.show();
     const int row = rowOf(first.MSFlexGrid1, 0, name);
     ASSERT_GT(row, 0) << prompter.messages().join(" | ").toStdString();
     first.MSFlexGrid1->setCurrentRow(row);
@@ -576,22 +611,24 @@ TEST_F(BackupSim, ARestoreHoldsTheSiteAgainstAnotherRestoreAndABackup) {
             setRunTokenOverride("BBBB0002");
             prompter.ok();
             frestore second;
+            second.show();
             second.MSFlexGrid1->setCurrentRow(rowOf(second.MSFlexGrid1, 0, name));
             prompter.yes().ok();
-            second.Command1_Click();
+            testsupport::click(second.Command1);
         }
         {
             ComputerName two("PCTWO");
             fbackup backup;
+            backup.show();
             prompter.ok();
-            backup.cmdbackup_Click();
+            testsupport::click(backup.cmdbackup);
         }
         toldAfterMs = took.elapsed();
         setRunTokenOverride("AAAA0001");
         prompter.no();  // the first: no reports on the restored backup
     });
     prompter.yes();
-    first.Command1_Click();
+    testsupport::click(first.Command1);
     setRunTokenOverride(QString());
 
     ASSERT_TRUE(meanwhile.done());
@@ -681,8 +718,9 @@ TEST_F(BackupSim, AKilledComputersClaimIsToldWithItsAgeAndCanBeTakenOver) {
         "backup in its place? What is left of that backup on the server is stopped first.";
     {
         fbackup f;
+        f.show();
         prompter.no();
-        f.cmdbackup_Click();
+        testsupport::click(f.cmdbackup);
     }
     EXPECT_EQ(prompter.messages(), QStringList{question});
     EXPECT_EQ(site.read(kBackupClaimFile), left);
@@ -716,7 +754,8 @@ TEST_F(BackupSim, AShellLoggedOutWhileTheQuestionIsOpenIsToldAsClosed) {
     });
     prompter.yes().ok();
     fbackup f;
-    f.cmdbackup_Click();
+    f.show();
+    testsupport::click(f.cmdbackup);
     ASSERT_EQ(prompter.messages().size(), 2) << prompter.messages().join('|').toStdString();
     EXPECT_TRUE(prompter.messages()[1].contains("had closed the session before this was sent"))
         << prompter.messages()[1].toStdString();
@@ -788,7 +827,8 @@ TEST_F(BackupSim, TheClaimLinesHoldOnTheServersShell) {
 }
 
 // The step's refresh under each shell a login may land in: the claim is kept fresh while the
-// step runs, and nothing touches it once the step has ended.
+// step runs, and nothing touches it once the step has ended, though the shell that ran the
+// step goes on (as the program's shell does, line after line).
 TEST_F(BackupSim, TheClaimIsKeptFreshUnderEveryLoginShell) {
     const QString path = site.file(kBackupClaimFile);
     const auto ageSec = [&] {
@@ -805,18 +845,25 @@ TEST_F(BackupSim, TheClaimIsKeptFreshUnderEveryLoginShell) {
             continue;
         }
         const OwnClaim a{"PCA", "AAAA0001", "111"};
+        const QString ended = site.file("refresh.step-ended");
+        QFile::remove(ended);
         QProcess holder;
         holder.start("runuser", {"-u", SimServer::shellUser(), "--", "setsid", shell, "-c",
                                  "cd " + shellQuote(site.folder()) + " && " + claimLine(path, a) +
-                                     " && " + withSignsOfLife("sleep 3", path, 1)});
+                                     " && " + withSignsOfLife("sleep 3", path, 1) + "; touch " +
+                                     shellQuote(ended) + "; sleep 4"});
         ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo::exists(path); }, 5000));
         ASSERT_TRUE(makeOld());
         EXPECT_TRUE(testsupport::waitFor([&] { return ageSec() < 60; }, 2500)) << ageSec();
-        ASSERT_TRUE(holder.waitForFinished(10000));
+        // The step has ended; its shell runs on.
+        ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo::exists(ended); }, 6000));
         ASSERT_TRUE(makeOld());
         QThread::msleep(1600);
+        EXPECT_EQ(holder.state(), QProcess::Running);
         EXPECT_GT(ageSec(), 3000);
+        ASSERT_TRUE(holder.waitForFinished(10000));
         QFile::remove(path);
+        QFile::remove(ended);
     }
 }
 

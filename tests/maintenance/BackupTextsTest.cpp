@@ -122,32 +122,32 @@ INSTANTIATE_TEST_SUITE_P(
                      [](QWidget& w, testsupport::ScriptedPrompter& p) {
                          p.ok().ok();
                          closeWhenShown("frestore");
-                         testsupport::control<QAbstractButton>(&w, "cmdrestore")->click();
+                         testsupport::click(w, "cmdrestore");
                      }},
         ProgressCase{"fmanagebackups", "Retrieving Backups List.", "Retrieving Backups List...",
                      line("^\\(set -- \\*\\.info;"),
                      [](QWidget& w, testsupport::ScriptedPrompter& p) {
                          p.ok().ok();
                          closeWhenShown("fdeletebackups");
-                         testsupport::control<QAbstractButton>(&w, "cmddeletebackups")->click();
+                         testsupport::click(w, "cmddeletebackups");
                      }},
         ProgressCase{"fbackup", "Backup Running.", "Backup Running..........", line("CALL_PUT5"),
                      [](QWidget& w, testsupport::ScriptedPrompter& p) {
                          p.ok().ok();
-                         testsupport::control<QAbstractButton>(&w, "cmdbackup")->click();
+                         testsupport::click(w, "cmdbackup");
                      }},
         ProgressCase{"frestore", "Restoring Calls.", "Restoring Calls...........",
                      line("exec gunzip "),
                      [](QWidget& w, testsupport::ScriptedPrompter& p) {
                          p.yes().ok().no();
                          testsupport::control<SortableGrid>(&w, "MSFlexGrid1")->setCurrentRow(1);
-                         testsupport::control<QAbstractButton>(&w, "Command1")->click();
+                         testsupport::click(w, "Command1");
                      }},
         ProgressCase{"fdeletebackups", "PROCESSING.", "PROCESSING...........", line("^sudo rm -f "),
                      [](QWidget& w, testsupport::ScriptedPrompter& p) {
                          p.yes().ok();
                          testsupport::control<SortableGrid>(&w, "MSFlexGrid1")->setTicked(1, true);
-                         testsupport::control<QAbstractButton>(&w, "Command1")->click();
+                         testsupport::click(w, "Command1");
                      }},
         ProgressCase{"fbringbackbackups", "PROCESSING.", "PROCESSING...........",
                      [](FakeServer& s, const std::function<void()>& look) {
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](QWidget& w, testsupport::ScriptedPrompter& p) {
                          p.ok().ok();
                          testsupport::control<SortableGrid>(&w, "MSFlexGrid1")->setTicked(1, true);
-                         testsupport::control<QAbstractButton>(&w, "Command1")->click();
+                         testsupport::click(w, "Command1");
                      }}),
     [](const auto& info) { return std::string(info.param.window); });
 

@@ -176,12 +176,13 @@ protected:
 TEST_F(BackupWindows, AllCallsSendsTheBareCallPutAndRecordsBothPickerDates) {
     packedOnTheServer(server);
     fbackup f;
+    show(f);
     EXPECT_EQ(f.windowTitle(), "Backup");
     EXPECT_TRUE(f.Optdate[1]->isChecked());
     EXPECT_EQ(f.backupType(), "P");
     EXPECT_EQ(f.startdate->date(), QDate(2008, 11, 9));
     EXPECT_EQ(f.enddate->date(), QDate(2008, 12, 9));
-    f.Optdate[0]->setChecked(true);
+    testsupport::click(f.Optdate[0]);
     EXPECT_EQ(f.backupType(), "A");
     EXPECT_FALSE(f.startdate->isEnabled());
     EXPECT_FALSE(f.enddate->isEnabled());
@@ -190,7 +191,7 @@ TEST_F(BackupWindows, AllCallsSendsTheBareCallPutAndRecordsBothPickerDates) {
     server.onFetch(kBackupFolder + "/143005_120908_TESTPC.tar.gz",
                    [this] { EXPECT_FALSE(server.isShellOpen(0)); });
     prompter.ok();
-    f.cmdbackup_Click();
+    testsupport::click(f.cmdbackup);
     EXPECT_EQ(prompter.messages(), QStringList{"BACKUP COMPLETE"});
     // The window closes itself after the message.
     EXPECT_EQ(f.result(), QDialog::Accepted);
@@ -211,12 +212,13 @@ TEST_F(BackupWindows, AllCallsSendsTheBareCallPutAndRecordsBothPickerDates) {
 TEST_F(BackupWindows, ADateRangeSendsThePickersAsTheyStandInCommandAndRecord) {
     packedOnTheServer(server);
     fbackup f;
+    show(f);
     f.startdate->setDate(QDate(2008, 11, 20));
     EXPECT_EQ(f.enddate->minimumDate(), QDate(2008, 11, 20));
     f.enddate->setDate(QDate(2008, 12, 1));
     EXPECT_EQ(f.callPut(), "./CALL_PUT5 11/20/08 12/01/08");
     prompter.ok();
-    f.cmdbackup_Click();
+    testsupport::click(f.cmdbackup);
     EXPECT_EQ(server.linesOf(0).at(2), ck(slow("./CALL_PUT5 11/20/08 12/01/08")));
     EXPECT_EQ(server.linesOf(0).at(kPackLines.size() + 3),
               ck("echo '143005_120908_TESTPC.tar.gz,12/9/2008,P,11/20/08,12/01/08,TESTPC'>"
@@ -233,8 +235,9 @@ TEST_F(BackupWindows, ABackupNeverTakesANameAlreadyTaken) {
             "143007_120908_TESTPC.tar.gz.info\nrestore.txt\n");
     home.write("North/Download/backups/143006_120908_TESTPC.tar.gz", "EARLIER");
     fbackup f;
+    show(f);
     prompter.ok();
-    f.cmdbackup_Click();
+    testsupport::click(f.cmdbackup);
     EXPECT_EQ(prompter.messages(), QStringList{"BACKUP COMPLETE"});
     EXPECT_EQ(server.linesOf(0).mid(kPackLines.size()),
               (QStringList{ck(kStillClaimed), ck(moveLine("143008_120908_TESTPC.tar.gz")),
@@ -253,8 +256,9 @@ TEST_F(BackupWindows, NoFreeNameIsRefusedBeforeAnythingIsMoved) {
         taken += QTime(14, 30, 5).addSecs(s).toString("HHmmss") + "_120908_TESTPC.tar.gz\n";
     server.on("ls -1 '/usr/varnel/backup/'").reply(taken);
     fbackup f;
+    show(f);
     prompter.ok();
-    f.cmdbackup_Click();
+    testsupport::click(f.cmdbackup);
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].startsWith("The backup could not be given a name"));
     EXPECT_FALSE(prompter.messages()[0].contains("The backup archive is on the server"));
@@ -271,12 +275,15 @@ TEST_F(BackupWindows, ACancelledCopyLeavesAWholeBackupThatTheNextOneKeeps) {
     const QString first = "143005_120908_TESTPC.tar.gz";
     server.blockFetchUntilCancel(kBackupFolder + "/" + first);
     fbackup f;
+    show(f);
     server.onFetch(kBackupFolder + "/" + first, [&f] {
-        QTimer::singleShot(
-            20, [&f] { testsupport::control<QPushButton>(&f, "cmdcancelwait")->click(); });
+        QTimer::singleShot(20, [&f] {
+            QTest::mouseClick(testsupport::control<QPushButton>(&f, "cmdcancelwait"),
+                              Qt::LeftButton);
+        });
     });
     prompter.ok();
-    f.cmdbackup_Click();
+    testsupport::click(f.cmdbackup);
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_EQ(prompter.messages()[0],
               cancelledWaitText("The backup") +
@@ -291,8 +298,9 @@ TEST_F(BackupWindows, ACancelledCopyLeavesAWholeBackupThatTheNextOneKeeps) {
                                QRegularExpression::escape(first)))
         .then([](const QString&) { ADD_FAILURE() << "moved over the first backup"; });
     fbackup second;
+    show(second);
     prompter.ok();
-    second.cmdbackup_Click();
+    testsupport::click(second.cmdbackup);
     EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
     EXPECT_EQ(server.linesOf(1).mid(kPackLines.size() + 1, 1),
               QStringList{ck(moveLine("143006_120908_TESTPC.tar.gz"))});
@@ -314,7 +322,7 @@ TEST_F(BackupWindows, ABackupAfterACancelledOneRunsToItsEnd) {
         });
     });
     prompter.ok();
-    QTest::mouseClick(f.cmdbackup, Qt::LeftButton);
+    testsupport::click(f.cmdbackup);
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_EQ(prompter.messages()[0], cancelledWaitText("The backup"));
     // The Cancel ended the session: the claim goes in a new one.
@@ -323,7 +331,7 @@ TEST_F(BackupWindows, ABackupAfterACancelledOneRunsToItsEnd) {
     held = false;
     server.on(slow("./CALL_PUT5 11/09/08 12/09/08")).reply("");
     prompter.ok();
-    QTest::mouseClick(f.cmdbackup, Qt::LeftButton);
+    testsupport::click(f.cmdbackup);
     EXPECT_EQ(prompter.messages().last(), "BACKUP COMPLETE");
     EXPECT_EQ(home.read("North/Download/backups/143005_120908_TESTPC.tar.gz"), "ARCHIVE");
 }
@@ -346,8 +354,9 @@ TEST_P(BackupFaults, TheFailingStepIsToldAndNothingAfterItIsSent) {
     packedOnTheServer(server);
     GetParam().arrange(server);
     fbackup f;
+    show(f);
     prompter.ok();
-    f.cmdbackup_Click();
+    testsupport::click(f.cmdbackup);
     ASSERT_EQ(prompter.messages().size(), 1);
     const QString told = prompter.messages().at(0);
     EXPECT_NE(told, "BACKUP COMPLETE");
@@ -480,9 +489,10 @@ TEST_P(FoundClaims, AreToldOrOfferedToBeTakenOver) {
     server.on(kReadClaim).reply(c.claim);
     server.on(takeOverOf(c.claim)).then([this](const QString&) { server.on(kClaim); });
     fbackup f;
+    show(f);
     if (c.answer) prompter.answer(*c.answer);
     if (c.answer != platform::Answer::No) prompter.ok();
-    f.cmdbackup_Click();
+    testsupport::click(f.cmdbackup);
 
     ASSERT_FALSE(prompter.prompts().empty());
     const testsupport::Prompt& first = prompter.prompts().front();
@@ -577,8 +587,9 @@ TEST_F(BackupWindows, AClaimGoneBeforeItIsReadIsMadeAnew) {
         .status(1)
         .then([this](const QString&) { server.on(kClaim); });
     fbackup f;
+    show(f);
     prompter.ok();
-    f.cmdbackup_Click();
+    testsupport::click(f.cmdbackup);
     EXPECT_EQ(prompter.messages(), QStringList{"BACKUP COMPLETE"});
     EXPECT_EQ(server.linesOf(0).mid(0, 5),
               (QStringList{"cd '/usr/varnel'", ck(kClaim), ck(kReadClaim), ck(kClaim),
@@ -595,8 +606,9 @@ TEST_F(BackupWindows, AClaimTheServerRefusesIsToldAndNothingIsGathered) {
             "directory\n")
         .status(1);
     fbackup f;
+    show(f);
     prompter.ok();
-    f.cmdbackup_Click();
+    testsupport::click(f.cmdbackup);
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(
         prompter.messages()[0].startsWith("The site could not be claimed for the backup.\r\n\r\n"))
@@ -625,9 +637,10 @@ TEST_P(ClaimSessionFaults, AreToldAndNothingIsGathered) {
     server.on(kReadClaim).reply(claimOf("OFFICE2", 7200));
     GetParam().arrange(server);
     fbackup f;
+    show(f);
     prompter.allowUnusedAnswers();
     prompter.yes().ok();
-    f.cmdbackup_Click();
+    testsupport::click(f.cmdbackup);
     ASSERT_FALSE(prompter.messages().isEmpty());
     EXPECT_TRUE(prompter.messages().last().startsWith(
         "The site could not be claimed for the backup.\r\n\r\n"))
@@ -663,8 +676,9 @@ TEST_F(BackupWindows, AClaimThatCannotBeRemovedIsToldBesideTheOutcome) {
         .reply("rm: cannot remove '/usr/varnel/remotebackup.claim': Permission denied\n")
         .status(1);
     fbackup f;
+    show(f);
     prompter.ok();
-    f.cmdbackup_Click();
+    testsupport::click(f.cmdbackup);
     ASSERT_EQ(prompter.prompts().size(), 1u);
     const testsupport::Prompt& told = prompter.prompts()[0];
     EXPECT_TRUE(
@@ -687,6 +701,7 @@ TEST_F(BackupWindows, TheRestoreListShowsTheRecordsAndNothingIsChosen) {
     server.on("grep -l -e '^\\*,' -- *.info").reply("hostile.info\n");
     prompter.ok();
     frestore r;
+    show(r);
     // The refused record names the record file that holds it.
     EXPECT_EQ(prompter.messages(),
               QStringList{"These backup records do not name a backup archive and are left out "
@@ -707,7 +722,7 @@ TEST_F(BackupWindows, TheRestoreListShowsTheRecordsAndNothingIsChosen) {
 
     // Restore with no row chosen sends nothing.
     prompter.ok();
-    r.Command1_Click();
+    testsupport::click(r.Command1);
     EXPECT_EQ(prompter.messages().last(), "Click on the backup you want to restore first.");
     EXPECT_EQ(server.shellRequests().size(), 1u);
 }
@@ -792,7 +807,7 @@ TEST_P(RestoreChoices, RestoreTheBackupOfTheRowChosenAndNoneForTheHeader) {
     EXPECT_FALSE(server.isShellOpen(1));
 }
 
-const auto kRestoreButton = [](frestore& r) { QTest::mouseClick(r.Command1, Qt::LeftButton); };
+const auto kRestoreButton = [](frestore& r) { testsupport::click(r.Command1); };
 // Sorts the list descending by name, then double-clicks `row`.
 std::function<void(frestore&)> doubleClickSortedDown(int row) {
     return [row](frestore& r) {
@@ -839,9 +854,10 @@ TEST_F(BackupWindows, AConfirmedRestoreSendsItsLinesAndOffersTheBackupReports) {
     listing();
     prompter.ok();
     frestore r;
+    show(r);
     r.MSFlexGrid1->setCurrentRow(2);
     prompter.yes().yes();
-    r.Command1_Click();
+    testsupport::click(r.Command1);
     EXPECT_EQ(prompter.messages().mid(1),
               (QStringList{"Restore " + kP + "?",
                            "Do you want to run reports on the backup you just restored?\r\n"}));
@@ -863,12 +879,13 @@ TEST_F(BackupWindows, AConfirmedRestoreSendsItsLinesAndOffersTheBackupReports) {
 TEST_F(BackupWindows, ARestoreOpenedFromTheMenuClosesTheMenuToo) {
     listing();
     Fbackuprestore menu;
+    show(menu);
     testsupport::whenShown<frestore>("frestore", [](frestore& r) {
         r.MSFlexGrid1->setCurrentRow(2);
-        r.Command1_Click();
+        testsupport::click(r.Command1);
     });
     prompter.ok().yes().no();
-    menu.cmdrestore->click();
+    testsupport::click(menu.cmdrestore);
     EXPECT_TRUE(prompter.exhausted());
     EXPECT_EQ(prompter.messages().last(),
               "Do you want to run reports on the backup you just restored?\r\n");
@@ -879,13 +896,14 @@ TEST_F(BackupWindows, ARestoreNotConfirmedOrAnsweredNoLeavesTheLiveReports) {
     listing();
     prompter.ok();
     frestore r;
+    show(r);
     r.MSFlexGrid1->setCurrentRow(1);
     prompter.no();
-    r.Command1_Click();
+    testsupport::click(r.Command1);
     EXPECT_EQ(server.shellRequests().size(), 1u);
     G().g_BackupReportsMode = true;
     prompter.yes().no();
-    r.Command1_Click();
+    testsupport::click(r.Command1);
     EXPECT_EQ(server.shellRequests().size(), 2u);
     EXPECT_FALSE(G().g_BackupReportsMode);
 }
@@ -903,10 +921,11 @@ TEST_P(RestoreFaults, AreToldAndNoBackupReportsAreOffered) {
     listing();
     prompter.ok();
     frestore r;
+    show(r);
     GetParam().arrange(server);
     r.MSFlexGrid1->setCurrentRow(2);
     prompter.yes().ok();  // the confirmation and the failure: no question follows
-    r.Command1_Click();
+    testsupport::click(r.Command1);
     EXPECT_TRUE(prompter.exhausted());
     const QString told = prompter.messages().last();
     EXPECT_TRUE(told.contains(QString::fromUtf8(GetParam().told))) << told.toStdString();
@@ -964,6 +983,7 @@ TEST_F(BackupWindows, ASecondRestoreIsRefusedAndCancelEndsTheWait) {
     listing();
     prompter.ok();
     frestore r;
+    show(r);
     r.MSFlexGrid1->setCurrentRow(2);
     server.on(slow("gunzip -f TESTPCrestore.tar.gz"))
         .blocksUntilCancel()
@@ -971,14 +991,16 @@ TEST_F(BackupWindows, ASecondRestoreIsRefusedAndCancelEndsTheWait) {
             QTimer::singleShot(0, &r, [&r] {
                 EXPECT_FALSE(r.Command1->isEnabled());
                 EXPECT_FALSE(r.cmdcancelwait->isHidden());
+                // Called directly: Restore is off, so its handler's own guard is tested.
                 r.Command1_Click();  // refused: no second question, no second session
                 QTest::keyClick(&r, Qt::Key_Escape);  // refused while the restore waits
                 EXPECT_FALSE(r.close());
-                testsupport::control<QPushButton>(r, "cmdcancelwait")->click();
+                QTest::mouseClick(testsupport::control<QPushButton>(r, "cmdcancelwait"),
+                                  Qt::LeftButton);
             });
         });
     prompter.yes().ok();
-    r.Command1_Click();
+    testsupport::click(r.Command1);
     EXPECT_TRUE(prompter.exhausted());
     // The listing's, the restore's and the claim's release from a new one.
     EXPECT_EQ(server.shellRequests().size(), 3u);
@@ -1005,14 +1027,14 @@ TEST_F(BackupWindows, ARestoreAfterACancelledOneRunsToItsEnd) {
         });
     clickCell(r.MSFlexGrid1, 3, 0);
     prompter.yes().ok();
-    QTest::mouseClick(r.Command1, Qt::LeftButton);
+    testsupport::click(r.Command1);
     ASSERT_FALSE(prompter.messages().isEmpty());
     EXPECT_EQ(prompter.messages().last(), cancelledWaitText("The restore"));
 
     held = false;
     server.on(slow("gunzip -f TESTPCrestore.tar.gz")).reply("");
     prompter.yes().no();
-    QTest::mouseClick(r.Command1, Qt::LeftButton);
+    testsupport::click(r.Command1);
     EXPECT_TRUE(prompter.exhausted());
     ASSERT_EQ(server.shellRequests().size(), 4u);
     EXPECT_EQ(server.linesOf(3).mid(server.linesOf(3).size() - 2),
@@ -1030,6 +1052,7 @@ TEST_F(BackupWindows, TheListsSayWhenThereAreNoBackups) {
     EXPECT_EQ(r.MSFlexGrid1->dataRows(), 0);
 
     fmanagebackups menu;
+    show(menu);
     prompter.ok();
     bool shown = false;
     testsupport::whenShown("fdeletebackups", [&](QWidget& d) {
@@ -1043,7 +1066,7 @@ TEST_F(BackupWindows, TheListsSayWhenThereAreNoBackups) {
         EXPECT_FALSE(menu.cmddeletebackups->isEnabled());
         d.close();
     });
-    menu.cmddeletebackups->click();
+    testsupport::click(menu.cmddeletebackups);
     EXPECT_TRUE(shown);
 }
 
@@ -1095,6 +1118,7 @@ TEST_F(BackupWindows, ADeletionFollowsTheTicksAndChecksWhatIsGone) {
     listing();
     prompter.ok();
     fdeletebackups d;
+    show(d);
     EXPECT_TRUE(d.lstdiskspace->count() == 0 && d.lstused->count() == 0);  // no diskspace.txt
     d.MSFlexGrid1->setTicked(1, true);                                     // kA
     d.MSFlexGrid1->SortByColumn(1);
@@ -1102,7 +1126,7 @@ TEST_F(BackupWindows, ADeletionFollowsTheTicksAndChecksWhatIsGone) {
     EXPECT_EQ(d.tickedNames(), QStringList{kA});
     server.on("ls -1").reply(kP + "\n" + kP + ".info\nCALL_GET5\nrestore.txt\n");
     prompter.yes().ok();
-    d.Command1_Click();
+    testsupport::click(d.Command1);
     EXPECT_EQ(prompter.messages().mid(1),
               (QStringList{"Are you sure you want to delete the backup you selected?\r\n",
                            "File(s) Deleted"}));
@@ -1115,12 +1139,13 @@ TEST_F(BackupWindows, ABackupStillThereAfterTheDeletionIsNamed) {
     listing();
     prompter.ok();
     fdeletebackups d;
+    show(d);
     d.MSFlexGrid1->setTicked(1, true);
     d.MSFlexGrid1->setTicked(2, true);
     server.on("sudo rm -f " + kP).reply("rm: cannot remove: Permission denied\n").status(1);
     server.on("ls -1").reply(kP + "\n" + kP + ".info\n");
     prompter.yes().ok();
-    d.Command1_Click();
+    testsupport::click(d.Command1);
     const QString told = prompter.messages().last();
     EXPECT_TRUE(told.startsWith("These backups were not deleted:\r\n" + kP + "\r\n\r\n"))
         << told.toStdString();
@@ -1131,12 +1156,13 @@ TEST_F(BackupWindows, NothingTickedOrNotConfirmedSendsNothing) {
     listing();
     prompter.ok();
     fdeletebackups d;
+    show(d);
     prompter.ok();
-    d.Command1_Click();
+    testsupport::click(d.Command1);
     EXPECT_EQ(prompter.messages().last(), "No backups selected");
     d.MSFlexGrid1->setTicked(2, true);
     prompter.no();
-    d.Command1_Click();
+    testsupport::click(d.Command1);
     EXPECT_EQ(server.shellRequests().size(), 1u);
     EXPECT_NE(d.result(), QDialog::Accepted);
 }
@@ -1191,7 +1217,7 @@ TEST_P(DeleteTicks, DeleteTheTickedBackupsAndNoOther) {
         prompter.yes().ok();
         server.on("ls -1").reply("restore.txt\n" + kA + "\n" + kA + ".info\n");
     }
-    QTest::mouseClick(d.Command1, Qt::LeftButton);
+    testsupport::click(d.Command1);
     EXPECT_TRUE(prompter.exhausted());
     ASSERT_FALSE(prompter.messages().isEmpty());
     if (names.isEmpty()) {
@@ -1217,13 +1243,14 @@ TEST_F(BackupWindows, TickedArchivesAreCopiedAndACopyHereIsReplacedOnlyWhenAsked
     home.write("North/Download/backups/" + kA, "OLD A");
     prompter.ok();
     fbringbackbackups b;
+    show(b);
     EXPECT_EQ(b.windowTitle(), "Bring Back Backups");
     EXPECT_EQ(server.linesOf(0), listingSent(false));
     EXPECT_EQ(server.fetches().size(), 1u);  // the listing alone
     b.MSFlexGrid1->setTicked(1, true);
     b.MSFlexGrid1->setTicked(2, true);
     prompter.no().ok();
-    b.Command1_Click();
+    testsupport::click(b.Command1);
     EXPECT_EQ(prompter.messages().mid(1),
               (QStringList{
                   localBackup(kA) + " is already on this computer.\r\nReplace it?",
@@ -1240,9 +1267,10 @@ TEST_F(BackupWindows, BringingBackMakesTheBackupsFolder) {
     ASSERT_FALSE(QFileInfo::exists(home.file("North/Download/backups")));
     prompter.ok();
     fbringbackbackups b;
+    show(b);
     b.MSFlexGrid1->setTicked(2, true);
     prompter.ok();
-    b.Command1_Click();
+    testsupport::click(b.Command1);
     EXPECT_EQ(prompter.messages().last(), "File(s)Copied");
     EXPECT_EQ(home.read("North/Download/backups/" + kP), "ARCHIVE P");
 }
@@ -1254,10 +1282,11 @@ TEST_F(BackupWindows, AReplacedCopyIsKeptWhenTheNewOneFails) {
     home.write("North/Download/backups/" + kP, "OLD P");
     prompter.ok();
     fbringbackbackups b;
+    show(b);
     b.MSFlexGrid1->setTicked(1, true);
     b.MSFlexGrid1->setTicked(2, true);
     prompter.yes().ok();
-    b.Command1_Click();
+    testsupport::click(b.Command1);
     EXPECT_EQ(prompter.messages().last(), kA + ": copied\r\n" + kP + ": not copied: No such file");
     EXPECT_EQ(home.read("North/Download/backups/" + kP), "OLD P");
     EXPECT_EQ(home.read("North/Download/backups/" + kA), "ARCHIVE A");
@@ -1265,9 +1294,10 @@ TEST_F(BackupWindows, AReplacedCopyIsKeptWhenTheNewOneFails) {
     listing();
     prompter.ok();
     fbringbackbackups again;
+    show(again);
     again.MSFlexGrid1->setTicked(1, true);
     prompter.yes().ok();
-    again.Command1_Click();
+    testsupport::click(again.Command1);
     EXPECT_EQ(prompter.messages().last(), "File(s)Copied");
 }
 
@@ -1279,9 +1309,10 @@ TEST_F(BackupWindows, ANewCopyThatCannotTakeItsPlaceIsKeptAndNamed) {
     home.write("North/Download/backups/" + kA + "/inside", "OLD A");
     prompter.ok();
     fbringbackbackups b;
+    show(b);
     b.MSFlexGrid1->setTicked(1, true);
     prompter.allowUnusedAnswers().yes().ok();
-    b.Command1_Click();
+    testsupport::click(b.Command1);
     const QString kept = localBackup(kA) + ".download";
     EXPECT_TRUE(prompter.messages().last().startsWith(kA + ": not copied: "));
     EXPECT_TRUE(prompter.messages().last().contains("the copy brought back is kept as " + kept))
@@ -1300,7 +1331,7 @@ TEST_P(BringBackTicks, BringBackTheTickedBackupsAndNoOther) {
     show(b);
     GetParam().tick(b.MSFlexGrid1);
     prompter.ok();
-    QTest::mouseClick(b.Command1, Qt::LeftButton);
+    testsupport::click(b.Command1);
     EXPECT_TRUE(prompter.exhausted());
     ASSERT_FALSE(prompter.messages().isEmpty());
     const QStringList& names = GetParam().names;
@@ -1350,7 +1381,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoServerFolder,
                          ::testing::Values(NoFolderCase{"Backup",
                                                         [] {
                                                             fbackup f;
-                                                            f.cmdbackup_Click();
+                                                            f.show();
+                                                            testsupport::click(f.cmdbackup);
                                                         }},
                                            NoFolderCase{"Restore", [] { frestore r; }},
                                            NoFolderCase{"Delete", [] { fdeletebackups d; }},
@@ -1546,6 +1578,7 @@ TEST_P(OldListings, AreNeitherShownNorCounted) {
         menu = std::make_unique<Fbackuprestore>();
     else
         menu = std::make_unique<fmanagebackups>();
+    show(*menu);
     auto* panel = menu->findChild<WaitPanel*>();
     ASSERT_NE(panel, nullptr);
     c.arrange(server, [panel] { QTest::mouseClick(panel->cancelButton(), Qt::LeftButton); });
@@ -1558,7 +1591,7 @@ TEST_P(OldListings, AreNeitherShownNorCounted) {
         w.close();
     });
     prompter.ok();
-    testsupport::control<QPushButton>(*menu, list.button)->click();
+    testsupport::click(*menu, list.button);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(prompter.exhausted());
     ASSERT_EQ(prompter.messages().size(), 1) << prompter.messages().join('|').toStdString();
@@ -1596,6 +1629,7 @@ TEST_P(OldDiskFigures, AreNotShownWhenTheServersAreMissingFailOrCancelled) {
     leaveOldCopies(home);
     listing(kThree);
     fmanagebackups menu;
+    show(menu);
     GetParam().arrange(
         server, [&menu] { QTest::mouseClick(menu.waitpanel->cancelButton(), Qt::LeftButton); });
     bool shown = false;
@@ -1608,7 +1642,7 @@ TEST_P(OldDiskFigures, AreNotShownWhenTheServersAreMissingFailOrCancelled) {
         d.close();
     });
     if (GetParam().cancelled) prompter.ok();
-    menu.cmddeletebackups->click();
+    testsupport::click(menu.cmddeletebackups);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(prompter.exhausted());
     if (GetParam().cancelled) {
@@ -1639,11 +1673,12 @@ TEST_P(OldArchives, StayAndAreNeverCountedAsBroughtBack) {
     home.write("North/Download/backups/" + kLast, "OLD LAST");
     home.write("North/Download/backups/" + kLast + ".download", "PART OF AN EARLIER ONE");
     fbringbackbackups b;
+    show(b);
     GetParam().arrange(server, b);
     b.MSFlexGrid1->setTicked(1, true);
     b.MSFlexGrid1->setTicked(3, true);
     prompter.yes().ok();
-    b.Command1_Click();
+    testsupport::click(b.Command1);
     EXPECT_TRUE(prompter.exhausted());
     ASSERT_FALSE(prompter.messages().isEmpty());
     const QString told = prompter.messages().last();
@@ -1718,11 +1753,12 @@ TEST_P(RestoreEndsBackupReports, OnceTheTablesWereRemoved) {
     listing();
     prompter.ok();
     frestore r;
+    show(r);
     G().g_BackupReportsMode = true;  // reports run on an earlier restore
     GetParam().arrange(server, r);
     r.MSFlexGrid1->setCurrentRow(2);
     prompter.yes().ok();
-    r.Command1_Click();
+    testsupport::click(r.Command1);
     EXPECT_TRUE(prompter.exhausted());
     const QString told = prompter.messages().last();
     EXPECT_EQ(G().g_BackupReportsMode, !GetParam().endsMode);
@@ -1751,18 +1787,19 @@ INSTANTIATE_TEST_SUITE_P(
                             s.on(slow("sudo tar xvf TESTPCrestore.tar")).status(2);
                         },
                         true},
-        ReportsModeCase{
-            "Cancelled",
-            [](FakeServer& s, frestore& r) {
-                s.on(slow("gunzip -f TESTPCrestore.tar.gz"))
-                    .blocksUntilCancel()
-                    .then([&r](const QString&) {
-                        QTimer::singleShot(0, &r, [&r] {
-                            testsupport::control<QPushButton>(r, "cmdcancelwait")->click();
-                        });
-                    });
-            },
-            true}),
+        ReportsModeCase{"Cancelled",
+                        [](FakeServer& s, frestore& r) {
+                            s.on(slow("gunzip -f TESTPCrestore.tar.gz"))
+                                .blocksUntilCancel()
+                                .then([&r](const QString&) {
+                                    QTimer::singleShot(0, &r, [&r] {
+                                        QTest::mouseClick(
+                                            testsupport::control<QPushButton>(r, "cmdcancelwait"),
+                                            Qt::LeftButton);
+                                    });
+                                });
+                        },
+                        true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the three lists ------------------------------------------------------------------------
@@ -1799,7 +1836,7 @@ TEST_P(WhileTheWorkRuns, TheListLooksBusyAndComesBack) {
     server.on(QRegularExpression("^(?!cd )")).then([&](const QString&) { look(); });
     server.onFetch(kBackupFolder + "/" + kLast, look);
     prompter.allowUnusedAnswers().yes().no().ok();
-    QTest::mouseClick(list->Command1, Qt::LeftButton);
+    testsupport::click(list->Command1);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(list->lblrunning->isHidden());
     EXPECT_TRUE(list->cmdcancelwait->isHidden());
@@ -1879,7 +1916,7 @@ TEST_F(BackupWindows, CancelClosesEachListAndSendsNothing) {
         show(*list);
         list->MSFlexGrid1->setCurrentRow(1);
         list->MSFlexGrid1->setTicked(1, true);
-        QTest::mouseClick(list->cmdcancel, Qt::LeftButton);
+        testsupport::click(list->cmdcancel);
         EXPECT_FALSE(list->isVisible());
         EXPECT_EQ(list->result(), QDialog::Rejected);
     }
@@ -1893,8 +1930,10 @@ TEST_F(BackupWindows, TheMenusProgressRunsToThreeDots) {
     Fbackuprestore menu;
     EXPECT_EQ(menu.windowTitle(), "Backup/Restore Menu");
     EXPECT_TRUE(menu.lblrunning->isHidden());
+    // The dots' ticks a second apart are given here rather than waited out.
     for (int i = 0; i < 3; ++i) menu.waitpanel->dots_Timer();
     EXPECT_EQ(menu.lblrunning->text(), "Retrieving Backups List...");
+    // And a fourth tick, given here too, starts the dots again.
     menu.waitpanel->dots_Timer();
     EXPECT_EQ(menu.lblrunning->text(), "Retrieving Backups List.");
     fmanagebackups manage;
@@ -1933,7 +1972,7 @@ TEST_P(MenuButtons, OpenTheirWindowAndAreOffWhileItIsOpen) {
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         w.close();
     });
-    QTest::mouseClick(testsupport::control<QPushButton>(*menu, GetParam().button), Qt::LeftButton);
+    testsupport::click(*menu, GetParam().button);
     EXPECT_TRUE(shown);
     for (QPushButton* b : buttons) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();

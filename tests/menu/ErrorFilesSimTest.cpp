@@ -88,10 +88,11 @@ TEST_F(ErrorFilesSimTest, RemovalSendsOnlyTheListedServerFilesAndNoLocalName) {
     G().g_PullErrors = false;
     {
         quillon::fErrors window(main.w);
+        window.show();
         SimServer::writeSiteFile(QStringLiteral("ERROR.911"), "late\n");
         window.chksave->setChecked(false);
         prompter.yes();
-        QTest::mouseClick(window.cmdrmerror, Qt::LeftButton);
+        testsupport::click(window.cmdrmerror);
     }
 
     EXPECT_EQ(SimServer::shellLines(),
@@ -114,12 +115,14 @@ TEST_F(ErrorFilesSimTest, TheMainWindowHoldsNoMoreConnectionsPollAfterPoll) {
     G().g_PullErrors = true;
     const int port = SimServer::port();
     quillon::ErrorIndicator& errors = main.w->errorIndicator();
+    // The minute's pull, ticked at once: a test cannot wait a minute per poll.
+    const auto pullNow = [&errors] { errors.tmrGetErrors_Timer(); };
 
-    errors.tmrGetErrors_Timer();
+    pullNow();
     ASSERT_EQ(local(), QStringList{"ERROR.COM.RTF"});
     const int afterFirst = testsupport::connectionsTo(port);
     for (int poll = 2; poll <= 10; ++poll) {
-        errors.tmrGetErrors_Timer();
+        pullNow();
         EXPECT_LE(testsupport::connectionsTo(port), afterFirst) << "after poll " << poll;
     }
 
@@ -127,13 +130,13 @@ TEST_F(ErrorFilesSimTest, TheMainWindowHoldsNoMoreConnectionsPollAfterPoll) {
     const auto printing = [] { return G().g_CallLogState == QStringLiteral("PRINT"); };
     monitor.reconnect();
     ASSERT_TRUE(testsupport::waitFor(printing, 20000));
-    errors.tmrGetErrors_Timer();
+    pullNow();
     const int withMonitor = testsupport::connectionsTo(port);
     EXPECT_LE(withMonitor, afterFirst + 1);
     for (int again = 1; again <= 3; ++again) {
         monitor.reconnect();
         ASSERT_TRUE(testsupport::waitFor(printing, 20000));
-        errors.tmrGetErrors_Timer();
+        pullNow();
         // The dropped session's socket may take a moment to go on the monitor's own thread.
         EXPECT_TRUE(testsupport::waitFor(
             [&] { return testsupport::connectionsTo(port) <= withMonitor; }, 5000))

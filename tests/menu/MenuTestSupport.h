@@ -5,6 +5,7 @@
 #include "menu/fMain.h"
 #include "support/ChosenSite.h"
 #include "support/Controls.h"
+#include "support/Files.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QComboBox>
@@ -79,9 +80,6 @@ inline QStringList listed(const QListWidget* list) {
     return out;
 }
 
-inline QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 }  // namespace menutest

@@ -288,7 +288,7 @@ TEST_F(ReportsWindowTest, CancelButtonClosesAndLetsTheErrorPullRunAgain) {
     Reports window;
     window.show();
     G().g_PullErrors = false;
-    window.cmdcancel->click();
+    testsupport::click(window.cmdcancel);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(G().g_PullErrors);
 }

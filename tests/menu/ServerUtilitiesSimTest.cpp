@@ -7,6 +7,7 @@
 
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
+#include "menu/MenuButtons.h"
 #include "menu/fMain.h"
 #include "support/ChosenSite.h"
 #include "support/ScriptedPrompter.h"
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 using testsupport::control;
@@ -38,6 +41,10 @@ protected:
         control<QComboBox>(w, "cboSites")->addItems({"Default", "Site1"});
         control<QComboBox>(w, "cboSites")->setCurrentIndex(1);
         site.choose(1, QStringLiteral("Site1"));
+        // The utilities stand on their tab, which the user opens first.
+        w->show();
+        QTabBar* tabs = control<QTabWidget>(w, "SSTab1")->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(quillon::kUtilitiesTab).center());
     }
     void TearDown() override {
         if (w) fMain::unloadInstance();
@@ -54,7 +61,7 @@ protected:
 
 TEST_F(ServerUtilitySimTest, TimeSyncSetsBothClocksInTheStartFolder) {
     prompter.yes().ok();
-    QTest::mouseClick(control<QPushButton>(w, "cmdsynch"), Qt::LeftButton);
+    testsupport::click(*w, "cmdsynch");
 
     EXPECT_EQ(SimServer::shellLines(),
               (QStringList{quillon::withExitStatus("sudo date 1209140508"),
@@ -68,7 +75,7 @@ TEST_F(ServerUtilitySimTest, TimeSyncSetsBothClocksInTheStartFolder) {
 TEST_F(ServerUtilitySimTest, UnlockNamesTheTablesTheServerRefused) {
     SimServer::setKnob(QStringLiteral("unlock_fail"), QStringLiteral("ext lt.db\noa"));
     prompter.ok();
-    QTest::mouseClick(control<QPushButton>(w, "cmdunlock"), Qt::LeftButton);
+    testsupport::click(*w, "cmdunlock");
 
     const QStringList files{"ext.db",  "line.db",  "dpt.db", "div.db", "account.db",
                             "lt.db",   "trunk.db", "ld.db",  "lc.db",  "rate.db",

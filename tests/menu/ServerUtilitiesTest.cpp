@@ -7,6 +7,7 @@
 
 #include "common/Globals.h"
 #include "common/ProgramClock.h"
+#include "menu/MenuButtons.h"
 #include "menu/fMain.h"
 #include "support/FakeServer.h"
 #include "support/ScriptedPrompter.h"
@@ -18,6 +19,8 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <ostream>
@@ -268,6 +271,10 @@ public:
     UtilityWindow() : MainWindowOnSite(QStringLiteral("Site1")) {
         control<QPushButton>(w, "cmdsynch")->setEnabled(true);
         control<QPushButton>(w, "cmdunlock")->setEnabled(true);
+        // The buttons stand on the Utilities tab, which the user opens first.
+        w->show();
+        QTabBar* tabs = control<QTabWidget>(w, "SSTab1")->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(quillon::kUtilitiesTab).center());
     }
 
 private:
@@ -286,7 +293,7 @@ protected:
 
 TEST_F(ServerUtilityTest, DecliningTheClockQuestionSendsNothing) {
     prompter.no().ok();
-    QTest::mouseClick(control<QPushButton>(window.w, "cmdsynch"), Qt::LeftButton);
+    testsupport::click(*window.w, "cmdsynch");
 
     EXPECT_TRUE(server.shellRequests().empty());
     ASSERT_EQ(prompter.prompts().size(), 2u);
@@ -303,19 +310,22 @@ TEST_F(ServerUtilityTest, DecliningTheClockQuestionSendsNothing) {
     EXPECT_TRUE(told.title.isEmpty());
 }
 
-// The buttons run the utility on the selected site and tell its outcome; a second click while
-// the first still waits for the server is dropped.
+// The buttons run the utility on the selected site and tell its outcome; while the first still
+// waits for the server the buttons are greyed, and a second click is dropped.
 TEST_F(ServerUtilityTest, ButtonsTellTheOutcomeAndRefuseASecondClickMeanwhile) {
-    server.on("sudo date 1209140508").then([&](const QString&) {
-        QTest::mouseClick(control<QPushButton>(window.w, "cmdsynch"), Qt::LeftButton);
-    });
+    const auto clickMeanwhile = [&](const char* name) {
+        auto* b = control<QPushButton>(window.w, name);
+        EXPECT_FALSE(b->isEnabled()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+    server.on("sudo date 1209140508").then([&](const QString&) { clickMeanwhile("cmdsynch"); });
     server.on("sudo ./ORV_UNLOCK ext.db").then([&](const QString&) {
-        window.w->cmdunlock_Click();
+        clickMeanwhile("cmdunlock");
         EXPECT_EQ(window.w->cursor().shape(), Qt::WaitCursor);
     });
     prompter.yes().ok().ok();
-    QTest::mouseClick(control<QPushButton>(window.w, "cmdsynch"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(window.w, "cmdunlock"), Qt::LeftButton);
+    testsupport::click(*window.w, "cmdsynch");
+    testsupport::click(*window.w, "cmdunlock");
 
     EXPECT_TRUE(prompter.exhausted());
     EXPECT_EQ(prompter.messages().mid(1), (QStringList{"Varnel Call Accounting Server Time changed",

@@ -7,6 +7,7 @@
 #include "common/SiteContext.h"
 #include "platform/SystemInfo.h"
 #include "support/ChosenSite.h"
+#include "support/Controls.h"
 #include "support/FakeServer.h"
 #include "support/FakeSite.h"
 #include "support/ScriptedPrompter.h"
@@ -76,12 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(SiteWindow{"CallCalculator",
                                      [] {
                                          fcallcalc w;
+                                         w.show();
                                          w.cboDivision->setEntries({{"0001", "0001 Line"}});
                                          w.cboDivision->setCurrentIndex(0);
                                          w.txtarea->setText("617");
                                          w.txtprefix->setText("555");
                                          w.txtduration->setText("5");
-                                         w.Command1_Click();
+                                         testsupport::click(w, "Command1");
                                      }},
                           SiteWindow{"RestoreList", [] { frestore w; }},
                           SiteWindow{"BringBackList", [] { fbringbackbackups w; }},

@@ -9,6 +9,7 @@
 #include "ScriptedPrompter.h"
 #include "TempHome.h"
 #include "common/Globals.h"
+#include "menu/MenuButtons.h"
 #include "menu/fMain.h"
 #include "remote/ServerWaits.h"
 #include "support/FakeServer.h"
@@ -18,10 +19,12 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include <functional>
+#include <string>
 
 using testsupport::control;
 
@@ -35,6 +38,7 @@ protected:
     void SetUp() override {
         testsupport::configureFakeSite(1);
         listed("RW_A.rep\n");
+        main.w->show();
     }
     // The list the listing line writes, whatever its name; `meanwhile` runs while the window
     // waits for the line.
@@ -46,6 +50,11 @@ protected:
         auto* b = control<QPushButton>(main.w, name);
         b->setEnabled(true);
         return b;
+    }
+    // The menu's tab, opened as the user opens it.
+    void openTab(MenuTab tab) const {
+        QTabBar* tabs = control<QTabWidget>(main.w, "SSTab1")->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
     }
 
     testsupport::TempHome home;
@@ -59,14 +68,17 @@ TEST_F(WaitGuardTest, LogOffDuringTheLastReportsListingIsRefusedAndTheListingFin
     QPushButton* logoff = button("cmdlogoff");
     ASSERT_NE(logoff, nullptr);
     bool waitedThen = false;
+    std::string unreachableThen;
     listed("RW_A.rep\n", [&](const QString&) {
         waitedThen = ServerWaits::instance().waiting();
-        logoff->click();
+        unreachableThen = testsupport::unreachable(logoff);
+        QTest::mouseClick(logoff, Qt::LeftButton);
     });
 
     Reports window;
 
     EXPECT_TRUE(waitedThen);
+    EXPECT_EQ(unreachableThen, "cmdlogoff is disabled");
     EXPECT_FALSE(ServerWaits::instance().waiting());
     ASSERT_FALSE(mainWindow.isNull());
     EXPECT_TRUE(fMain::isLoaded());
@@ -77,15 +89,21 @@ TEST_F(WaitGuardTest, LogOffDuringTheLastReportsListingIsRefusedAndTheListingFin
 
 TEST_F(WaitGuardTest, ASecondPullBackReportsDuringTheFirstOpensNothing) {
     menutest::OpenedWindows opened;
+    openTab(kUtilitiesTab);
     QPushButton* pull = button("cmdbringreport");
     ASSERT_NE(pull, nullptr);
-    listed("RW_A.rep\n", [&](const QString&) { pull->click(); });
+    std::string unreachableThen;
+    listed("RW_A.rep\n", [&](const QString&) {
+        unreachableThen = testsupport::unreachable(pull);
+        QTest::mouseClick(pull, Qt::LeftButton);
+    });
 
     Reports first;
 
+    EXPECT_EQ(unreachableThen, "cmdbringreport is disabled");
     EXPECT_TRUE(opened.names.isEmpty());
     EXPECT_EQ(menutest::listed(first.lstDivision), QStringList{QStringLiteral("RW_A.rep")});
-    pull->click();
+    testsupport::click(pull);
     EXPECT_EQ(opened.names, QStringList{QStringLiteral("Reports")});
 }
 
@@ -100,6 +118,7 @@ TEST_F(WaitGuardTest, TheWaitingWindowRefusesToCloseUntilTheWaitIsOver) {
         QTest::keyClick(window, Qt::Key_Escape);
         closedDuringWait = window->close();
     });
+    // The load a later one would run, driven here with the window already shown.
     window->Form_Load();
 
     EXPECT_FALSE(closedDuringWait);

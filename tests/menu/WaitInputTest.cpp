@@ -277,7 +277,7 @@ WaitRow formRow(const char* name, testsupport::FormOpener open,
                 return form.release();
             },
             holdLine("^if test -e [^ ]*\\.done; "),
-            [](QWidget* w) { as<ChangeForm>(w)->cmdsave_Click(); },
+            [](QWidget* w) { testsupport::click(as<ChangeForm>(w)->cmdsave); },
             cancelledWaitText("The request")};
 }
 
@@ -288,7 +288,7 @@ WaitRow priceFormRow(const char* name, testsupport::FormOpener open) {
     row.hold = holdLine("^test -s ");
     row.start = [](QWidget* w) {
         auto* form = as<ChangeForm>(w);
-        form->cmdsave_Click();
+        testsupport::click(form->cmdsave);
         EXPECT_TRUE(
             testsupport::waitFor([form] { return !form->cmdcancelwait->isOffered(); }, 15000));
     };
@@ -316,8 +316,7 @@ WaitRow reportRow(const char* name, void (*tables)(Env&), std::function<void(W&)
                 choose(*w);
                 return w;
             },
-            holdLine(reportProgram("ORV_")),
-            [](QWidget* w) { static_cast<W*>(w)->Command1_Click(); },
+            holdLine(reportProgram("ORV_")), [](QWidget* w) { testsupport::click(*w, "Command1"); },
             cancelledWaitText("The report")};
 }
 void selectionTables(Env& env) {
@@ -341,7 +340,7 @@ WaitRow priceListRow(const char* name) {
                 return new W;
             },
             holdFetch(FakeSite::folder() + "/calc.csv"),
-            [](QWidget* w) { static_cast<PriceListWindow*>(w)->optadmin_Click(); },
+            [](QWidget* w) { testsupport::click(*w, "optadmin"); },
             cancelledWaitText("The table pull")};
 }
 
@@ -414,16 +413,17 @@ const WaitRow kRows[] = {
          env.home.write("North/Bats/div.csv", "3,Operations,\r\n");
          FakeSite::addServerTables(env.server);
          auto* w = new fdeletecalls;
+         w->show();
          const auto found = w->lists->lstDivision->findItems("0101 Lobby", Qt::MatchExactly);
          if (!found.isEmpty()) {
              w->lists->available().highlight(w->lists->lstDivision->row(found.first()));
-             w->lists->cmdadd->click();
+             testsupport::click(w->lists->cmdadd);
          }
          env.prompter.yes();
          return w;
      },
-     holdLine("^if test -e [^ ]*\\.done; "),
-     [](QWidget* w) { as<fdeletecalls>(w)->Command1_Click(); }, cancelledWaitText("The request")},
+     holdLine("^if test -e [^ ]*\\.done; "), [](QWidget* w) { testsupport::click(*w, "Command1"); },
+     cancelledWaitText("The request")},
     {"CallCalculator",
      [](Env& env) -> QWidget* {
          env.home.write("North/Bats/lt.csv", "1,Administrative\r\n2,Guest Room\r\n");
@@ -434,7 +434,7 @@ const WaitRow kRows[] = {
          w->cboDivision->setCurrentIndex(1);
          return w;
      },
-     holdLine(reportProgram("ORV_CCAL ")), [](QWidget* w) { as<fcallcalc>(w)->Command1_Click(); },
+     holdLine(reportProgram("ORV_CCAL ")), [](QWidget* w) { testsupport::click(*w, "Command1"); },
      cancelledWaitText("The report")},
     {"TrunkReport",
      [](Env& env) -> QWidget* {
@@ -443,7 +443,7 @@ const WaitRow kRows[] = {
          summarytest::pick(*w->lists, {"0005 North A"});
          return w;
      },
-     holdLine(reportProgram("ORV_")), [](QWidget* w) { as<fTrunk>(w)->Command1_Click(); },
+     holdLine(reportProgram("ORV_")), [](QWidget* w) { testsupport::click(*w, "Command1"); },
      cancelledWaitText("The report")},
     selectionRow<fDetailReport>("DetailReport", {"0012 Front Desk"}),
     selectionRow<fcost>("CostReport", {"0003 Operations"}),
@@ -461,8 +461,9 @@ const WaitRow kRows[] = {
             env.prompter.ok();
         },
         [](fWatchdog& w) {
+            w.show();
             w.txtitem->setText("5551234");
-            w.cmdadd_Click();
+            testsupport::click(w, "cmdadd");
         }),
     reportRow<fAuditReport>("AuditReport", summaryTables, [](fAuditReport&) {}),
     reportRow<fstatsreport>("StatsReport", summaryTables,
@@ -471,15 +472,15 @@ const WaitRow kRows[] = {
     reportRow<FAreacode>("AreaReport", summaryTables,
                          [](FAreacode& w) { summarytest::pick(*w.lists, {"0012 South"}); }),
     {"Backup", [](Env&) -> QWidget* { return new fbackup; }, holdLine("^(?!cd )"),
-     [](QWidget* w) { as<fbackup>(w)->cmdbackup_Click(); }, cancelledWaitText("The backup")},
+     [](QWidget* w) { testsupport::click(*w, "cmdbackup"); }, cancelledWaitText("The backup")},
     priceListRow<frmdomesticpricing>("PriceListReload"),
     priceListRow<frminternational>("InternationalPriceListReload"),
     menuRow<frmareacode>("AreaCodeMenu", "/ld.csv", "frmac",
-                         [](frmareacode* menu) { menu->cmdLD_Click(); }),
+                         [](frmareacode* menu) { testsupport::click(menu->cmdLD); }),
     menuRow<frmDatabase>("PriceListMenu", "/calc.csv", "frmdomesticpricing",
-                         [](frmDatabase* menu) { menu->cmdpricing_Click(); }),
+                         [](frmDatabase* menu) { testsupport::click(menu->cmdpricing); }),
     menuRow<frmDatabase>("InternationalPriceListMenu", "/calc.csv", "frminternational",
-                         [](frmDatabase* menu) { menu->cmdCC_Click(); }),
+                         [](frmDatabase* menu) { testsupport::click(menu->cmdCC); }),
     {"TestCall",
      [](Env& env) -> QWidget* {
          env.home.write("North/Bats/ext.csv", "101,Room 101,200,0,0,0,0,\r\n");
@@ -487,7 +488,7 @@ const WaitRow kRows[] = {
          w->txtnumber->setText("411");
          return w;
      },
-     holdLine("^echo "), [](QWidget* w) { as<fhobiccall>(w)->cmdrun_Click(); },
+     holdLine("^echo "), [](QWidget* w) { testsupport::click(*w, "cmdrun"); },
      cancelledWaitText("The test call")},
     {"RightsEditor",
      [](Env& env) -> QWidget* {
@@ -508,14 +509,15 @@ const WaitRow kRows[] = {
          fillButtonCatalogue();
          env.server.on("test -e ZED.USE || test -h ZED.USE").status(1);
          auto* w = new frmPermissions;
+         w->show();
          w->txtadduser->setText("zed");
          w->txtaddpasswd->setText("secret1");
          w->txtconfirmpasswd->setText("secret1");
          w->picker->lstDivision->setCurrentRow(0);
-         w->picker->cmdadd->click();
+         testsupport::click(w->picker->cmdadd);
          return w;
      },
-     holdLine("^echo "), [](QWidget* w) { as<frmPermissions>(w)->cmdadduser->click(); },
+     holdLine("^echo "), [](QWidget* w) { testsupport::click(as<frmPermissions>(w)->cmdadduser); },
      cancelledWaitText("The change")},
     {"DeleteUser",
      [](Env& env) -> QWidget* {
@@ -528,7 +530,7 @@ const WaitRow kRows[] = {
          env.prompter.yes();
          return w;
      },
-     holdLine("^(?!cd )"), [](QWidget* w) { as<frmdeluser>(w)->cmddeleteuser_Click(); },
+     holdLine("^(?!cd )"), [](QWidget* w) { testsupport::click(*w, "cmddeleteuser"); },
      cancelledWaitText("The change")},
     {"OwnPassword",
      [](Env& env) -> QWidget* {
@@ -542,7 +544,7 @@ const WaitRow kRows[] = {
          w->txtconfirmpasswd->setText("pass2");
          return w;
      },
-     holdLine("^(?!cd )"), [](QWidget* w) { as<frmpasswd>(w)->cmdmodpasswd->click(); },
+     holdLine("^(?!cd )"), [](QWidget* w) { testsupport::click(as<frmpasswd>(w)->cmdmodpasswd); },
      cancelledWaitText("The change")},
     {"AdminPassword",
      [](Env& env) -> QWidget* {
@@ -556,7 +558,8 @@ const WaitRow kRows[] = {
          w->txtconfirmpasswd->setText("pass2");
          return w;
      },
-     holdLine("^(?!cd )"), [](QWidget* w) { as<frmchangepasswd>(w)->cmdchgpasswd->click(); },
+     holdLine("^(?!cd )"),
+     [](QWidget* w) { testsupport::click(as<frmchangepasswd>(w)->cmdchgpasswd); },
      cancelledWaitText("The change")},
     {"PrintQueue",
      [](Env& env) -> QWidget* {
@@ -568,7 +571,7 @@ const WaitRow kRows[] = {
          w->chkrmall->setChecked(true);
          return w;
      },
-     holdLine("^sudo lprm "), [](QWidget* w) { as<frmprintjobs>(w)->Command1_Click(); },
+     holdLine("^sudo lprm "), [](QWidget* w) { testsupport::click(*w, "Command1"); },
      cancelledWaitText("The removal")},
     {"Restore",
      [](Env& env) -> QWidget* {
@@ -578,7 +581,7 @@ const WaitRow kRows[] = {
          env.prompter.yes();
          return w;
      },
-     holdLine("^(?!cd )"), [](QWidget* w) { as<frestore>(w)->Command1_Click(); },
+     holdLine("^(?!cd )"), [](QWidget* w) { testsupport::click(*w, "Command1"); },
      cancelledWaitText("The restore")},
     {"DeleteBackups",
      [](Env& env) -> QWidget* {
@@ -588,7 +591,7 @@ const WaitRow kRows[] = {
          env.prompter.yes();
          return w;
      },
-     holdLine("^(?!cd )"), [](QWidget* w) { as<BackupTickList>(w)->Command1_Click(); },
+     holdLine("^(?!cd )"), [](QWidget* w) { testsupport::click(*w, "Command1"); },
      "These backups were not deleted:"},
     {"BringBackBackups",
      [](Env& env) -> QWidget* {
@@ -600,7 +603,7 @@ const WaitRow kRows[] = {
          return w;
      },
      holdFetch("/usr/varnel/backup/101508_103108_OFFICE1.tar.gz"),
-     [](QWidget* w) { as<BackupTickList>(w)->Command1_Click(); },
+     [](QWidget* w) { testsupport::click(*w, "Command1"); },
      "101508_103108_OFFICE1.tar.gz: not copied: " + cancelledWaitText("The copy")},
     {"AreaCodeTable",
      [](Env& env) -> QWidget* {
@@ -608,7 +611,11 @@ const WaitRow kRows[] = {
          env.prompter.ok();  // the stand-in ld table's line of two fields, told on opening
          return new frmac;
      },
-     holdFetch(FakeSite::folder() + "/ld.csv"), [](QWidget* w) { as<frmac>(w)->Form_Load(); },
+     holdFetch(FakeSite::folder() + "/ld.csv"),
+     [](QWidget* w) {
+         // The pull of its opening, run again now that the window is shown, to be held.
+         as<frmac>(w)->Form_Load();
+     },
      cancelledWaitText("The table pull"), true},
     // The manager waits while a form it opened sends its change; its own Cancel ends that wait.
     {"Manager",
@@ -621,9 +628,9 @@ const WaitRow kRows[] = {
      },
      holdLine("^if test -e [^ ]*\\.done; "),
      [](QWidget* w) {
-         testsupport::whenShown<ChangeForm>("fEditDiv",
-                                            [](ChangeForm& form) { form.cmdsave_Click(); });
-         as<frmmanager>(w)->cmdmodify_Click();
+         testsupport::whenShown<ChangeForm>(
+             "fEditDiv", [](ChangeForm& form) { testsupport::click(form.cmdsave); });
+         testsupport::click(*w, "cmdmodify");
      },
      cancelledWaitText("The request")},
     {"ErrorFiles",
@@ -631,7 +638,11 @@ const WaitRow kRows[] = {
          env.server.addFile("ERROR.COM", "E1\n");
          return new fErrors;
      },
-     holdFetch("ERROR.COM"), [](QWidget* w) { as<fErrors>(w)->Form_Load(); },
+     holdFetch("ERROR.COM"),
+     [](QWidget* w) {
+         // The fetch of its opening, run again now that the window is shown, to be held.
+         as<fErrors>(w)->Form_Load();
+     },
      cancelledWaitText("Fetching the error files")},
     // The connecting window: its work runs from its load timer; the site's tables are written
     // on the server by ./do_csv.sh.
@@ -640,7 +651,11 @@ const WaitRow kRows[] = {
          FakeSite::addServerTables(env.server);
          return new fgetdata;
      },
-     holdLine("^\\./do_csv\\.sh"), [](QWidget* w) { as<fgetdata>(w)->tmrNowLoad_Timer(); },
+     holdLine("^\\./do_csv\\.sh"),
+     [](QWidget* w) {
+         // Its 200 ms load timer, ticked here: left to itself it could fire before the hold.
+         as<fgetdata>(w)->tmrNowLoad_Timer();
+     },
      cancelledWaitText("Connecting")},
     // The login's connect cannot be held; the line that wakes the shell after it is its first
     // wait that can be ended.
@@ -652,14 +667,18 @@ const WaitRow kRows[] = {
          w->txtPassword->setText("secret1");
          return w;
      },
-     holdLine("^$"), [](QWidget* w) { as<frmLogin>(w)->cmdOK_Click(); },
+     holdLine("^$"), [](QWidget* w) { testsupport::click(*w, "cmdOK"); },
      cancelledWaitText("The login")},
     {"LastReports",
      [](Env& env) -> QWidget* {
          oneReportListed(env);
          return new Reports;
      },
-     holdLine("^sudo ls -1 "), [](QWidget* w) { as<Reports>(w)->Form_Load(); },
+     holdLine("^sudo ls -1 "),
+     [](QWidget* w) {
+         // The listing of its opening, run again now that the window is shown, to be held.
+         as<Reports>(w)->Form_Load();
+     },
      cancelledWaitText("The list of reports")},
     // The list's fetch and the report's, each a wait of its own.
     {"LastReportsListFetch",
@@ -669,7 +688,11 @@ const WaitRow kRows[] = {
      },
      // The load's listing, after the window's first.
      holdFetch("/usr/varnel/" + listingName("reports", 2)),
-     [](QWidget* w) { as<Reports>(w)->Form_Load(); }, cancelledWaitText("The list of reports")},
+     [](QWidget* w) {
+         // The listing of its opening, run again now that the window is shown, to be held.
+         as<Reports>(w)->Form_Load();
+     },
+     cancelledWaitText("The list of reports")},
     {"LastReportsReportFetch",
      [](Env& env) -> QWidget* {
          oneReportListed(env);
@@ -679,8 +702,7 @@ const WaitRow kRows[] = {
      holdFetch("/usr/varnel/RW_A.rep"),
      [](QWidget* w) {
          QListWidget* list = as<Reports>(w)->lstDivision;
-         list->setCurrentRow(0);
-         emit list->itemDoubleClicked(list->currentItem());
+         testsupport::doubleClick(list, list->item(0));
      },
      cancelledWaitText("Fetching the report")},
 };
@@ -690,19 +712,13 @@ const WaitRow kRows[] = {
 const WaitRow kBackupListLoads[] = {
     backupMenuRow<Fbackuprestore>(
         "RestoreMenu", "frestore",
-        [](Fbackuprestore* menu) {
-            testsupport::control<QPushButton>(menu, "cmdrestore")->click();
-        }),
+        [](Fbackuprestore* menu) { testsupport::click(*menu, "cmdrestore"); }),
     backupMenuRow<fmanagebackups>(
         "DeleteBackupsMenu", "fdeletebackups",
-        [](fmanagebackups* menu) {
-            testsupport::control<QPushButton>(menu, "cmddeletebackups")->click();
-        }),
+        [](fmanagebackups* menu) { testsupport::click(*menu, "cmddeletebackups"); }),
     backupMenuRow<fmanagebackups>(
         "BringBackMenu", "fbringbackbackups",
-        [](fmanagebackups* menu) {
-            testsupport::control<QPushButton>(menu, "cmdpullbackbackups")->click();
-        }),
+        [](fmanagebackups* menu) { testsupport::click(*menu, "cmdpullbackbackups"); }),
 };
 
 class WaitInput : public ::testing::TestWithParam<WaitRow> {
@@ -848,6 +864,7 @@ TEST(CancelledWait, ALaterFailureElsewhereIsToldAsItsOwn) {
     });
     server.addFile("ERROR.COM", "E1\n");
     prompter.ok();
+    // Its opening's fetch again, this time with its own wait to cancel.
     errors.Form_Load();
     ASSERT_EQ(prompter.messages().size(), 2);
     EXPECT_EQ(prompter.messages().last(), cancelledWaitText("Fetching the error files"));

@@ -43,6 +43,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 using testsupport::control;
 
@@ -78,6 +79,11 @@ QStringList filesIn(const QString& folder) {
 
 QColor fill(const QFrame* shape) {
     return shape->palette().color(QPalette::Window);
+}
+
+// The menu's minute pull, ticked at once: a test cannot wait a minute for its timer.
+void pullTick(fMain* w) {
+    w->errorIndicator().tmrGetErrors_Timer();
 }
 
 // The main window with site 1 ("Site1") selected and its error folder made.
@@ -143,10 +149,11 @@ TEST_F(ErrorIndicatorTest, BlinksBetweenYellowAndRed) {
     EXPECT_EQ(control<QTimer>(w, "tmrColorSwap")->interval(), 750);
     EXPECT_FALSE(control<QTimer>(w, "tmrColorSwap")->isActive());
     EXPECT_EQ(fill(control<QFrame>(w, "Shape1")), QColor(255, 255, 0));
-    w->errorIndicator().tmrColorSwap_Timer();
-    EXPECT_EQ(fill(control<QFrame>(w, "Shape1")), QColor(255, 0, 0));
-    w->errorIndicator().tmrColorSwap_Timer();
-    EXPECT_EQ(fill(control<QFrame>(w, "Shape1")), QColor(255, 255, 0));
+    for (const QColor& next : {QColor(255, 0, 0), QColor(255, 255, 0)}) {
+        // Ticked here one by one; the blink's pace on real time is the next test's.
+        w->errorIndicator().tmrColorSwap_Timer();
+        EXPECT_EQ(fill(control<QFrame>(w, "Shape1")), next);
+    }
 }
 
 // On real time: error files found by a pull show the indicator, which from then blinks at its
@@ -154,7 +161,7 @@ TEST_F(ErrorIndicatorTest, BlinksBetweenYellowAndRed) {
 TEST_F(ErrorIndicatorTest, ErrorFilesFoundBlinkOnTheirPace) {
     writeServer({QStringLiteral("ERROR.COM")});
     testsupport::TimerPace pace(control<QTimer>(w, "tmrColorSwap"), /*expectedMs=*/750);
-    w->errorIndicator().tmrGetErrors_Timer();
+    pullTick(w);
     ASSERT_TRUE(indicatorShown());
     const QFrame* shape = control<QFrame>(w, "Shape1");
     for (const QColor& next : {QColor(255, 0, 0), QColor(255, 255, 0), QColor(255, 0, 0)})
@@ -162,7 +169,9 @@ TEST_F(ErrorIndicatorTest, ErrorFilesFoundBlinkOnTheirPace) {
 }
 
 TEST_F(ErrorIndicatorTest, ClickHidesItPausesThePullAndOpensTheErrorWindow) {
+    w->show();
     showIndicator();
+    ASSERT_EQ(testsupport::unreachable(control<QLabel>(w, "lblError")), "");
     QTest::mouseClick(control<QLabel>(w, "lblError"), Qt::LeftButton);
     EXPECT_EQ(opened.names, QStringList{"fErrors"});
     EXPECT_FALSE(indicatorShown());
@@ -174,7 +183,7 @@ TEST_F(ErrorIndicatorTest, UnreachableServerIsSilentOnTheMenuAndToldInTheWindow)
                     FakeServer::Times::Every);
     writeLocal(QStringLiteral("ERROR.COM.RTF"));
     showIndicator();
-    w->errorIndicator().tmrGetErrors_Timer();
+    pullTick(w);
     EXPECT_TRUE(prompter.prompts().empty());
     EXPECT_FALSE(indicatorShown());  // the copy went before the fetch
     EXPECT_TRUE(filesIn(folder).isEmpty());
@@ -214,7 +223,7 @@ TEST_P(ErrorTick, ShowsTheIndicatorOnlyWhileErrorFilesAreThere) {
     showIndicator();
     control<QTimer>(w, "tmrColorSwap")->start();
 
-    w->errorIndicator().tmrGetErrors_Timer();
+    pullTick(w);
 
     EXPECT_EQ(control<QListWidget>(w, "filelistErrors")->property("Path").toString(), folder);
     // The file-transfer login of the selected site, the five files by their bare names.
@@ -244,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ErrorFakeTest, PausedPullStillSetsTheFolderButFetchesNothing) {
     writeServer({"ERROR.COM"});
     G().g_PullErrors = false;
-    w->errorIndicator().tmrGetErrors_Timer();
+    pullTick(w);
     EXPECT_EQ(control<QListWidget>(w, "filelistErrors")->property("Path").toString(), folder);
     EXPECT_TRUE(server.filesRequests().empty());
     EXPECT_TRUE(filesIn(folder).isEmpty());
@@ -252,7 +261,7 @@ TEST_F(ErrorFakeTest, PausedPullStillSetsTheFolderButFetchesNothing) {
 
     // Nor does it hide what an earlier tick showed.
     showIndicator();
-    w->errorIndicator().tmrGetErrors_Timer();
+    pullTick(w);
     EXPECT_TRUE(indicatorShown());
 }
 
@@ -272,7 +281,7 @@ TEST_F(ErrorFakeTest, ATickDuringAnotherWaitPullsOnceItHasEnded) {
     std::size_t sessionsDuringTheWait = 0;
     server.onFetch("ALICE.rep", [&] {
         QTimer::singleShot(10, w, [&] {
-            w->errorIndicator().tmrGetErrors_Timer();
+            pullTick(w);
             sessionsDuringTheWait = server.filesRequests().size();
         });
     });
@@ -295,25 +304,32 @@ TEST_F(ErrorFakeTest, ATickDuringAnotherWaitPullsOnceItHasEnded) {
     w->errorIndicator().stopPulls();
 }
 
-TEST_F(ErrorFakeTest, ClickAndTickDuringAPullWaitForIt) {
+// While the tick's pull waits for the server the menu is greyed, the indicator with it: a
+// click there reaches nothing and a second tick starts no second pull. Once the pull has ended
+// the indicator takes the click and opens the window.
+TEST_F(ErrorFakeTest, DuringAPullTheIndicatorTakesNoClickAndATickNoSecondPull) {
     writeServer({"ERROR.COM"});
     QDir().mkpath(home.file("Logs"));
     G().g_DebugMode = true;
     quillon::OpenDebugLog(home.file("Logs/Mainlog.log"));
+    w->show();
     showIndicator();
+    auto* label = control<QLabel>(w, "lblError");
 
-    bool openedDuringPull = true;
-    // Both come while the tick's pull waits for the server.
+    std::string labelThen;
     server.onFetch("ERROR.COM", [&] {
-        w->errorIndicator().lblError_Click();
-        w->errorIndicator().tmrGetErrors_Timer();
-        openedDuringPull = !opened.names.isEmpty();
+        labelThen = testsupport::unreachable(label);
+        QTest::mouseClick(label, Qt::LeftButton);
+        pullTick(w);
     });
-    w->errorIndicator().tmrGetErrors_Timer();
-    EXPECT_FALSE(openedDuringPull);
+    pullTick(w);
+    QApplication::processEvents();
+    EXPECT_EQ(labelThen, "lblError is disabled");
     EXPECT_TRUE(opened.names.isEmpty());
-    EXPECT_TRUE(testsupport::waitFor([&] { return !opened.names.isEmpty(); }, 5000));
+    EXPECT_TRUE(G().g_PullErrors);
 
+    ASSERT_EQ(testsupport::unreachable(label), "");
+    QTest::mouseClick(label, Qt::LeftButton);
     EXPECT_EQ(opened.names, QStringList{"fErrors"});
     EXPECT_FALSE(G().g_PullErrors);
     EXPECT_EQ(filesIn(folder), QStringList{"ERROR.COM.RTF"});
@@ -339,11 +355,11 @@ TEST_F(ErrorFakeTest, WindowListsTheCopiesAfterItsPullAndOpensThem) {
               (QStringList{"ERROR.COM.RTF", "ERROR.NEW.RTF", "errors-old.txt"}));
     EXPECT_TRUE(prompter.prompts().empty());
 
-    window.File1->setCurrentRow(1);
-    window.File1_DblClick();
+    window.show();
+    testsupport::doubleClick(window.File1, window.File1->item(1));
     EXPECT_EQ(viewer.opened, QStringList{folder + "/ERROR.NEW.RTF"});
 
-    QTest::mouseClick(window.cmdcancel, Qt::LeftButton);
+    testsupport::click(window.cmdcancel);
     EXPECT_TRUE(G().g_PullErrors);
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_TRUE(server.shellRequests().empty());
@@ -371,10 +387,11 @@ TEST_P(ErrorRemoval, RemovesExactlyTheListedServerFiles) {
     G().g_PullErrors = false;
 
     fErrors window(w);
+    window.show();
     writeServer(c.lateServer);
     window.chksave->setChecked(false);
     prompter.yes();
-    QTest::mouseClick(window.cmdrmerror, Qt::LeftButton);
+    testsupport::click(window.cmdrmerror);
 
     const auto& question = prompter.prompts().front();
     EXPECT_EQ(question.text, QStringLiteral("Are you sure you want to delete the Error files from "
@@ -417,12 +434,13 @@ TEST_F(ErrorFakeTest, RemovalThatFailsIsToldAndKeepsThatCopy) {
     writeServer({"ERROR.COM", "ERROR.PMS"});
     removalRemoves();
     fErrors window(w);
+    window.show();
     server.on("sudo rm -f ERROR.COM")
         .reply("rm: cannot remove 'ERROR.COM': Is a directory\n")
         .status(1);
     window.chksave->setChecked(false);
     prompter.yes().ok();
-    window.cmdrmerror_Click();
+    testsupport::click(window.cmdrmerror);
 
     ASSERT_EQ(prompter.messages().size(), 2);
     const QString said = prompter.messages().back();
@@ -439,8 +457,9 @@ TEST_F(ErrorFakeTest, DecliningRemovesNothingAndCloses) {
     writeServer({"ERROR.COM"});
     G().g_PullErrors = false;
     fErrors window(w);
+    window.show();
     prompter.no();
-    window.cmdrmerror_Click();
+    testsupport::click(window.cmdrmerror);
     EXPECT_TRUE(server.shellRequests().empty());
     EXPECT_EQ(onServer(), QStringList{"ERROR.COM"});
     EXPECT_EQ(filesIn(folder), QStringList{"ERROR.COM.RTF"});
@@ -464,7 +483,8 @@ TEST_F(ErrorFakeTest, SavingAsksANameForEachCopyAndSkipsWhenNoneIsGiven) {
         .inputText("taken.rtf")
         .cancelInput()   // no new name: ERROR.NEW.RTF stays as it is
         .inputText("");  // nor for ERROR.PMS.RTF
-    window.cmdrmerror_Click();
+    window.show();
+    testsupport::click(window.cmdrmerror);
 
     EXPECT_TRUE(prompter.exhausted());
     EXPECT_EQ(prompter.titles(),
@@ -571,11 +591,11 @@ class OldErrorCopiesOnTheMenu : public OldErrorCopies {};
 
 TEST_P(OldErrorCopiesOnTheMenu, AreNeverCountedByTheIndicator) {
     writeServer({"ERROR.COM", "ERROR.LOG"});
-    w->errorIndicator().tmrGetErrors_Timer();
+    pullTick(w);
     ASSERT_EQ(listed(control<QListWidget>(w, "filelistErrors")),
               (QStringList{"ERROR.COM.RTF", "ERROR.LOG.RTF"}));
     arrange();
-    w->errorIndicator().tmrGetErrors_Timer();
+    pullTick(w);
     expectFresh(listed(control<QListWidget>(w, "filelistErrors")));
     EXPECT_TRUE(indicatorShown());
     EXPECT_TRUE(prompter.prompts().empty());
@@ -609,7 +629,7 @@ const MenuCancelCase kMenuCancelCases[] = {
     {"TheMinutesTick",
      [](fMain* w) {
          G().g_PullErrors = true;
-         w->errorIndicator().tmrGetErrors_Timer();
+         pullTick(w);
          return listed(control<QListWidget>(w, "filelistErrors"));
      }},
     {"TheErrorWindowWhileItIsMade",

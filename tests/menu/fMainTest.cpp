@@ -10,6 +10,7 @@
 #include "common/ShowFile.h"
 #include "maintenance/BackupLists.h"
 #include "menu/LiveMonitor.h"
+#include "menu/MenuButtons.h"
 #include "menu/MonitorPane.h"
 #include "platform/ProfileFile.h"
 #include "remote/ServerWaits.h"
@@ -36,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -71,11 +73,15 @@ protected:
     QPushButton* button(const char* name) const { return control<QPushButton>(w, name); }
     QWidget* widget(const char* name) const { return control<QWidget>(w, name); }
     // The user's click on a command button of the shown window, which must show it usable.
-    void click(const char* name) const {
-        QPushButton* b = button(name);
-        ASSERT_TRUE(b->isVisible()) << name;
-        ASSERT_TRUE(b->isEnabled()) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
+    void click(const char* name) const { testsupport::click(button(name)); }
+    // The tab a command button stands on, opened as the user opens it.
+    void openTabOf(const char* name) const {
+        for (const quillon::MenuButton& row : quillon::menuButtons()) {
+            if (QLatin1String(row.name) != QLatin1String(name) || row.tab == quillon::kNoTab)
+                continue;
+            QTabBar* tabs = control<QTabWidget>(w, "SSTab1")->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(row.tab).center());
+        }
     }
     void addSites(const QStringList& names) { control<QComboBox>(w, "cboSites")->addItems(names); }
     // As the login does for a user granted everything.
@@ -318,10 +324,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnloadWritesLast,
 TEST_F(MainWindowTest, DownloadFolderOfASiteWithBlanks) {
     addSites({"Default", "Main Office"});
     control<QComboBox>(w, "cboSites")->setCurrentIndex(1);
-    QTest::mouseClick(button("cmdDload"), Qt::LeftButton);
+    w->show();
+    click("cmdDload");
     // The site editor makes the folder as "Download": one folder, whatever the spelling.
     home.write("Main_Office/Download/reports/x.rtf", "x");
-    QTest::mouseClick(button("cmdDload"), Qt::LeftButton);
+    click("cmdDload");
     EXPECT_EQ(viewer.opened, (QStringList{home.file("Main_Office/download/"),
                                           home.file("Main_Office/Download/")}));
 }
@@ -331,11 +338,12 @@ TEST_F(MainWindowTest, ADownloadFolderNothingOpensIsTold) {
     addSites({"Default", "North"});
     control<QComboBox>(w, "cboSites")->setCurrentIndex(1);
     const QString folder = home.file("North/download/");
+    w->show();
     for (const auto outcome : testsupport::kViewerOutcomes) {
         testsupport::StandInViewer desktop(outcome);
         testsupport::ScriptedPrompter script;
         desktop.scriptAnswer(script);
-        QTest::mouseClick(button("cmdDload"), Qt::LeftButton);
+        click("cmdDload");
         ASSERT_TRUE(desktop.settle());
         EXPECT_EQ(desktop.opened(), QStringList{folder});
         EXPECT_EQ(script.messages(), desktop.told(quillon::folderNotOpenedText(folder), folder));
@@ -393,13 +401,14 @@ TEST_F(MainWindowTest, ARestoreHandsTheMainWindowOverYesAndNo) {
         "143005_120908_OFFICE1.tar.gz,12/9/2008,P,11/09/08,12/09/08,OFFICE1\n");
     for (const bool yes : {true, false}) {
         quillon::frestore r;
+        r.show();
         r.MSFlexGrid1->setCurrentRow(1);
         prompter.yes();
         if (yes)
             prompter.yes();
         else
             prompter.no();
-        r.Command1_Click();
+        testsupport::click(r, "Command1");
         EXPECT_EQ(prompter.messages().last(),
                   "Do you want to run reports on the backup you just restored?\r\n");
         EXPECT_EQ(G().g_BackupReportsMode, yes);
@@ -506,7 +515,9 @@ TEST_P(MenuOpens, ItsWindow) {
     ASSERT_NE(entry, nullptr) << "no window is registered for " << GetParam().button;
     EXPECT_EQ(entry->window, window);
     grantEverything();
-    QTest::mouseClick(button(GetParam().button), Qt::LeftButton);
+    w->show();
+    openTabOf(GetParam().button);
+    click(GetParam().button);
     EXPECT_EQ(opened.names, QStringList{window});
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
 }

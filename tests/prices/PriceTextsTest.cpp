@@ -9,6 +9,7 @@
 #include "PriceTextRows.h"
 #include "changes/ChangeRequest.h"
 #include "common/Globals.h"
+#include "support/Controls.h"
 #include "support/FakeSiteWindowTest.h"
 #include "support/Wait.h"
 #include "support/WindowTexts.h"
@@ -107,9 +108,7 @@ TEST_P(PriceProgress, RunsFromOneDotToTenWhileTheRequestIsSent) {
         round = testsupport::progressRound(window.get(), row.control, row.expected);
     });
     prompter.allowUnusedAnswers().ok().ok();
-    auto* save = testsupport::control<QAbstractButton>(window.get(), "cmdsave");
-    ASSERT_NE(save, nullptr);
-    save->click();
+    testsupport::click(*window, "cmdsave");
     EXPECT_TRUE(prompter.messages().size() <= 1) << prompter.messages().join('|').toStdString();
     EXPECT_EQ(round.join('|').toStdString(),
               testsupport::dotsFrom("Saving Data.", row.expected).join('|').toStdString());
@@ -128,7 +127,7 @@ TEST_P(PriceProgress, TellsTheRefreshWhileTheTablesArePulled) {
     const auto window = makers().at(GetParam().window)();
     auto& form = static_cast<ChangeForm&>(*window);
     window->show();
-    testsupport::control<QAbstractButton>(window.get(), "cmdsave")->click();
+    testsupport::click(*window, "cmdsave");
     ASSERT_EQ(form.state(), ChangeExchange::State::Waiting);
     const QString done = form.exchange().answerName();
     server.on(answerPollLine(done)).reply(done + "\n");

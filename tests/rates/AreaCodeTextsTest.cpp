@@ -9,6 +9,7 @@
 
 #include "AreaCodeTextRows.h"
 #include "changes/ChangeRequest.h"
+#include "support/Controls.h"
 #include "support/FakeSiteWindowTest.h"
 #include "support/Wait.h"
 #include "support/WindowTexts.h"
@@ -115,7 +116,7 @@ TEST_P(AreaCodeProgress, RunsToItsLongestTextAndStartsAgain) {
 }
 
 void save(QWidget& w) {
-    if (auto* b = testsupport::control<QAbstractButton>(&w, "cmdsave")) b->click();
+    testsupport::click(w, "cmdsave");
 }
 
 const ProgressCase kAddForm{{"frmaddac", "lblrunning", Shown::Text, 0, "Saving Data.........."},
@@ -147,7 +148,7 @@ const ProgressCase kCalculator{
         f.txtprefix->setText("555");
         f.txtduration->setText("5");
         testsupport::control<QComboBox>(&f, "cboDivision")->setCurrentIndex(0);
-        testsupport::control<QAbstractButton>(&f, "Command1")->click();
+        testsupport::click(f, "Command1");
     }};
 
 INSTANTIATE_TEST_SUITE_P(Windows, AreaCodeProgress,

@@ -77,6 +77,7 @@ protected:
 
 TEST_F(AreaCodeTest, TheMenuOpensItsWindowsWithTheHourglass) {
     frmareacode menu;
+    menu.show();
     EXPECT_EQ(menu.windowTitle(), "Areacodes/Prefixes");
     QStringList opened;
     QList<Qt::CursorShape> cursors;
@@ -84,8 +85,8 @@ TEST_F(AreaCodeTest, TheMenuOpensItsWindowsWithTheHourglass) {
         opened << w;
         cursors << menu.cursor().shape();
     });
-    QTest::mouseClick(menu.cmdLD, Qt::LeftButton);
-    QTest::mouseClick(menu.cmdaddac, Qt::LeftButton);
+    testsupport::click(menu.cmdLD);
+    testsupport::click(menu.cmdaddac);
     EXPECT_EQ(opened, (QStringList{"frmac", "frmaddac"}));
     EXPECT_EQ(cursors, (QList<Qt::CursorShape>{Qt::WaitCursor, Qt::WaitCursor}));
     EXPECT_EQ(menu.cursor().shape(), Qt::ArrowCursor);
@@ -200,6 +201,7 @@ TEST_F(AreaCodeTest, TabNeverReachesTheOutOfSightCalcGrid) {
 
 TEST_F(AreaCodeTest, FiltersKeepExactFieldsAndOnlyApplyFilterReloads) {
     frmac w;
+    w.show();
     struct Case {
         bool area;
         const char* areaText;
@@ -225,7 +227,7 @@ TEST_F(AreaCodeTest, FiltersKeepExactFieldsAndOnlyApplyFilterReloads) {
         w.chkPrefix->setChecked(c.prefix);
         if (c.area) w.txtareacode->setText(c.areaText);
         if (c.prefix) w.txtprefix->setText(c.prefixText);
-        QTest::mouseClick(w.cmdFilter, Qt::LeftButton);
+        testsupport::click(w.cmdFilter);
         EXPECT_EQ(column(w.MSFlexGrid1, 3), c.locations) << c.areaText << "/" << c.prefixText;
         EXPECT_EQ(w.MSFlexGrid1->headerText(1), "Area Code");
     }
@@ -233,7 +235,7 @@ TEST_F(AreaCodeTest, FiltersKeepExactFieldsAndOnlyApplyFilterReloads) {
     w.chkAreaCode->setChecked(true);
     w.txtareacode->setText("617");
     w.chkPrefix->setChecked(false);
-    QTest::mouseClick(w.cmdFilter, Qt::LeftButton);
+    testsupport::click(w.cmdFilter);
     EXPECT_EQ(w.MSFlexGrid1->dataRows(), 2);
     w.chkAreaCode->setChecked(false);
     EXPECT_EQ(w.txtareacode->text(), "");
@@ -472,6 +474,7 @@ class ModifyRecords : public ModifyTest, public ::testing::WithParamInterface<Mo
 TEST_P(ModifyRecords, SaveSendsTheRowAsLoadedAndAsChanged) {
     const ModifyCase& c = GetParam();
     frmeditAC f(c.row);
+    f.show();
     c.change(f);
     testsupport::click(f, "cmdsave");
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
@@ -529,6 +532,7 @@ class ModifyChecks : public ModifyTest, public ::testing::WithParamInterface<Che
 TEST_P(ModifyChecks, TheFirstFailingCheckIsToldAndNothingIsSent) {
     const CheckCase& c = GetParam();
     frmeditAC f(c.row);
+    f.show();
     c.change(f);
     prompter.ok();
     testsupport::click(f, "cmdsave");
@@ -628,6 +632,7 @@ std::function<void(QComboBox*)> typed(const char* text) {
 TEST_P(AddRecords, SaveSendsTheRecordOrTellsWhyNot) {
     const AddCase& c = GetParam();
     frmaddac f;
+    f.show();
     c.fill(f);
     if (c.record.isEmpty()) {
         prompter.ok();

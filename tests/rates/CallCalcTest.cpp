@@ -113,6 +113,7 @@ TEST_F(CallCalcTest, BoxesTakeThreeDigitsAndTheInternationalTickSetsTheCode) {
 
 TEST_F(CallCalcTest, OnePressShowsEveryMissingEntryAndSendsNothing) {
     fcallcalc w;
+    w.show();
     prompter.ok().ok().ok().ok();
     testsupport::click(w, "Command1");
     EXPECT_EQ(prompter.messages(),
@@ -224,7 +225,7 @@ TEST_F(CallCalcTest, AnAnswerAlreadyThereIsBroughtWithinASecond) {
     fill(w, "617", "555", "5");
     QElapsedTimer clock;
     clock.start();
-    control<QPushButton>(w, "Command1")->click();
+    testsupport::click(w, "Command1");
     EXPECT_TRUE(testsupport::waitFor([this] { return !viewer.opened.isEmpty(); }, 3000));
     EXPECT_LE(clock.elapsed(), 1000 * 3)
         << "the answer was brought after " << clock.elapsed() << " ms";
@@ -351,6 +352,7 @@ TEST_F(CallCalcTest, TheRunLinesOfTheLog) {
     {
         server.on(kReady).reply("");
         fcallcalc w;
+        w.show();
         fill(w, "617", "555", "5");
         prompter.ok();
         testsupport::click(w, "Command1");
@@ -360,6 +362,7 @@ TEST_F(CallCalcTest, TheRunLinesOfTheLog) {
     server.addFile("/usr/varnel/TESTPC_CCAL.rep", kAnswer617);
     prompter.filePath(callCalc("run.rtf"));
     fcallcalc w;
+    w.show();
     fill(w, "617", "555", "5");
     testsupport::click(w, "Command1");
     EXPECT_EQ(runLines(), (QStringList{"RUNNING REPORT ", "RUNNING REPORT ", "DONE RUNNING REPORT",
@@ -391,6 +394,7 @@ TEST_F(CallCalcTest, CancelInTheSaveDialogLeavesNeitherFile) {
     server.addFile("/usr/varnel/TESTPC_CCAL.rep", kAnswer617);
     prompter.cancelFile();
     fcallcalc w;
+    w.show();
     fill(w, "617", "555", "5");
     testsupport::click(w, "Command1");
     EXPECT_TRUE(prompter.exhausted());
@@ -409,6 +413,7 @@ TEST_F(CallCalcTest, ANameThatExistsIsAskedForAgainUntilItIsFree) {
         .ok()
         .filePath(callCalc("free.rtf"));
     fcallcalc w;
+    w.show();
     fill(w, "617", "555", "5");
     testsupport::click(w, "Command1");
     EXPECT_EQ(prompter.messages(), (QStringList{"File already exist please rename file.",
@@ -432,6 +437,7 @@ TEST_F(CallCalcTest, APricingReportNothingOpensIsToldWhereItWasSaved) {
         script.filePath(saved);
         desktop.scriptAnswer(script);
         fcallcalc w;
+        w.show();
         fill(w, "617", "555", "5");
         testsupport::click(w, "Command1");
         ASSERT_TRUE(desktop.settle());

@@ -1,5 +1,7 @@
 #include "rates/PricingReport.h"
 
+#include "support/Files.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -13,10 +15,7 @@ using namespace quillon;
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);

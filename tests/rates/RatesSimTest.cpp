@@ -124,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RatesSimTest, ARowModifiedThroughTheTableWindowShowsItsNewClass) {
     frmac w;
+    w.show();
     int boston = 0;
     for (int r = 1; r <= w.MSFlexGrid1->dataRows(); ++r)
         if (w.MSFlexGrid1->cell(r, 3) == "Boston MA") boston = r;

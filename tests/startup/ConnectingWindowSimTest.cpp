@@ -68,6 +68,7 @@ protected:
     void connectNow() {
         window = std::make_unique<fgetdata>();
         window->tmrNowLoad->stop();
+        // The held timer's tick, given when the test is ready for the connect.
         window->tmrNowLoad_Timer();
     }
     QString bats() const { return home.file("North/Bats"); }

@@ -112,6 +112,7 @@ protected:
         return *window;
     }
     fgetdata& connectNow() {
+        // The held timer's tick, given now rather than 200 ms on.
         load().tmrNowLoad_Timer();
         return *window;
     }
@@ -135,6 +136,7 @@ TEST_F(Connecting, TheDotsGrowToTenThenStartAgainAtOne) {
                                   ".....",     "......",     ".......", "........",
                                   ".........", "..........", ".",       ".."};
     for (const QString& dots : expected) {
+        // The dots' ticks a second apart are given here rather than waited out.
         w.waitpanel->dots_Timer();
         EXPECT_EQ(label->text(), "Connecting to North" + dots);
     }
@@ -207,6 +209,7 @@ TEST_P(RefusedSite, NothingIsTouchedAndTheWindowClosesItself) {
               (QStringList{"Bats", "Logs"}));
     EXPECT_TRUE(main.calls.isEmpty());
 
+    // The held timer's tick: the refused window must not begin its work on it.
     w.tmrNowLoad_Timer();
     QCoreApplication::processEvents();
     EXPECT_EQ(w.result(), QDialog::Rejected);
@@ -239,6 +242,7 @@ TEST_F(Connecting, EscapeAndCloseAreRefusedUntilTheWorkIsDone) {
         w.close();
         shownDuringTheWork = w.isVisible();
     });
+    // The held timer's tick, given once Escape and close were tried before the work.
     w.tmrNowLoad_Timer();
     EXPECT_TRUE(shownDuringTheWork);
     EXPECT_FALSE(w.isVisible());
@@ -492,6 +496,7 @@ TEST_P(OldTablesOnThePc, AreNeverLeftToBeReadAsTheServers) {
     c.arrange(server, cancel);
     prompter.ok();
     load().show();
+    // The held timer's tick, given once the window is shown.
     window->tmrNowLoad_Timer();
 
     ASSERT_EQ(prompter.messages().size(), 1);

@@ -7,6 +7,7 @@
 #include "startup/SiteSetup.h"
 #include "startup/fSites.h"
 #include "support/Controls.h"
+#include "support/Files.h"
 #include "support/ProgramWindows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SimServer.h"
@@ -36,6 +37,8 @@ using testsupport::SimServer;
 
 namespace {
 
+using testsupport::readFile;
+
 // Lines as one text, so a difference shows as text.
 std::string text(const QStringList& lines) {
     return lines.join(QLatin1Char('\n')).toStdString();
@@ -48,11 +51,6 @@ QStringList setupLinesSent(const QStringList& setupLines) {
     for (const QString& line : SimServer::shellLines())
         if (setupLines.contains(line)) out << line;
     return out;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A fresh server folder per test, holding the server's programs and tables as a new server has
@@ -108,7 +106,7 @@ protected:
         editor = std::make_unique<fSites>();
         editor->show();
         editor->cboSites->setCurrentIndex(1);
-        editor->cmdNewSite->click();
+        testsupport::click(editor->cmdNewSite);
         editor->txtSiteName->setText(QStringLiteral("North Wing"));
         editor->txtIPAddress->setText(SimServer::host());
         editor->txtSSHPort->setText(QString::number(SimServer::port()));
@@ -118,7 +116,7 @@ protected:
         editor->txtlogin->setText(SimServer::shellUser());
         prompter.yes();
         if (failureTold) prompter.ok();
-        editor->cmdNewSite->click();
+        testsupport::click(editor->cmdNewSite);
     }
 
     static inline int s_serial = 0;
@@ -231,7 +229,7 @@ TEST_F(NewSiteOnServer, ARetryAfterAFailedConfigurationWriteAddsTheSite) {
     home.write(QStringLiteral("KTReports.ini"), ini);
     testsupport::ScriptedPrompter retry;
     retry.yes();
-    editor->cmdNewSite->click();
+    testsupport::click(editor->cmdNewSite);
     ASSERT_EQ(retry.prompts().size(), 1u) << retry.messages().last().toStdString();
     EXPECT_TRUE(programEndRequested());
     EXPECT_TRUE(home.read(QStringLiteral("KTReports.ini"))
@@ -261,13 +259,13 @@ TEST_F(NewSiteOnServer, AFolderChangeThatFailsStopsBeforeTheNextLine) {
         QDir(home.file(QStringLiteral("North_Wing"))).removeRecursively();
         editor = std::make_unique<fSites>();
         editor->show();
-        editor->cmdNewSite->click();
+        testsupport::click(editor->cmdNewSite);
         editor->txtSiteName->setText(QStringLiteral("North Wing"));
         editor->txtIPAddress->setText(SimServer::host());
         editor->txtSSHPort->setText(QString::number(SimServer::port()));
         editor->txthomedir->setText(folder);
         answers.yes().ok();
-        editor->cmdNewSite->click();
+        testsupport::click(editor->cmdNewSite);
 
         const QString shown = answers.messages().last();
         EXPECT_TRUE(shown.startsWith(QStringLiteral("An error occurred adding a Site:\r\n\r\n")))

@@ -59,6 +59,7 @@ protected:
     // Loads the splash window and lets its timer fire.
     void start() {
         splash = new frmSplash;
+        // The tick is given here: the timer's three seconds are not waited out.
         splash->tmrSplash_Timer();
         next = splash->handedOverTo();
     }
@@ -130,6 +131,7 @@ TEST_F(Splash, AMissingFileIsToldAtLoadAndAgainAtTheTimerAndNothingElseOpens) {
     splash = new frmSplash;
     splash->show();
     EXPECT_EQ(prompter.messages(), QStringList{"Unable to find KTREPORTS.INI."});
+    // The tick is given here: the timer's three seconds are not waited out.
     splash->tmrSplash_Timer();
     EXPECT_EQ(prompter.messages(),
               (QStringList{"Unable to find KTREPORTS.INI.", "Unable to find KTREPORTS.INI."}));
@@ -153,6 +155,7 @@ TEST_F(Splash, AFileThatTurnsUpAfterTheLoadDoesNotRestartTheStartUp) {
     prompter.ok().ok();
     splash = new frmSplash;
     writeIni("Num=0\r\n");
+    // The tick is given here: the timer's three seconds are not waited out.
     splash->tmrSplash_Timer();
     EXPECT_EQ(prompter.messages().size(), 2);
     EXPECT_FALSE(splash->handedOverTo());

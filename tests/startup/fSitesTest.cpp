@@ -122,8 +122,7 @@ TEST_F(SiteEditor, LoadsTheMainWindowsSitesAndShowsTheFirst) {
 TEST_F(SiteEditor, PickingASiteShowsItsValuesAndEmptiesTheScript) {
     G().g_SiteHomedir[1] = QStringLiteral("/srv/two");
     open();
-    editor->lstReports->setCurrentRow(0);
-    editor->lstReports_DblClick();
+    testsupport::doubleClick(editor->lstReports, editor->lstReports->item(0));
     ASSERT_TRUE(editor->txtScript->isEnabled());
     editor->cboSites->setCurrentIndex(1);
     EXPECT_EQ(editor->txthomedir->text(), QStringLiteral("/srv/two"));
@@ -140,10 +139,7 @@ TEST_F(SiteEditor, ShowsEditsAndSavesAScript) {
     home.write(QStringLiteral("Site2/Bats/cost.shp"), "open x\r\nbye\r\n");
     open({QStringLiteral("Default"), QStringLiteral("Site2")}, 1);
     QListWidget* list = editor->lstReports;
-    const QRect costRow = list->visualItemRect(list->item(2));
-    // A double click as the mouse makes it: a click, then the second press.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, costRow.center());
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, costRow.center());
+    testsupport::doubleClick(list, list->item(2));
     ASSERT_TRUE(editor->txtScript->isEnabled());
     EXPECT_EQ(editor->txtScript->toPlainText(), QStringLiteral("open x\nbye\n"));
     EXPECT_FALSE(editor->cmdsave->isEnabled());
@@ -156,12 +152,14 @@ TEST_F(SiteEditor, ShowsEditsAndSavesAScript) {
     EXPECT_TRUE(editor->cmdsave->isEnabled());
 
     prompter.no();
-    editor->cmdsave->click();
+    testsupport::click(editor->cmdsave);
     EXPECT_EQ(home.read(QStringLiteral("Site2/Bats/cost.shp")), "open x\r\nbye\r\n");
     EXPECT_FALSE(editor->cmdsave->isEnabled());
 
+    // Save is off after the No: the user types in the script again to have it back.
+    QTest::keyClick(editor->txtScript, Qt::Key_End);
     prompter.yes().ok();
-    editor->cmdsave_Click();
+    testsupport::click(editor->cmdsave);
     EXPECT_EQ(home.read(QStringLiteral("Site2/Bats/cost.shp")), "open y\r\n\r\n");
     EXPECT_EQ(fileMode(home.file(QStringLiteral("Site2/Bats/cost.shp"))), 0600);
     ASSERT_EQ(prompter.prompts().size(), 3u);
@@ -173,22 +171,22 @@ TEST_F(SiteEditor, ShowsEditsAndSavesAScript) {
     EXPECT_EQ(prompter.prompts()[2].title, QStringLiteral("Configure Sites"));
 
     // A single click on a report empties and locks the box again.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, costRow.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(2)).center());
     EXPECT_FALSE(editor->txtScript->isEnabled());
     EXPECT_TRUE(editor->txtScript->toPlainText().isEmpty());
 }
 
 TEST_F(SiteEditor, ASaveThatFailsIsReportedAndKeepsTheSaveButton) {
     open({QStringLiteral("Default"), QStringLiteral("Gone")}, 1);
-    editor->lstReports->setCurrentRow(0);
     prompter.ok();  // the missing script
-    editor->lstReports_DblClick();
+    testsupport::doubleClick(editor->lstReports, editor->lstReports->item(0));
     EXPECT_TRUE(prompter.messages().last().startsWith(
         QStringLiteral("The script file could not be read:")));
     editor->txtScript->setPlainText(QStringLiteral("open z"));
-    editor->txtScript_KeyUp();
+    QTest::keyClick(editor->txtScript, Qt::Key_End);
     prompter.yes().ok();
-    editor->cmdsave_Click();
+    testsupport::click(editor->cmdsave);
     EXPECT_TRUE(prompter.messages().last().startsWith(
         QStringLiteral("An error occurred saving script:\r\n\r\n")));
     EXPECT_EQ(prompter.prompts().back().icon, Icon::Critical);
@@ -205,7 +203,7 @@ TEST_F(SiteEditor, ModifyRefusesTheDefaultSiteAndUnsafeNames) {
     for (const int index : {0, 2, 3}) {
         editor->cboSites->setCurrentIndex(index);
         prompter.ok();
-        editor->cmdmodify->click();
+        testsupport::click(editor->cmdmodify);
         EXPECT_EQ(editor->cmdmodify->text(), QStringLiteral("&Modify Site"));
         EXPECT_FALSE(editor->txtIPAddress->isEnabled());
     }
@@ -223,7 +221,7 @@ TEST_F(SiteEditor, ModifyRefusesTheDefaultSiteAndUnsafeNames) {
 TEST_F(SiteEditor, ModifyConfirmationsNoClosesFirstThenStays) {
     open({QStringLiteral("Default"), QStringLiteral("Site2")}, 1);
     prompter.no();
-    editor->cmdmodify->click();
+    testsupport::click(editor->cmdmodify);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(prompter.prompts()[0].text,
               QStringLiteral("Changing these values could cause your Network GUI to become "
@@ -233,11 +231,11 @@ TEST_F(SiteEditor, ModifyConfirmationsNoClosesFirstThenStays) {
 
     open({QStringLiteral("Default"), QStringLiteral("Site2")}, 1);
     prompter.yes().no();
-    editor->cmdmodify->click();
+    testsupport::click(editor->cmdmodify);
     EXPECT_EQ(editor->cmdmodify->text(), QStringLiteral("&Save Site"));
     EXPECT_FALSE(editor->cmdNewSite->isEnabled());
     EXPECT_TRUE(editor->txthomedir->isEnabled());
-    editor->cmdmodify->click();
+    testsupport::click(editor->cmdmodify);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->cmdmodify->text(), QStringLiteral("&Save Site"));
     EXPECT_TRUE(editor->cmdNewSite->isEnabled());
@@ -253,11 +251,11 @@ TEST_F(SiteEditor, ModifyRebuildsBatsAndStoresTheValuesAsTyped) {
     home.write(QStringLiteral("Site2/download/reports/keep.rtf"), "kept");
     open({QStringLiteral("Default"), QStringLiteral("Site2")}, 1);
     prompter.yes().yes().ok();
-    editor->cmdmodify->click();
+    testsupport::click(editor->cmdmodify);
     editor->txtIPAddress->setText(QStringLiteral(" 10.9.9.9 "));
     editor->txtSSHPort->setText(QStringLiteral(" 2200 "));
     editor->txtlogin->setText(QStringLiteral("ops"));
-    editor->cmdmodify->click();
+    testsupport::click(editor->cmdmodify);
 
     EXPECT_EQ(prompter.messages().last(), QStringLiteral("Changes have been saved"));
     EXPECT_FALSE(editor->isVisible());
@@ -308,9 +306,9 @@ TEST_F(SiteEditor, ModifyRefusesACharacterTheConfigurationOrTheServerCannotHold)
         SCOPED_TRACE(c.box);
         open({QStringLiteral("Default"), QStringLiteral("Site2")}, 1);
         prompter.yes().ok();
-        editor->cmdmodify->click();
+        testsupport::click(editor->cmdmodify);
         control<QLineEdit>(*editor, c.box)->setText(QString::fromUtf8(c.value));
-        editor->cmdmodify->click();
+        testsupport::click(editor->cmdmodify);
         EXPECT_EQ(prompter.messages().last(), QString::fromUtf8(c.message));
         EXPECT_TRUE(editor->isVisible());
         EXPECT_EQ(editor->cmdmodify->text(), QStringLiteral("&Save Site"));
@@ -329,8 +327,8 @@ TEST_F(SiteEditor, ModifyReplacesALinkedBatsFolderAndLeavesItsTarget) {
         QFile::link(home.file(QStringLiteral("Shared")), home.file(QStringLiteral("Site2/Bats"))));
     open({QStringLiteral("Default"), QStringLiteral("Site2")}, 1);
     prompter.yes().yes().ok();
-    editor->cmdmodify->click();
-    editor->cmdmodify->click();
+    testsupport::click(editor->cmdmodify);
+    testsupport::click(editor->cmdmodify);
 
     EXPECT_EQ(prompter.messages().last(), QStringLiteral("Changes have been saved"));
     EXPECT_EQ(QDir(home.file(QStringLiteral("Shared"))).entryList(QDir::Files),
@@ -349,9 +347,9 @@ TEST_F(SiteEditor, AConfigurationThatCannotBeWrittenIsToldAndNothingIsTakenAsSav
 
     open({QStringLiteral("Default"), QStringLiteral("Site2"), QStringLiteral("North_Wing")}, 1);
     prompter.yes().yes().ok();
-    editor->cmdmodify->click();
+    testsupport::click(editor->cmdmodify);
     editor->txtIPAddress->setText(QStringLiteral("10.9.9.9"));
-    editor->cmdmodify->click();
+    testsupport::click(editor->cmdmodify);
     EXPECT_TRUE(
         prompter.messages().last().startsWith(QStringLiteral("The changes could not be "
                                                              "saved")))
@@ -364,12 +362,12 @@ TEST_F(SiteEditor, AConfigurationThatCannotBeWrittenIsToldAndNothingIsTakenAsSav
     testsupport::ScriptedPrompter answers;
     const QStringList before = folderEntries();
     open();
-    editor->cmdNewSite->click();
+    testsupport::click(editor->cmdNewSite);
     editor->txtSiteName->setText(QStringLiteral("East"));
     editor->txtIPAddress->setText(QStringLiteral("127.0.0.1"));
     editor->txtSSHPort->setText(QStringLiteral("1"));
     answers.yes().ok();
-    editor->cmdNewSite->click();
+    testsupport::click(editor->cmdNewSite);
     const QString shown = answers.messages().last();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("An error occurred adding a Site:\r\n\r\n")));
     EXPECT_TRUE(shown.contains(QStringLiteral("KTReports.ini"))) << shown.toStdString();
@@ -384,7 +382,7 @@ TEST_F(SiteEditor, AConfigurationThatCannotBeWrittenIsToldAndNothingIsTakenAsSav
 TEST_F(SiteEditor, NewSiteEntryAndCancel) {
     open({QStringLiteral("Default"), QStringLiteral("Site2")}, 1);
     editor->txtlogin->setText(QStringLiteral("other"));
-    editor->cmdNewSite->click();
+    testsupport::click(editor->cmdNewSite);
     EXPECT_EQ(editor->cmdNewSite->text(), QStringLiteral("&Add Site"));
     EXPECT_EQ(editor->Label1->text(), QStringLiteral("Site Name:"));
     EXPECT_TRUE(editor->cboSites->isHidden());
@@ -397,7 +395,7 @@ TEST_F(SiteEditor, NewSiteEntryAndCancel) {
     EXPECT_EQ(editor->txtIPAddress->text(), QStringLiteral("10.0.0.2"));
 
     editor->txtIPAddress->setText(QStringLiteral("typed"));
-    editor->cmdcancel->click();
+    testsupport::click(editor->cmdcancel);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->cmdNewSite->text(), QStringLiteral("&New Site"));
     EXPECT_EQ(editor->Label1->text(), QStringLiteral("Current Sites:"));
@@ -407,7 +405,7 @@ TEST_F(SiteEditor, NewSiteEntryAndCancel) {
     EXPECT_TRUE(editor->cmdmodify->isEnabled());
     EXPECT_EQ(editor->txtIPAddress->text(), QStringLiteral("10.0.0.2"));
 
-    editor->cmdcancel->click();
+    testsupport::click(editor->cmdcancel);
     EXPECT_FALSE(editor->isVisible());
 }
 
@@ -430,7 +428,7 @@ TEST_P(NewSiteRefused, NothingWrittenNothingSent) {
     testsupport::FakeServer server;
     const QStringList before = folderEntries();
     open();
-    editor->cmdNewSite->click();
+    testsupport::click(editor->cmdNewSite);
     editor->txtSiteName->setText(QString::fromUtf8(c.name));
     editor->txtIPAddress->setText(QString::fromUtf8(c.ip));
     editor->txtSSHPort->setText(c.port ? QString::fromUtf8(c.port) : QStringLiteral("2222"));
@@ -438,7 +436,7 @@ TEST_P(NewSiteRefused, NothingWrittenNothingSent) {
     editor->txtlogin->setText(QString::fromUtf8(c.login));
     if (c.asked) prompter.yes();
     prompter.ok();
-    editor->cmdNewSite->click();
+    testsupport::click(editor->cmdNewSite);
 
     ASSERT_FALSE(prompter.messages().isEmpty());
     EXPECT_TRUE(prompter.messages().last().startsWith(QString::fromUtf8(c.messageStart)))
@@ -496,12 +494,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SiteEditor, NewSiteQuestionNoWritesNothing) {
     const QStringList before = folderEntries();
     open();
-    editor->cmdNewSite->click();
+    testsupport::click(editor->cmdNewSite);
     editor->txtSiteName->setText(QStringLiteral("North Annex"));
     editor->txtIPAddress->setText(QStringLiteral(" 10.0.0.9 "));
     editor->txtSSHPort->setText(QStringLiteral(" 2200"));
     prompter.no();
-    editor->cmdNewSite->click();
+    testsupport::click(editor->cmdNewSite);
     EXPECT_EQ(prompter.messages().last(),
               QStringLiteral("Are you sure you want to add new Site\r\ncalled 'North Annex'\r\n"
                              "with IP Address '10.0.0.9 with SSH Port 2200 ?"));
@@ -525,11 +523,11 @@ TEST_F(SiteEditor, NewSiteStopsBeforeWritingWhenFullOrTheFolderExists) {
         }
         const QStringList present = folderEntries();
         open(names);
-        editor->cmdNewSite->click();
+        testsupport::click(editor->cmdNewSite);
         editor->txtSiteName->setText(QStringLiteral("East"));
         editor->txtIPAddress->setText(QStringLiteral("127.0.0.1"));
         answers.yes().ok();
-        editor->cmdNewSite->click();
+        testsupport::click(editor->cmdNewSite);
         const QString shown = answers.messages().last();
         EXPECT_TRUE(shown.startsWith(QStringLiteral("An error occurred adding a Site:\r\n\r\n")));
         EXPECT_TRUE(
@@ -549,7 +547,7 @@ TEST_F(SiteEditor, NewSiteWhoseServerIsUnreachableKeepsTheLocalPart) {
     testsupport::FakeServer server;
     server.failOpen(kSessionUnreachable, QStringLiteral("Connection refused by 127.0.0.1:1."));
     open();
-    editor->cmdNewSite->click();
+    testsupport::click(editor->cmdNewSite);
     editor->txtSiteName->setText(QStringLiteral("East Wing"));
     editor->txtIPAddress->setText(QStringLiteral("127.0.0.1"));
     editor->txtSSHPort->setText(QStringLiteral("1"));
@@ -557,7 +555,7 @@ TEST_F(SiteEditor, NewSiteWhoseServerIsUnreachableKeepsTheLocalPart) {
     editor->txtPassword->setText(QStringLiteral("pw"));
     editor->txthomedir->setText(QStringLiteral("/srv/east"));
     prompter.yes().ok();
-    editor->cmdNewSite->click();
+    testsupport::click(editor->cmdNewSite);
 
     EXPECT_EQ(prompter.messages().last(),
               QStringLiteral("An error occurred adding a Site:\r\n\r\nConnection refused by "
@@ -610,13 +608,13 @@ TEST_F(SiteEditor, NewSiteSetsUpItsServerOrStopsAtTheFailingLine) {
             server.on(QRegularExpression(QStringLiteral("echo 02\\.cmdAudit >>default_buttons")))
                 .dropsSession();
         open();
-        editor->cmdNewSite->click();
+        testsupport::click(editor->cmdNewSite);
         editor->txtSiteName->setText(QStringLiteral("East"));
         editor->txtIPAddress->setText(QStringLiteral("10.0.0.9"));
         editor->txthomedir->setText(QStringLiteral("/srv/east"));
         answers.yes();
         if (fails) answers.ok();
-        editor->cmdNewSite->click();
+        testsupport::click(editor->cmdNewSite);
 
         QStringList names;
         for (int k = 0; k < editor->lstDivisionHidden->count(); ++k)
@@ -675,12 +673,12 @@ TEST_F(SiteEditor, ClosingTheEditorDuringANewSitesSetUpIsRefusedAndTheSetUpFinis
     server.on(QStringLiteral("sudo mkdir ACL ")).then([&](const QString&) {
         closed = window->close();
     });
-    window->cmdNewSite->click();
+    testsupport::click(window->cmdNewSite);
     window->txtSiteName->setText(QStringLiteral("East"));
     window->txtIPAddress->setText(QStringLiteral("10.0.0.9"));
     window->txthomedir->setText(QStringLiteral("/srv/east"));
     answers.yes();
-    window->cmdNewSite->click();
+    testsupport::click(window->cmdNewSite);
 
     EXPECT_FALSE(closed);
     ASSERT_FALSE(alive.isNull());

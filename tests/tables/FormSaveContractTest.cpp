@@ -322,7 +322,7 @@ const Family kFamilies[] = {
              w.startdate->setDate(QDate(2026, 3, 2));
              w.starttime->setTime(QTime(13, 5));
              w.lists->available().highlight(0);  // 0012 Front Desk
-             QTest::mouseClick(control<QPushButton>(w, "cmdadd"), Qt::LeftButton);
+             testsupport::click(w, "cmdadd");
          },
      .caption = "Delete Calls",
      .save = "Command1",
@@ -353,16 +353,18 @@ protected:
         for (const auto& [table, rows] : family.applied)
             server.addFile(FakeSite::folder() + "/" + table, rows);
         auto f = family.open();
-        family.fill(*f);
         f->show();
+        family.fill(*f);
         return f;
     }
+    // The answer poll's tick, given at once rather than after its timer's second.
+    static void tickPoll(ChangeForm& f) { f.tmrcheckdone_Timer(); }
     // Save as the user clicks it, the question answered Yes where the family asks one; `told`:
     // a message follows, answered OK.
     void save(const Family& family, ChangeForm& f, bool told = false) {
         if (family.confirms) prompter.yes();
         if (told) prompter.ok();
-        QTest::mouseClick(control<QPushButton>(f, family.save), Qt::LeftButton);
+        testsupport::click(f, family.save);
     }
     // The request's lines: the folder, the records to a hidden name in one checked shell line,
     // the publishing line.
@@ -412,6 +414,7 @@ TEST_P(EachFamily, SaveLocksTheFormAndSendsTheRequest) {
     EXPECT_TRUE(f->cmdcancelwait->isEnabled());
     EXPECT_TRUE(f->tmrreport->isActive());
     EXPECT_TRUE(f->tmrcheckdone->isActive());
+    // The label's one-second tick, given at once.
     f->waitpanel->dots_Timer();
     EXPECT_EQ(f->lblrunning->text(), QString::fromLatin1(family.label) + ".");
 
@@ -421,7 +424,7 @@ TEST_P(EachFamily, SaveLocksTheFormAndSendsTheRequest) {
               requestLines(family, f->exchange().requestName()).join('\n').toStdString());
     // A poll that finds no answer keeps the form waiting.
     testsupport::answerNotYet(server, *f);
-    f->tmrcheckdone_Timer();
+    tickPoll(*f);
     EXPECT_EQ(f->state(), State::Waiting);
     EXPECT_TRUE(f->isVisible());
     f->exchange().cancel();
@@ -437,7 +440,7 @@ TEST_P(EachFamily, AnAcceptedAnswerIsToldThenTheTablesArePulledAndTheFormCloses)
     const int sent = int(server.linesOf(0).size());
     const QString done = f->exchange().answerName();
     testsupport::answerNotYet(server, *f);
-    f->tmrcheckdone_Timer();
+    tickPoll(*f);
     testsupport::answerRequest(server, *f, QByteArray(family.accepted) + "\n");
     QStringList linesWhenTold;
     int pulledWhenTold = -1;
@@ -447,7 +450,7 @@ TEST_P(EachFamily, AnAcceptedAnswerIsToldThenTheTablesArePulledAndTheFormCloses)
         pulledWhenTold = tableFetches();
         openWhenTold = server.isShellOpen(0);
     });
-    f->tmrcheckdone_Timer();
+    tickPoll(*f);
 
     EXPECT_EQ(prompter.messages().size(), family.confirms ? 2 : 1);
     EXPECT_EQ(prompter.messages().last(), family.success);
@@ -482,7 +485,7 @@ TEST_P(EachFamily, AnotherComputersChangeOfTheSameRowIsToldAfterTheAnswer) {
     testsupport::answerRequest(server, *f, QByteArray(family.accepted) + "\n");
     prompter.ok();
     if (family.overtakenRow) prompter.ok();
-    f->tmrcheckdone_Timer();
+    tickPoll(*f);
     QStringList told{family.success};
     if (family.overtakenRow)
         told << "Another computer changed the same row at the same moment, and its change was "
@@ -504,7 +507,7 @@ TEST_P(EachFamily, AnyOtherAnswerIsToldAndTheTablesAreStillRewritten) {
         ASSERT_EQ(f->state(), State::Waiting);
         testsupport::answerRequest(server, *f, refusal);
         prompter.ok();
-        f->tmrcheckdone_Timer();
+        tickPoll(*f);
         EXPECT_EQ(prompter.messages().last(), answerText(refusal) + "\r\nRefeshing Data");
         EXPECT_EQ(lastShell().last(), withExitStatus("./do_csv.sh"));
         if (family.reload) EXPECT_FALSE(server.lines().contains(family.reload));
@@ -522,11 +525,11 @@ TEST_P(EachFamily, NoAnswerWithinTheLimitIsToldAndTheTablesAreStillRewritten) {
     ASSERT_EQ(f->state(), State::Waiting);
     f->tmrcheckdone->stop();  // the test ticks
     testsupport::answerNotYet(server, *f);
-    f->tmrcheckdone_Timer();
+    tickPoll(*f);
     EXPECT_EQ(f->state(), State::Waiting);
     clock.advance(1100);
     prompter.ok();
-    f->tmrcheckdone_Timer();
+    tickPoll(*f);
     EXPECT_EQ(prompter.messages().last(),
               "The server has not answered within 1 second. The server may still carry out the "
               "request.\r\nRefeshing Data");
@@ -557,7 +560,7 @@ TEST_P(EachFamily, ASessionThatCannotOpenIsToldAndTheFormIsTheUsersAgain) {
 TEST_P(EachFamily, CancelBeforeSavingSendsNothing) {
     const Family& family = GetParam();
     const auto f = open(family);
-    QTest::mouseClick(control<QPushButton>(*f, family.cancel), Qt::LeftButton);
+    testsupport::click(*f, family.cancel);
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->result(), QDialog::Rejected);
     EXPECT_TRUE(server.shellRequests().empty());
@@ -612,7 +615,7 @@ TEST_P(EndingTheWait, ClosesTheSessionTellsAndCloses) {
     QPushButton* cancel = control<QPushButton>(*f, "cmdcancelwait");
     switch (way) {
         case EndOfWait::CancelBetweenPolls:
-            QTest::mouseClick(cancel, Qt::LeftButton);
+            testsupport::click(cancel);
             break;
         case EndOfWait::CancelDuringAPoll:
             server.on(answerPollLine(f->exchange().answerName()))
@@ -621,7 +624,7 @@ TEST_P(EndingTheWait, ClosesTheSessionTellsAndCloses) {
                     QTimer::singleShot(20, f.get(),
                                        [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
                 });
-            f->tmrcheckdone_Timer();
+            tickPoll(*f);
             break;
         case EndOfWait::CloseRefusedThenCancel:
             EXPECT_FALSE(f->close());
@@ -629,7 +632,7 @@ TEST_P(EndingTheWait, ClosesTheSessionTellsAndCloses) {
             EXPECT_TRUE(f->isVisible());
             EXPECT_EQ(f->state(), State::Waiting);
             EXPECT_TRUE(server.isShellOpen(0));
-            QTest::mouseClick(cancel, Qt::LeftButton);
+            testsupport::click(cancel);
             break;
     }
     EXPECT_EQ(prompter.messages().last(), cancelledWaitText(QStringLiteral("The request")));
@@ -681,9 +684,7 @@ TEST_F(FormSaveContract, ATickWhileTheRequestIsSentSendsNothing) {
     const Family& div = family("AddDivision");
     const auto f = open(div);
     ChangeForm* form = f.get();
-    server.on(QRegularExpression("^echo ")).then([form](const QString&) {
-        form->tmrcheckdone_Timer();
-    });
+    server.on(QRegularExpression("^echo ")).then([form](const QString&) { tickPoll(*form); });
     save(div, *f);
     EXPECT_EQ(f->state(), State::Waiting);
     EXPECT_EQ(server.linesOf(0).size(), 3);  // cd, the record, the publishing
@@ -731,7 +732,7 @@ TEST_F(FormSaveContract, ATablePullThatFailsIsToldOnce) {
     save(div, *f);
     server.on(answerPollLine(f->exchange().answerName())).reply(f->exchange().answerName());
     prompter.ok().ok();
-    f->tmrcheckdone_Timer();
+    tickPoll(*f);
     // The answer could not be fetched either; both pulls fail, one message says so, and the
     // tables of the last pull stay.
     ASSERT_EQ(prompter.messages().size(), 2);

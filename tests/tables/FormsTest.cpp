@@ -61,7 +61,7 @@ protected:
     // Save as the user clicks it.
     static void clickSave(ChangeForm& f) {
         f.show();
-        QTest::mouseClick(control<QPushButton>(f, "cmdsave"), Qt::LeftButton);
+        testsupport::click(f, "cmdsave");
     }
 };
 

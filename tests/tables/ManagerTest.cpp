@@ -144,7 +144,8 @@ TEST_P(ManagerTables, ShowTheTableFromTheMirror) {
     prompter.allowUnusedAnswers();
     prompter.ok();  // the short line of line.csv
     frmmanager m;
-    QTest::mouseClick(m.Optreporttype[GetParam().index], Qt::LeftButton);
+    m.show();
+    testsupport::click(m.Optreporttype[GetParam().index]);
     EXPECT_EQ(m.tableIndex(), GetParam().index);
     EXPECT_EQ(m.MSFlexGrid1->rowCells(0), GetParam().header);
     EXPECT_EQ(m.MSFlexGrid1->rowCells(1), GetParam().firstRow);
@@ -180,6 +181,7 @@ TEST(OrgTableIndex, TheFirstAndTheLastOptionAndOnePast) {
 TEST_F(ManagerTest, AShortLineGetsEmptyCellsAndAMissingTableAnEmptyGridAndAMessage) {
     home.write("North/Bats/line.csv", "5,12,1\r\n\r\n7\r\n");
     frmmanager m;
+    m.show();
     prompter.ok().ok();
     testsupport::click(m, "Optreporttype_0");
     EXPECT_EQ(m.MSFlexGrid1->dataRows(), 2);
@@ -251,7 +253,7 @@ TEST_F(ManagerTest, LinesOfAnotherFieldCountAreToldOnceAndNeverModified) {
         ASSERT_GT(row, 0);
         m.MSFlexGrid1->setCurrentRow(row);
         if (pick.told) prompter.ok();
-        control<QPushButton>(m, "cmdmodify")->click();
+        testsupport::click(m, "cmdmodify");
         if (pick.told) {
             ASSERT_EQ(prompter.messages().size(), toldBefore + 1);
             EXPECT_EQ(prompter.messages().last(), QString::fromLatin1(pick.told));
@@ -326,7 +328,7 @@ TEST_F(ManagerTest, AnEmptyFieldBeyondTheColumnsIsAnEndingCommaOnlyWhereTheRowsC
         if (c.refusal) prompter.ok();  // division rows are read as the window opens
         frmmanager m;
         m.show();
-        QTest::mouseClick(m.Optreporttype[c.option], Qt::LeftButton);
+        testsupport::click(m.Optreporttype[c.option]);
         if (c.refusal) {
             ASSERT_EQ(prompter.messages().size(), toldBefore + 1);
             EXPECT_TRUE(prompter.messages().last().startsWith(
@@ -340,7 +342,7 @@ TEST_F(ManagerTest, AnEmptyFieldBeyondTheColumnsIsAnEndingCommaOnlyWhereTheRowsC
         EXPECT_EQ(m.MSFlexGrid1->rowCells(row), c.cells);
         m.MSFlexGrid1->setCurrentRow(row);
         if (c.refusal) prompter.ok();
-        control<QPushButton>(m, "cmdmodify")->click();
+        testsupport::click(m, "cmdmodify");
         if (c.refusal) {
             ASSERT_EQ(prompter.messages().size(), toldBefore + 2);
             EXPECT_EQ(prompter.messages().last(), QString::fromLatin1(c.refusal));
@@ -426,9 +428,9 @@ TEST_F(ManagerTest, WritesItsLogLines) {
         frmmanager m;
         m.show();
         for (int i = 0; i < 4; ++i) {
-            control<QRadioButton>(m, QStringLiteral("Optreporttype_%1").arg(i))->click();
+            testsupport::click(m, QStringLiteral("Optreporttype_%1").arg(i));
             m.MSFlexGrid1->setCurrentRow(1);
-            control<QPushButton>(m, "cmdmodify")->click();
+            testsupport::click(m, "cmdmodify");
             const QTimer* showMe = control<QTimer>(m, "tmrShowMe");
             ASSERT_TRUE(testsupport::waitFor([&] { return !showMe->isActive(); }, 5000));
             const QString grid = QString::fromLatin1(tables[i].grid);
@@ -451,11 +453,12 @@ TEST_F(ManagerTest, WritesItsLogLines) {
 
 TEST_F(ManagerTest, ExportsTheGridAsItIsSortedToTheChosenKindOfFile) {
     frmmanager m;
+    m.show();
     m.MSFlexGrid1->SortByColumn(1);
     m.MSFlexGrid1->SortByColumn(1);
 
     prompter.inputText("12-09-2026 15-30 DIVISION.html");
-    control<QPushButton>(m, "cmdExport")->click();
+    testsupport::click(m, "cmdExport");
     ASSERT_EQ(prompter.prompts().size(), 1u);
     EXPECT_EQ(prompter.prompts()[0].text, kExportPrompt);
     EXPECT_EQ(prompter.prompts()[0].title, "Rename File");
@@ -466,14 +469,14 @@ TEST_F(ManagerTest, ExportsTheGridAsItIsSortedToTheChosenKindOfFile) {
 
     m.cboExport->setCurrentIndex(1);
     prompter.inputText("divisions.xls");
-    control<QPushButton>(m, "cmdExport")->click();
+    testsupport::click(m, "cmdExport");
     const QByteArray sheet = home.read("North/Download/export/divisions.xls");
     EXPECT_TRUE(sheet.startsWith(ExcelFileV2::bofRecord()));
     EXPECT_TRUE(sheet.contains(ExcelFileV2::labelRecord(0, 1, "< Div Name")));
     EXPECT_TRUE(sheet.contains(ExcelFileV2::numberRecord(1, 0, 1234)));
 
     prompter.inputText("divisions.csv");
-    control<QPushButton>(m, "cmdsaveascsv")->click();
+    testsupport::click(m, "cmdsaveascsv");
     EXPECT_EQ(home.read("North/Download/export/divisions.csv"),
               "Div #,< Div Name\r\n1234,Twelve\r\n0003,Operations\r\n12345,Big Division\r\n");
 
@@ -492,37 +495,39 @@ TEST_F(ManagerTest, ATableLongerThanASheetIsNotExportedToExcel) {
     };
     writeExtensions(ExcelFileV2::kMaxRows);
     frmmanager m;
+    m.show();
     testsupport::click(m, "Optreporttype_1");
     m.cboExport->setCurrentIndex(1);
     prompter.ok();
-    control<QPushButton>(m, "cmdExport")->click();
+    testsupport::click(m, "cmdExport");
     EXPECT_EQ(prompter.messages(),
               QStringList{"The table has 65536 rows; an Excel file holds at most 65535 below its "
                           "heading. Export it as an HTML or CSV file."});
     prompter.inputText("all.csv");
-    control<QPushButton>(m, "cmdsaveascsv")->click();
+    testsupport::click(m, "cmdsaveascsv");
     EXPECT_EQ(home.read("North/Download/export/all.csv").count('\n'), ExcelFileV2::kMaxRows + 1);
 
     writeExtensions(ExcelFileV2::kMaxRows - 1);
     testsupport::click(m, "Optreporttype_0");  // chosen again, the table is read anew
     testsupport::click(m, "Optreporttype_1");
     prompter.inputText("all.xls");
-    control<QPushButton>(m, "cmdExport")->click();
+    testsupport::click(m, "cmdExport");
     EXPECT_TRUE(home.read("North/Download/export/all.xls").endsWith(ExcelFileV2::eofRecord()));
     EXPECT_EQ(viewer.opened, (QStringList{exportFile("all.csv"), exportFile("all.xls")}));
 }
 
 TEST_F(ManagerTest, ProposesADatedNameForEachKind) {
     frmmanager m;
+    m.show();
     testsupport::click(m, "Optreporttype_1");
     prompter.cancelInput();
-    control<QPushButton>(m, "cmdExport")->click();
+    testsupport::click(m, "cmdExport");
     m.cboExport->setCurrentIndex(1);
     prompter.cancelInput();
-    control<QPushButton>(m, "cmdExport")->click();
+    testsupport::click(m, "cmdExport");
     testsupport::click(m, "Optreporttype_0");
     prompter.cancelInput();
-    control<QPushButton>(m, "cmdsaveascsv")->click();
+    testsupport::click(m, "cmdsaveascsv");
     ASSERT_EQ(prompter.prompts().size(), 3u);
     EXPECT_EQ(prompter.prompts()[0].defaultText, "12-09-2026 15-30 EXTENSION.html");
     EXPECT_EQ(prompter.prompts()[1].defaultText, "12-09-2026 15-30 EXTENSION.xls");
@@ -546,8 +551,9 @@ class ExportNames : public ManagerTest, public ::testing::WithParamInterface<Nam
 TEST_P(ExportNames, AreAskedAgainUntilTheyAreNewAndPlain) {
     home.write("North/Download/export/taken.csv", "old\r\n");
     frmmanager m;
+    m.show();
     GetParam().script(prompter);
-    control<QPushButton>(m, "cmdsaveascsv")->click();
+    testsupport::click(m, "cmdsaveascsv");
     QStringList asked;
     for (const auto& p : prompter.prompts()) asked << p.text;
     EXPECT_EQ(asked, GetParam().prompts);

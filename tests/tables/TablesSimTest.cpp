@@ -289,7 +289,7 @@ TEST_F(TablesSimTest, ADivisionAddedAndAnExtensionModifiedShowInTheRefreshedGrid
     EXPECT_EQ(m.MSFlexGrid1->rowCells(m.MSFlexGrid1->dataRows()),
               (QStringList{"0070", "Spa Division"}));
 
-    QTest::mouseClick(m.Optreporttype[1], Qt::LeftButton);
+    testsupport::click(m.Optreporttype[1]);
     int row = 1;
     while (row <= m.MSFlexGrid1->dataRows() && m.MSFlexGrid1->cell(row, 0) != "1001") ++row;
     ASSERT_LE(row, m.MSFlexGrid1->dataRows());
@@ -422,7 +422,7 @@ TEST_F(TablesSimTest, CancelEndsTheWaitAndClosingIsRefused) {
             EXPECT_FALSE(f.close());
             EXPECT_TRUE(f.isVisible());
         }
-        QTest::mouseClick(f.cmdcancelwait, Qt::LeftButton);
+        testsupport::click(f.cmdcancelwait);
         EXPECT_TRUE(testsupport::waitFor([&] { return !f.isVisible(); }, 10000));
         EXPECT_EQ(prompter.messages().last(), cancelledWaitText("The request"));
         EXPECT_FALSE(f.tmrcheckdone->isActive());

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 
+#include <memory>
 #include <ostream>
 
 using namespace quillon;
@@ -110,6 +111,12 @@ protected:
         home.write("North/Bats/dpt.csv", "100,Front Office,3\r\n120,Sales,3\r\n");
         home.write("North/Bats/div.csv", "3,Operations,\r\n");
     }
+    // The window made and shown, as the user meets it.
+    fdeletecalls& open() {
+        window = std::make_unique<fdeletecalls>();
+        window->show();
+        return *window;
+    }
     // Moves the entry shown with this text into the selection, as a click on it and ">>" do.
     static void choose(fdeletecalls& w, const QString& text) {
         const int row = texts(w.lists->lstDivision).indexOf(text);
@@ -119,15 +126,16 @@ protected:
     }
     // Delete Calls clicked and confirmed, the request sent.
     void send(fdeletecalls& w) {
-        w.show();
         prompter.yes();
         testsupport::click(w, "Command1");
         ASSERT_EQ(w.state(), State::Waiting);
     }
+
+    std::unique_ptr<fdeletecalls> window;
 };
 
 TEST_F(DeleteCallsWindow, OpensOnExtensionsWithTheDefaults) {
-    fdeletecalls w;
+    fdeletecalls& w = open();
     EXPECT_EQ(w.windowTitle(), "Delete Calls");
     EXPECT_EQ(w.reportType(), kExt);
     EXPECT_TRUE(w.Optreporttype[kExt]->isChecked());
@@ -168,7 +176,7 @@ class Kinds : public DeleteCallsWindow, public ::testing::WithParamInterface<Kin
 
 TEST_P(Kinds, ListTheirTableAndSendTheirWord) {
     const KindCase& c = GetParam();
-    fdeletecalls w;
+    fdeletecalls& w = open();
     testsupport::click(w, QStringLiteral("Optreporttype_%1").arg(c.kind));
     EXPECT_EQ(w.reportType(), c.kind);
     EXPECT_EQ(w.lists->lblreporttype[0]->text(), c.addCaption);
@@ -203,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeleteCallsWindow, ChoosingTheKindInForceDoesNothing) {
-    fdeletecalls w;
+    fdeletecalls& w = open();
     choose(w, "0101 Lobby");
     testsupport::click(w, "Optreporttype_1");
     EXPECT_EQ(texts(w.lists->lstItem), QStringList{"0101 Lobby"});
@@ -212,7 +220,7 @@ TEST_F(DeleteCallsWindow, ChoosingTheKindInForceDoesNothing) {
 }
 
 TEST_F(DeleteCallsWindow, AKindChangeWithItemsChosenAsksFirst) {
-    fdeletecalls w;
+    fdeletecalls& w = open();
     choose(w, "0101 Lobby");
 
     prompter.no();
@@ -238,20 +246,20 @@ TEST_F(DeleteCallsWindow, AKindChangeWithItemsChosenAsksFirst) {
 }
 
 TEST_F(DeleteCallsWindow, AnAllBoxTakesEveryItemAndGivesThemBack) {
-    fdeletecalls w;
+    fdeletecalls& w = open();
     testsupport::click(w, "Optreporttype_0");
-    w.chkline->setChecked(true);
+    testsupport::click(w.chkline);
     EXPECT_EQ(texts(w.lists->lstItem), (QStringList{"0001 Administrative", "0003 Guest Room"}));
     EXPECT_FALSE(w.lists->lstDivision->isEnabled());
     EXPECT_FALSE(w.lists->lstItem->isEnabled());
-    w.chkline->setChecked(false);
+    testsupport::click(w.chkline);
     EXPECT_EQ(w.lists->lstItem->count(), 0);
     EXPECT_EQ(texts(w.lists->lstDivision), (QStringList{"0001 Administrative", "0003 Guest Room"}));
     EXPECT_TRUE(w.lists->lstDivision->isEnabled());
     EXPECT_TRUE(prompter.prompts().empty());
 
     // A kind change clears a ticked box, and with it the selection it made.
-    w.chkline->setChecked(true);
+    testsupport::click(w.chkline);
     prompter.yes();
     testsupport::click(w, "Optreporttype_3");
     EXPECT_FALSE(w.chkline->isChecked());
@@ -260,11 +268,11 @@ TEST_F(DeleteCallsWindow, AnAllBoxTakesEveryItemAndGivesThemBack) {
 }
 
 TEST_F(DeleteCallsWindow, AnAllBoxWithItemsChosenAsks) {
-    fdeletecalls w;
+    fdeletecalls& w = open();
     testsupport::click(w, "Optreporttype_0");
     choose(w, "0003 Guest Room");
     prompter.no();
-    w.chkline->setChecked(true);
+    testsupport::click(w.chkline);
     EXPECT_FALSE(w.chkline->isChecked());
     EXPECT_EQ(w.lists->lstItem->count(), 0);
     EXPECT_EQ(w.lists->lstDivision->count(), 2);
@@ -272,15 +280,14 @@ TEST_F(DeleteCallsWindow, AnAllBoxWithItemsChosenAsks) {
 
     choose(w, "0003 Guest Room");
     prompter.yes();
-    w.chkline->setChecked(true);
+    testsupport::click(w.chkline);
     EXPECT_TRUE(w.chkline->isChecked());
     EXPECT_EQ(texts(w.lists->lstItemHidden), (QStringList{"0001", "0003"}));
     EXPECT_EQ(prompter.prompts().size(), 2u);
 }
 
 TEST_F(DeleteCallsWindow, NoToTheConfirmationOrNothingChosenSendsNothing) {
-    fdeletecalls w;
-    w.show();
+    fdeletecalls& w = open();
     prompter.no().ok();
     testsupport::click(w, "Command1");
     prompter.yes().ok();
@@ -299,7 +306,7 @@ TEST_F(DeleteCallsWindow, NoToTheConfirmationOrNothingChosenSendsNothing) {
 // Yes starts the run in the log before anything is checked; No logs nothing.
 TEST_F(DeleteCallsWindow, YesLogsTheRunBeforeTheEmptySelectionIsFound) {
     testsupport::startDebugLog();
-    fdeletecalls w;
+    fdeletecalls& w = open();
     prompter.no().ok();
     testsupport::click(w, "Command1");
     EXPECT_EQ(testsupport::debugLogMessages(), QStringList{"Delete Calls"});
@@ -312,7 +319,7 @@ TEST_F(DeleteCallsWindow, YesLogsTheRunBeforeTheEmptySelectionIsFound) {
 // Reports on a restored backup change nothing here: calls are deleted in the live site folder.
 TEST_F(DeleteCallsWindow, InBackupReportsModeTheRequestStillGoesToTheSiteFolder) {
     G().g_BackupReportsMode = true;
-    fdeletecalls w;
+    fdeletecalls& w = open();
     choose(w, "0101 Lobby");
     send(w);
     ASSERT_EQ(server.shellRequests().size(), 1u);
@@ -324,7 +331,7 @@ TEST_F(DeleteCallsWindow, InBackupReportsModeTheRequestStillGoesToTheSiteFolder)
 // the last request line is on the server.
 TEST_F(DeleteCallsWindow, ARunLogsItsSteps) {
     testsupport::startDebugLog();
-    fdeletecalls w;
+    fdeletecalls& w = open();
     choose(w, "0101 Lobby");
     choose(w, "0005 Front Desk");
     send(w);
@@ -334,7 +341,7 @@ TEST_F(DeleteCallsWindow, ARunLogsItsSteps) {
 }
 
 TEST_F(DeleteCallsWindow, TheConfirmationNamesTheMomentAndTheCount) {
-    fdeletecalls w;
+    fdeletecalls& w = open();
     w.startdate->setDate(QDate(2026, 3, 2));
     w.starttime->setTime(QTime(13, 5));
     choose(w, "0005 Front Desk");
@@ -348,7 +355,7 @@ TEST_F(DeleteCallsWindow, TheConfirmationNamesTheMomentAndTheCount) {
 }
 
 TEST_F(DeleteCallsWindow, TheRequestHoldsOneRecordPerItem) {
-    fdeletecalls w;
+    fdeletecalls& w = open();
     w.startdate->setDate(QDate(2026, 3, 2));
     w.starttime->setTime(QTime(13, 5));
     for (const char* t : {"12345 Suite", "0005 Front Desk", "0101 Lobby"}) choose(w, t);
@@ -374,7 +381,7 @@ TEST_F(DeleteCallsWindow, TheRequestHoldsOneRecordPerItem) {
 
 TEST_F(DeleteCallsWindow, AKeyThatIsNotANumberIsNeverSent) {
     home.write("North/Bats/ext.csv", "12;rm,Odd\r\n");
-    fdeletecalls w;
+    fdeletecalls& w = open();
     choose(w, "12;rm Odd");
     prompter.yes().ok();
     testsupport::click(w, "Command1");

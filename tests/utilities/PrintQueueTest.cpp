@@ -3,6 +3,7 @@
 #include "utilities/PrintQueue.h"
 #include "utilities/frmprintjobs.h"
 
+#include "menu/MenuButtons.h"
 #include "menu/MenuTestSupport.h"
 #include "remote/CheckedLines.h"
 #include "support/Controls.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +27,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -127,10 +131,18 @@ const QByteArray kQueue =
 class PrintJobsWindow : public testsupport::FakeSiteWindowTest {
 protected:
     void SetUp() override { server.addFile("printjob.rtf", kQueue); }
+    // The window made and shown, as the user meets it.
+    frmprintjobs& open() {
+        window = std::make_unique<frmprintjobs>();
+        window->show();
+        return *window;
+    }
     static void choose(frmprintjobs& w, int row) {
         w.lists->available().highlight(row);
         testsupport::click(w, "cmdadd");
     }
+
+    std::unique_ptr<frmprintjobs> window;
 };
 
 TEST_F(PrintJobsWindow, ListsTheQueueTheServerWrote) {
@@ -255,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrintJobsWindow, MovesEnableDeleteWhileJobsAreChosen) {
-    frmprintjobs w;
+    frmprintjobs& w = open();
     choose(w, 1);
     EXPECT_TRUE(w.Command1->isEnabled());
     // The job that followed takes the highlight.
@@ -266,10 +278,10 @@ TEST_F(PrintJobsWindow, MovesEnableDeleteWhileJobsAreChosen) {
 }
 
 TEST_F(PrintJobsWindow, RemoveAllAnsweredNoClearsTheBox) {
-    frmprintjobs w;
+    frmprintjobs& w = open();
     choose(w, 0);
     prompter.no();
-    w.chkrmall->setChecked(true);
+    testsupport::click(w.chkrmall);
     EXPECT_EQ(prompter.prompts().back().text, "Are you sure you want delete all print jobs?\r\n");
     EXPECT_EQ(prompter.prompts().back().title, "Configure Sites");
     EXPECT_FALSE(w.chkrmall->isChecked());
@@ -280,13 +292,13 @@ TEST_F(PrintJobsWindow, RemoveAllAnsweredNoClearsTheBox) {
 }
 
 TEST_F(PrintJobsWindow, RemoveAllAnsweredYesThenClearedGivesEveryJobBack) {
-    frmprintjobs w;
+    frmprintjobs& w = open();
     prompter.yes();
-    w.chkrmall->setChecked(true);
+    testsupport::click(w.chkrmall);
     EXPECT_EQ(w.lists->lstItem->count(), 3);
     EXPECT_FALSE(w.lists->lstItem->isEnabled());
     EXPECT_TRUE(w.Command1->isEnabled());
-    w.chkrmall->setChecked(false);
+    testsupport::click(w.chkrmall);
     EXPECT_EQ(w.lists->lstDivision->count(), 3);
     EXPECT_EQ(w.lists->lstItem->count(), 0);
     prompter.ok();
@@ -299,26 +311,20 @@ TEST_F(PrintJobsWindow, RemoveAllAnsweredYesThenClearedGivesEveryJobBack) {
 // the removal is logged before the session opens.
 TEST_F(PrintJobsWindow, ADoubleClickedJobIsRemovedAndTheRunLogged) {
     testsupport::startDebugLog();
-    frmprintjobs w;
-    w.show();
+    frmprintjobs& w = open();
     auto* listed = control<QListWidget>(w, "lstDivision");
-    const QRect second = listed->visualItemRect(listed->item(1));
-    QTest::mouseClick(listed->viewport(), Qt::LeftButton, {}, second.center());
-    QTest::mouseDClick(listed->viewport(), Qt::LeftButton, {}, second.center());
+    testsupport::doubleClick(listed, listed->item(1));
     EXPECT_EQ(texts(w.lists->lstItem), QStringList{"12345   (stdin)"});
-    auto* remove = control<QPushButton>(w, "Command1");
-    ASSERT_TRUE(remove->isEnabled());
-    QTest::mouseClick(remove, Qt::LeftButton);
+    testsupport::click(w, "Command1");
     ASSERT_EQ(server.shellRequests().size(), 2u);
     EXPECT_EQ(server.linesOf(1).filter("lprm"), QStringList{withExitStatus("sudo lprm 12345")});
     EXPECT_TRUE(testsupport::debugLogMessages().contains("Item in list"));
 }
 
 TEST_F(PrintJobsWindow, RemovesTheChosenJobsInListOrderThenCloses) {
-    frmprintjobs w;
-    w.show();
+    frmprintjobs& w = open();
     prompter.yes();
-    w.chkrmall->setChecked(true);
+    testsupport::click(w.chkrmall);
     server.on("sudo lprm 12345").then([&w](const QString&) {
         // While the removals run, the chosen jobs stay as they are.
         EXPECT_FALSE(w.lists->isEnabled());
@@ -338,7 +344,7 @@ TEST_F(PrintJobsWindow, RemovesTheChosenJobsInListOrderThenCloses) {
 }
 
 TEST_F(PrintJobsWindow, AFailedRemovalIsTold) {
-    frmprintjobs w;
+    frmprintjobs& w = open();
     choose(w, 0);
     server.on("sudo lprm 12").reply("lprm: job 12 not found\n").status(1);
     prompter.ok();
@@ -351,9 +357,9 @@ TEST_F(PrintJobsWindow, AFailedRemovalIsTold) {
 // A session lost at the first removal leaves the jobs after it queued: each is told, none is
 // passed over as if it had gone.
 TEST_F(PrintJobsWindow, ALostSessionTellsEveryJobLeftInTheQueue) {
-    frmprintjobs w;
+    frmprintjobs& w = open();
     prompter.yes();
-    w.chkrmall->setChecked(true);
+    testsupport::click(w.chkrmall);
     server.on("sudo lprm 12").dropsSession();
     prompter.ok();
     testsupport::click(w, "Command1");
@@ -443,7 +449,11 @@ TEST_F(PrintJobsWindow, ItsFirstReadingIsEndedWithTheMenusCancel) {
         jobs.close();
     });
 
-    control<QPushButton>(main.w, "cmddelprint")->click();
+    // Its button stands on the Utilities tab, which the user opens first.
+    auto* tabs = control<QTabWidget>(main.w, "SSTab1");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                      tabs->tabBar()->tabRect(quillon::kUtilitiesTab).center());
+    testsupport::click(*main.w, "cmddelprint");
 
     EXPECT_TRUE(clicked);
     EXPECT_EQ(listed, 0);

@@ -189,9 +189,7 @@ protected:
         w.txtnumber->setText("411");
     }
     // The user's click on Send Call; the window is to be shown.
-    static void clickSendCall(fhobiccall& w) {
-        QTest::mouseClick(testsupport::control<QPushButton>(w, "cmdrun"), Qt::LeftButton);
-    }
+    static void clickSendCall(fhobiccall& w) { testsupport::click(w, "cmdrun"); }
 };
 
 TEST_F(TestCallWindow, OpensWithTheExtensionsInFileOrderAndTheFirstEntries) {
@@ -359,7 +357,8 @@ TEST_F(TestCallWindow, ASecondClickWhileSendingIsRefused) {
     w.show();
     server.on(QRegularExpression("^echo ")).then([&w](const QString&) {
         EXPECT_FALSE(w.cmdrun->isEnabled());
-        w.cmdrun_Click();  // its handler again during its own wait
+        // Called directly: Send Call is off, so its handler's own guard is tested.
+        w.cmdrun_Click();
         w.close();
     });
     prompter.ok();

@@ -112,9 +112,9 @@ TEST_P(UtilityProgress, RunsToItsLongestTextAndStartsAgain) {
     auto* list = testsupport::control<QListWidget>(window.get(), c.list);
     ASSERT_NE(list, nullptr);
     list->setCurrentRow(0);
-    testsupport::control<QAbstractButton>(window.get(), "cmdadd")->click();
+    testsupport::click(*window, "cmdadd");
     prompter.allowUnusedAnswers().yes().ok().ok();
-    testsupport::control<QAbstractButton>(window.get(), "Command1")->click();
+    testsupport::click(*window, "Command1");
     EXPECT_EQ(round.join('|').toStdString(),
               testsupport::dotsFrom(c.first, c.longest).join('|').toStdString());
 }

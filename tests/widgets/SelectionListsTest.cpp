@@ -159,11 +159,13 @@ TEST(ListPairTest, AllTakesEveryEntryAndGivesEveryOneBack) {
     ListPair pair;
     pair.load(kExtensions);
     QCheckBox* all = pair.addAllBox();
+    pair.resize(400, 300);
+    pair.show();
     EXPECT_EQ(all->objectName(), "chkall");
     EXPECT_EQ(all->text(), "All");
     pair.lstDivision->setCurrentRow(0);
     testsupport::click(pair, "cmdadd");  // chosen one by one before "All"
-    all->setChecked(true);
+    testsupport::click(all);
     EXPECT_EQ(texts(pair.lstItem),
               (QStringList{"0007 Lobby", "0012 Front Desk", "0014 Bar", "12345 Suite"}));
     EXPECT_EQ(pair.lstDivision->count(), 0);
@@ -173,7 +175,7 @@ TEST(ListPairTest, AllTakesEveryEntryAndGivesEveryOneBack) {
     testsupport::click(pair, "cmdremove");
     QTest::keyClick(pair.lstItem, Qt::Key_Delete);
     EXPECT_EQ(pair.lstItem->count(), 4);
-    all->setChecked(false);
+    testsupport::click(all);
     EXPECT_EQ(texts(pair.lstDivision),
               (QStringList{"0007 Lobby", "0012 Front Desk", "0014 Bar", "12345 Suite"}));
     EXPECT_EQ(pair.lstItem->count(), 0);
@@ -181,7 +183,7 @@ TEST(ListPairTest, AllTakesEveryEntryAndGivesEveryOneBack) {
     EXPECT_TRUE(pair.lstItem->isEnabled());
     // "All" over an empty list only greys the lists.
     pair.load({});
-    all->setChecked(true);
+    testsupport::click(all);
     EXPECT_FALSE(pair.lstDivision->isEnabled());
     EXPECT_EQ(pair.lstItem->count(), 0);
 }
@@ -190,6 +192,8 @@ TEST(ListPairTest, AllTakesEveryEntryAndGivesEveryOneBack) {
 // and a loaded list starts with nothing chosen.
 TEST(ListPairTest, UnformattedKeysTravelWithTheirEntries) {
     ListPair pair;
+    pair.resize(400, 300);
+    pair.show();
     pair.load({{"12", "0012 Marketing"}, {"7", "0007 Legal"}});
     EXPECT_EQ(texts(pair.lstDivisionHidden), (QStringList{"12", "7"}));
     pair.lstDivision->setCurrentRow(1);  // 0012 Marketing
@@ -329,9 +333,9 @@ TEST_F(ShownListPair, NothingMovesFromAnEmptyListOrFromPastTheEnd) {
     const Side loaded = sideOf(pair.available());
     pair.available().highlight(pair.available().count());
     EXPECT_EQ(pair.available().highlighted(), -1);
-    QTest::mouseClick(pair.cmdadd, Qt::LeftButton);
+    testsupport::click(pair.cmdadd);
     QTest::keyClick(pair.lstDivision, Qt::Key_Return);
-    QTest::mouseClick(pair.cmdremove, Qt::LeftButton);
+    testsupport::click(pair.cmdremove);
     EXPECT_EQ(sideOf(pair.available()).texts, loaded.texts);
     EXPECT_EQ(pair.selected().count(), 0);
     EXPECT_EQ(pair.selected().takeAt(0).key, "");
@@ -343,7 +347,7 @@ TEST_F(ShownListPair, NothingMovesFromAnEmptyListOrFromPastTheEnd) {
 
     pair.load({});
     pair.available().highlight(0);
-    QTest::mouseClick(pair.cmdadd, Qt::LeftButton);
+    testsupport::click(pair.cmdadd);
     QTest::keyClick(pair.lstItem, Qt::Key_Delete);
     EXPECT_EQ(pair.available().count(), 0);
     EXPECT_EQ(pair.selected().count(), 0);

@@ -274,6 +274,7 @@ TEST(WaitPanelTest, ShowsTheRunningLabelWithItsDotsUnderTheWindowsNames) {
     panel->showRunning(true);
     EXPECT_TRUE(panel->label()->isVisible());
     EXPECT_TRUE(panel->dots()->isActive());
+    // One tick of its running timer, given at once rather than after its second.
     panel->dots_Timer();
     EXPECT_EQ(panel->label()->text(), "Connecting to North.");
     panel->showRunning(false);

@@ -5,6 +5,7 @@
 #include "reports/common/ReportWindow.h"
 
 #include "common/Globals.h"
+#include "support/Controls.h"
 #include "support/LocalShell.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempHome.h"
@@ -41,6 +42,8 @@ public:
         startdate->setDate(QDate(2026, 12, 1));
         enddate->setDate(QDate(2026, 12, 9));
         Optdate[1]->setChecked(true);
+        // Shown, so that its Run is clicked as the user clicks it.
+        show();
     }
 
     QStringList checks;
@@ -85,7 +88,7 @@ TEST_F(ReportFrameTest, TheWindowsOwnChecksAreAllToldAndTheRunNeverStarts) {
     FrameWindow w(kinds::callCost);
     w.checks = {"You must choose a line type", "You must enter an area code."};
     prompter.ok().ok();
-    w.Command1_Click();
+    testsupport::click(w.Command1);
     EXPECT_EQ(prompter.messages(), w.checks);
     for (const auto& p : prompter.prompts()) EXPECT_TRUE(p.title.isEmpty());
     EXPECT_EQ(w.queued, 0);
@@ -101,7 +104,7 @@ TEST_F(ReportFrameTest, TheWindowsOwnChecksAreAllToldAndTheRunNeverStarts) {
 
     // Once the checks pass, the run goes on to the request.
     w.checks.clear();
-    w.Command1_Click();
+    testsupport::click(w.Command1);
     EXPECT_EQ(w.queued, 1);
 }
 
@@ -110,7 +113,7 @@ TEST_F(ReportFrameTest, AProgramWithoutRequestFileLeavesTheLastRequestNameAlone)
     FrameWindow w(kinds::audit);
     w.mode = "1c";
     w.lines = [](ReportRequest&) {};
-    w.Command1_Click();
+    testsupport::click(w.Command1);
     EXPECT_EQ(G().g_ParamFileName, "TESTPC_STATS.TMP");
     EXPECT_EQ(G().g_ReportFileName, "sum.rep");
     const ReportRequest request = w.buildRequest();

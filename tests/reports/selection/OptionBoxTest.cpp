@@ -75,13 +75,14 @@ TEST_P(OptionBoxTest, SendsTheLettersOfTheBoxTickedAlone) {
         boxes = authBoxes();
         item = "0007 Legal";
     }
+    w->show();
     for (const QString& name : boxes) {
         QCheckBox* box = control<QCheckBox>(w.get(), name);
         box->setChecked(false);
     }
     if (*c.ticked) control<QCheckBox>(w.get(), c.ticked)->setChecked(true);
     selectiontest::selectShown(*w, {item});
-    w->Command1_Click();
+    testsupport::click(w->Command1);
 
     ASSERT_EQ(host.handOvers.size(), 1) << prompter.messages().join('|').toStdString();
     // An option line: "echo", two blanks and one letter code, in the request's checked shell

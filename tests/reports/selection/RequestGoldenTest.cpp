@@ -87,7 +87,7 @@ Choose numbers(QStringList typed) {
         auto& wd = dynamic_cast<fWatchdog&>(w);
         for (const QString& n : typed) {
             wd.txtitem->setText(n);
-            wd.cmdadd_Click();
+            testsupport::click(wd.cmdadd);
         }
     };
 }

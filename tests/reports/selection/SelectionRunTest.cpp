@@ -77,9 +77,10 @@ protected:
         server.on(QRegularExpression("^test -f ")).reply("REPORT_READY\n");
     }
 
-    // The detail window with the Front Desk extension selected, on 9 December 2026.
+    // The detail window, shown, with the Front Desk extension selected, on 9 December 2026.
     std::unique_ptr<fDetailReport> detailWithOneExtension() {
         auto w = std::make_unique<fDetailReport>();
+        w->show();
         selectiontest::selectShown(*w, {"0012 Front Desk"});
         w->startdate->setDate(QDate(2026, 12, 9));
         w->enddate->setDate(QDate(2026, 12, 9));
@@ -106,7 +107,7 @@ protected:
         // The run is over when the user reads why: its Cancel is gone.
         bool cancelShown = false;
         prompter.onMessage([&](const QString&) { cancelShown = w.cmdcancelwait->isVisible(); });
-        w.Command1_Click();
+        testsupport::click(w.Command1);
         EXPECT_FALSE(cancelShown);
         EXPECT_EQ(prompter.messages().mid(before), QStringList{said});
         EXPECT_EQ(prompter.prompts().back().icon, icon);
@@ -125,7 +126,7 @@ protected:
 TEST_F(SelectionRunTest, DetailRunSendsTheRequestThenTheProgramInTheSiteFolder) {
     const auto w = detailWithOneExtension();
     const QStringList queued = w->buildRequest().lines();
-    w->Command1_Click();
+    testsupport::click(w->Command1);
 
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     ASSERT_EQ(server.shellRequests().size(), 1u);
@@ -178,7 +179,7 @@ TEST_P(EveryWindow, RunsItsProgramOnItsRequestAndHandsItsReportOver) {
     const QStringList queued = w->buildRequest().lines();
     const QString request = "TESTPC_" + QLatin1String(c.tag) + ".TMP";
     const QString report = "TESTPC_" + QLatin1String(c.tag) + ".rep";
-    w->Command1_Click();
+    testsupport::click(w->Command1);
 
     EXPECT_TRUE(prompter.exhausted());
     const auto claim =
@@ -214,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](ReportWindow& w) {
                                      auto& wd = dynamic_cast<fWatchdog&>(w);
                                      wd.txtitem->setText("5551234");
-                                     wd.cmdadd_Click();
+                                     testsupport::click(wd.cmdadd);
                                  },
                                  "ORV_B5", "WDOG", 6},
                       WindowCase{"Auth", selectiontest::opener<ReportWindow, fAuth>,
@@ -228,8 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SelectionRunTest, BackupReportsRunInTheBackupFolder) {
     G().g_BackupReportsMode = true;
     fcost w;
+    w.show();
     selectiontest::selectShown(w, {"0001 Rooms"});
-    w.Command1_Click();
+    testsupport::click(w.Command1);
 
     EXPECT_EQ(server.shellRequests()[0].folder, QString("/usr/varnel/backup"));
     EXPECT_EQ(server.lines().first(), "cd '/usr/varnel/backup'");
@@ -248,7 +250,6 @@ TEST_F(SelectionRunTest, ASlowReportPastTheDeadlineIsToldAndNotFetched) {
     home.write("KTReports.ini",
                "[Sites]\r\nReportTimeout=2\r\n[Site2]\r\nNumWDogEntries=1\r\nwdognum0=555\r\n");
     const auto w = detailWithOneExtension();
-    w->show();
     QString during;
     QTimer::singleShot(1500, w.get(), [&] {
         during = w->lblrunning->text();
@@ -420,7 +421,7 @@ TEST_F(SelectionRunTest, AnotherCopysClaimOnTheNamesIsToldAndOneLeftIsTakenOver)
     server.on(readClaimLine(kDetailClaim)).reply(left);
     server.on(QRegularExpression("^mv '" + QRegularExpression::escape(kDetailClaim) + "' "))
         .then([&](const QString&) { server.on(kClaiming); });
-    w->Command1_Click();
+    testsupport::click(w->Command1);
     EXPECT_EQ(host.handOvers, QList<int>{2});
     EXPECT_TRUE(prompter.exhausted());
     EXPECT_EQ(sentPrograms(), QStringList{kDetailProgram});
@@ -462,9 +463,8 @@ TEST_F(SelectionRunTest, AClaimLeftInABusyShellGoesFromANewSession) {
         FakeServer local;
         c.breakIt(local);
         const auto w = detailWithOneExtension();
-        w->show();
         prompter.ok();
-        w->Command1_Click();
+        testsupport::click(w->Command1);
         ASSERT_FALSE(prompter.messages().isEmpty());
         EXPECT_TRUE(prompter.messages().last().startsWith(c.said))
             << prompter.messages().last().toStdString();
@@ -486,7 +486,7 @@ TEST_F(SelectionRunTest, AClaimLeftInABusyShellGoesFromANewSession) {
 TEST_F(SelectionRunTest, TheClaimIsHeldUntilTheReportIsHandedOver) {
     QStringList atHandOver;
     host.onHandOver = [&](int) { atHandOver = server.lines(); };
-    detailWithOneExtension()->Command1_Click();
+    testsupport::click(detailWithOneExtension()->Command1);
     ASSERT_FALSE(atHandOver.isEmpty());
     const auto claim = testsupport::reportClaimLines(server.lines(), kDetailClaim);
     EXPECT_EQ(atHandOver.last(), "test -f 'TESTPC_DETAIL.rep' && echo REPORT''_READY");
@@ -512,7 +512,6 @@ TEST_F(SelectionRunTest, CancelEndsTheWaitAndGivesTheRunButtonBack) {
         local.on(QRegularExpression("^test -f ")).reply("REPORT_READY\n");
         local.on(within(c.blockedLine)).blocksUntilCancel();
         const auto w = detailWithOneExtension();
-        w->show();
         EXPECT_FALSE(w->cmdcancelwait->isVisible());
         bool offered = false;
         QTimer::singleShot(200, w.get(), [&] {
@@ -549,7 +548,7 @@ TEST_F(SelectionRunTest, CancelEndsTheWaitAndGivesTheRunButtonBack) {
 
         // The next run goes through.
         local.on(within(c.blockedLine)).reply(QString());
-        w->Command1_Click();
+        testsupport::click(w->Command1);
         EXPECT_EQ(host.handOvers, QList<int>{2});
         host.handOvers.clear();
     }
@@ -645,7 +644,6 @@ TEST_F(SelectionRunTest, ARefusedRunShowsNoCancelWithItsMessage) {
 // the folder change went out, and the user hears that the request was not sent.
 TEST_F(SelectionRunTest, ACancelBeforeTheRequestIsSentSendsNothing) {
     const auto w = detailWithOneExtension();
-    w->show();
     server.on(kSiteFolderLine).then([](const QString&) { testsupport::clickTheVisibleCancel(); });
     expectStopped(*w, server, "The report was cancelled before its request was sent.",
                   platform::Icon::Information);

@@ -67,13 +67,14 @@ protected:
 
 TEST_F(SelectionSimTest, DetailRunEndsWithTheReportOpened) {
     fDetailReport w;
+    w.show();
     selectiontest::selectShown(w, {"0014 Bar", "0012 Front Desk"});
     w.startdate->setDate(QDate(2026, 12, 9));
     w.enddate->setDate(QDate(2026, 12, 9));
     const QStringList queued = w.buildRequest().lines();
     const QString chosen = reportsFile("12-09_14-30_detail.rtf");
     prompter.filePath(chosen);
-    w.Command1_Click();
+    testsupport::click(w.Command1);
 
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
     EXPECT_EQ(SimServer::readSiteFile(file("DETAIL", ".TMP")),
@@ -106,8 +107,10 @@ TEST_F(SelectionSimTest, TwoCopiesOnOneComputerNeverTakeEachOthersReport) {
     SimServer::setKnob("ORV_B1.delay", "2");
     setRunTokenOverride("AAAA0001");
     fDetailReport first;
+    first.show();
     selectiontest::selectShown(first, {"0012 Front Desk"});
     fDetailReport second;
+    second.show();
     selectiontest::selectShown(second, {"0014 Bar"});
     bool clicked = false;
     QTimer look;
@@ -117,13 +120,14 @@ TEST_F(SelectionSimTest, TwoCopiesOnOneComputerNeverTakeEachOthersReport) {
         look.stop();
         clicked = true;
         setRunTokenOverride("BBBB0002");
+        // Called directly: it is the other copy's click, which this copy's wait would swallow.
         second.Command1_Click();
         setRunTokenOverride("AAAA0001");
     });
     look.start();
     const QString chosen = reportsFile("12-09_14-30_detail.rtf");
     prompter.ok().filePath(chosen);
-    first.Command1_Click();
+    testsupport::click(first.Command1);
     setRunTokenOverride("C0FFEE01");
 
     ASSERT_TRUE(clicked);
@@ -144,10 +148,11 @@ TEST_F(SelectionSimTest, KeysHoldingQuotesReachTheFileLiterallyAndRunNothing) {
     SimServer::removeSiteFile("PWNED");
     SimServer::removeSiteFile("PWNED2");
     fDetailReport w;
+    w.show();
     w.allBoxes[1]->setChecked(true);
     w.optionBox("chkpostcalls")->setChecked(false);
     prompter.filePath(reportsFile("quotes.rtf"));
-    w.Command1_Click();
+    testsupport::click(w.Command1);
 
     EXPECT_EQ(SimServer::readSiteFile(file("DETAIL", ".TMP")),
               "L lp\nS\nZ\nV\n5 $(touch PWNED2)\n5 O'Brien\n5 x'; touch PWNED; echo '\n");
@@ -173,6 +178,8 @@ protected:
         setRunTokenOverride("AAAA0001");
         first = std::make_unique<fDetailReport>();
         second = std::make_unique<fDetailReport>();
+        first->show();
+        second->show();
         selectiontest::selectShown(*first, {"0012 Front Desk"});
         selectiontest::selectShown(*second, {"0014 Bar"});
     }
@@ -186,7 +193,7 @@ protected:
     // The second copy (another run token, the same program folder) runs its report.
     void secondRuns() {
         setRunTokenOverride("BBBB0002");
-        second->Command1_Click();
+        testsupport::click(second->Command1);
         setRunTokenOverride("AAAA0001");
     }
     // A saved report holds exactly the request of `key` and nothing of `other`'s.
@@ -212,10 +219,10 @@ TEST_F(HeldReportSimTest, AReportAtItsSaveDialogKeepsItsClaimAndEachCopySavesIts
         secondRuns();
         prompter.filePath(firstSaved);
     });
-    first->Command1_Click();
+    testsupport::click(first->Command1);
     setRunTokenOverride("BBBB0002");
     prompter.filePath(secondSaved);
-    second->Command1_Click();
+    testsupport::click(second->Command1);
 
     EXPECT_EQ(prompter.messages(),
               QStringList{"Another copy of the program on this computer is running a report; try "
@@ -239,7 +246,7 @@ TEST_F(HeldReportSimTest, AStoppedCopysClaimIsTakenOverAndItIsToldAndSavesOnlyIt
         prompter.filePath(firstSaved);
         prompter.ok();
     });
-    first->Command1_Click();
+    testsupport::click(first->Command1);
 
     EXPECT_EQ(prompter.messages(), QStringList{ReportRun::claimLostText(false)});
     expectOwnRequest(firstSaved, "0012", "0014");

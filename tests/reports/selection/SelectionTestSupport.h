@@ -54,10 +54,13 @@ inline QStringList texts(const QListWidget* list) {
     return out;
 }
 
-// Opens window W as a Base, for tables of cases over several windows.
+// Opens window W as a Base, for tables of cases over several windows: shown, as the user meets
+// it, so that a click reaches only what the user could reach.
 template <class Base, class W>
 std::unique_ptr<Base> opener() {
-    return std::make_unique<W>();
+    auto w = std::make_unique<W>();
+    w->show();
+    return w;
 }
 
 // Today as the date lines write it.

@@ -402,11 +402,11 @@ TEST_P(RefusalTest, RefusesBeforeAnySession) {
     const auto w = c.open();
     if (c.selectSomething) {
         w->lstDivision->setCurrentRow(0);
-        w->cmdadd->click();
+        testsupport::click(w->cmdadd);
         w->Optdate[2]->setChecked(true);  // and an empty interval box
     }
     for (int i = 0; i < c.messages.size(); ++i) prompter.ok();
-    w->Command1_Click();
+    testsupport::click(w->Command1);
     EXPECT_EQ(prompter.messages(), c.messages);
     EXPECT_TRUE(prompter.exhausted());
     EXPECT_TRUE(host.handOvers.isEmpty());
@@ -476,7 +476,7 @@ TEST_F(SelectionWindowTest, RunStepsReachTheDebugLog) {
         selectiontest::selectShown(*w, {"0001 Rooms"});
         w->Optdate[2]->setChecked(true);
         prompter.ok().ok();
-        w->Command1_Click();
+        testsupport::click(w->Command1);
         QStringList written;
         for (const QString& line : QString::fromLatin1(home.read("Logs/Mainlog.log")).split("\r\n"))
             if (line.size() > 19) written << line.mid(19);  // past the time stamp
@@ -517,6 +517,7 @@ TEST_F(SelectionWindowTest, ProgressLabelGrowsToTenDotsAndStartsAgain) {
     fDetailReport w;
     QStringList seen;
     for (int i = 0; i < 12; ++i) {
+        // Ticks of the dots timer, called directly: twelve real ones take twelve seconds.
         w.waitpanel->dots_Timer();
         seen << w.lblrunning->text();
     }

@@ -27,6 +27,13 @@ namespace {
 const QString kNoSaved = QStringLiteral("No saved entries for watch dog report for this site");
 
 using selectiontest::texts;
+using testsupport::click;
+
+// The window as the user meets it: shown, so that a click reaches only what they could reach.
+class ShownWatchdog : public fWatchdog {
+public:
+    ShownWatchdog() { show(); }
+};
 
 // NumWDogEntries=n and wdognum0 to wdognum<n-1>, the numbers 5550000 + i.
 QByteArray longList(int n, QStringList* numbers = nullptr) {
@@ -45,10 +52,6 @@ protected:
     // Site 2 (the site box's index 1) has these numbers saved.
     void saved(const QByteArray& lines) { ini("[Sites]\r\nNum=2\r\n[Site2]\r\n" + lines); }
     void type(fWatchdog& w, const QString& number) { w.txtitem->setText(number); }
-    // The window's buttons as the user presses them: a missing connection fails.
-    static void click(fWatchdog& w, const char* button) {
-        testsupport::control<QPushButton>(w, button)->click();
-    }
 
     testsupport::TempHome home;
     testsupport::ScriptedPrompter prompter;
@@ -119,25 +122,25 @@ TEST_F(WatchdogTest, SavesTheListAndAShorterOneOverIt) {
     ini("[Sites]\r\nNum=2\r\n[Site1]\r\nName=South\r\n");
     prompter.ok();
     {
-        fWatchdog w;
+        ShownWatchdog w;
         for (const char* n : {"5551", "5552", "5553"}) {
             type(w, n);
             click(w, "cmdaddtosave");
         }
-        w.cmdsave_Click();
+        click(w, "cmdsave");
         EXPECT_EQ(w.lstsaved->currentRow(), 2);
     }
     const platform::ProfileFile file(home.file("KTReports.ini"));
     EXPECT_EQ(file.read("Site2", "NumWDogEntries"), "3");
     EXPECT_EQ(file.read("Site2", "wdognum2"), "5553");
     {
-        fWatchdog w;
+        ShownWatchdog w;
         EXPECT_EQ(texts(w.lstsaved), (QStringList{"5551", "5552", "5553"}));
         w.lstsaved->setCurrentRow(0);
         QTest::keyClick(w.lstsaved, Qt::Key_Delete);
         w.lstsaved->setCurrentRow(1);
         QTest::keyClick(w.lstsaved, Qt::Key_Delete);
-        w.cmdsave_Click();
+        click(w, "cmdsave");
     }
     EXPECT_EQ(file.read("Site2", "NumWDogEntries"), "1");
     EXPECT_EQ(file.read("Site2", "wdognum0"), "5552");
@@ -156,10 +159,10 @@ TEST_F(WatchdogTest, ALongSavedListSurvivesASave) {
     QStringList numbers;
     saved(longList(1001, &numbers));
     {
-        fWatchdog w;
+        ShownWatchdog w;
         type(w, "999");
         click(w, "cmdaddtosave");
-        w.cmdsave_Click();
+        click(w, "cmdsave");
     }
     numbers << "999";
     const platform::ProfileFile file(home.file("KTReports.ini"));
@@ -170,10 +173,10 @@ TEST_F(WatchdogTest, ALongSavedListSurvivesASave) {
 
 TEST_F(WatchdogTest, AnEmptySavedListWritesTheCountZero) {
     saved("NumWDogEntries=1\r\nwdognum0=111\r\n");
-    fWatchdog w;
+    ShownWatchdog w;
     w.lstsaved->setCurrentRow(0);
     QTest::keyClick(w.lstsaved, Qt::Key_Delete);
-    w.cmdsave_Click();
+    click(w, "cmdsave");
     EXPECT_EQ(platform::ProfileFile(home.file("KTReports.ini")).read("site2", "NumWDogEntries"),
               "0");
 }
@@ -181,17 +184,17 @@ TEST_F(WatchdogTest, AnEmptySavedListWritesTheCountZero) {
 TEST_F(WatchdogTest, ASaveThatCannotBeWrittenIsReported) {
     QDir().mkpath(home.file("KTReports.ini"));  // a folder where the file should be
     prompter.ok().ok();
-    fWatchdog w;
+    ShownWatchdog w;
     type(w, "123");
     click(w, "cmdaddtosave");
-    w.cmdsave_Click();
+    click(w, "cmdsave");
     ASSERT_EQ(prompter.messages().size(), 2);
     EXPECT_TRUE(prompter.messages()[1].contains("KTREPORTS.INI"));
 }
 
 TEST_F(WatchdogTest, PhoneBoxTakesNumbersAndEnterAddsThem) {
     prompter.ok();
-    fWatchdog w;
+    ShownWatchdog w;
     w.txtitem->setFocus();
     QTest::keyClicks(w.txtitem, "55a5");
     EXPECT_EQ(w.txtitem->text(), "555");
@@ -202,17 +205,17 @@ TEST_F(WatchdogTest, PhoneBoxTakesNumbersAndEnterAddsThem) {
     EXPECT_EQ(texts(w.lstItem), QStringList{"1234567890123456"});
     EXPECT_EQ(w.txtitem->text(), "1234567890123456");  // the box keeps its text
     w.txtitem->clear();
-    w.cmdadd_Click();  // an empty box adds nothing
+    click(w, "cmdadd");  // an empty box adds nothing
     EXPECT_EQ(w.lstItem->count(), 1);
 }
 
 TEST_F(WatchdogTest, EachListHoldsANumberOnce) {
     prompter.ok();
-    fWatchdog w;
+    ShownWatchdog w;
     type(w, "123");
-    w.cmdadd_Click();
+    click(w, "cmdadd");
     prompter.ok();
-    w.cmdadd_Click();
+    click(w, "cmdadd");
     EXPECT_EQ(prompter.messages().last(), "Already in list");
     EXPECT_EQ(texts(w.lstItem), QStringList{"123"});
     click(w, "cmdaddtosave");  // the saved list does not hold it yet
@@ -226,15 +229,14 @@ TEST_F(WatchdogTest, EachListHoldsANumberOnce) {
 
 TEST_F(WatchdogTest, CopiesBetweenTheListsKeepTheSource) {
     saved("NumWDogEntries=2\r\nwdognum0=111\r\nwdognum1=222\r\n");
-    fWatchdog w;
+    ShownWatchdog w;
     click(w, "cmdAddFromSaved");  // nothing highlighted
     EXPECT_EQ(w.lstItem->count(), 0);
-    w.lstsaved->setCurrentRow(1);
-    w.lstsaved_DblClick();
+    testsupport::doubleClick(w.lstsaved, w.lstsaved->item(1));
     EXPECT_EQ(texts(w.lstItem), QStringList{"222"});
     EXPECT_EQ(texts(w.lstsaved), (QStringList{"111", "222"}));
     type(w, "333");
-    w.cmdadd_Click();
+    click(w, "cmdadd");
     w.lstItem->setCurrentRow(1);
     click(w, "cmdAddToSaved");
     EXPECT_EQ(texts(w.lstsaved), (QStringList{"111", "222", "333"}));
@@ -245,7 +247,7 @@ TEST_F(WatchdogTest, CopiesBetweenTheListsKeepTheSource) {
 // goes into a run.
 TEST_F(WatchdogTest, SavedEntriesThatAreNoNumbersStayOutOfTheSearch) {
     saved("NumWDogEntries=3\r\nwdognum0=1'; rm -rf /\r\nwdognum1=123\r\n");
-    fWatchdog w;
+    ShownWatchdog w;
     EXPECT_EQ(texts(w.lstsaved), (QStringList{"1'; rm -rf /", "123", ""}));
     for (int row : {0, 2}) {
         prompter.ok();
@@ -261,7 +263,7 @@ TEST_F(WatchdogTest, SavedEntriesThatAreNoNumbersStayOutOfTheSearch) {
 
 TEST_F(WatchdogTest, DeleteRemovesAndHighlightsTheEntryBefore) {
     saved("NumWDogEntries=3\r\nwdognum0=1\r\nwdognum1=2\r\nwdognum2=3\r\n");
-    fWatchdog w;
+    ShownWatchdog w;
     w.lstsaved->setCurrentRow(2);
     QTest::keyClick(w.lstsaved, Qt::Key_Delete);
     EXPECT_EQ(texts(w.lstsaved), (QStringList{"1", "2"}));
@@ -271,7 +273,7 @@ TEST_F(WatchdogTest, DeleteRemovesAndHighlightsTheEntryBefore) {
     EXPECT_EQ(texts(w.lstsaved), QStringList{"2"});
     EXPECT_TRUE(w.lstsaved->selectedItems().isEmpty());
     type(w, "9");
-    w.cmdadd_Click();
+    click(w, "cmdadd");
     w.lstItem->setCurrentRow(0);
     QTest::keyClick(w.lstItem, Qt::Key_Delete);
     EXPECT_EQ(w.lstItem->count(), 0);
@@ -289,14 +291,14 @@ TEST_F(WatchdogTest, RunsThatCannotStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::ScriptedPrompter local;
-        fWatchdog w;
+        ShownWatchdog w;
         if (c.number) {
             type(w, "123");
-            w.cmdadd_Click();
+            click(w, "cmdadd");
             w.Optdate[2]->setChecked(true);
         }
         for (int i = 0; i < c.messages.size(); ++i) local.ok();
-        w.Command1_Click();
+        click(w, "Command1");
         EXPECT_EQ(local.messages(), c.messages);
         EXPECT_TRUE(host.handOvers.isEmpty());
         EXPECT_TRUE(w.Command1->isVisibleTo(&w));

@@ -9,6 +9,7 @@
 #include "SummaryTestSupport.h"
 #include "common/Globals.h"
 #include "remote/CheckedLines.h"
+#include "support/Controls.h"
 #include "support/DebugLogLines.h"
 #include "support/FakeServer.h"
 #include "support/ReportClaims.h"
@@ -55,9 +56,12 @@ void PrintTo(const RunCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// Shown, as the user meets it: Run is clicked only where the user could click it.
 template <class W>
 std::unique_ptr<ReportWindow> make() {
-    return std::make_unique<W>();
+    auto w = std::make_unique<W>();
+    w->show();
+    return w;
 }
 
 const RunCase kRuns[] = {
@@ -100,7 +104,7 @@ TEST_P(SummaryRun, RunsItsProgramInTheSiteFolderAndHandsItsReportOver) {
     const auto w = c.open();
     c.choose(*w);
     const ReportRequest request = w->buildRequest();
-    w->Command1_Click();
+    testsupport::click(w->Command1);
 
     EXPECT_TRUE(prompter.prompts().empty()) << prompter.messages().join('|').toStdString();
     ASSERT_EQ(server.shellRequests().size(), 1u);
@@ -135,7 +139,7 @@ TEST_P(SummaryRun, InBackupModeRunsInTheBackupFolder) {
     G().g_BackupReportsMode = true;
     const auto w = c.open();
     c.choose(*w);
-    w->Command1_Click();
+    testsupport::click(w->Command1);
     ASSERT_EQ(server.shellRequests().size(), 1u);
     EXPECT_EQ(server.shellRequests()[0].folder, QString("/usr/varnel/backup"));
     EXPECT_EQ(server.lines().first(), "cd '/usr/varnel/backup'");
@@ -157,8 +161,9 @@ TEST_F(SummaryRunTest, AnAuditThatLeavesNoReportIsToldAndNothingHandedOver) {
     fAuditReport w;
     w.Optaudit[1]->setChecked(true);
     w.chkclear->setChecked(false);
+    w.show();
     prompter.ok();
-    w.Command1_Click();
+    testsupport::click(w.Command1);
     EXPECT_EQ(prompter.messages(),
               QStringList{"The report program finished without writing sum.rep. Nothing was "
                           "fetched."});
@@ -174,8 +179,9 @@ TEST_F(SummaryRunTest, AnAuditThatLeavesNoReportIsToldAndNothingHandedOver) {
 TEST_F(SummaryRunTest, ATrunkRunLogsItsSteps) {
     testsupport::startDebugLog();
     fTrunk w;
+    w.show();
     summarytest::pick(*w.lists, {"0012 South", "0005 North A"});
-    w.Command1_Click();
+    testsupport::click(w.Command1);
     EXPECT_EQ(testsupport::debugLogMessages(),
               (QStringList{"TRUNK REPORT", "RUNNING REPORT", "adding 0005  from lstItemHidden.Text",
                            "adding 0012  from lstItemHidden.Text", "Item in list",
@@ -203,7 +209,7 @@ TEST_P(UnfinishedTrunkRun, LogsNoDoneLine) {
     summarytest::pick(*w.lists, {"0005 North A"});
     w.show();
     prompter.ok();
-    w.Command1_Click();
+    testsupport::click(w.Command1);
     EXPECT_TRUE(host.handOvers.isEmpty());
     const QStringList log = testsupport::debugLogMessages();
     EXPECT_EQ(log.mid(0, 4), (QStringList{"TRUNK REPORT", "RUNNING REPORT",

@@ -173,7 +173,7 @@ TEST_P(SummaryEndToEnd, ButtonRunFetchAndOffer) {
     prompter.filePath(chosen);
     clickAndDrive(c.button, [&](ReportWindow& w) {
         c.choose(w);
-        w.Command1_Click();
+        testsupport::click(w.Command1);
         EXPECT_EQ(w.result(), QDialog::Accepted);
     });
 
@@ -195,7 +195,7 @@ TEST_F(SummarySimTest, BackupModeRunsAndFetchesInTheBackupFolder) {
     SimServer::writeSiteFile("sum.rep", "the live folder's audit\n");
     const QString chosen = reportsFile("backup-audit.rtf");
     prompter.filePath(chosen);
-    clickAndDrive("cmdAudit", [](ReportWindow& w) { w.Command1_Click(); });
+    clickAndDrive("cmdAudit", [](ReportWindow& w) { testsupport::click(w.Command1); });
 
     EXPECT_EQ(fileBytes(chosen), "Audit Report\nProgram: ORV_B3 1c\n");
     EXPECT_TRUE(SimServer::siteFileExists("backup/sum.rep"));
@@ -205,7 +205,7 @@ TEST_F(SummarySimTest, BackupModeRunsAndFetchesInTheBackupFolder) {
     // A report with a request file: the request, the report and the fetch all in the backup.
     const QString crono = reportsFile("backup-crono.rtf");
     prompter.filePath(crono);
-    clickAndDrive("cmdcrono", [](ReportWindow& w) { w.Command1_Click(); });
+    clickAndDrive("cmdcrono", [](ReportWindow& w) { testsupport::click(w.Command1); });
     const QByteArray request = "L lp\nS\nZ\nDS 120126\nDE 120926\n";
     EXPECT_EQ(SimServer::readSiteFile("backup/" + pc() + "_CRONO.TMP"), request);
     EXPECT_FALSE(SimServer::siteFileExists(pc() + "_CRONO.TMP"));
@@ -220,7 +220,7 @@ TEST_F(SummarySimTest, AReportSlowerThanItsDeadlineIsToldAndNothingFetched) {
     home.write("KTReports.ini", "[Sites]\r\nReportTimeout=2\r\n");
     prompter.ok();
     clickAndDrive("cmdcrono", [](ReportWindow& w) {
-        w.Command1_Click();
+        testsupport::click(w.Command1);
         EXPECT_NE(w.result(), QDialog::Accepted);
         EXPECT_TRUE(w.Command1->isVisible());
     });
@@ -242,7 +242,7 @@ TEST_F(SummarySimTest, CancelDuringARunEndsItAndFetchesNothing) {
         });
         QElapsedTimer clock;
         clock.start();
-        w.Command1_Click();
+        testsupport::click(w.Command1);
         EXPECT_LT(clock.elapsed(), 4000);
         EXPECT_TRUE(w.Command1->isVisible());
     });
@@ -263,7 +263,7 @@ TEST_F(SummarySimTest, AReportThatDoesNotComeIsToldAndNothingFetched) {
         prompter.ok();
         clickAndDrive("cmdAreaCode", [](ReportWindow& w) {
             summarytest::pick(*dynamic_cast<FAreacode&>(w).lists, {"0005 North A"});
-            w.Command1_Click();
+            testsupport::click(w.Command1);
         });
         expectNothingFetched("The report program finished without writing " + pc() +
                                  "_AREA.rep. Nothing was fetched.",

@@ -238,10 +238,11 @@ TEST_F(SummaryWindowTest, RefusedRunsTellWhyAndSendNothing) {
         SCOPED_TRACE(c.name);
         testsupport::FakeServer server;
         const auto w = c.open();
+        w->show();
         c.choose(*w);
         const qsizetype before = prompter.prompts().size();
         for (qsizetype i = 0; i < c.said.size(); ++i) prompter.ok();
-        w->Command1_Click();
+        testsupport::click(w->Command1);
         EXPECT_TRUE(prompter.exhausted());
         QStringList said;
         for (size_t i = before; i < prompter.prompts().size(); ++i) {
@@ -295,22 +296,21 @@ TEST_F(SummaryWindowTest, TrunkGroupsAreListedOnceInKeyOrder) {
 
 TEST_F(SummaryWindowTest, DoubleClicksWalkDownTheList) {
     fTrunk w;
-    w.lstDivision->setCurrentRow(1);  // 0005
-    emit w.lstDivision->itemDoubleClicked(w.lstDivision->item(1));
+    w.show();
+    testsupport::doubleClick(w.lstDivision, w.lstDivision->item(1));  // 0005
     EXPECT_EQ(texts(w.lstItem), QStringList{"0005 North A"});
     EXPECT_EQ(texts(w.lstItemHidden), QStringList{"0005"});
     // The entry that took its place is highlighted: the next double click takes it.
     EXPECT_EQ(w.lstDivision->currentItem()->text(), "0010 Hotel");
-    emit w.lstDivision->itemDoubleClicked(w.lstDivision->currentItem());
+    testsupport::doubleClick(w.lstDivision, w.lstDivision->currentItem());
     EXPECT_EQ(w.lstDivision->currentItem()->text(), "0012 South");
-    emit w.lstDivision->itemDoubleClicked(w.lstDivision->currentItem());
+    testsupport::doubleClick(w.lstDivision, w.lstDivision->currentItem());
     // The last one moved: nothing is left to highlight.
     EXPECT_EQ(w.lstDivision->currentRow(), -1);
     EXPECT_EQ(texts(w.lstDivision), QStringList{"0003 Toll Free"});
     EXPECT_EQ(texts(w.lstItemHidden), (QStringList{"0005", "0010", "0012"}));
     // Back again from the top of the selection.
-    w.lstItem->setCurrentRow(0);
-    emit w.lstItem->itemDoubleClicked(w.lstItem->item(0));
+    testsupport::doubleClick(w.lstItem, w.lstItem->item(0));
     EXPECT_EQ(w.lstItem->currentItem()->text(), "0010 Hotel");
     EXPECT_EQ(texts(w.lstDivisionHidden), (QStringList{"0003", "0005"}));
 }
