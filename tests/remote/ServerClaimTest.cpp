@@ -124,6 +124,14 @@ TEST(ClaimReadings, SayTheSessionsStartAndTheRunsWork) {
         EXPECT_EQ(found.sessionStart, QString::fromLatin1(c.start)) << c.first;
         EXPECT_EQ(found.work, QString::fromLatin1(c.work)) << c.first;
     }
+    // A claim whose time could not be read tells nothing of who holds it, its session's start
+    // and its work included.
+    const FoundClaim untimed = parseFoundClaim(
+        "DESK 0A1B2C3D 1 sid=4321 start=MonDec1402:56:412026 do=restore 1000\n\nCLAIM-READ 7 9  "
+        "1060\n");
+    EXPECT_EQ(untimed.owner, QString());
+    EXPECT_EQ(untimed.sessionStart, QString());
+    EXPECT_EQ(untimed.work, QString());
 }
 
 struct JudgeCase {
