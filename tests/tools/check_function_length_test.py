@@ -2,24 +2,17 @@
 """The function-length check names each function over its limit, counted from its opening brace
 to its closing one, and nothing else: not a long class, namespace or table, not braces in text."""
 import os
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.dirname(__file__))
+from small_tree import run_on_tree  # noqa: E402
 
 CHECK = os.path.join(os.path.dirname(__file__), '..', '..', 'tools', 'check-function-length')
 
 
 def run(files, most=5):
-    with tempfile.TemporaryDirectory() as root:
-        src = os.path.join(root, 'src')
-        for path, text in files.items():
-            full = os.path.join(src, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, 'w') as f:
-                f.write(text)
-        p = subprocess.run([sys.executable, CHECK, src, '--most', str(most)],
-                           capture_output=True, text=True)
-        return p.returncode, [l for l in p.stdout.splitlines() if 'function(s) over' not in l]
+    code, out = run_on_tree(CHECK, files, '--most', str(most))
+    return code, [line for line in out.splitlines() if 'function(s) over' not in line]
 
 
 def body(n):

@@ -1,23 +1,16 @@
 #!/usr/bin/env python3
 """The layer check finds each kind of offence in a small tree, and none in a sound one."""
 import os
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.dirname(__file__))
+from small_tree import run_on_tree  # noqa: E402
 
 CHECK = os.path.join(os.path.dirname(__file__), '..', '..', 'tools', 'check-layers')
 
 
 def run(files):
-    with tempfile.TemporaryDirectory() as root:
-        src = os.path.join(root, 'src')
-        for path, text in files.items():
-            full = os.path.join(src, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, 'w') as f:
-                f.write(text)
-        p = subprocess.run([sys.executable, CHECK, src], capture_output=True, text=True)
-        return p.returncode, p.stdout
+    return run_on_tree(CHECK, files)
 
 
 SOUND = {
