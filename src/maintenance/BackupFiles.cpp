@@ -239,7 +239,7 @@ std::optional<DiskSpace> parseDiskSpaceLine(const QString& line) {
     while (text.startsWith(QLatin1Char(' '))) text.remove(0, 1);
     while (text.endsWith(QLatin1Char(' '))) text.chop(1);
     text.replace(QStringLiteral("  "), QStringLiteral(","));
-    if (text.size() < kDiskLineTail) return std::nullopt;
+    // A line no longer than its tail is chopped to nothing: too few pieces below.
     text.chop(kDiskLineTail);
     const QStringList pieces = text.split(QLatin1Char(','));
     if (pieces.size() < 3) return std::nullopt;

@@ -280,8 +280,7 @@ TEST(BackupListing, ARefusedRecordNamesItsFile) {
 struct RunTogetherCase {
     const char* name;
     QStringList lines;
-    QStringList listed;  // the archive names, in order
-    QStringList machines;
+    QStringList listed;  // the records, whole, in order
     QStringList tooMany;
 };
 void PrintTo(const RunTogetherCase& c, std::ostream* os) {
@@ -292,13 +291,9 @@ class RecordsRunTogether : public ::testing::TestWithParam<RunTogetherCase> {};
 
 TEST_P(RecordsRunTogether, AreEachListedAndOtherLongLinesTold) {
     const BackupListing l = parseBackupListing(GetParam().lines);
-    QStringList names, machines;
-    for (const BackupInfoRecord& r : l.records) {
-        names << r.fileName;
-        machines << r.machine;
-    }
-    EXPECT_EQ(names, GetParam().listed);
-    EXPECT_EQ(machines, GetParam().machines);
+    QStringList listed;
+    for (const BackupInfoRecord& r : l.records) listed << r.line();
+    EXPECT_EQ(listed, GetParam().listed);
     EXPECT_EQ(l.tooManyFields, GetParam().tooMany);
     if (GetParam().tooMany.isEmpty()) {
         EXPECT_TRUE(refusedRecordsText(l).isEmpty());
@@ -314,56 +309,56 @@ const QString kRecA = "101508_103108_OFFICE1.tar.gz,10/31/2008,A,10/01/08,10/31/
 const QString kRecP = "143005_120908_OFFICE1.tar.gz,12/9/2008,P,11/09/08,12/09/08,OFFICE1";
 const QString kRecB = "090000_121008_BACK-2.tar.gz,12/10/2008,P,11/10/08,12/10/08,BACK-2";
 const QString kSeven = kRecP + ",extra";
+// kRecA up to its machine field.
+const QString kRecAHead = kRecA.left(kRecA.lastIndexOf(',') + 1);
+// A machine field that, run on, splits in two ways: "M" + an archive of computer
+// "111111_222222_333333_444444_X", or "M111111_222222_" + an archive of computer "X".
+const QString kTwoWays = "M111111_222222_333333_444444_X.tar.gz,4/4/2008,P,03/04/08,04/04/08,X";
 
 INSTANTIATE_TEST_SUITE_P(
     Listing, RecordsRunTogether,
     ::testing::Values(
-        RunTogetherCase{"TwoOfOneComputer",
-                        {kRecA + kRecP},
-                        {"101508_103108_OFFICE1.tar.gz", "143005_120908_OFFICE1.tar.gz"},
-                        {"OFFICE1", "OFFICE1"},
-                        {}},
-        RunTogetherCase{"ThreeOfTwoComputers",
-                        {kRecA + kRecB + kRecP},
-                        {"101508_103108_OFFICE1.tar.gz", "090000_121008_BACK-2.tar.gz",
-                         "143005_120908_OFFICE1.tar.gz"},
-                        {"OFFICE1", "BACK-2", "OFFICE1"},
-                        {}},
-        RunTogetherCase{"BesideWholeLines",
-                        {kRecB, kRecA + kRecP, kRecB},
-                        {"090000_121008_BACK-2.tar.gz", "101508_103108_OFFICE1.tar.gz",
-                         "143005_120908_OFFICE1.tar.gz", "090000_121008_BACK-2.tar.gz"},
-                        {"BACK-2", "OFFICE1", "OFFICE1", "BACK-2"},
-                        {}},
-        RunTogetherCase{"ASeventhField",
-                        {kRecA, kSeven},
-                        {"101508_103108_OFFICE1.tar.gz"},
-                        {"OFFICE1"},
-                        {kSeven}},
+        RunTogetherCase{"TwoOfOneComputer", {kRecA + kRecP}, {kRecA, kRecP}, {}},
+        RunTogetherCase{"ThreeOfTwoComputers", {kRecA + kRecB + kRecP}, {kRecA, kRecB, kRecP}, {}},
+        RunTogetherCase{
+            "BesideWholeLines", {kRecB, kRecA + kRecP, kRecB}, {kRecB, kRecA, kRecP, kRecB}, {}},
+        RunTogetherCase{"ASeventhField", {kRecA, kSeven}, {kRecA}, {kSeven}},
         // The machine field is not the computer of its record's name: the one split that
-        // leaves an archive name is taken.
+        // leaves an archive name is taken, a machine of one letter too.
         RunTogetherCase{"AMachineOtherThanTheNamesComputer",
-                        {kRecA.left(kRecA.lastIndexOf(',') + 1) + "RENAMED" + kRecP},
-                        {"101508_103108_OFFICE1.tar.gz", "143005_120908_OFFICE1.tar.gz"},
-                        {"RENAMED", "OFFICE1"},
+                        {kRecAHead + "RENAMED" + kRecP},
+                        {kRecAHead + "RENAMED", kRecP},
                         {}},
-        // A computer name of digits and "_" splits in more than one way; the computer of the
-        // record's own name decides.
-        RunTogetherCase{"ASplitThatTheNamesComputerDecides",
-                        {"000001_010108_M111111_222222_.tar.gz,1/1/2008,A,12/01/07,01/01/08,"
-                         "M111111_222222_333333_444444_X.tar.gz,4/4/2008,P,03/04/08,04/04/08,X"},
-                        {"000001_010108_M111111_222222_.tar.gz", "333333_444444_X.tar.gz"},
-                        {"M111111_222222_", "X"},
-                        {}},
+        RunTogetherCase{
+            "AOneLetterMachine", {kRecAHead + "Z" + kRecP}, {kRecAHead + "Z", kRecP}, {}},
+        // A record without a machine is no split: the line is told, not listed.
+        RunTogetherCase{"NoMachineBeforeTheNextName", {kRecAHead + kRecP}, {}, {kRecAHead + kRecP}},
+        // A field that splits in more than one way: the computer of the record's own name
+        // decides; where it decides nothing, or the record's name is no archive's, the line is
+        // told.
+        RunTogetherCase{
+            "ASplitThatTheNamesComputerDecides",
+            {"000001_010108_M111111_222222_.tar.gz,1/1/2008,A,12/01/07,01/01/08," + kTwoWays},
+            {"000001_010108_M111111_222222_.tar.gz,1/1/2008,A,12/01/07,01/01/08,"
+             "M111111_222222_",
+             kTwoWays.mid(qsizetype(qstrlen("M111111_222222_")))},
+            {}},
+        RunTogetherCase{"ASplitNoComputerDecides",
+                        {"000001_010108_OTHER.tar.gz,1/1/2008,A,12/01/07,01/01/08," + kTwoWays},
+                        {},
+                        {"000001_010108_OTHER.tar.gz,1/1/2008,A,12/01/07,01/01/08," + kTwoWays}},
+        RunTogetherCase{
+            "ASplitAfterANameThatIsNoArchive",
+            {"xxxxxx_xxxxxx_M111111_222222_.tar.gz,1/1/2008,A,12/01/07,01/01/08," + kTwoWays},
+            {},
+            {"xxxxxx_xxxxxx_M111111_222222_.tar.gz,1/1/2008,A,12/01/07,01/01/08," + kTwoWays}},
         // A record cut short after its name was run on: no record is made of the pieces.
         RunTogetherCase{"ARecordCutShortAfterARun",
                         {kRecA + "090000_121008_BACK-2.tar.gz,12/10/2008"},
                         {},
-                        {},
                         {kRecA + "090000_121008_BACK-2.tar.gz,12/10/2008"}},
         RunTogetherCase{"ElevenFieldsThatAreNoTwoRecords",
                         {kRecA + "," + kRecP.mid(kRecP.indexOf(',') + 1)},
-                        {},
                         {},
                         {kRecA + "," + kRecP.mid(kRecP.indexOf(',') + 1)}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -510,6 +505,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, DiskLines,
                              // Two blanks between the figures, then a 13-character tail.
                              DiskCase{"40G  12G  28G  30% /dev/sda1", true, "40G", "28G"},
                              DiskCase{"  40G  12G  28G  30% /dev/sda1  ", true, "40G", "28G"},
+                             DiskCase{" 40G  12G  28G  30% /dev/sda1   ", true, "40G", "28G"},
                              // Three blanks leave a comma followed by a blank.
                              DiskCase{"40G   12G   28G  30% /dev/sda1", true, "40G", " 28G"},
                              // Four blanks give two commas, and the pieces move on by one.
