@@ -280,6 +280,19 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringList{}}),
     kCaseName);
 
+// The disk space read beside a list that failed to come is not kept here either: the two are
+// read together or not at all.
+TEST_F(BackupServerWork, ADiskSpaceThatCameIsNotKeptWhenTheListFails) {
+    listedOnTheServer(server, (kA + ",10/31/2008,A,10/01/08,10/31/08,OFFICE1\n").toLatin1());
+    server.addFile(kBackupFolder + "/diskspace.txt", "40G  12G  28G  30% /dev/sda1\n");
+    server.failFetch(kBackupFolder + "/" + kListingName, kSessionFailed, "The transfer broke off.");
+    const FetchedListing fetched = fetchBackupListing(/*withDiskSpace=*/true);
+    expectOutcome(fetched.outcome, Outcome::Kind::Failed, kNotFetched + "The transfer broke off.",
+                  platform::Icon::Exclamation);
+    EXPECT_TRUE(fetched.disks.isEmpty());
+    EXPECT_EQ(QDir(home.file("North/Download/reports")).entryList(QDir::Files), QStringList{});
+}
+
 // ---- a restore ------------------------------------------------------------------------------
 
 // The restore's lines under its claim; the claim's release follows in the same shell, or in a new
@@ -341,6 +354,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RestoreCase{"Restored", kP, [](FakeServer&, const Cancel&) {}, Outcome::Kind::Done, "", "",
                     kRestoreLines + QStringList{kRestoreRelease}, false},
+        // A claim that could not be made is the restore's failure, and nothing else is sent.
+        RestoreCase{"TheSessionDropsAtTheClaim", kP,
+                    [](FakeServer& s, const Cancel&) {
+                        s.on(claimLine(kClaimPath, kRestoreOwn)).dropsSession();
+                    },
+                    Outcome::Kind::Failed, "The backup " + kP + " was not restored.\r\n\r\n",
+                    claimLine(kClaimPath, kRestoreOwn), kRestoreLines.mid(0, 2), false},
         RestoreCase{"NoArchiveName", "../" + kP, [](FakeServer&, const Cancel&) {},
                     Outcome::Kind::Refused, "../" + kP + " cannot be restored from this computer.",
                     "", QStringList{}, false},
@@ -432,6 +452,9 @@ TEST_F(BackupServerWork, ARestoreIsRefusedByAnyClaimAtWorkAndAsksBeforeATakeOver
         // Nothing of the restore was sent.
         EXPECT_EQ(server.lines().mid(before),
                   (QStringList{"cd '/usr/varnel/backup'", ck(restoreClaim), ck(kReadClaim)}));
+        // Nor does the session stay open behind the refusal.
+        for (size_t i = 0; i < server.shellRequests().size(); ++i)
+            EXPECT_FALSE(server.isShellOpen(int(i))) << "shell " << i;
     }
 }
 

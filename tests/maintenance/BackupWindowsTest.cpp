@@ -875,6 +875,28 @@ TEST_F(BackupWindows, AConfirmedRestoreSendsItsLinesAndOffersTheBackupReports) {
     EXPECT_EQ(r.result(), QDialog::Accepted);
 }
 
+// A restore that could not remove its claim says so before the backup reports are offered.
+TEST_F(BackupWindows, ARestoreThatLeftItsClaimSaysSoBeforeOfferingTheReports) {
+    listing();
+    prompter.ok();
+    frestore r;
+    show(r);
+    server.on(releaseLine(kClaimPath, kRestoreOwn))
+        .reply("rm: cannot remove 'backup.claim': Permission denied\n")
+        .status(1);
+    r.MSFlexGrid1->setCurrentRow(2);
+    prompter.yes().ok().no();
+    testsupport::click(r.Command1);
+    EXPECT_TRUE(prompter.exhausted());
+    const QStringList told = prompter.messages().mid(1);
+    ASSERT_EQ(told.size(), 3) << told.join('|').toStdString();
+    EXPECT_TRUE(told[1].startsWith("The backup " + kP +
+                                   " was restored.\r\n\r\nThis computer's claim on the site"))
+        << told[1].toStdString();
+    EXPECT_EQ(told[2], "Do you want to run reports on the backup you just restored?\r\n");
+    EXPECT_EQ(r.result(), QDialog::Accepted);
+}
+
 // The backup menu hears of a restore from the list it opened, and closes with it.
 TEST_F(BackupWindows, ARestoreOpenedFromTheMenuClosesTheMenuToo) {
     listing();

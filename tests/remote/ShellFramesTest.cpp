@@ -198,12 +198,23 @@ INSTANTIATE_TEST_SUITE_P(
         // is the question alone, sudo's told as sudo's.
         QuestionCase{"SudoOverAProgressCount", "copied 50%\r[sudo] password for x: ", true, true,
                      true},
+        QuestionCase{"TranslatedSudoOverAProgressCount", "copied 50%\r[sudo] Mot de passe de x ",
+                     true, true, true},
         QuestionCase{"LongLine",
                      "xyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"
                      "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"
                      "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy password: ",
                      false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A last line of up to 200 bytes may be a question; a longer one is output going on.
+TEST(QuestionLength, IsTwoHundredBytesAtMost) {
+    for (const auto& [size, asks] : {std::pair{200, true}, std::pair{201, false}}) {
+        const QByteArray line = QByteArray(size - 11, 'x') + " Password: ";
+        ASSERT_EQ(line.size(), size);
+        EXPECT_EQ(!trailingQuestion("done\n" + line).isEmpty(), asks) << size;
+    }
+}
 
 // --- the login ------------------------------------------------------------------------------
 
@@ -304,6 +315,17 @@ TEST(LoginWatchTyped, IsBackAtPromptOnlyAfterTheTypedLinesEcho) {
     w.add("$ ");
     EXPECT_TRUE(w.backAtPrompt());
     EXPECT_EQ(w.lastLine(), QStringLiteral("rbash: sh: restricted / $"));
+}
+
+// Output after the typed line long enough to be cut to its end, the cut falling just before a
+// line end: that line end, now the first byte kept, still ends the echo.
+TEST(LoginWatchTyped, IsBackAtPromptWhenTheCutKeepsALineEndFirst) {
+    LoginWatch w(kToken);
+    w.add("$ ");
+    w.typedOwnLine();
+    constexpr qsizetype kKept = 64 * 1024;
+    w.add(QByteArray(70000, 'x') + '\n' + QByteArray(kKept - 4, 'y') + "\n$ ");
+    EXPECT_TRUE(w.backAtPrompt());
 }
 
 // --- the line that starts the shell, in every shell a login may have --------------------------
