@@ -98,6 +98,16 @@ INSTANTIATE_TEST_SUITE_P(
             1, true, true, 0,
             "\x1eQ00c0ffee0042Zoo\x1e\x1eQ00c0ffee0042R:sxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
             "xxxxxxxxxxxxxxxxxxx\x1e"},
+        // The ready mark again is nothing to keep, its line end included; a body that is no
+        // ready mark's (no limit, a limit that is no number, a field too many or too few, none
+        // at all) is output.
+        FrameCase{"ReadyMarkAgain",
+                  start(1) + "a\x1e" + kToken + "R600:bash\x1e\r\nb" + "\x1e" + kToken +
+                      "R600\x1e" + "\x1e" + kToken + "R600:bash:x\x1e" + "\x1e" + kToken +
+                      "Rx:600\x1e" + "\x1e" + kToken + "\x1e" + end(1, 0),
+                  1, true, true, 0,
+                  "ab\x1eQ00c0ffee0042R600\x1e\x1eQ00c0ffee0042R600:bash:x\x1e"
+                  "\x1eQ00c0ffee0042Rx:600\x1e\x1eQ00c0ffee0042\x1e"},
         FrameCase{"OtherToken", start(1) + "\x1eQ111111111111E1:0:\x1e" + end(1, 2), 1, true, true,
                   2, "\x1eQ111111111111E1:0:\x1e"},
         // Windows-1252 both ways, also where the bytes would read as UTF-8.
@@ -275,6 +285,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "rbash: sh: restricted / $"},
         LoginCase{"Nothing", "", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A prompt is a short line: up to 200 characters before the cursor.
+TEST(LoginPromptLength, IsTwoHundredCharactersAtMost) {
+    for (const auto& [size, atPrompt] : {std::pair{200, true}, std::pair{201, false}}) {
+        LoginWatch w(kToken);
+        w.add("motd\r\n" + QByteArray(size - 2, 'x') + "$ ");
+        EXPECT_EQ(w.atPrompt(), atPrompt) << size;
+    }
+}
 
 TEST(LoginReady, TellsTheIdleLimitAndTheShellAndKeepsWhatFollows) {
     const QByteArray ready = "\x1e" + kToken + "R600:/usr/xpg4/bin/sh\x1e\r\n";
