@@ -108,6 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
                   1, true, true, 0,
                   "ab\x1eQ00c0ffee0042R600\x1e\x1eQ00c0ffee0042R600:bash:x\x1e"
                   "\x1eQ00c0ffee0042Rx:600\x1e\x1eQ00c0ffee0042\x1e"},
+        // An end mark's body needs a line number, a status, and a flag that is 1 or nothing.
+        FrameCase{"NoEndMarkBody",
+                  start(1) + "a\x1e" + kToken + "E:0:\x1e" + "\x1e" + kToken + "Ex:0:\x1e" +
+                      "\x1e" + kToken + "E1::\x1e" + "\x1e" + kToken + "E1:x:\x1e" + "\x1e" +
+                      kToken + "E1:0:2\x1e" + "\x1e" + kToken + "E1:0\x1e" + "b" + end(1, 0),
+                  1, true, true, 0,
+                  "a\x1eQ00c0ffee0042E:0:\x1e\x1eQ00c0ffee0042Ex:0:\x1e\x1eQ00c0ffee0042E1::\x1e"
+                  "\x1eQ00c0ffee0042E1:x:\x1e\x1eQ00c0ffee0042E1:0:2\x1e\x1eQ00c0ffee0042E1:0\x1e"
+                  "b"},
         FrameCase{"OtherToken", start(1) + "\x1eQ111111111111E1:0:\x1e" + end(1, 2), 1, true, true,
                   2, "\x1eQ111111111111E1:0:\x1e"},
         // Windows-1252 both ways, also where the bytes would read as UTF-8.
@@ -286,12 +295,20 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"Nothing", "", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A prompt is a short line: up to 200 characters before the cursor.
+// A prompt is a short line: up to 200 characters before the cursor. Where the login stopped, a
+// last line of up to 80 that ends as a prompt does is told after the line before it.
 TEST(LoginPromptLength, IsTwoHundredCharactersAtMost) {
     for (const auto& [size, atPrompt] : {std::pair{200, true}, std::pair{201, false}}) {
         LoginWatch w(kToken);
         w.add("motd\r\n" + QByteArray(size - 2, 'x') + "$ ");
         EXPECT_EQ(w.atPrompt(), atPrompt) << size;
+    }
+    for (const auto& [size, withLineBefore] : {std::pair{80, true}, std::pair{81, false}}) {
+        LoginWatch w(kToken);
+        const QByteArray last = QByteArray(size - 1, 'x') + "$";
+        w.add("motd\r\n" + last + "\r\n");
+        EXPECT_EQ(w.lastLine(), (withLineBefore ? "motd / " : "") + QString::fromLatin1(last))
+            << size;
     }
 }
 
