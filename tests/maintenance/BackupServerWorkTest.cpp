@@ -4,6 +4,7 @@
 // Outcome it ends in: a failed outcome carries the failure behind it, and no session outlives
 // the work.
 #include "BackupFakes.h"
+#include "maintenance/BackupClaim.h"
 #include "maintenance/BackupListWork.h"
 #include "maintenance/MakeBackup.h"
 
@@ -291,6 +292,18 @@ TEST_F(BackupServerWork, ADiskSpaceThatCameIsNotKeptWhenTheListFails) {
                   platform::Icon::Exclamation);
     EXPECT_TRUE(fetched.disks.isEmpty());
     EXPECT_EQ(QDir(home.file("North/Download/reports")).entryList(QDir::Files), QStringList{});
+}
+
+// A step with a deadline of its own, the shortest too, keeps the site's claim fresh while it
+// runs; one of the shell's line deadline is quick and runs as written.
+TEST_F(BackupServerWork, EveryStepWithADeadlineOfItsOwnKeepsTheClaimFresh) {
+    QList<ServerStep> steps;
+    for (const int deadline : {0, 1, 600})
+        steps << ServerStep{ServerStep::Kind::Checked, "step", deadline, QString()};
+    keepClaimFresh(steps, "/usr/varnel");
+    EXPECT_EQ(steps[0].line, "step");
+    EXPECT_EQ(steps[1].line, slow("step"));
+    EXPECT_EQ(steps[2].line, slow("step"));
 }
 
 // ---- a restore ------------------------------------------------------------------------------
