@@ -2,7 +2,8 @@
 // A libssh server of the test's own on a loopback port, for what the stand-in's sshd never does:
 // it takes one connection and any password, and then either never confirms a channel, or
 // speaks SFTP through the test's function, which answers each request packet with the bytes
-// of its choice (a short packet, an oversized length, an answer to no request). It counts the
+// of its choice (a short packet, an oversized length, an answer to no request), whole or in
+// pieces. It counts the
 // client's keep-alives (keepalive@openssh.com) and answers them as OpenSSH does, with a
 // refusal, or, for a link that went silent, not at all.
 #include "common/SiteTargets.h"
@@ -15,6 +16,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -59,6 +61,9 @@ public:
     // Keep-alives that reached it so far.
     int keepAlives() const { return m_keepAlives; }
     void answerKeepAlives(bool answer) { m_answerKeepAlives = answer; }
+    // Sends each answer in pieces of that many bytes, a moment apart, as a slow link may bring
+    // them (0: whole).
+    void writeInPieces(int bytes) { m_pieceBytes = bytes; }
     quillon::SessionTarget target() const {
         quillon::SessionTarget t;
         t.host = QStringLiteral("127.0.0.1");
@@ -139,9 +144,14 @@ private:
                 const QByteArray out = packet.size() > 4 && packet[4] == 1
                                            ? QByteArray("\0\0\0\5\2\0\0\0\3", 9)
                                            : m_answers(packet);
-                if (!out.isEmpty() &&
-                    ssh_channel_write(channel, out.constData(), uint32_t(out.size())) != out.size())
-                    return;
+                const qsizetype pieces = m_pieceBytes.load();
+                const qsizetype piece = pieces > 0 ? pieces : out.size();
+                for (qsizetype at = 0; at < out.size(); at += piece) {
+                    const auto size = uint32_t(std::min(piece, out.size() - at));
+                    if (ssh_channel_write(channel, out.constData() + at, size) != int(size)) return;
+                    if (piece < out.size())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
             }
         }
     }
@@ -149,6 +159,7 @@ private:
     SftpAnswers m_answers;
     std::atomic<int> m_keepAlives{0};
     std::atomic<bool> m_answerKeepAlives{true};
+    std::atomic<int> m_pieceBytes{0};
     ssh_bind m_bind = nullptr;
     int m_port = 0;
     std::thread m_thread;

@@ -197,6 +197,20 @@ TEST_F(ParallelFetchTest, AMalformedAnswerOverASessionFailsItsFilesClearlyAndClo
     EXPECT_EQ(localFiles(), QStringList({"small.csv"}));
 }
 
+// Answers that come a byte at a time (a length whose last byte comes alone, a packet's last
+// byte alone): each byte is read, and the file is the server's bytes.
+TEST_F(ParallelFetchTest, AnswersThatComeAByteAtATimeBringTheFileWhole) {
+    LoopbackSshServer sshServer([&](const QByteArray& packet) { return server.answer(packet); });
+    ASSERT_GT(sshServer.port(), 0);
+    FileTransferSession files;
+    ASSERT_TRUE(files.connectToHost(sshServer.target(), 10)) << files.errorString().toStdString();
+    sshServer.writeInPieces(1);
+    const FetchedFiles got = files.getFiles({{"/d/small.csv", home.file("dl/small.csv")}});
+    EXPECT_TRUE(got.allOk()) << got.ended.text.toStdString();
+    EXPECT_EQ(home.read("dl/small.csv"), "1,Front Desk\n");
+    EXPECT_TRUE(files.isConnected());
+}
+
 // Every file came whole and then the answer to a close could not be read: the files stand, the
 // session is closed and its end is told without naming a file.
 TEST_F(ParallelFetchTest, AMalformedAnswerAfterEveryFileCameClosesTheSessionAndKeepsTheFiles) {
