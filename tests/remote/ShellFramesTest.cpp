@@ -85,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"LeadingBlankLine", start(1) + "\r\nx" + end(1, 0), 1, true, true, 0, "\nx"},
         FrameCase{"BareLineEnds", "\x1e" + kToken + "S1\x1e\nx\n\x1e" + kToken + "E1:0:\x1e\n", 1,
                   true, true, 0, "x\n"},
+        FrameCase{"LeadingBlankLineAfterBareLineEnds",
+                  "\x1e" + kToken + "S1\x1e\n\nx\x1e" + kToken + "E1:0:\x1e\n", 1, true, true, 0,
+                  "\nx"},
         // The record separator in output, and another session's mark, are output.
         FrameCase{"ForeignSeparator", start(1) + "a\x1e" + "b\r\n" + end(1, 0), 1, true, true, 0,
                   "a\x1e"
@@ -235,6 +238,40 @@ TEST(QuestionLength, IsTwoHundredBytesAtMost) {
     }
 }
 
+// What a terminal escape leaves of a text: nothing of the escape, each kind ended where it
+// ends, and every byte of the text around it.
+TEST(TerminalEscapes, AreTakenOutWholeAndNothingElse) {
+    const struct {
+        QByteArray text;
+        QByteArray left;
+    } cases[] = {
+        {"plain $ ", "plain $ "},
+        {"\x1b[01;32mpbx\x1b[00m$ \x1b[?2004h", "pbx$ "},
+        // A control sequence ends at its first byte from @ to ~, those two included.
+        {"a\x1b[2@b\x1b[3~c", "abc"},
+        {"a\x1b[?2004hb", "ab"},
+        // A title ends at BEL or at ESC backslash; an ESC without the backslash does not end it.
+        {"\x1b]0;pbx\ax", "x"},
+        {"\x1b]0;pbx\x1b\\x", "x"},
+        {"\x1b]0;a\x1b"
+         "b\ax",
+         "x"},
+        {"\x1b]0;cut", ""},
+        {"\x1b]0;cut\x1b", ""},
+        // A character set takes one more byte (tput sgr0 gives ESC ( B before ESC [ m); any
+        // other escape is two bytes.
+        {"\x1b(Bx\x1b)0y", "xy"},
+        {"pbx\x1b(B\x1b[m$ ", "pbx$ "},
+        {"\x1b=x\x1b"
+         "7y",
+         "xy"},
+        {"abc\x1b", "abc"},
+        {"abc\x1b[", "abc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withoutEscapes(c.text), c.left) << c.text.toPercentEncoding().toStdString();
+}
+
 // --- the login ------------------------------------------------------------------------------
 
 struct LoginCase {
@@ -270,6 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"Root", "[root@pbx ~]# ", true, "[root@pbx ~]#"},
         // busybox asks the terminal where its cursor is after the prompt.
         LoginCase{"BusyboxCursorQuery", "~ $ \x1b[6n", true, "~ $"},
+        // tput sgr0's reset: a character set's escape, then a colour's.
+        LoginCase{"ResetBeforeThePrompt", "\x1b(B\x1b[m$ ", true, "$"},
         LoginCase{"ColouredPrompt", "\x1b]0;pbx\x07\x1b[01;32mpbx\x1b[00m$ \x1b[?2004h", true,
                   "pbx$"},
         // ksh93's line editor redraws its prompt: back to the line's start, blanks over the

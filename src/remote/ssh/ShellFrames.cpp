@@ -118,12 +118,10 @@ QByteArray withoutEscapes(QByteArrayView text) {
                    !(text[j] == '\x1b' && j + 1 < text.size() && text[j + 1] == '\\'))
                 ++j;
             if (j < text.size() && text[j] == '\x1b') ++j;
-        } else if (kind == '(' || kind == ')') {
-            ++j;  // a character set: one more byte
-        } else {
-            j = i + 1;  // a two-byte escape
+        } else if (kind != '(' && kind != ')') {
+            j = i + 1;  // a two-byte escape; a character set's three end at j
         }
-        i = j;
+        i = j;  // the escape's last byte, which the loop steps over
     }
     return out;
 }
