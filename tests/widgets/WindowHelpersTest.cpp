@@ -3,6 +3,7 @@
 #include "common/ReentryGuard.h"
 #include "support/Pace.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Wait.h"
 #include "widgets/BusyPointer.h"
 #include "widgets/KeyUpFilter.h"
 #include "widgets/LongWaitCancel.h"
@@ -149,7 +150,7 @@ TEST(TimersTest, NamedOwnedNotStartedAndCallingItsHandler) {
     QTimer* once = makeTimer(owner.get(), "tmrNowLoad", 0, TimerShot::Single, [&] { ++ticks; });
     EXPECT_TRUE(once->isSingleShot());
     once->start();
-    QTRY_COMPARE(ticks, 1);
+    ASSERT_TRUE(testsupport::waitFor([&] { return ticks == 1; }, 5000));
     QPointer<QTimer> gone(once);
     owner.reset();
     EXPECT_TRUE(gone.isNull());
