@@ -194,7 +194,7 @@ TEST_F(LiveTailTest, ServerDroppingTheSessionIsReported) {
 
 // A login the tail cannot get past is told as a shell session tells it: one that stops at a
 // banner with its last line, one or a set-up line slower than the connect's deadline as a
-// time-out; the tail is not connected.
+// time-out, one the server ends as a closed session; the tail is not connected.
 TEST_F(LiveTailTest, ALoginThatGoesNoFurtherIsToldWhy) {
     const struct {
         const char* name;
@@ -222,6 +222,20 @@ TEST_F(LiveTailTest, ALoginThatGoesNoFurtherIsToldWhy) {
          {"sleep 9"},
          kSessionTimedOut,
          timeoutText(simShell(), 4)},
+        // The server ends the session before the deadline: at the program's own line, or with
+        // a set-up line's end.
+        {"EndedAtTheProgramsLine",
+         [] { SimServer::setKnob("drop_line", "sh -c"); },
+         30,
+         {},
+         kSessionFailed,
+         "The server " + hostLabel(simShell()) + " closed the session."},
+        {"EndedByASetUpLine",
+         [] {},
+         30,
+         {"exit"},
+         kSessionFailed,
+         "The server " + hostLabel(simShell()) + " closed the session."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
