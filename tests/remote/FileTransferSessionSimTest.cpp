@@ -426,10 +426,15 @@ TEST_F(LostLinkSimTest, AnIdleSessionIsKeptAliveAndFoundGoneOnceTheLinkStops) {
     EXPECT_TRUE(testsupport::waitFor([&] { return !files.isConnected(); }, kFoundWithinMs));
     // The last answer came at most a quiet spell before the stall.
     EXPECT_GE(clock.elapsed(), kLostMs - kQuietMs - 200);
+    // Asked a while later, the fetch tells how long the link had been silent when it was found
+    // gone (about the loss time), not how long ago it last answered.
+    QTest::qWait(3000);
     clock.restart();
     EXPECT_FALSE(files.getFile(dl("t.csv"), name));
     EXPECT_LT(clock.elapsed(), 1000);
-    EXPECT_TRUE(isLinkLostText(files.errorString())) << files.errorString().toStdString();
+    const QString told = files.errorString();
+    EXPECT_TRUE(told == sessiontexts::linkLost(1) || told == sessiontexts::linkLost(2))
+        << told.toStdString();
     EXPECT_TRUE(localFiles().isEmpty()) << localFiles().join(' ').toStdString();
 
     ASSERT_TRUE(files.connectToHost(throughRelay(), 30)) << files.errorString().toStdString();
