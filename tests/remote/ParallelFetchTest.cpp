@@ -171,8 +171,10 @@ TEST_F(ParallelFetchTest, ALinkLostInTheMiddleLeavesNoHalfFile) {
 }
 
 // Over a session: the fetch fails naming the answer, the session is closed (nothing more on it
-// can be trusted) and the file that was not complete is not left, whole or half.
+// can be trusted) and the file that was not complete is not left, whole or half, nor an earlier
+// fetch's copy of it that could pass for this one.
 TEST_F(ParallelFetchTest, AMalformedAnswerOverASessionFailsItsFilesClearlyAndClosesIt) {
+    home.write("dl/big.bin", "an earlier day's copy");
     int reads = 0;
     LoopbackSshServer sshServer([&](const QByteArray& packet) {
         const SftpRequest r = readRequest(packet);

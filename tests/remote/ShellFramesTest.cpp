@@ -368,8 +368,11 @@ TEST(LoginReady, TellsTheIdleLimitAndTheShellAndKeepsWhatFollows) {
         EXPECT_EQ(f.reply(1), QStringLiteral("x"));
         EXPECT_EQ(f.takeOutside().trimmed(), QByteArray());
     }
+    // The mark as the first bytes the login brought; no idle limit.
     LoginWatch none(kToken);
     none.add("\x1e" + kToken + "R:sh\x1e\n");
+    EXPECT_TRUE(none.ready());
+    EXPECT_EQ(none.shellName(), QStringLiteral("sh"));
     EXPECT_EQ(none.idleLimitSec(), 0);
 }
 

@@ -184,8 +184,8 @@ ServerFailure fetchEnd(const FetchRun& run, const QString& firstIncomplete) {
     return {kSessionFailed, why, {}};
 }
 
-// Each file's end: arrived, its own failure, or (not complete, its partial copy removed) the
-// session's end or a broken-off transfer.
+// Each file's end: arrived, its own failure, or (not complete: the fetch removed what it wrote
+// and any earlier copy) the session's end or a broken-off transfer.
 std::vector<ServerFailure> eachFilesEnd(const std::vector<FileToFetch>& files,
                                         const std::vector<FileEnd>& ends,
                                         const ServerFailure& ended) {
@@ -199,7 +199,6 @@ std::vector<ServerFailure> eachFilesEnd(const std::vector<FileToFetch>& files,
                 f = {ends[i].code, ends[i].text, QString()};
                 break;
             case FileEnd::Kind::Incomplete:
-                QFile::remove(files[i].localPath);
                 f = ended.ok()
                         ? ServerFailure{kSessionFailed,
                                         sessiontexts::fetchFailed(files[i].remotePath,
