@@ -395,15 +395,34 @@ TEST(LoginWatchTyped, IsBackAtPromptOnlyAfterTheTypedLinesEcho) {
     EXPECT_EQ(w.lastLine(), QStringLiteral("rbash: sh: restricted / $"));
 }
 
-// Output after the typed line long enough to be cut to its end, the cut falling just before a
-// line end: that line end, now the first byte kept, still ends the echo.
-TEST(LoginWatchTyped, IsBackAtPromptWhenTheCutKeepsALineEndFirst) {
-    LoginWatch w(kToken);
-    w.add("$ ");
-    w.typedOwnLine();
+// Output after the typed line long enough to be cut to its end (the last 64 KiB kept): a line
+// end that is the first byte kept still ends the echo, and a line end from before the typed
+// line, cut away, does not. A short answer is kept whole.
+TEST(LoginWatchTyped, KnowsTheEchosEndAfterALongOutputIsCut) {
     constexpr qsizetype kKept = 64 * 1024;
-    w.add(QByteArray(70000, 'x') + '\n' + QByteArray(kKept - 4, 'y') + "\n$ ");
-    EXPECT_TRUE(w.backAtPrompt());
+    const struct {
+        const char* name;
+        QByteArray after;  // what came after the line was typed at "motd\r\n$ "
+        bool back;
+    } cases[] = {
+        // The first byte kept is the line end in each.
+        {"ALineEndFirstAndLast",
+         QByteArray(70000, 'x') + '\n' + QByteArray(kKept - 4, 'y') + "\n$ ", true},
+        // The prompt over a progress line: after a CR, not a line end.
+        {"ALineEndFirstOnly", QByteArray(70000, 'x') + '\n' + QByteArray(kKept - 4, 'y') + "\r$ ",
+         true},
+        {"NoLineEndSinceTyping", QByteArray(140000, 'x') + "\r$ ", false},
+        // Short: nothing is cut.
+        {"AShortAnswer", ownShellLine(kToken) + "\r\nrbash: sh: restricted\r\n$ ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginWatch w(kToken);
+        w.add("motd\r\n$ ");
+        w.typedOwnLine();
+        w.add(c.after);
+        EXPECT_EQ(w.backAtPrompt(), c.back);
+    }
 }
 
 // --- the line that starts the shell, in every shell a login may have --------------------------
