@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true, true, 130, "[sudo] password for x: ^C\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FramesOfALine, TellAnInterruptAndHandTheirOutputOverOnce) {
+TEST(FramesOfALine, TellAnInterruptOfTheirOwnAndHandTheirOutputOverOnce) {
     ShellFrames f(kToken);
     f.add(start(1) + "rec 1\r\n");
     EXPECT_EQ(f.takeOutput(1), "rec 1\r\n");
@@ -141,6 +141,11 @@ TEST(FramesOfALine, TellAnInterruptAndHandTheirOutputOverOnce) {
     EXPECT_TRUE(f.interrupted());
     EXPECT_EQ(f.takeOutside(), "after\r\n");
     EXPECT_EQ(f.takeOutside(), QByteArray());
+    // The next line that fails on its own was not interrupted.
+    f.add(start(2) + end(2, 1));
+    EXPECT_TRUE(f.ended(2));
+    EXPECT_EQ(f.status(), 1);
+    EXPECT_FALSE(f.interrupted());
 }
 
 // A line may hold every character that has a Windows-1252 byte, sent as that byte; one without
