@@ -134,8 +134,9 @@ TEST(FramesOfALine, TellAnInterruptOfTheirOwnAndHandTheirOutputOverOnce) {
     f.add(start(1) + "rec 1\r\n");
     EXPECT_EQ(f.takeOutput(1), "rec 1\r\n");
     f.add("rec 2\r\n");
-    EXPECT_EQ(f.takeOutput(1), "rec 2\r\n");
+    // The next line's output is none before its start mark.
     EXPECT_EQ(f.takeOutput(2), QByteArray());
+    EXPECT_EQ(f.takeOutput(1), "rec 2\r\n");
     f.add(end(1, 130, true) + "after\r\n");
     EXPECT_TRUE(f.ended(1));
     EXPECT_TRUE(f.interrupted());
@@ -339,13 +340,16 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"Nothing", "", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A prompt is a short line: up to 200 characters before the cursor. Where the login stopped, a
-// last line of up to 80 that ends as a prompt does is told after the line before it.
+// A prompt is a short line: up to 200 characters before the cursor, counted from the line's
+// start or from a CR that wrote over a progress line. Where the login stopped, a last line of
+// up to 80 that ends as a prompt does is told after the line before it.
 TEST(LoginPromptLength, IsTwoHundredCharactersAtMost) {
-    for (const auto& [size, atPrompt] : {std::pair{200, true}, std::pair{201, false}}) {
-        LoginWatch w(kToken);
-        w.add("motd\r\n" + QByteArray(size - 2, 'x') + "$ ");
-        EXPECT_EQ(w.atPrompt(), atPrompt) << size;
+    for (const QByteArray over : {QByteArray(), QByteArray("Loading profile...\r")}) {
+        for (const auto& [size, atPrompt] : {std::pair{200, true}, std::pair{201, false}}) {
+            LoginWatch w(kToken);
+            w.add("motd\r\n" + over + QByteArray(size - 2, 'x') + "$ ");
+            EXPECT_EQ(w.atPrompt(), atPrompt) << size << over.toStdString();
+        }
     }
     for (const auto& [size, withLineBefore] : {std::pair{80, true}, std::pair{81, false}}) {
         LoginWatch w(kToken);
