@@ -141,6 +141,10 @@ TEST_F(SiteTest, TheDebugLogNamesWhatEachConnectionNegotiated) {
     EXPECT_EQ(log.filter(QStringLiteral("Connected to")),
               (QStringList{QStringLiteral("wodSSH1 ") + line, QStringLiteral("wodSFTP1 ") + line}))
         << log.join('\n').toStdString();
+    // And the shell the program's lines run in, the login's idle limit none here.
+    EXPECT_EQ(log.filter(QStringLiteral("The program's shell:")),
+              QStringList{QStringLiteral("wodSSH1 The program's shell: sh")})
+        << log.join('\n').toStdString();
 }
 
 // --- the host-key check of an RSA key ---------------------------------------------------------
