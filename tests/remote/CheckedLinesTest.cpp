@@ -212,4 +212,44 @@ TEST(ServerWords, ATextNotReadFromTheServerStays) {
     EXPECT_EQ(serverWords(mixed), mixed);
 }
 
+// A file looked up by its name's test: found (status 0) or not there (1) is an answer; any
+// other status, a time-out or a lost session is no answer, told as the line's failure. The line
+// is held to the shell's own deadline unless the caller names one.
+TEST(FileLookups, TellThereNotThereOrWhyNoAnswerCame) {
+    FakeServer server;
+    ShellRequest request = unlockShell();
+    request.lineTimeoutSec = 45;
+    server.on(QStringLiteral("test -e A.USE || test -h A.USE")).status(0);
+    server.on(QStringLiteral("test -e B.USE || test -h B.USE")).status(1);
+    server.on(QStringLiteral("test -e C.USE || test -h C.USE")).status(2).reply("denied\n");
+    server.on(QStringLiteral("test -e D.USE || test -h D.USE")).timesOut();
+    server.on(QStringLiteral("test -e E.USE || test -h E.USE")).dropsSession();
+    const struct {
+        const char* word;
+        bool there;
+        bool answered;
+    } cases[] = {{"A.USE", true, true},
+                 {"B.USE", false, true},
+                 {"C.USE", false, false},
+                 {"D.USE", false, false},
+                 {"E.USE", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        ServerFailure failure;
+        const std::unique_ptr<ServerShell> shell =
+            ServerWork::instance().openShell(request, failure);
+        ASSERT_TRUE(shell) << failure.text.toStdString();
+        const FileLookup found = lookUpFile(*shell, QString::fromLatin1(c.word));
+        EXPECT_EQ(found.there, c.there);
+        EXPECT_EQ(found.ok(), c.answered);
+        if (!c.answered) EXPECT_FALSE(found.failure.text.isEmpty());
+        EXPECT_EQ(server.sent().back().deadlineSec, 45);
+    }
+    ServerFailure failure;
+    const std::unique_ptr<ServerShell> shell = ServerWork::instance().openShell(request, failure);
+    ASSERT_TRUE(shell) << failure.text.toStdString();
+    EXPECT_TRUE(lookUpFile(*shell, QStringLiteral("A.USE"), 9).there);
+    EXPECT_EQ(server.sent().back().deadlineSec, 9);
+}
+
 }  // namespace

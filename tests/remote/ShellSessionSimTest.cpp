@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <memory>
 
 using namespace quillon;
 using namespace remotetest;
@@ -271,6 +272,27 @@ TEST_F(RemoteShellTest, AShellThatEndsWhileIdleIsToldAndRunsNothing) {
     EXPECT_TRUE(testsupport::waitFor([this] { return !shell.isConnected(); }, 5000));
     const QString line = QStringLiteral("echo after-") + token();
     expectToldNothingRan(shell, line);
+}
+
+// A session at rest that the program closes, or deletes, ends its login as a user does, with
+// Ctrl-D at the prompt: the login's logout file runs, which a connection cut under it skips.
+TEST_F(SiteTest, ASessionClosedAtRestEndsItsLoginAsAUserDoes) {
+    SimServer::setKnob(QStringLiteral("logout_file"));
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "disconnected");
+        auto shell = std::make_unique<RemoteShellSession>();
+        ASSERT_TRUE(shell->connectToHost(shellTargetForSite(0), 30))
+            << shell->errorString().toStdString();
+        ASSERT_TRUE(shell->execute(QStringLiteral("echo x")));
+        SimServer::clearJournal();
+        if (deleted)
+            shell.reset();
+        else
+            shell->disconnect();
+        EXPECT_TRUE(testsupport::waitFor(
+            [] { return SimServer::journal().contains(QStringLiteral("LOGIN-LOGOUT")); }, 5000))
+            << SimServer::journal().join('\n').toStdString();
+    }
 }
 
 // The server's idle limit (its exported TMOUT, read at the login) is the program's to keep now

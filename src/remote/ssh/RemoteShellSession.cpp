@@ -16,6 +16,10 @@ namespace quillon {
 
 namespace {
 
+// How long a closed session's login may take to end on its own (its logout file) before the
+// connection is closed under it: a server that answers ends it in milliseconds.
+constexpr int kLoginExitMs = 1000;
+
 QString cancelledText() {
     return sessiontexts::lineCancelled();
 }
@@ -90,16 +94,14 @@ struct RemoteShellSession::Impl : BlockingCore {
         worker().setIdle([this] { idle.read(conn, frames); }, kIdleReadMs);
     }
 
-    // Closes on the worker; a shell at rest is told the session ends (Ctrl-D), so that the
+    // Closes on the worker; a shell at rest is ended as a user ends it (Ctrl-D), so that the
     // login's own exit runs as it would for a user.
     void closeShell() {
         if (!ownedWorker) return;
         ownedWorker->setIdle({}, 0);
         ownedWorker->post([this] {
-            if (ssh_channel ch = conn.shell(); ch && !idle.ended && frames.ended(sent)) {
-                writeAll(ch, QByteArray(1, '\x04'));
-                ssh_channel_send_eof(ch);
-            }
+            if (ssh_channel ch = conn.shell(); ch && !idle.ended && frames.ended(sent))
+                endOwnShell(ch, kLoginExitMs);
             conn.close();
         });
     }

@@ -139,4 +139,17 @@ bool writeAll(ssh_channel ch, const QByteArray& data) {
     return true;
 }
 
+void endOwnShell(ssh_channel ch, int withinMs) {
+    if (!writeAll(ch, QByteArray(1, '\x04'))) return;
+    ssh_channel_send_eof(ch);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(withinMs);
+    char chunk[4096];
+    while (!channelEnded(ch)) {
+        const int left = msLeft(deadline);
+        if (left == 0 ||
+            ssh_channel_read_timeout(ch, chunk, sizeof chunk, 0, std::min(left, 100)) < 0)
+            return;
+    }
+}
+
 }  // namespace quillon

@@ -70,4 +70,9 @@ LineEnd awaitLineEnd(ssh_channel ch, ShellFrames& frames, int n, Clock::time_poi
 
 bool writeAll(ssh_channel ch, const QByteArray& data);
 
+// Ends the program's shell at rest as a user ends a login: Ctrl-D ends its loop and the login's
+// own `exit` follows, which runs the login's logout file. Waits up to `withinMs` for the server
+// to end the channel: a close before that hangs the login up, and its logout file is skipped.
+void endOwnShell(ssh_channel ch, int withinMs);
+
 }  // namespace quillon
