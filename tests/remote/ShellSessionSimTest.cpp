@@ -217,6 +217,17 @@ TEST_F(RemoteShellTest, FolderWithQuoteAndSemicolonIsOneLiteralPath) {
     EXPECT_FALSE(QFile::exists(odd + "/" + victim));
 }
 
+// Connected again, the session's lines are counted afresh, as the new shell counts them: the
+// first line after runs and answers as any first line.
+TEST_F(RemoteShellTest, ASessionConnectedAgainRunsLinesAsANewOne) {
+    ASSERT_EQ(shell.execute(QStringLiteral("echo one")), QStringLiteral("one\n"));
+    ASSERT_EQ(shell.execute(QStringLiteral("echo two")), QStringLiteral("two\n"));
+    ASSERT_TRUE(shell.connectToHost(shellTargetForSite(0), 30))
+        << shell.errorString().toStdString();
+    EXPECT_EQ(shell.execute(QStringLiteral("echo three"), 5), QStringLiteral("three\n"))
+        << shell.errorString().toStdString();
+}
+
 // A line that outlives its deadline keeps running on the server: the next line is not sent
 // while it runs and is told what the server is still busy with; waiting for the prompt waits
 // for its end, after which a line runs at once. The session stays up throughout.
