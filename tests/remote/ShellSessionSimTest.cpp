@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -189,15 +190,25 @@ TEST_F(RemoteShellTest, WindowTimersRunWhileALineWaits) {
     EXPECT_FALSE(nested.has_value());
 }
 
-TEST_F(RemoteShellTest, DeletingASessionDuringItsOwnWaitIsSafe) {
-    auto* doomed = new RemoteShellSession;
-    ASSERT_TRUE(doomed->connectToHost(simShell(), 30)) << doomed->errorString().toStdString();
-    // A window closed while it waits takes its session with it.
-    QTimer::singleShot(200, [&] { delete doomed; });
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(doomed->execute(QStringLiteral("sleep 5")));
-    EXPECT_LT(clock.elapsed(), 3000);
+// A window closed while it waits takes its session with it, or closes it: the line's wait ends
+// at once either way.
+TEST_F(RemoteShellTest, DeletingOrClosingASessionDuringItsOwnWaitIsSafe) {
+    for (const bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "deleted" : "closed");
+        auto* doomed = new RemoteShellSession;
+        ASSERT_TRUE(doomed->connectToHost(simShell(), 30)) << doomed->errorString().toStdString();
+        QTimer::singleShot(200, [&] {
+            if (deleted)
+                delete doomed;
+            else
+                doomed->disconnect();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(doomed->execute(QStringLiteral("sleep 5")));
+        EXPECT_LT(clock.elapsed(), 3000);
+        if (!deleted) delete doomed;
+    }
 }
 
 TEST_F(RemoteShellTest, FolderWithQuoteAndSemicolonIsOneLiteralPath) {
@@ -287,6 +298,7 @@ TEST_F(RemoteShellTest, AShellThatEndsWhileIdleIsToldAndRunsNothing) {
 
 // A session at rest that the program closes, or deletes, ends its login as a user does, with
 // Ctrl-D at the prompt: the login's logout file runs, which a connection cut under it skips.
+// Then the connection closes; a closed session runs no more lines.
 TEST_F(SiteTest, ASessionClosedAtRestEndsItsLoginAsAUserDoes) {
     SimServer::setKnob(QStringLiteral("logout_file"));
     for (const bool deleted : {false, true}) {
@@ -294,15 +306,25 @@ TEST_F(SiteTest, ASessionClosedAtRestEndsItsLoginAsAUserDoes) {
         auto shell = std::make_unique<RemoteShellSession>();
         ASSERT_TRUE(shell->connectToHost(shellTargetForSite(0), 30))
             << shell->errorString().toStdString();
-        ASSERT_TRUE(shell->execute(QStringLiteral("echo x")));
+        // The server's process of this connection: the parent of the login's shell.
+        const auto sshd = shell->execute(QStringLiteral("ps -o ppid= -p $PPID"));
+        ASSERT_TRUE(sshd) << shell->errorString().toStdString();
+        const QString proc = QStringLiteral("/proc/") + sshd->trimmed();
+        ASSERT_TRUE(QFileInfo::exists(proc)) << proc.toStdString();
         SimServer::clearJournal();
-        if (deleted)
+        if (deleted) {
             shell.reset();
-        else
+        } else {
             shell->disconnect();
+            EXPECT_FALSE(shell->isConnected());
+            EXPECT_FALSE(shell->execute(QStringLiteral("echo x")));
+            EXPECT_EQ(shell->errorString(), sessiontexts::notConnected());
+        }
         EXPECT_TRUE(testsupport::waitFor(
             [] { return SimServer::journal().contains(QStringLiteral("LOGIN-LOGOUT")); }, 5000))
             << SimServer::journal().join('\n').toStdString();
+        // And the connection itself is closed, not only the login.
+        EXPECT_TRUE(testsupport::waitFor([&] { return !QFileInfo::exists(proc); }, 5000));
     }
 }
 
