@@ -239,27 +239,44 @@ TEST_F(RemoteShellTest, ASessionConnectedAgainRunsLinesAsANewOne) {
         << shell.errorString().toStdString();
 }
 
-// A line that outlives its deadline keeps running on the server: the next line is not sent
-// while it runs and is told what the server is still busy with; waiting for the prompt waits
-// for its end, after which a line runs at once. The session stays up throughout.
+// A line that outlives its deadline keeps running on the server, also one that stopped at a
+// question and went on waiting when interrupted: the next line is not sent while it runs and is
+// told what the server is still busy with; waiting for the prompt waits for its end, after
+// which a line runs at once. The session stays up throughout.
 TEST_F(RemoteShellTest, ALineThatOutlivesItsDeadlineHoldsTheNextUntilItEnds) {
     const QString slow = QStringLiteral("sleep 3; echo slow-") + token();
-    EXPECT_FALSE(shell.execute(slow, 1));
-    EXPECT_EQ(shell.errorCode(), kSessionTimedOut);
-    EXPECT_EQ(shell.errorString(), sessiontexts::lineTimedOut(1, slow));
-    const QString next = QStringLiteral("echo next-") + token();
-    EXPECT_FALSE(shell.execute(next, 1));
-    EXPECT_EQ(shell.errorCode(), kSessionTimedOut);
-    EXPECT_EQ(shell.errorString(),
-              "No answer from the server within 1 seconds: it is still busy with: " + slow);
-    EXPECT_FALSE(SimServer::shellLines().contains(next));
-    EXPECT_TRUE(shell.isConnected());
-    EXPECT_TRUE(shell.waitForPrompt(10)) << shell.errorString().toStdString();
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(shell.execute(QStringLiteral("echo after"), 1), QStringLiteral("after\n"))
-        << shell.errorString().toStdString();
-    EXPECT_LT(clock.elapsed(), 1000);
+    // Its sleep ignores the Ctrl-C as the subshell does.
+    const QString asking = QStringLiteral("(trap '' INT; printf 'Password: '; sleep 6)");
+    const struct {
+        const char* name;
+        QString line;
+        int deadlineSec;
+        int code;
+        QString told;
+    } cases[] = {
+        {"Slow", slow, 1, kSessionTimedOut, sessiontexts::lineTimedOut(1, slow)},
+        {"AtAQuestion", asking, 4, kSessionPasswordAsked,
+         sessiontexts::stoppedAtQuestion(asking, QStringLiteral("Password:"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(shell.execute(c.line, c.deadlineSec));
+        EXPECT_EQ(shell.errorCode(), c.code);
+        EXPECT_EQ(shell.errorString(), c.told);
+        const QString next = QStringLiteral("echo next-") + token();
+        EXPECT_FALSE(shell.execute(next, 1));
+        EXPECT_EQ(shell.errorCode(), kSessionTimedOut);
+        EXPECT_EQ(shell.errorString(),
+                  "No answer from the server within 1 seconds: it is still busy with: " + c.line);
+        EXPECT_FALSE(SimServer::shellLines().contains(next));
+        EXPECT_TRUE(shell.isConnected());
+        EXPECT_TRUE(shell.waitForPrompt(10)) << shell.errorString().toStdString();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(shell.execute(QStringLiteral("echo after"), 1), QStringLiteral("after\n"))
+            << shell.errorString().toStdString();
+        EXPECT_LT(clock.elapsed(), 1000);
+    }
 }
 
 TEST_F(RemoteShellTest, ServerEndingTheShellIsAFailure) {
