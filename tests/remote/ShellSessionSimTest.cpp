@@ -279,10 +279,17 @@ TEST_F(RemoteShellTest, ALineThatOutlivesItsDeadlineHoldsTheNextUntilItEnds) {
     }
 }
 
+// The server ends the shell under a line: the line fails, the session is closed, its connection
+// too, and it runs no more lines.
 TEST_F(RemoteShellTest, ServerEndingTheShellIsAFailure) {
+    // The server's process of this connection: the parent of the login's shell.
+    const auto sshd = shell.execute(QStringLiteral("ps -o ppid= -p $PPID"));
+    ASSERT_TRUE(sshd) << shell.errorString().toStdString();
+    const QString proc = QStringLiteral("/proc/") + sshd->trimmed();
     EXPECT_FALSE(shell.execute(QStringLiteral("exit")));
     EXPECT_FALSE(shell.isConnected());
     EXPECT_TRUE(shell.errorString().contains(QStringLiteral("closed the session")));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !QFileInfo::exists(proc); }, 5000));
     EXPECT_FALSE(shell.execute(QStringLiteral("echo x")));
     EXPECT_TRUE(shell.errorString().contains(QStringLiteral("Not connected")));
 }
