@@ -408,26 +408,30 @@ TEST_F(SiteTest, ALineOnALinkThatStopsAnsweringFailsWithinSeconds) {
 }
 
 // The same found between lines: the session is known gone, and the line after is told it was
-// never sent.
+// never sent, also where it waited behind a line that had outlived its deadline.
 TEST_F(SiteTest, ALinkThatStopsAnsweringBetweenLinesIsFoundAndNothingMoreIsSent) {
     setQuietLinkMs(500);
     setLostLinkMs(2000);
-    StallProxy relay(SimServer::port());
-    SessionTarget target = shellTargetForSite(0);
-    target.port = relay.port();
-    RemoteShellSession shell;
-    ASSERT_TRUE(shell.connectToHost(target, 30)) << shell.errorString().toStdString();
-    relay.stall();
-    EXPECT_TRUE(testsupport::waitFor([&shell] { return !shell.isConnected(); }, 2000 + 5000));
-    const QString line = QStringLiteral("echo after-") + token();
-    EXPECT_FALSE(shell.execute(line));
-    EXPECT_EQ(shell.errorString(),
-              QStringLiteral("The connection to the server had stopped answering before this was "
-                             "sent: ") +
-                  line +
-                  QStringLiteral(". Nothing came back for 2 seconds, not even to the program's "
-                                 "keep-alive messages; nothing of it ran."));
-    EXPECT_FALSE(SimServer::shellLines().contains(line));
+    for (const bool behindASlowLine : {false, true}) {
+        SCOPED_TRACE(behindASlowLine ? "behind a slow line" : "at rest");
+        StallProxy relay(SimServer::port());
+        SessionTarget target = shellTargetForSite(0);
+        target.port = relay.port();
+        RemoteShellSession shell;
+        ASSERT_TRUE(shell.connectToHost(target, 30)) << shell.errorString().toStdString();
+        if (behindASlowLine) EXPECT_FALSE(shell.execute(QStringLiteral("sleep 30"), 1));
+        relay.stall();
+        EXPECT_TRUE(testsupport::waitFor([&shell] { return !shell.isConnected(); }, 2000 + 5000));
+        const QString line = QStringLiteral("echo after-") + token();
+        EXPECT_FALSE(shell.execute(line));
+        EXPECT_EQ(shell.errorString(),
+                  QStringLiteral("The connection to the server had stopped answering before this "
+                                 "was sent: ") +
+                      line +
+                      QStringLiteral(". Nothing came back for 2 seconds, not even to the "
+                                     "program's keep-alive messages; nothing of it ran."));
+        EXPECT_FALSE(SimServer::shellLines().contains(line));
+    }
     setQuietLinkMs(0);
     setLostLinkMs(0);
 }
