@@ -29,6 +29,14 @@ using namespace remotetest;
 
 namespace {
 
+// The server's process that serves a session's connection (the parent of its login's shell), as
+// its /proc folder; empty when it could not be read.
+QString connectionProcess(RemoteShellSession& shell) {
+    const auto sshd = shell.execute(QStringLiteral("ps -o ppid= -p $PPID"));
+    if (!sshd || sshd->trimmed().isEmpty()) return {};
+    return QStringLiteral("/proc/") + sshd->trimmed();
+}
+
 // Refusals before anything is sent still say why in errorCode(), as windows show it.
 TEST(SessionRefusals, EveryFailureCarriesACode) {
     testsupport::TempHome home;
@@ -282,10 +290,8 @@ TEST_F(RemoteShellTest, ALineThatOutlivesItsDeadlineHoldsTheNextUntilItEnds) {
 // The server ends the shell under a line: the line fails, the session is closed, its connection
 // too, and it runs no more lines.
 TEST_F(RemoteShellTest, ServerEndingTheShellIsAFailure) {
-    // The server's process of this connection: the parent of the login's shell.
-    const auto sshd = shell.execute(QStringLiteral("ps -o ppid= -p $PPID"));
-    ASSERT_TRUE(sshd) << shell.errorString().toStdString();
-    const QString proc = QStringLiteral("/proc/") + sshd->trimmed();
+    const QString proc = connectionProcess(shell);
+    ASSERT_TRUE(QFileInfo::exists(proc)) << shell.errorString().toStdString();
     EXPECT_FALSE(shell.execute(QStringLiteral("exit")));
     EXPECT_FALSE(shell.isConnected());
     EXPECT_TRUE(shell.errorString().contains(QStringLiteral("closed the session")));
@@ -330,11 +336,8 @@ TEST_F(SiteTest, ASessionClosedAtRestEndsItsLoginAsAUserDoes) {
         auto shell = std::make_unique<RemoteShellSession>();
         ASSERT_TRUE(shell->connectToHost(shellTargetForSite(0), 30))
             << shell->errorString().toStdString();
-        // The server's process of this connection: the parent of the login's shell.
-        const auto sshd = shell->execute(QStringLiteral("ps -o ppid= -p $PPID"));
-        ASSERT_TRUE(sshd) << shell->errorString().toStdString();
-        const QString proc = QStringLiteral("/proc/") + sshd->trimmed();
-        ASSERT_TRUE(QFileInfo::exists(proc)) << proc.toStdString();
+        const QString proc = connectionProcess(*shell);
+        ASSERT_TRUE(QFileInfo::exists(proc)) << shell->errorString().toStdString();
         SimServer::clearJournal();
         if (deleted) {
             shell.reset();
@@ -366,6 +369,8 @@ TEST_F(SiteTest, ASessionIdleForTheServersLimitIsClosedButNoLineIsCut) {
         log.contains(QStringLiteral("The program's shell: sh; the login's idle limit: 2 "
                                     "seconds")))
         << log.join('\n').toStdString();
+    const QString proc = connectionProcess(shell);
+    ASSERT_TRUE(QFileInfo::exists(proc)) << shell.errorString().toStdString();
     // Longer than the limit, but running.
     EXPECT_EQ(shell.execute(QStringLiteral("sleep 3; echo slept")), QStringLiteral("slept\n"))
         << shell.errorString().toStdString();
@@ -374,8 +379,15 @@ TEST_F(SiteTest, ASessionIdleForTheServersLimitIsClosedButNoLineIsCut) {
     ASSERT_TRUE(testsupport::waitFor([&shell] { return !shell.isConnected(); }, 5000));
     EXPECT_GE(idle.elapsed(), 1500);
     EXPECT_LT(idle.elapsed(), 2000 + 1000);
+    // Closed by the program: its connection too.
+    EXPECT_TRUE(testsupport::waitFor([&] { return !QFileInfo::exists(proc); }, 3000));
     const QString line = QStringLiteral("echo late-") + token();
     expectToldNothingRan(shell, line);
+    // Connected again, the idle time counts from the new connection.
+    ASSERT_TRUE(shell.connectToHost(shellTargetForSite(0), 30))
+        << shell.errorString().toStdString();
+    EXPECT_EQ(shell.execute(QStringLiteral("echo again")), QStringLiteral("again\n"))
+        << shell.errorString().toStdString();
 }
 
 // A link that stops carrying anything while a line runs (a firewall that forgot it): the line
@@ -431,6 +443,14 @@ TEST_F(SiteTest, ALinkThatStopsAnsweringBetweenLinesIsFoundAndNothingMoreIsSent)
                       QStringLiteral(". Nothing came back for 2 seconds, not even to the "
                                      "program's keep-alive messages; nothing of it ran."));
         EXPECT_FALSE(SimServer::shellLines().contains(line));
+        if (behindASlowLine) continue;
+        // Connected again (not through the stalled relay), a shell the server ends is told as
+        // such, not as the old link's loss.
+        ASSERT_TRUE(shell.connectToHost(shellTargetForSite(0), 30))
+            << shell.errorString().toStdString();
+        ASSERT_TRUE(shell.execute(QStringLiteral("(sleep 1; kill -HUP $$) >/dev/null 2>&1 &")));
+        EXPECT_TRUE(testsupport::waitFor([&shell] { return !shell.isConnected(); }, 5000));
+        expectToldNothingRan(shell, QStringLiteral("echo closed-") + token());
     }
     setQuietLinkMs(0);
     setLostLinkMs(0);
