@@ -101,6 +101,8 @@ TEST_F(RemoteShellTest, RepliesCarryNoEchoAndNoPrompt) {
 }
 
 TEST_F(RemoteShellTest, StrayOutputBetweenLinesIsNotTakenForTheReply) {
+    QStringList log;
+    shell.log = [&log](const QString& text) { log << text; };
     const auto started = shell.execute(QStringLiteral("( (sleep 0.3; echo late-output) & )"));
     ASSERT_TRUE(started) << shell.errorString().toStdString();
     // The server's own delay is what is tested: the stray line comes 0.3 s after the reply,
@@ -109,6 +111,9 @@ TEST_F(RemoteShellTest, StrayOutputBetweenLinesIsNotTakenForTheReply) {
     const auto next = shell.execute(QStringLiteral("echo next"));
     ASSERT_TRUE(next) << shell.errorString().toStdString();
     EXPECT_EQ(*next, QStringLiteral("next\n"));
+    // The stray line is in the debug log, as printed between lines.
+    EXPECT_TRUE(log.contains(QStringLiteral("(the server printed between lines: late-output)")))
+        << log.join('\n').toStdString();
 }
 
 TEST_F(RemoteShellTest, LineBreaksInsideALineAreRefused) {
@@ -305,7 +310,7 @@ TEST_F(RemoteShellTest, ServerEndingTheShellIsAFailure) {
 namespace {
 
 // A line sent after the server had ended the session: refused as one that never ran, and the
-// server's journal agrees.
+// server's journal agrees; the session is closed then.
 void expectToldNothingRan(RemoteShellSession& shell, const QString& line) {
     EXPECT_FALSE(shell.execute(line));
     EXPECT_EQ(shell.errorCode(), kSessionFailed);
@@ -314,6 +319,9 @@ void expectToldNothingRan(RemoteShellSession& shell, const QString& line) {
                   QStringLiteral(". Nothing of it ran (the server may log out a shell left "
                                  "idle); try again."));
     EXPECT_FALSE(SimServer::shellLines().contains(line));
+    // The session is closed: a line after is refused as on any closed session.
+    EXPECT_FALSE(shell.execute(line));
+    EXPECT_EQ(shell.errorString(), sessiontexts::notConnected());
 }
 
 // A login whose shell logs itself out when left idle (TMOUT, as hardened servers set it) while
