@@ -451,6 +451,8 @@ TEST_F(SiteTest, ALinkThatStopsAnsweringBetweenLinesIsFoundAndNothingMoreIsSent)
                       QStringLiteral(". Nothing came back for 2 seconds, not even to the "
                                      "program's keep-alive messages; nothing of it ran."));
         EXPECT_FALSE(SimServer::shellLines().contains(line));
+        EXPECT_FALSE(shell.execute(line));
+        EXPECT_EQ(shell.errorString(), sessiontexts::notConnected());
         if (behindASlowLine) continue;
         // Connected again (not through the stalled relay), a shell the server ends is told as
         // such, not as the old link's loss.
@@ -462,6 +464,23 @@ TEST_F(SiteTest, ALinkThatStopsAnsweringBetweenLinesIsFoundAndNothingMoreIsSent)
     }
     setQuietLinkMs(0);
     setLostLinkMs(0);
+}
+
+// The connection breaks under a line before anything of it came back (its start included): the
+// line may have run, and is told as broken off while it was sent; the session is closed.
+TEST_F(SiteTest, ALinkCutBeforeALinesFirstAnswerIsToldBrokenWhileSending) {
+    StallProxy relay(SimServer::port());
+    SessionTarget target = shellTargetForSite(0);
+    target.port = relay.port();
+    RemoteShellSession shell;
+    ASSERT_TRUE(shell.connectToHost(target, 30)) << shell.errorString().toStdString();
+    relay.stall();
+    QTimer::singleShot(300, [&relay] { relay.cut(); });
+    const QString line = QStringLiteral("echo cut-") + token();
+    EXPECT_FALSE(shell.execute(line, 10));
+    EXPECT_EQ(shell.errorCode(), kSessionFailed);
+    EXPECT_EQ(shell.errorString(), sessiontexts::linkBrokeWhileRunning(line));
+    EXPECT_FALSE(shell.isConnected());
 }
 
 // A line that touches a file and then ends its own shell ran in part: it is told so, never as
