@@ -92,6 +92,8 @@ TEST_F(RemoteShellTest, RepliesCarryNoEchoAndNoPrompt) {
          QStringLiteral("ls: cannot access '/no-such-folder-here': No such file or directory\n")},
         {QStringLiteral("echo ") + shellQuote(QString::fromUtf8("caf\xc3\xa9")),
          QString::fromUtf8("caf\xc3\xa9\n")},
+        // Output shaped as a line's end mark, without the session's own token, is output.
+        {QStringLiteral("printf 'a\\036E99:7:\\036b\\n'"), QStringLiteral("a\036E99:7:\036b\n")},
     };
     for (const auto& c : cases) {
         const auto reply = shell.execute(c.line);
