@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -72,6 +73,20 @@ TEST_F(FileTransferTest, FetchesTheFileByteForByte) {
 // Many small files in one session, as a table pull and its retries fetch them: each costs
 // what the first did. A read that left its requests beyond the end behind in the session made
 // every later request walk past all of them, so the hundredth file cost many times the first.
+// The server ends the session between fetches (its process for the login goes): the idle
+// reads find it closed, and the next fetch is refused as on any closed session.
+TEST_F(FileTransferTest, ASessionTheServerEndsBetweenFetchesIsFoundClosed) {
+    SimServer::writeSiteFile(name, "1,Front Desk\n");
+    FileTransferSession files;
+    ASSERT_TRUE(files.connectToHost(simFiles(), 30)) << files.errorString().toStdString();
+    ASSERT_TRUE(files.getFile(dl("t.csv"), name)) << files.errorString().toStdString();
+    QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-TERM"), QStringLiteral("-u"),
+                                                SimServer::sftpUser(), QStringLiteral("sshd")});
+    EXPECT_TRUE(testsupport::waitFor([&] { return !files.isConnected(); }, 3000));
+    EXPECT_FALSE(files.getFile(dl("u.csv"), name));
+    EXPECT_EQ(files.errorString(), sessiontexts::notConnected());
+}
+
 TEST_F(FileTransferTest, ManySmallFilesInOneSessionEachCostWhatTheFirstDid) {
     SimServer::writeSiteFile(name, "1,Front Desk\n");
     FileTransferSession files;
