@@ -277,16 +277,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Work that prints a progress text naming a password word and ending in a colon, and goes on a
-// while later on the same line, is left to finish: it is no question, however it reads.
+// while later on the same line, is left to finish: it is no question, however it reads. Its
+// grace counts from when the text stood, not from the line's start: work that printed for a
+// while first gets the whole grace too.
 TEST_F(SiteTest, APasswordWordedProgressTextThatGoesOnIsNoQuestion) {
     ServerFailure failure;
     auto shell = ServerWork::instance().openShell(
         shellRequestForSite(0, SiteFolder::Home, kShellControl), failure);
     ASSERT_TRUE(shell) << failure.text.toStdString();
-    const LineResult r =
-        shell->runChecked(QStringLiteral("printf 'Checking passwords: '; sleep 1.5; echo done"));
+    const LineResult r = shell->runChecked(QStringLiteral(
+        "echo working; sleep 1.5; printf 'Checking passwords: '; sleep 2; echo done"));
     ASSERT_TRUE(r.ok()) << r.failure.text.toStdString();
-    EXPECT_EQ(r.reply, QStringLiteral("Checking passwords: done\n"));
+    EXPECT_EQ(r.reply, QStringLiteral("working\nChecking passwords: done\n"));
 }
 
 // The same text pausing past the grace looks like a question and is interrupted, but is told

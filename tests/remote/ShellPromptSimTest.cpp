@@ -154,7 +154,8 @@ namespace {
 
 // A login that stops before its shell (a banner that waits for Enter, zsh's menu for a login
 // without start files) is told within seconds of going quiet, with the last line it printed:
-// nothing is typed into it, and no shell line runs.
+// nothing is typed into it, and no shell line runs. A limited shell refuses the program's line
+// and shows its prompt again: told a second after, with its refusal and its prompt.
 struct Stop {
     const char* name;
     const char* setting;  // SimServer::harden
@@ -192,7 +193,9 @@ INSTANTIATE_TEST_SUITE_P(Logins, LoginStops,
                          ::testing::Values(Stop{"PressEnter", "press-enter",
                                                 "Press Enter to continue..."},
                                            Stop{"ZshNewUserMenu", "login-zsh-bare",
-                                                "--- Type one of the keys in parentheses ---"}),
+                                                "--- Type one of the keys in parentheses ---"},
+                                           Stop{"LimitedShell", "login-limited",
+                                                "*** forbidden command: sh / varneltail:~$"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -338,9 +338,11 @@ TEST_F(RemoteShellTest, AShellThatEndsWhileIdleIsToldAndRunsNothing) {
 
 // A session at rest that the program closes, or deletes, ends its login as a user does, with
 // Ctrl-D at the prompt: the login's logout file runs, which a connection cut under it skips.
-// Then the connection closes; a closed session runs no more lines.
+// The logout file may take a moment, quiet all the while (0.3 s here): the connection waits for
+// the login's end, up to a second. Then the connection closes; a closed session runs no more
+// lines.
 TEST_F(SiteTest, ASessionClosedAtRestEndsItsLoginAsAUserDoes) {
-    SimServer::setKnob(QStringLiteral("logout_file"));
+    SimServer::setKnob(QStringLiteral("logout_file"), QStringLiteral("0.3"));
     for (const bool deleted : {false, true}) {
         SCOPED_TRACE(deleted ? "deleted" : "disconnected");
         auto shell = std::make_unique<RemoteShellSession>();
@@ -483,6 +485,23 @@ TEST_F(SiteTest, ALinkCutBeforeALinesFirstAnswerIsToldBrokenWhileSending) {
     EXPECT_EQ(shell.errorCode(), kSessionFailed);
     EXPECT_EQ(shell.errorString(), sessiontexts::linkBrokeWhileRunning(line));
     EXPECT_FALSE(shell.isConnected());
+}
+
+// A link that holds the server's bytes and then delivers them together: a login whose prompt
+// ends such a bunch, 40 KB of lines before its last, is read to its last byte, and the session
+// runs its lines as on any link.
+TEST_F(SiteTest, ALoginDeliveredInOneBunchIsReadToItsLastByte) {
+    QString prompt;
+    for (int i = 0; i < 400; ++i) prompt += QString(99, QLatin1Char('x')) + QLatin1Char('\n');
+    SimServer::setKnob(QStringLiteral("prompt"), prompt + QStringLiteral("$ "));
+    StallProxy relay(SimServer::port());
+    relay.bunch(300);
+    SessionTarget target = shellTargetForSite(0);
+    target.port = relay.port();
+    RemoteShellSession shell;
+    ASSERT_TRUE(shell.connectToHost(target, 30)) << shell.errorString().toStdString();
+    EXPECT_EQ(shell.execute(QStringLiteral("echo one")), QStringLiteral("one\n"))
+        << shell.errorString().toStdString();
 }
 
 // A line that touches a file and then ends its own shell ran in part: it is told so, never as

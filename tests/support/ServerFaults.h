@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -63,6 +65,12 @@ public:
         rate_ = bytesPerSecond;
         poke();
     }
+    // Passes the server's bytes in bunches, all that came within `ms` at once (0: as they come),
+    // as a link that holds them and then delivers them together.
+    void bunch(int ms) {
+        bunchMs_ = ms;
+        poke();
+    }
     // Closes every connection at once, as a server that kills the session does; new ones are
     // still relayed.
     void cut() {
@@ -89,6 +97,13 @@ private:
     }
     void run() {
         std::vector<std::pair<int, int>> pairs;  // client, upstream (-1: silent)
+        std::map<int, std::string> held;         // client: the server's bytes of the bunch
+        auto bunchEnds = std::chrono::steady_clock::now();
+        const auto pass = [&held](int c) {
+            std::string& bytes = held[c];
+            if (!bytes.empty()) (void)!::send(c, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            bytes.clear();
+        };
         while (!stop_) {
             std::vector<pollfd> p{{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}};
             if (!stalled_)
@@ -96,7 +111,16 @@ private:
                     p.push_back({c, POLLIN, 0});
                     if (u >= 0) p.push_back({u, POLLIN, 0});
                 }
-            if (::poll(p.data(), p.size(), 1000) <= 0) continue;
+            const int bunchMs = bunchMs_;
+            const auto now = std::chrono::steady_clock::now();
+            if (bunchMs <= 0 || now >= bunchEnds) {
+                for (auto& [c, u] : pairs) pass(c);
+                bunchEnds = now + std::chrono::milliseconds(bunchMs);
+            }
+            using std::chrono::milliseconds;
+            const int waitMs =
+                bunchMs <= 0 ? 1000 : int(std::chrono::ceil<milliseconds>(bunchEnds - now).count());
+            if (::poll(p.data(), p.size(), waitMs) <= 0) continue;
             if (p[0].revents) {
                 char buf[16];
                 (void)!::read(wake_[0], buf, sizeof buf);
@@ -131,7 +155,10 @@ private:
                                             : sizeof buf;
                     const ssize_t n = ::read(p[i].fd, buf, want);
                     // MSG_NOSIGNAL: a side that went away must not end the test with SIGPIPE.
-                    if (n > 0) (void)!::send(to, buf, static_cast<size_t>(n), MSG_NOSIGNAL);
+                    if (n > 0 && to == c && bunchMs_ > 0)
+                        held[c].append(buf, static_cast<size_t>(n));
+                    else if (n > 0)
+                        (void)!::send(to, buf, static_cast<size_t>(n), MSG_NOSIGNAL);
                     if (n > 0 && to == c && rate > 0)
                         std::this_thread::sleep_for(
                             std::chrono::microseconds(n * 1'000'000 / rate));
@@ -139,6 +166,7 @@ private:
                         stallBudget_ = -1;
                         stalled_ = true;
                     }
+                    if (n <= 0 && to == c) pass(c);
                     if (n <= 0) ::shutdown(to, SHUT_WR);
                 }
             }
@@ -153,6 +181,7 @@ private:
     std::atomic<bool> cut_{false};
     std::atomic<qint64> stallBudget_{-1};  // bytes from the server until the stall; -1: none
     std::atomic<qint64> rate_{0};          // bytes a second from the server; 0: no limit
+    std::atomic<int> bunchMs_{0};
     std::vector<int> fds_;
     std::thread thread_;
 };

@@ -338,6 +338,8 @@ bool SimServer::harden(const QString& setting) {
         {"login-zsh", {{"login_shell", "zsh"}}},
         {"login-zsh-bare", {{"login_shell", "zsh-bare"}}},
         {"login-tcsh", {{"login_shell", "tcsh"}}},
+        // A limited shell (as lshell is) that refuses every line typed at its prompt.
+        {"login-limited", {{"login_shell", "limited"}}},
         // A server in another language (German, UTF-8), one whose logins' umask keeps every
         // other login out, and one whose logins' shells (sh included) drop a glob that matches
         // nothing or fail its line.
