@@ -198,9 +198,10 @@ TEST_F(SiteTest, AnRsaHostKeyIsRecordedAndAChangedOneRefused) {
 
 struct Question {
     const char* name;
-    const char* knob;   // the sudo_asks knob: its question
-    const char* shown;  // the question as the message quotes it
-    bool sudosOwn;      // sudo's own words: asked before the command, told in a moment
+    const char* knob;         // the sudo_asks knob: its question
+    const char* shown;        // the question as the message quotes it
+    bool sudosOwn;            // sudo's own words: asked before the command, told in a moment
+    const char* before = "";  // what the line runs first
 };
 
 void PrintTo(const Question& q, std::ostream* os) {
@@ -213,7 +214,8 @@ class SudoAsks : public SiteTest, public ::testing::WithParamInterface<Question>
 // and naming the line as written and the question; nothing is typed into the question, the
 // command never runs, and the next line of the same shell runs as usual. sudo's own question
 // is told as one asked before the command ran; any other, a second factor's too, once nothing
-// more came for a while, as one the line may have stopped at after running in part.
+// more came for a while, as one the line may have stopped at after running in part. So is
+// sudo's own after the line printed something: what printed it ran.
 TEST_P(SudoAsks, TheLineIsInterruptedToldAndTheNextLineRuns) {
     SimServer::setKnob(QStringLiteral("sudo_asks"), QString::fromUtf8(GetParam().knob));
     ShellRequest request = shellRequestForSite(0, SiteFolder::Home, kShellControl);
@@ -222,7 +224,8 @@ TEST_P(SudoAsks, TheLineIsInterruptedToldAndTheNextLineRuns) {
     auto shell = ServerWork::instance().openShell(request, failure);
     ASSERT_TRUE(shell) << failure.text.toStdString();
 
-    const QString line = QStringLiteral("sudo ./ORV_UNLOCK ext.db");
+    const QString line =
+        QString::fromUtf8(GetParam().before) + QStringLiteral("sudo ./ORV_UNLOCK ext.db");
     QElapsedTimer clock;
     clock.start();
     const LineResult r = shell->runChecked(line);
@@ -233,14 +236,14 @@ TEST_P(SudoAsks, TheLineIsInterruptedToldAndTheNextLineRuns) {
     EXPECT_EQ(r.failure.text,
               GetParam().sudosOwn
                   ? QStringLiteral("The server asked the shell login \"") + shown +
-                        QStringLiteral("\" while running: sudo ./ORV_UNLOCK ext.db. The command "
-                                       "was not run; nothing was typed into the question. The "
-                                       "shell login must be allowed to run it without a password "
-                                       "or a code (sudo NOPASSWD).")
+                        QStringLiteral("\" while running: ") + line +
+                        QStringLiteral(". The command was not run; nothing was typed into the "
+                                       "question. The shell login must be allowed to run it "
+                                       "without a password or a code (sudo NOPASSWD).")
                   : QStringLiteral("The server stopped at what looked like a question: '") + shown +
                         QStringLiteral("'; it may have run in part. The line was interrupted and "
-                                       "nothing was typed into the question: sudo ./ORV_UNLOCK "
-                                       "ext.db"));
+                                       "nothing was typed into the question: ") +
+                        line);
 
     const QString next = QStringLiteral("echo next-") + token();
     const LineResult after = shell->run(next);
@@ -264,6 +267,8 @@ TEST_P(SudoAsks, TheLineIsInterruptedToldAndTheNextLineRuns) {
 INSTANTIATE_TEST_SUITE_P(
     Questions, SudoAsks,
     ::testing::Values(Question{"SudoOfToday", "1", "[sudo] password for varneltail:", true},
+                      Question{"SudoAfterOutput", "1", "[sudo] password for varneltail:", false,
+                               "echo copied; "},
                       Question{"OlderSudo", "Password:", "Password:", false},
                       // A German sudo's question, in UTF-8, is told as it reads.
                       Question{"TranslatedSudo", "[sudo] Passwort f\xc3\xbcr varneltail:",
