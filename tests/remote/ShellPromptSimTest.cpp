@@ -198,4 +198,26 @@ INSTANTIATE_TEST_SUITE_P(Logins, LoginStops,
                                                 "*** forbidden command: sh / varneltail:~$"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A login that keeps printing and comes to no prompt within the connect time (a long banner
+// over a slow line) has not stopped: it is told as showing no prompt in time, whichever of the
+// login's wait and the deadline's watchdog ends it.
+TEST_F(SiteTest, ALoginStillPrintingAtItsDeadlineIsToldAsShowingNoPrompt) {
+    QString motd;
+    for (int i = 1; i <= 80; ++i) motd += QStringLiteral("Notice %1 of 80\n").arg(i);
+    SimServer::setKnob(QStringLiteral("motd"), motd);
+    ShellRequest request = shellRequestForSite(0, SiteFolder::Home, kShellControl);
+    request.connectTimeoutSec = 6;
+    ServerFailure failure;
+    QElapsedTimer clock;
+    clock.start();
+    auto shell = ServerWork::instance().openShell(request, failure);
+    EXPECT_FALSE(shell);
+    EXPECT_LT(clock.elapsed(), 6000 + 2000);
+    EXPECT_EQ(failure.code, kSessionTimedOut);
+    EXPECT_EQ(
+        failure.text,
+        QStringLiteral("The server 127.0.0.1 port %1 showed no shell prompt within 6 seconds.")
+            .arg(SimServer::port()));
+}
+
 }  // namespace

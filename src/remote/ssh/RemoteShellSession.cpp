@@ -208,7 +208,8 @@ bool RemoteShellSession::connectToHost(const SessionTarget& target, int timeoutS
         if (channel) {
             conn.adoptShell(std::move(channel));
             OwnShell shell;
-            switch (startOwnShell(conn.shell(), deadline, shell)) {
+            const ShellStart start = startOwnShell(conn.shell(), deadline, shell);
+            switch (start) {
                 case ShellStart::Ready:
                     p->conn = std::move(conn);
                     p->frames = ShellFrames(shell.token);
@@ -223,12 +224,15 @@ bool RemoteShellSession::connectToHost(const SessionTarget& target, int timeoutS
                           sessiontexts::loginStopped(shell.stoppedAt, hostLabel(target)));
                     return;
                 case ShellStart::TimedOut:
-                    f.set(kSessionTimedOut,
-                          QStringLiteral("The server %1 showed no shell prompt within %2 seconds.")
-                              .arg(hostLabel(target))
-                              .arg(seconds));
-                    break;
                 case ShellStart::Dropped:
+                    // At the deadline the watchdog may shut the socket under the login's last
+                    // read before that read's own wait runs out: the same time-out.
+                    if (start == ShellStart::TimedOut || p->guard->fired)
+                        f.set(kSessionTimedOut,
+                              QStringLiteral(
+                                  "The server %1 showed no shell prompt within %2 seconds.")
+                                  .arg(hostLabel(target))
+                                  .arg(seconds));
                     break;
             }
         }
