@@ -129,11 +129,9 @@ TEST_F(LiveTailTest, DisconnectEndsItWithoutFurtherSignals) {
 // session's keep-alives go unanswered and it is told lost, with why, long before TCP would give
 // up; the line it ran never ended.
 TEST_F(LiveTailTest, ALinkThatStopsAnsweringIsToldLost) {
-    setQuietLinkMs(500);
-    setLostLinkMs(3000);
+    ShortLinkTimes times(500, 3000);
     StallProxy relay(SimServer::port());
-    SessionTarget target = simShell();
-    target.port = relay.port();
+    const SessionTarget target = through(relay, simShell());
     LiveTailSession tail;
     QSignalSpy connected(&tail, &LiveTailSession::connected);
     QSignalSpy started(&tail, &LiveTailSession::started);
@@ -153,8 +151,6 @@ TEST_F(LiveTailTest, ALinkThatStopsAnsweringIsToldLost) {
                              "for 3 seconds, not even to the program's keep-alive messages. The "
                              "link was closed."));
     EXPECT_FALSE(tail.isConnected());
-    setQuietLinkMs(0);
-    setLostLinkMs(0);
 }
 
 TEST_F(LiveTailTest, ClosingWhileItStillConnectsDoesNotWaitForTheDeadline) {
@@ -253,11 +249,9 @@ TEST_F(LiveTailTest, ALoginThatGoesNoFurtherIsToldWhy) {
 
 // A link that stops answering while a set-up line runs is told lost within the loss time.
 TEST_F(LiveTailTest, ALinkThatStopsDuringTheSetUpIsToldLost) {
-    setQuietLinkMs(500);
-    setLostLinkMs(3000);
+    ShortLinkTimes times(500, 3000);
     StallProxy relay(SimServer::port());
-    SessionTarget target = simShell();
-    target.port = relay.port();
+    const SessionTarget target = through(relay, simShell());
     LiveTailSession tail;
     QSignalSpy connected(&tail, &LiveTailSession::connected);
     tail.connectToHost(target, 60, {"sleep 21"});
@@ -274,8 +268,6 @@ TEST_F(LiveTailTest, ALinkThatStopsDuringTheSetUpIsToldLost) {
                              "for 3 seconds, not even to the program's keep-alive messages. The "
                              "link was closed."));
     EXPECT_FALSE(tail.isConnected());
-    setQuietLinkMs(0);
-    setLostLinkMs(0);
 }
 
 TEST_F(LiveTailTest, FailureToConnectIsReportedWithItsReason) {

@@ -6,6 +6,7 @@
 
 #include "FakeSftpFiles.h"
 #include "LoopbackSshServer.h"
+#include "ShortLinkTimes.h"
 #include "remote/SessionTexts.h"
 #include "remote/ssh/FileTransferSession.h"
 #include "remote/ssh/LinkKeeper.h"
@@ -242,8 +243,7 @@ TEST_F(ParallelFetchTest, AMalformedAnswerAfterEveryFileCameClosesTheSessionAndK
 TEST_F(ParallelFetchTest, FilesThatStopComingWaitTheirDeadlineUnlessTheLinkIsLost) {
     constexpr int kDeadlineSec = 3;
     constexpr int kLostMs = 1000;
-    setQuietLinkMs(200);
-    setLostLinkMs(kLostMs);
+    ShortLinkTimes times(200, kLostMs);
     const struct {
         const char* link;
         bool answersKeepAlives;
@@ -287,8 +287,6 @@ TEST_F(ParallelFetchTest, FilesThatStopComingWaitTheirDeadlineUnlessTheLinkIsLos
         EXPECT_EQ(localFiles(), QStringList({"small.csv"}));
         QFile::remove(home.file("dl/small.csv"));
     }
-    setQuietLinkMs(0);
-    setLostLinkMs(0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // What the session tests share: tokens of their own, a follower of the server's journal, the
 // targets of the stand-in server; the relay that stalls is support/ServerFaults.h.
+#include "ShortLinkTimes.h"
 #include "common/Globals.h"
 #include "common/SiteTargets.h"
 #include "remote/SessionTexts.h"
@@ -114,6 +115,12 @@ inline bool isLinkLostText(const QString& text) {
 using testsupport::closedPort;
 using testsupport::foreignHostKeyLine;
 using testsupport::StallProxy;
+
+// The same login at the relay's port.
+inline SessionTarget through(const StallProxy& relay, SessionTarget target) {
+    target.port = relay.port();
+    return target;
+}
 
 // A test on site 0 of the site table, set up for the stand-in server, in a program folder of its
 // own, with the server's journal followed from the start.

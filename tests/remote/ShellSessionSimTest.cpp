@@ -406,13 +406,11 @@ TEST_F(SiteTest, ASessionIdleForTheServersLimitIsClosedButNoLineIsCut) {
 // fails within the keep-alives' patience with words about the link, never as a line that did not
 // run, and the session is closed.
 TEST_F(SiteTest, ALineOnALinkThatStopsAnsweringFailsWithinSeconds) {
-    setQuietLinkMs(500);
-    setLostLinkMs(3000);
+    ShortLinkTimes times(500, 3000);
     StallProxy relay(SimServer::port());
-    SessionTarget target = shellTargetForSite(0);
-    target.port = relay.port();
     RemoteShellSession shell;
-    ASSERT_TRUE(shell.connectToHost(target, 30)) << shell.errorString().toStdString();
+    ASSERT_TRUE(shell.connectToHost(through(relay, shellTargetForSite(0)), 30))
+        << shell.errorString().toStdString();
     QTimer::singleShot(500, [&relay] { relay.stall(); });
     const QString line = QStringLiteral("sleep 30; echo done");
     QElapsedTimer clock;
@@ -427,22 +425,18 @@ TEST_F(SiteTest, ALineOnALinkThatStopsAnsweringFailsWithinSeconds) {
                                  "keep-alive messages; the line may have run in part or whole on "
                                  "the server."));
     EXPECT_FALSE(shell.isConnected());
-    setQuietLinkMs(0);
-    setLostLinkMs(0);
 }
 
 // The same found between lines: the session is known gone, and the line after is told it was
 // never sent, also where it waited behind a line that had outlived its deadline.
 TEST_F(SiteTest, ALinkThatStopsAnsweringBetweenLinesIsFoundAndNothingMoreIsSent) {
-    setQuietLinkMs(500);
-    setLostLinkMs(2000);
+    ShortLinkTimes times(500, 2000);
     for (const bool behindASlowLine : {false, true}) {
         SCOPED_TRACE(behindASlowLine ? "behind a slow line" : "at rest");
         StallProxy relay(SimServer::port());
-        SessionTarget target = shellTargetForSite(0);
-        target.port = relay.port();
         RemoteShellSession shell;
-        ASSERT_TRUE(shell.connectToHost(target, 30)) << shell.errorString().toStdString();
+        ASSERT_TRUE(shell.connectToHost(through(relay, shellTargetForSite(0)), 30))
+            << shell.errorString().toStdString();
         if (behindASlowLine) EXPECT_FALSE(shell.execute(QStringLiteral("sleep 30"), 1));
         relay.stall();
         EXPECT_TRUE(testsupport::waitFor([&shell] { return !shell.isConnected(); }, 2000 + 5000));
@@ -466,18 +460,15 @@ TEST_F(SiteTest, ALinkThatStopsAnsweringBetweenLinesIsFoundAndNothingMoreIsSent)
         EXPECT_TRUE(testsupport::waitFor([&shell] { return !shell.isConnected(); }, 5000));
         expectToldNothingRan(shell, QStringLiteral("echo closed-") + token());
     }
-    setQuietLinkMs(0);
-    setLostLinkMs(0);
 }
 
 // The connection breaks under a line before anything of it came back (its start included): the
 // line may have run, and is told as broken off while it was sent; the session is closed.
 TEST_F(SiteTest, ALinkCutBeforeALinesFirstAnswerIsToldBrokenWhileSending) {
     StallProxy relay(SimServer::port());
-    SessionTarget target = shellTargetForSite(0);
-    target.port = relay.port();
     RemoteShellSession shell;
-    ASSERT_TRUE(shell.connectToHost(target, 30)) << shell.errorString().toStdString();
+    ASSERT_TRUE(shell.connectToHost(through(relay, shellTargetForSite(0)), 30))
+        << shell.errorString().toStdString();
     relay.stall();
     QTimer::singleShot(300, [&relay] { relay.cut(); });
     const QString line = QStringLiteral("echo cut-") + token();
@@ -496,10 +487,9 @@ TEST_F(SiteTest, ALoginDeliveredInOneBunchIsReadToItsLastByte) {
     SimServer::setKnob(QStringLiteral("prompt"), prompt + QStringLiteral("$ "));
     StallProxy relay(SimServer::port());
     relay.bunch(300);
-    SessionTarget target = shellTargetForSite(0);
-    target.port = relay.port();
     RemoteShellSession shell;
-    ASSERT_TRUE(shell.connectToHost(target, 30)) << shell.errorString().toStdString();
+    ASSERT_TRUE(shell.connectToHost(through(relay, shellTargetForSite(0)), 30))
+        << shell.errorString().toStdString();
     EXPECT_EQ(shell.execute(QStringLiteral("echo one")), QStringLiteral("one\n"))
         << shell.errorString().toStdString();
 }
