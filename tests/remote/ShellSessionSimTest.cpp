@@ -342,7 +342,8 @@ TEST_F(RemoteShellTest, AShellThatEndsWhileIdleIsToldAndRunsNothing) {
 // the login's end, up to a second. Then the connection closes; a closed session runs no more
 // lines.
 TEST_F(SiteTest, ASessionClosedAtRestEndsItsLoginAsAUserDoes) {
-    SimServer::setKnob(QStringLiteral("logout_file"), QStringLiteral("0.3"));
+    SimServer::setKnob(QStringLiteral("logout_file"));
+    SimServer::setKnob(QStringLiteral("logout_file.delay"), QStringLiteral("0.3"));
     for (const bool deleted : {false, true}) {
         SCOPED_TRACE(deleted ? "deleted" : "disconnected");
         auto shell = std::make_unique<RemoteShellSession>();
