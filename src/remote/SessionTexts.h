@@ -85,6 +85,16 @@ inline QString loginStopped(const QString& lastLine, const QString& host) {
                "prompt; the program answers no banner, menu or question of a login)")
         .arg(lastLine.isEmpty() ? QStringLiteral("(nothing)") : lastLine, host);
 }
+// The login showed no prompt by the connect's deadline (`seconds`).
+inline QString noShellPrompt(const QString& host, int seconds) {
+    return QStringLiteral("The server %1 showed no shell prompt within %2 seconds.")
+        .arg(host)
+        .arg(seconds);
+}
+// The server ended the connection while the session was being set up.
+inline QString sessionClosed(const QString& host) {
+    return QStringLiteral("The server %1 closed the session.").arg(host);
+}
 // The link to the server stopped carrying anything: the server answered none of the
 // keep-alives for `seconds` (a firewall or a line that forgot the connection without a word).
 inline QString linkLost(int seconds) {

@@ -211,7 +211,7 @@ TEST_F(LiveTailTest, ALoginThatGoesNoFurtherIsToldWhy) {
          2,
          {},
          kSessionTimedOut,
-         timeoutText(simShell(), 2)},
+         sessiontexts::noShellPrompt(hostLabel(simShell()), 2)},
         {"ASetUpLineSlowerThanTheDeadline",
          [] {},
          4,

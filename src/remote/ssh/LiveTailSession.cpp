@@ -46,36 +46,16 @@ SshConnection openTail(TailState& st, const SessionTarget& target, Clock::time_p
                        int seconds, const QList<QByteArray>& setup, ServerFailure& f,
                        ShellFrames& frames, int& sent, QString& connectedLine) {
     ArmedWatchdog dog(st.guard, deadline);
-    SshConnection conn = openSsh(target, deadline, st.guard, f);
-    if (!conn) return conn;
-    connectedLine = connectedText(target, conn.session());
-    SshChannel channel = openShellChannel(conn.session(), target, deadline, seconds, *st.guard, f);
-    if (!channel) return {};
-    conn.adoptShell(std::move(channel));
     OwnShell shell;
-    switch (startOwnShell(conn.shell(), deadline, shell)) {
-        case ShellStart::Ready:
-            break;
-        case ShellStart::Stopped:
-            f.set(kSessionFailed, sessiontexts::loginStopped(shell.stoppedAt, hostLabel(target)));
-            return {};
-        case ShellStart::TimedOut:
-            f.set(kSessionTimedOut, timeoutText(target, seconds));
-            return {};
-        case ShellStart::Dropped:
-            if (st.guard->fired) f.set(kSessionTimedOut, timeoutText(target, seconds));
-            f.set(kSessionFailed,
-                  QStringLiteral("The server %1 closed the session.").arg(hostLabel(target)));
-            return {};
-    }
+    SshConnection conn = openOwnShell(target, deadline, seconds, st.guard, f, shell, connectedLine);
+    if (!conn) return conn;
     frames = ShellFrames(shell.token);
     frames.add(shell.afterReady);
     LinkKeeper keeper;
     for (const QByteArray& line : setup) {
         AskedQuestion asked;
         if (!writeAll(conn.shell(), line + '\n')) {
-            f.set(kSessionFailed,
-                  QStringLiteral("The server %1 closed the session.").arg(hostLabel(target)));
+            f.set(kSessionFailed, sessiontexts::sessionClosed(hostLabel(target)));
             return {};
         }
         switch (awaitLineEnd(conn.shell(), frames, ++sent, deadline, keeper, asked)) {
@@ -92,8 +72,7 @@ SshConnection openTail(TailState& st, const SessionTarget& target, Clock::time_p
                 return {};
             default:
                 if (st.guard->fired) f.set(kSessionTimedOut, timeoutText(target, seconds));
-                f.set(kSessionFailed,
-                      QStringLiteral("The server %1 closed the session.").arg(hostLabel(target)));
+                f.set(kSessionFailed, sessiontexts::sessionClosed(hostLabel(target)));
                 return {};
         }
     }

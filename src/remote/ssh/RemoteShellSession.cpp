@@ -200,45 +200,16 @@ bool RemoteShellSession::connectToHost(const SessionTarget& target, int timeoutS
     const std::shared_ptr<bool> alive = d->alive;
     runBlocking(p->worker(), [p, target, deadline, seconds, &f, &ok, &connected] {
         ArmedWatchdog dog(p->guard, deadline);
-        SshConnection conn = openSsh(target, deadline, p->guard, f);
+        OwnShell shell;
+        SshConnection conn = openOwnShell(target, deadline, seconds, p->guard, f, shell, connected);
         if (!conn) return;
-        connected = connectedText(target, conn.session());
-        SshChannel channel =
-            openShellChannel(conn.session(), target, deadline, seconds, *p->guard, f);
-        if (channel) {
-            conn.adoptShell(std::move(channel));
-            OwnShell shell;
-            const ShellStart start = startOwnShell(conn.shell(), deadline, shell);
-            switch (start) {
-                case ShellStart::Ready:
-                    p->conn = std::move(conn);
-                    p->frames = ShellFrames(shell.token);
-                    p->frames.add(shell.afterReady);
-                    p->idle.reset(shell.idleLimitSec);
-                    p->shell = shell;
-                    p->sent = 0;
-                    ok = true;
-                    return;
-                case ShellStart::Stopped:
-                    f.set(kSessionFailed,
-                          sessiontexts::loginStopped(shell.stoppedAt, hostLabel(target)));
-                    return;
-                case ShellStart::TimedOut:
-                case ShellStart::Dropped:
-                    // At the deadline the watchdog may shut the socket under the login's last
-                    // read before that read's own wait runs out: the same time-out.
-                    if (start == ShellStart::TimedOut || p->guard->fired)
-                        f.set(kSessionTimedOut,
-                              QStringLiteral(
-                                  "The server %1 showed no shell prompt within %2 seconds.")
-                                  .arg(hostLabel(target))
-                                  .arg(seconds));
-                    break;
-            }
-        }
-        if (p->guard->fired) f.set(kSessionTimedOut, timeoutText(target, seconds));
-        f.set(kSessionFailed,
-              QStringLiteral("The server %1 closed the session.").arg(hostLabel(target)));
+        p->conn = std::move(conn);
+        p->frames = ShellFrames(shell.token);
+        p->frames.add(shell.afterReady);
+        p->idle.reset(shell.idleLimitSec);
+        p->shell = shell;
+        p->sent = 0;
+        ok = true;
     });
     if (!*alive) return {};
     d->busy = false;

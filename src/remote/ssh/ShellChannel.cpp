@@ -1,5 +1,6 @@
 #include "remote/ssh/ShellChannel.h"
 
+#include "remote/SessionTexts.h"
 #include "remote/ssh/ServerQuestions.h"
 
 #include <algorithm>
@@ -79,6 +80,27 @@ ShellStart startOwnShell(ssh_channel ch, Clock::time_point deadline, OwnShell& s
             return ShellStart::Dropped;
         }
     }
+}
+
+SshConnection openOwnShell(const SessionTarget& t, Clock::time_point deadline, int seconds,
+                           const std::shared_ptr<SocketGuard>& guard, ServerFailure& f,
+                           OwnShell& shell, QString& connectedLine) {
+    SshConnection conn = openSsh(t, deadline, guard, f);
+    if (!conn) return conn;
+    connectedLine = connectedText(t, conn.session());
+    SshChannel channel = openShellChannel(conn.session(), t, deadline, seconds, *guard, f);
+    if (!channel) return {};
+    conn.adoptShell(std::move(channel));
+    const ShellStart start = startOwnShell(conn.shell(), deadline, shell);
+    if (start == ShellStart::Ready) return conn;
+    if (start == ShellStart::Stopped)
+        f.set(kSessionFailed, sessiontexts::loginStopped(shell.stoppedAt, hostLabel(t)));
+    // At the deadline the watchdog may shut the socket under the login's last read before that
+    // read's own wait runs out: the same time-out.
+    if (start == ShellStart::TimedOut || guard->fired)
+        f.set(kSessionTimedOut, sessiontexts::noShellPrompt(hostLabel(t), seconds));
+    f.set(kSessionFailed, sessiontexts::sessionClosed(hostLabel(t)));
+    return {};
 }
 
 LineEnd awaitLineEnd(ssh_channel ch, ShellFrames& frames, int n, Clock::time_point deadline,

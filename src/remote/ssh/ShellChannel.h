@@ -37,6 +37,13 @@ enum class ShellStart { Ready, TimedOut, Dropped, Stopped };
 // (ownShellLine) and reads until that shell is ready, all within the deadline.
 ShellStart startOwnShell(ssh_channel ch, Clock::time_point deadline, OwnShell& shell);
 
+// Connects, logs in and starts the program's shell, all within the deadline (the caller arms the
+// watchdog): the connection with that shell ready, described in `shell`, or none with the
+// reason in f. `connectedLine` gets the debug log's line once the login is through.
+SshConnection openOwnShell(const SessionTarget& t, Clock::time_point deadline, int seconds,
+                           const std::shared_ptr<SocketGuard>& guard, ServerFailure& f,
+                           OwnShell& shell, QString& connectedLine);
+
 // How a framed line ended.
 enum class LineEnd {
     Reply,           // its end mark came
